@@ -1,0 +1,31 @@
+# The core support library: Es/, the core parts of El/ and support/ (all but the platform
+# layer, which is its own target below it). Files ending in _win32.cpp are built only for
+# Windows and files ending in _posix.cpp only elsewhere.
+#
+# vexa_core_library(<target> [PLAIN_STRING_COUNTS]) builds one variant; the window
+# programs use plain (not interlocked) counts in shared texts.
+file(GLOB_RECURSE VEXA_CORE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/Es/*.cpp
+  ${PROJECT_SOURCE_DIR}/El/QStream/*.cpp
+  ${PROJECT_SOURCE_DIR}/El/ParamFile/*.cpp
+  ${PROJECT_SOURCE_DIR}/El/ParamArchive/*.cpp
+  ${PROJECT_SOURCE_DIR}/support/*.cpp)
+list(FILTER VEXA_CORE_SOURCES EXCLUDE REGEX "/support/platform/")
+if(WIN32)
+  list(FILTER VEXA_CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+else()
+  list(FILTER VEXA_CORE_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
+endif()
+
+function(vexa_core_library target)
+  cmake_parse_arguments(ARG "PLAIN_STRING_COUNTS" "" "" ${ARGN})
+  add_library(${target} STATIC ${VEXA_CORE_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC platform)
+  if(ARG_PLAIN_STRING_COUNTS)
+    target_compile_definitions(${target} PUBLIC RSTRING_PLAIN_COUNTS)
+  endif()
+  vexa_warnings(${target})
+endfunction()
+
+vexa_core_library(core)

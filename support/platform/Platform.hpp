@@ -1,0 +1,46 @@
+#pragma once
+// The platform layer: the few operating-system services the libraries use, with one
+// implementation for Win32 and one for POSIX behind the same declarations.
+//
+// Contracts that hold on both sides:
+// - thread ids are never 0;
+// - the debugger output is OutputDebugStringA on Windows and standard error on POSIX.
+
+#include <atomic>
+#include <cstdint>
+
+namespace Platform
+{
+
+/// Writes a zero-terminated text to the debugger output, unchanged (no line end added).
+void DebugOutput(const char *text);
+
+/// The id of the calling thread; never 0.
+uint32_t CurrentThreadId();
+
+/// Interlocked operations over plain 32-bit fields, so that object layouts stay plain
+/// integers while the counts change atomically. Each returns the new value.
+inline int32_t InterlockedIncrement(int32_t &value)
+{
+  return std::atomic_ref<int32_t>(value).fetch_add(1) + 1;
+}
+inline int32_t InterlockedDecrement(int32_t &value)
+{
+  return std::atomic_ref<int32_t>(value).fetch_sub(1) - 1;
+}
+inline int32_t InterlockedAdd(int32_t &value, int32_t add)
+{
+  return std::atomic_ref<int32_t>(value).fetch_add(add) + add;
+}
+inline int32_t InterlockedExchange(int32_t &value, int32_t newValue)
+{
+  return std::atomic_ref<int32_t>(value).exchange(newValue);
+}
+/// Stores newValue when the field holds comparand; returns the value held before.
+inline int32_t InterlockedCompareExchange(int32_t &value, int32_t newValue, int32_t comparand)
+{
+  std::atomic_ref<int32_t>(value).compare_exchange_strong(comparand, newValue);
+  return comparand;
+}
+
+} // namespace Platform

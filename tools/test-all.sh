@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the three builds and runs every test:
+#   build/native  Linux, AddressSanitizer and UndefinedBehaviorSanitizer, tests run here
+#   build/win64   Windows x86_64 (mingw-w64), tests run under wine64
+#   build/win32   Windows i686 (mingw-w64), what ships: built, not run
+# Exits non-zero on any failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash tools/install-deps.sh
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
+launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+jobs=$(nproc)
+
+configure() { # dir, extra args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja --no-warn-unused-cli "${launcher[@]}" "$@" >/dev/null
+}
+
+echo "== native build (ASan, UBSan)"
+configure build/native -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON
+cmake --build build/native -j "$jobs"
+echo "== native tests"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/native --output-on-failure -j "$jobs"
+
+echo "== Windows x86_64 build"
+configure build/win64 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+cmake --build build/win64 -j "$jobs"
+echo "== Windows x86_64 tests under wine64"
+xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs"
+
+echo "== Windows i686 build (built, not run)"
+configure build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+cmake --build build/win32 -j "$jobs"
+echo "== all builds and tests passed"
