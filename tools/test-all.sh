@@ -31,6 +31,6 @@ echo "== Windows x86_64 tests under wine64"
 xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs"
 
 echo "== Windows i686 build (built, not run)"
-configure build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+configure build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DVEXA_TESTS=ON
 cmake --build build/win32 -j "$jobs"
 echo "== all builds and tests passed"
