@@ -11,6 +11,7 @@
 #include "support/RString.hpp"
 
 #include <cstdarg>
+#include <source_location>
 
 class AppFrameFunctions
 {
@@ -56,7 +57,12 @@ void ShowMessageLine(int *handle, int a, int duration, const char *format, ...) 
 void ShowMessageLines(int duration, const char *text, int *handles, int count);
 
 /// Failure reports carry the source position; neither stops the program.
-#define Fail(text) FailureMessage("%s(%d) : %s", __FILE__, __LINE__, (text))
+/// Fail is a function (not a macro) so that classes may have members of that name
+/// (QIStream::Fail); called from inside such a class, write ::Fail.
+inline void Fail(const char *text, std::source_location where = std::source_location::current())
+{
+  FailureMessage("%s(%d) : %s", where.file_name(), int(where.line()), text);
+}
 #define Assert(cond)                                                                                                   \
   do                                                                                                                   \
   {                                                                                                                    \

@@ -203,3 +203,14 @@ TEST(ProgressBar, Fractions)
 }
 
 } // namespace
+
+TEST(Messages, FailCarriesTheCallersPosition)
+{
+  MessageCapture capture;
+  int line = __LINE__ + 1;
+  Fail("Cannot return data");
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_EQ(capture.lines[0].kind, "failure");
+  const std::string &text = capture.lines[0].text;
+  EXPECT_NE(text.find("appframe_test.cpp(" + std::to_string(line) + ") : Cannot return data"), std::string::npos) << text;
+}

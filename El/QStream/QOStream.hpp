@@ -1,0 +1,72 @@
+#pragma once
+// Buffered output byte streams. Bytes are collected in one reference-counted buffer and
+// handed on through the virtual Flush when it is full: a memory stream grows its buffer,
+// a file stream writes it out and starts again at its beginning.
+
+#include "El/QStream/QIStream.hpp"
+
+#include <cstdint>
+
+class QOStream
+{
+protected:
+  Ref<QIStreamBuffer> _buffer;
+  int32_t _writePos = 0;    ///< inside the buffer
+  int32_t _filled = 0;      ///< highest position written inside the buffer
+  int32_t _bufferStart = 0; ///< stream position of the buffer's first byte
+  int32_t _length = 0;      ///< highest stream position written: the stream's size
+
+  /// Grows (memory) or empties (file) the buffer until `needed` bytes fit from the write
+  /// position.
+  void MakeRoom(int32_t needed);
+
+public:
+  static constexpr int32_t InitialBufferSize = 0x10000;
+
+  QOStream();
+  QOStream(const QOStream &) = delete;
+  QOStream &operator=(const QOStream &) = delete;
+  virtual ~QOStream() {}
+
+  virtual int Close() { return 0; }
+  virtual bool IsFailed() const { return false; }
+  /// Called when the buffer is full; `size` is the buffer size asked for.
+  virtual void Flush(int32_t size) = 0;
+  virtual void SetPosition(int32_t position) = 0;
+
+  /// Writes one byte; returns the new stream position.
+  int32_t Put(char c)
+  {
+    if (_writePos >= _buffer->GetSize())
+    {
+      MakeRoom(1);
+      if (_writePos >= _buffer->GetSize()) return TellP();
+    }
+    _buffer->Data()[_writePos++] = c;
+    if (_writePos > _filled) _filled = _writePos;
+    if (_bufferStart + _writePos > _length) _length = _bufferStart + _writePos;
+    return _bufferStart + _writePos;
+  }
+  /// Writes count bytes; returns the new stream position.
+  int32_t Write(const void *data, int32_t count);
+  /// Writes a zero-terminated text without its terminator.
+  QOStream &operator<<(const char *text);
+  int32_t TellP() const { return _bufferStart + _writePos; }
+
+  int32_t GetLength() const { return _length; }
+  QIStreamBuffer *GetBuffer() const { return _buffer.GetRef(); }
+};
+
+/// Everything in memory: the buffer is the whole stream and grows by doubling.
+class QOStrStream : public QOStream
+{
+public:
+  void Flush(int32_t size) override;
+  /// No bound is checked: later writes grow the buffer as far as needed (a negative
+  /// position counts as 0).
+  void SetPosition(int32_t position) override;
+
+  /// The bytes written so far (GetLength() of them); write a 0 byte with Put first to
+  /// use them as a text.
+  const char *Str() const { return _buffer->Data(); }
+};
