@@ -54,6 +54,22 @@ public:
   }
 };
 
+/// One page of a file, of the current file server's page size (size 0 when the memory
+/// could not be had). Every live page is linked into one global list.
+class QIStreamBufferPage : public QIStreamBuffer
+{
+  QIStreamBufferPage *_prev = nullptr;
+  QIStreamBufferPage *_next = nullptr;
+  friend struct PageList;
+
+public:
+  QIStreamBufferPage();
+  ~QIStreamBufferPage() override;
+
+  /// The number of pages alive now.
+  static int LiveCount();
+};
+
 /// One piece of stream content: bytes [0, length) of the buffer stand at stream
 /// positions [start, start + length).
 struct QIStreamPiece

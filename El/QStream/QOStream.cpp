@@ -1,6 +1,7 @@
 #include "El/QStream/QOStream.hpp"
 
 #include "support/Fatal.hpp"
+#include "support/platform/Files.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -51,4 +52,84 @@ void QOStrStream::Flush(int32_t size)
 void QOStrStream::SetPosition(int32_t position)
 {
   _writePos = std::max(position, 0) - _bufferStart;
+}
+
+void QOFStream::Open(const char *name)
+{
+  if (_handle) Close();
+  _fail = false;
+  _error = LSNoError;
+  _name = ReplaceChars(name, '/', '\\');
+  Platform::SetLastFileError(0);
+  GFileServerFunctions->PrepareForWrite(_name);
+  _handle = GFileServerFunctions->OpenWriteHandle(_name);
+  if (!GFileServerFunctions->IsHandleValid(_handle))
+  {
+    _handle = 0;
+    _fail = true;
+    uint32_t code = Platform::LastFileError();
+    _error = code ? LSErrorFromWin32(code) : LSUnknownError;
+  }
+  _writePos = _filled = _bufferStart = _length = 0;
+}
+
+void QOFStream::SeekFile(int64_t position)
+{
+  if (!Platform::SeekFile(GFileServerFunctions->GetSystemHandle(_handle), position))
+  {
+    _fail = true;
+    _error = LSErrorFromWin32(Platform::LastFileError());
+  }
+}
+
+void QOFStream::Flush(int32_t size)
+{
+  if (_handle && !_fail && _filled > 0)
+  {
+    if (!Platform::WriteFileData(GFileServerFunctions->GetSystemHandle(_handle), _buffer->Data(), _filled))
+    {
+      _fail = true;
+      _error = LSErrorFromWin32(Platform::LastFileError());
+    }
+  }
+  // A caller that moved back inside the buffer left the file pointer past the new start.
+  bool moved = _writePos != _filled;
+  _bufferStart += _writePos;
+  if (moved && _handle && !_fail) SeekFile(_bufferStart);
+  _writePos = _filled = 0;
+}
+
+void QOFStream::SetPosition(int32_t position)
+{
+  if (position >= _bufferStart && position <= _bufferStart + _filled)
+  {
+    _writePos = position - _bufferStart;
+    return;
+  }
+  Flush(_buffer->GetSize());
+  _bufferStart = position;
+  if (_handle && !_fail) SeekFile(position);
+}
+
+int QOFStream::Close()
+{
+  if (!_handle) return 0;
+  Flush(_buffer->GetSize());
+  if (_fail) GFileServerFunctions->DiscardWriteHandle(_name, _handle);
+  else if (!GFileServerFunctions->CloseFileHandle(_name, _handle))
+  {
+    _fail = true;
+    if (_error == LSNoError) _error = LSErrorFromWin32(Platform::LastFileError());
+  }
+  _length = _writePos = _filled = _bufferStart = 0;
+  _handle = 0;
+  return _fail ? 0 : 1;
+}
+
+void QOFStream::Discard()
+{
+  if (!_handle) return;
+  GFileServerFunctions->DiscardWriteHandle(_name, _handle);
+  _length = _writePos = _filled = _bufferStart = 0;
+  _handle = 0;
 }

@@ -3,6 +3,7 @@
 // handed on through the virtual Flush when it is full: a memory stream grows its buffer,
 // a file stream writes it out and starts again at its beginning.
 
+#include "El/QStream/FileServer.hpp"
 #include "El/QStream/QIStream.hpp"
 
 #include <cstdint>
@@ -69,4 +70,34 @@ public:
   /// The bytes written so far (GetLength() of them); write a 0 byte with Put first to
   /// use them as a text.
   const char *Str() const { return _buffer->Data(); }
+};
+
+/// Writes to a file opened through the current file server. The file's old content stays
+/// whole until Close has written everything; a stream that failed leaves it untouched.
+class QOFStream : public QOStream
+{
+  QFileHandle _handle = 0;
+  bool _fail = false;
+  LSError _error = LSNoError;
+  RString _name;
+
+  void SeekFile(int64_t position);
+
+public:
+  QOFStream() = default;
+  explicit QOFStream(const char *name) { Open(name); }
+  ~QOFStream() override { Close(); }
+
+  /// Opens a file for writing ('/' separators are taken as '\\').
+  void Open(const char *name);
+  /// Writes what is buffered and closes the file: its new content takes the place of
+  /// the old one unless the stream failed. Returns the close result: 1 when the
+  /// content is in place, 0 when the stream failed or no file was open.
+  int Close() override;
+  /// Closes the file and throws away what was written: the old content stays.
+  void Discard();
+  bool IsFailed() const override { return _fail; }
+  LSError GetError() const { return _error; }
+  void Flush(int32_t size) override;
+  void SetPosition(int32_t position) override;
 };

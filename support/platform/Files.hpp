@@ -1,0 +1,105 @@
+#pragma once
+// The file layer of the platform: files, folders, attributes and times.
+//
+// Paths are Windows paths ("\" separates; "/" is accepted as well). The POSIX side turns
+// "\" into "/" before every system call; a path with a drive letter ("C:...") means
+// nothing there and fails as a missing file would.
+//
+// Contracts that hold on both sides:
+// - handles are 32-bit values, never 0 or -1 when valid; -1 is the failed open;
+// - errors are Win32 error codes (LastFileError), the POSIX side maps errno to them;
+// - read-only is judged by the attribute or mode bits, never by an access check;
+// - a file opened with OpenFileReplace is written to a temporary file beside it, which
+//   CloseFile renames over it, so the old content stays whole until the new one is
+//   complete, and DiscardFile leaves it untouched.
+
+#include <cstdint>
+
+namespace Platform
+{
+
+using FileHandle = int32_t;
+constexpr FileHandle InvalidFileHandle = -1;
+inline bool IsValidFileHandle(FileHandle h) { return h != 0 && h != -1; }
+
+/// Win32 error codes that the layer reports.
+enum FileErrorCode : uint32_t
+{
+  ErrorFileNotFound = 2,
+  ErrorPathNotFound = 3,
+  ErrorTooManyOpenFiles = 4,
+  ErrorAccessDenied = 5,
+  ErrorWriteProtect = 19,
+  ErrorReadFault = 30,
+  ErrorGenFailure = 31,
+  ErrorSharingViolation = 32,
+  ErrorDiskFull = 39,
+  ErrorFileExists = 80,
+  ErrorDirNotEmpty = 145,
+  ErrorAlreadyExists = 183,
+  ErrorFilenameTooLong = 206,
+};
+
+/// The error of the last failed call of this layer on the calling thread.
+uint32_t LastFileError();
+void SetLastFileError(uint32_t code);
+
+/// An existing file for reading (shared with other readers). Folders do not open.
+FileHandle OpenFileRead(const char *path);
+/// A file for writing from its start: the content replaces the file's when CloseFile
+/// succeeds. A read-only file or a folder of that name fails with ErrorAccessDenied.
+FileHandle OpenFileReplace(const char *path);
+/// A file for writing at its end, created when missing.
+FileHandle OpenFileAppend(const char *path);
+/// Closes a handle; a replacing handle puts its content in place. False on failure (the
+/// temporary file of a replacing handle is then removed).
+bool CloseFile(FileHandle h);
+/// Closes a handle; what a replacing handle wrote is thrown away.
+void DiscardFile(FileHandle h);
+
+/// Reads up to size bytes at a position: the count read (0 at the end), -1 on error.
+int32_t ReadFileAt(FileHandle h, int64_t position, void *data, int32_t size);
+/// Writes all bytes at the file pointer; false when not all could be written.
+bool WriteFileData(FileHandle h, const void *data, int32_t size);
+/// Moves the file pointer (from the beginning).
+bool SeekFile(FileHandle h, int64_t position);
+/// The size in bytes, -1 on error.
+int64_t FileSize(FileHandle h);
+/// Last-write time in seconds since 1970-01-01 00:00 UTC.
+bool FileWriteTime(FileHandle h, uint64_t &seconds);
+
+/// Attribute bits (Win32 values).
+enum : uint32_t
+{
+  AttributeReadOnly = 0x1,
+  AttributeDirectory = 0x10,
+  AttributeNormal = 0x80,
+  InvalidAttributes = 0xFFFFFFFF,
+};
+/// The attributes of a file or folder, InvalidAttributes when there is none.
+uint32_t FileAttributes(const char *path);
+bool SetFileReadOnly(const char *path, bool readOnly);
+bool SetFileWriteTime(const char *path, uint64_t seconds);
+/// Whether a file or folder of that name exists.
+bool PathExists(const char *path);
+
+/// Creates one folder; `security` is handed to the system where it has a meaning.
+bool MakeFolder(const char *path, void *security = nullptr);
+/// Removes an empty folder.
+bool RemoveFolder(const char *path);
+bool RemoveFile(const char *path);
+/// Renames a file or folder; fails when `to` exists.
+bool RenameFile(const char *from, const char *to);
+/// Renames a file over another, which it replaces.
+bool ReplaceFileWith(const char *from, const char *to);
+
+/// The absolute form of a path, as GetFullPathNameA gives it: the length without the
+/// terminator when it fits in `size`, otherwise the size needed (terminator included);
+/// 0 on failure. On POSIX the result uses "\" too.
+uint32_t FullPathName(const char *path, char *buffer, uint32_t size);
+/// The file of a loaded module (null: the program), as GetModuleFileNameA gives it.
+uint32_t ModuleFileName(const void *module, char *buffer, uint32_t size);
+/// Whether a byte begins a double-byte character of the current code page.
+bool IsLeadByte(unsigned char c);
+
+} // namespace Platform

@@ -1,0 +1,460 @@
+#include "support/platform/Files.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform
+{
+
+namespace
+{
+
+thread_local uint32_t TheLastError = 0;
+
+uint32_t Win32Code(int err)
+{
+  switch (err)
+  {
+  case ENOENT: return ErrorFileNotFound;
+  case ENOTDIR: return ErrorPathNotFound;
+  case EMFILE:
+  case ENFILE: return ErrorTooManyOpenFiles;
+  case EACCES:
+  case EPERM:
+  case EISDIR: return ErrorAccessDenied;
+  case EROFS: return ErrorWriteProtect;
+  case EIO: return ErrorReadFault;
+  case EBUSY:
+  case ETXTBSY: return ErrorSharingViolation;
+  case ENOSPC:
+  case EDQUOT: return ErrorDiskFull;
+  case EEXIST: return ErrorAlreadyExists;
+  case ENOTEMPTY: return ErrorDirNotEmpty;
+  case ENAMETOOLONG: return ErrorFilenameTooLong;
+  default: return ErrorGenFailure;
+  }
+}
+
+bool FailErrno()
+{
+  TheLastError = Win32Code(errno);
+  return false;
+}
+
+bool HasDrive(const char *path)
+{
+  return path && isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+/// The system form of a path; false (file not found) for a drive path.
+bool Native(const char *path, std::string &out)
+{
+  if (!path || !*path || HasDrive(path))
+  {
+    TheLastError = ErrorFileNotFound;
+    return false;
+  }
+  out = path;
+  for (char &c : out)
+    if (c == '\\') c = '/';
+  return true;
+}
+
+int Fd(FileHandle h) { return h - 1; }
+FileHandle Handle(int fd) { return fd + 1; }
+
+/// Replacing handles and their temporary files.
+struct Pending
+{
+  std::string temp, target;
+};
+std::mutex PendingLock;
+std::map<FileHandle, Pending> PendingFiles;
+unsigned PendingCounter = 0;
+
+bool TakePending(FileHandle h, Pending &p)
+{
+  std::lock_guard<std::mutex> guard(PendingLock);
+  auto it = PendingFiles.find(h);
+  if (it == PendingFiles.end()) return false;
+  p = it->second;
+  PendingFiles.erase(it);
+  return true;
+}
+
+} // namespace
+
+uint32_t LastFileError() { return TheLastError; }
+void SetLastFileError(uint32_t code) { TheLastError = code; }
+
+FileHandle OpenFileRead(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return InvalidFileHandle;
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FailErrno(), InvalidFileHandle;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+  {
+    // A folder does not open as a file (as on Windows).
+    TheLastError = ErrorAccessDenied;
+    close(fd);
+    return InvalidFileHandle;
+  }
+  return Handle(fd);
+}
+
+FileHandle OpenFileReplace(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return InvalidFileHandle;
+  struct stat st;
+  bool exists = stat(native.c_str(), &st) == 0;
+  if (exists && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)))
+  {
+    TheLastError = ErrorAccessDenied;
+    return InvalidFileHandle;
+  }
+  for (int attempt = 0; attempt < 100; attempt++)
+  {
+    unsigned n;
+    {
+      std::lock_guard<std::mutex> guard(PendingLock);
+      n = ++PendingCounter;
+    }
+    char suffix[48];
+    snprintf(suffix, sizeof(suffix), ".~%x%x.tmp", unsigned(getpid()), n);
+    std::string temp = native + suffix;
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+    {
+      if (errno == EEXIST) continue;
+      return FailErrno(), InvalidFileHandle;
+    }
+    if (exists) fchmod(fd, st.st_mode & 07777); // the new file keeps the old one's mode
+    std::lock_guard<std::mutex> guard(PendingLock);
+    PendingFiles[Handle(fd)] = Pending{temp, native};
+    return Handle(fd);
+  }
+  TheLastError = ErrorAlreadyExists;
+  return InvalidFileHandle;
+}
+
+FileHandle OpenFileAppend(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return InvalidFileHandle;
+  struct stat st;
+  if (stat(native.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)))
+  {
+    TheLastError = ErrorAccessDenied;
+    return InvalidFileHandle;
+  }
+  int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return FailErrno(), InvalidFileHandle;
+  if (lseek(fd, 0, SEEK_END) < 0)
+  {
+    FailErrno();
+    close(fd);
+    return InvalidFileHandle;
+  }
+  return Handle(fd);
+}
+
+bool CloseFile(FileHandle h)
+{
+  if (!IsValidFileHandle(h))
+  {
+    TheLastError = ErrorAccessDenied;
+    return false;
+  }
+  Pending p;
+  bool pending = TakePending(h, p);
+  if (close(Fd(h)) != 0)
+  {
+    FailErrno();
+    if (pending) unlink(p.temp.c_str());
+    return false;
+  }
+  if (pending && rename(p.temp.c_str(), p.target.c_str()) != 0)
+  {
+    FailErrno();
+    unlink(p.temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+void DiscardFile(FileHandle h)
+{
+  if (!IsValidFileHandle(h)) return;
+  Pending p;
+  bool pending = TakePending(h, p);
+  close(Fd(h));
+  if (pending) unlink(p.temp.c_str());
+}
+
+int32_t ReadFileAt(FileHandle h, int64_t position, void *data, int32_t size)
+{
+  if (position < 0 || size < 0)
+  {
+    TheLastError = ErrorGenFailure;
+    return -1;
+  }
+  int32_t done = 0;
+  while (done < size)
+  {
+    ssize_t n = pread(Fd(h), static_cast<char *>(data) + done, size_t(size - done), off_t(position + done));
+    if (n < 0)
+    {
+      if (errno == EINTR) continue;
+      FailErrno();
+      return -1;
+    }
+    if (n == 0) break;
+    done += int32_t(n);
+  }
+  return done;
+}
+
+bool WriteFileData(FileHandle h, const void *data, int32_t size)
+{
+  int32_t done = 0;
+  while (done < size)
+  {
+    ssize_t n = write(Fd(h), static_cast<const char *>(data) + done, size_t(size - done));
+    if (n < 0)
+    {
+      if (errno == EINTR) continue;
+      return FailErrno();
+    }
+    if (n == 0)
+    {
+      TheLastError = ErrorDiskFull;
+      return false;
+    }
+    done += int32_t(n);
+  }
+  return true;
+}
+
+bool SeekFile(FileHandle h, int64_t position)
+{
+  if (position < 0)
+  {
+    TheLastError = ErrorGenFailure;
+    return false;
+  }
+  if (lseek(Fd(h), off_t(position), SEEK_SET) < 0) return FailErrno();
+  return true;
+}
+
+int64_t FileSize(FileHandle h)
+{
+  struct stat st;
+  if (fstat(Fd(h), &st) != 0) return FailErrno(), -1;
+  return int64_t(st.st_size);
+}
+
+bool FileWriteTime(FileHandle h, uint64_t &seconds)
+{
+  struct stat st;
+  if (fstat(Fd(h), &st) != 0) return FailErrno();
+  seconds = uint64_t(st.st_mtime);
+  return true;
+}
+
+uint32_t FileAttributes(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return InvalidAttributes;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return FailErrno(), InvalidAttributes;
+  uint32_t attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= AttributeDirectory;
+  if (!(st.st_mode & S_IWUSR)) attributes |= AttributeReadOnly;
+  return attributes ? attributes : AttributeNormal;
+}
+
+bool SetFileReadOnly(const char *path, bool readOnly)
+{
+  std::string native;
+  if (!Native(path, native)) return false;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return FailErrno();
+  mode_t mode = st.st_mode & 07777;
+  mode = readOnly ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+  if (chmod(native.c_str(), mode) != 0) return FailErrno();
+  return true;
+}
+
+bool SetFileWriteTime(const char *path, uint64_t seconds)
+{
+  std::string native;
+  if (!Native(path, native)) return false;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = time_t(seconds);
+  times[1].tv_nsec = 0;
+  if (utimensat(AT_FDCWD, native.c_str(), times, 0) != 0) return FailErrno();
+  return true;
+}
+
+bool PathExists(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return false;
+  if (access(native.c_str(), F_OK) != 0) return FailErrno();
+  return true;
+}
+
+bool MakeFolder(const char *path, void *)
+{
+  std::string native;
+  if (!Native(path, native)) return false;
+  if (mkdir(native.c_str(), 0777) != 0) return FailErrno();
+  return true;
+}
+
+bool RemoveFolder(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return false;
+  if (rmdir(native.c_str()) != 0) return FailErrno();
+  return true;
+}
+
+bool RemoveFile(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return false;
+  struct stat st;
+  if (lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  {
+    TheLastError = ErrorAccessDenied;
+    return false;
+  }
+  if (unlink(native.c_str()) != 0) return FailErrno();
+  return true;
+}
+
+bool RenameFile(const char *from, const char *to)
+{
+  std::string a, b;
+  if (!Native(from, a) || !Native(to, b)) return false;
+  struct stat st;
+  if (lstat(b.c_str(), &st) == 0)
+  {
+    TheLastError = ErrorAlreadyExists;
+    return false;
+  }
+  if (rename(a.c_str(), b.c_str()) != 0) return FailErrno();
+  return true;
+}
+
+bool ReplaceFileWith(const char *from, const char *to)
+{
+  std::string a, b;
+  if (!Native(from, a) || !Native(to, b)) return false;
+  struct stat st;
+  if (stat(b.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)))
+  {
+    TheLastError = ErrorAccessDenied;
+    return false;
+  }
+  if (rename(a.c_str(), b.c_str()) != 0) return FailErrno();
+  return true;
+}
+
+uint32_t FullPathName(const char *path, char *buffer, uint32_t size)
+{
+  if (!path || !*path)
+  {
+    TheLastError = ErrorFileNotFound;
+    return 0;
+  }
+  std::string p = path;
+  for (char &c : p)
+    if (c == '/') c = '\\';
+  std::string prefix, rest;
+  if (HasDrive(p.c_str()))
+  {
+    prefix = p.substr(0, 2);
+    rest = p.substr(2);
+  }
+  else if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\')
+  {
+    size_t end = p.find('\\', 2);
+    prefix = p.substr(0, end);
+    rest = end == std::string::npos ? std::string() : p.substr(end);
+  }
+  else if (p[0] == '\\')
+    rest = p;
+  else
+  {
+    std::vector<char> cwd(PATH_MAX + 1);
+    if (!getcwd(cwd.data(), cwd.size()))
+    {
+      FailErrno();
+      return 0;
+    }
+    rest = std::string(cwd.data()) + "\\" + p;
+    for (char &c : rest)
+      if (c == '/') c = '\\';
+  }
+  // Resolve "." and ".." and drop empty components; a trailing separator stays.
+  bool trailing = !rest.empty() && rest.back() == '\\';
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= rest.size())
+  {
+    size_t j = rest.find('\\', i);
+    if (j == std::string::npos) j = rest.size();
+    std::string part = rest.substr(i, j - i);
+    if (part == "..")
+    {
+      if (!parts.empty()) parts.pop_back();
+    }
+    else if (!part.empty() && part != ".")
+      parts.push_back(part);
+    i = j + 1;
+  }
+  std::string result = prefix;
+  for (const std::string &part : parts) result += "\\" + part;
+  if (parts.empty() || trailing) result += "\\";
+  if (result.size() + 1 > size) return uint32_t(result.size() + 1);
+  memcpy(buffer, result.c_str(), result.size() + 1);
+  return uint32_t(result.size());
+}
+
+uint32_t ModuleFileName(const void *module, char *buffer, uint32_t size)
+{
+  if (module || size == 0)
+  {
+    TheLastError = ErrorGenFailure;
+    return 0;
+  }
+  std::vector<char> link(PATH_MAX + 1);
+  ssize_t n = readlink("/proc/self/exe", link.data(), link.size() - 1);
+  if (n <= 0) return FailErrno(), 0;
+  // As GetModuleFileNameA: a name that does not fit is cut and the size returned.
+  uint32_t len = uint32_t(n) < size ? uint32_t(n) : size - 1;
+  for (uint32_t k = 0; k < len; k++) buffer[k] = link[k] == '/' ? '\\' : link[k];
+  buffer[len] = 0;
+  return uint32_t(n) < size ? len : size;
+}
+
+bool IsLeadByte(unsigned char) { return false; }
+
+} // namespace Platform

@@ -1,0 +1,263 @@
+#include "support/platform/Files.hpp"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace Platform
+{
+
+namespace
+{
+
+// Kernel handles carry 32 significant bits on every Windows, so they travel as 32-bit
+// values (HandleToLong / LongToHandle).
+HANDLE Win(FileHandle h) { return LongToHandle(h); }
+FileHandle Handle(HANDLE h) { return h == INVALID_HANDLE_VALUE ? InvalidFileHandle : FileHandle(HandleToLong(h)); }
+
+struct Pending
+{
+  std::string temp, target;
+};
+std::mutex PendingLock;
+std::map<FileHandle, Pending> PendingFiles;
+unsigned PendingCounter = 0;
+
+bool TakePending(FileHandle h, Pending &p)
+{
+  std::lock_guard<std::mutex> guard(PendingLock);
+  auto it = PendingFiles.find(h);
+  if (it == PendingFiles.end()) return false;
+  p = it->second;
+  PendingFiles.erase(it);
+  return true;
+}
+
+/// Refuses folders and read-only files as write targets.
+bool WritableTarget(const char *path)
+{
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+  {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return true;
+}
+
+constexpr uint64_t EpochDifference = 116444736000000000ull; // 1601 to 1970 in 100 ns
+
+} // namespace
+
+uint32_t LastFileError() { return GetLastError(); }
+void SetLastFileError(uint32_t code) { SetLastError(code); }
+
+FileHandle OpenFileRead(const char *path)
+{
+  return Handle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle OpenFileReplace(const char *path)
+{
+  if (!path || !*path)
+  {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return InvalidFileHandle;
+  }
+  if (!WritableTarget(path)) return InvalidFileHandle;
+  std::string target = path;
+  for (char &c : target)
+    if (c == '/') c = '\\';
+  for (int attempt = 0; attempt < 100; attempt++)
+  {
+    unsigned n;
+    {
+      std::lock_guard<std::mutex> guard(PendingLock);
+      n = ++PendingCounter;
+    }
+    char suffix[48];
+    snprintf(suffix, sizeof(suffix), ".~%lx%x.tmp", static_cast<unsigned long>(GetCurrentProcessId()), n);
+    std::string temp = target + suffix;
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return InvalidFileHandle;
+    }
+    std::lock_guard<std::mutex> guard(PendingLock);
+    PendingFiles[Handle(h)] = Pending{temp, target};
+    return Handle(h);
+  }
+  SetLastError(ERROR_ALREADY_EXISTS);
+  return InvalidFileHandle;
+}
+
+FileHandle OpenFileAppend(const char *path)
+{
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return InvalidFileHandle;
+  LARGE_INTEGER zero = {};
+  if (!SetFilePointerEx(h, zero, nullptr, FILE_END))
+  {
+    DWORD error = GetLastError();
+    CloseHandle(h);
+    SetLastError(error);
+    return InvalidFileHandle;
+  }
+  return Handle(h);
+}
+
+bool CloseFile(FileHandle h)
+{
+  if (!IsValidFileHandle(h))
+  {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  Pending p;
+  bool pending = TakePending(h, p);
+  if (!CloseHandle(Win(h)))
+  {
+    DWORD error = GetLastError();
+    if (pending) DeleteFileA(p.temp.c_str());
+    SetLastError(error);
+    return false;
+  }
+  if (pending && !MoveFileExA(p.temp.c_str(), p.target.c_str(), MOVEFILE_REPLACE_EXISTING))
+  {
+    DWORD error = GetLastError();
+    DeleteFileA(p.temp.c_str());
+    SetLastError(error);
+    return false;
+  }
+  return true;
+}
+
+void DiscardFile(FileHandle h)
+{
+  if (!IsValidFileHandle(h)) return;
+  Pending p;
+  bool pending = TakePending(h, p);
+  CloseHandle(Win(h));
+  if (pending) DeleteFileA(p.temp.c_str());
+}
+
+int32_t ReadFileAt(FileHandle h, int64_t position, void *data, int32_t size)
+{
+  if (position < 0 || size < 0)
+  {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  LARGE_INTEGER pos;
+  pos.QuadPart = position;
+  if (!SetFilePointerEx(Win(h), pos, nullptr, FILE_BEGIN)) return -1;
+  DWORD done = 0;
+  if (!ReadFile(Win(h), data, DWORD(size), &done, nullptr)) return -1;
+  return int32_t(done);
+}
+
+bool WriteFileData(FileHandle h, const void *data, int32_t size)
+{
+  DWORD done = 0;
+  if (!WriteFile(Win(h), data, DWORD(size), &done, nullptr)) return false;
+  if (done != DWORD(size))
+  {
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+  }
+  return true;
+}
+
+bool SeekFile(FileHandle h, int64_t position)
+{
+  LARGE_INTEGER pos;
+  pos.QuadPart = position;
+  return SetFilePointerEx(Win(h), pos, nullptr, FILE_BEGIN) != 0;
+}
+
+int64_t FileSize(FileHandle h)
+{
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(Win(h), &size)) return -1;
+  return size.QuadPart;
+}
+
+bool FileWriteTime(FileHandle h, uint64_t &seconds)
+{
+  FILETIME written;
+  if (!GetFileTime(Win(h), nullptr, nullptr, &written)) return false;
+  uint64_t t = (uint64_t(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+  seconds = (t - EpochDifference) / 10000000ull;
+  return true;
+}
+
+uint32_t FileAttributes(const char *path)
+{
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes == INVALID_FILE_ATTRIBUTES ? InvalidAttributes : uint32_t(attributes);
+}
+
+bool SetFileReadOnly(const char *path, bool readOnly)
+{
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (readOnly) attributes |= FILE_ATTRIBUTE_READONLY;
+  else attributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
+  if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+  return SetFileAttributesA(path, attributes) != 0;
+}
+
+bool SetFileWriteTime(const char *path, uint64_t seconds)
+{
+  HANDLE h = CreateFileA(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  uint64_t t = seconds * 10000000ull + EpochDifference;
+  FILETIME written;
+  written.dwLowDateTime = DWORD(t);
+  written.dwHighDateTime = DWORD(t >> 32);
+  BOOL ok = SetFileTime(h, nullptr, nullptr, &written);
+  DWORD error = GetLastError();
+  CloseHandle(h);
+  if (!ok) SetLastError(error);
+  return ok != 0;
+}
+
+bool PathExists(const char *path)
+{
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool MakeFolder(const char *path, void *security)
+{
+  return CreateDirectoryA(path, static_cast<SECURITY_ATTRIBUTES *>(security)) != 0;
+}
+
+bool RemoveFolder(const char *path) { return RemoveDirectoryA(path) != 0; }
+bool RemoveFile(const char *path) { return DeleteFileA(path) != 0; }
+bool RenameFile(const char *from, const char *to) { return MoveFileA(from, to) != 0; }
+
+bool ReplaceFileWith(const char *from, const char *to)
+{
+  if (!WritableTarget(to)) return false;
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+uint32_t FullPathName(const char *path, char *buffer, uint32_t size)
+{
+  return GetFullPathNameA(path, size, buffer, nullptr);
+}
+
+uint32_t ModuleFileName(const void *module, char *buffer, uint32_t size)
+{
+  return GetModuleFileNameA(static_cast<HMODULE>(const_cast<void *>(module)), buffer, size);
+}
+
+bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
+
+} // namespace Platform
