@@ -4,6 +4,7 @@
 // once a second handle holds it: writers build a new block, or copy it first.
 
 #include "support/NumberText.hpp"
+#include "support/Relocatable.hpp"
 
 #include <cstdarg>
 #include <cstdint>
@@ -110,6 +111,9 @@ public:
   int RefCounter() const { return _ref ? _ref->_count : 0; }
   int Capacity() const { return _ref ? _ref->_size : 0; }
 };
+
+/// A handle is one pointer: arrays may move it bytewise.
+LIB_RELOCATABLE(RString);
 
 /// printf-style into a 256-character buffer, at most 255 characters; buf[255] stays 0.
 /// Returns the length, or a negative value when the text was cut.

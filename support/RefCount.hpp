@@ -3,6 +3,7 @@
 // table pointer, so a holder is one pointer wide. Objects start at count 0; the first
 // holder takes them to 1 and the release that brings them back to 0 calls OnUnused.
 
+#include "support/Relocatable.hpp"
 #include "support/platform/Platform.hpp"
 
 #include <cstdint>
@@ -158,4 +159,10 @@ public:
   bool NotNull() const { return _ref != nullptr; }
   explicit operator bool() const { return _ref != nullptr; }
   bool operator==(const Ref &other) const { return _ref == other._ref; }
+};
+
+/// A holder is one pointer: arrays may move it bytewise.
+template <class T>
+struct TriviallyRelocatable<Ref<T>> : std::true_type
+{
 };
