@@ -1,4 +1,5 @@
 #include "support/platform/Files.hpp"
+#include "support/platform/PendingReplace.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -6,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
-#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,23 +73,6 @@ int Fd(FileHandle h) { return h - 1; }
 FileHandle Handle(int fd) { return fd + 1; }
 
 /// Replacing handles and their temporary files.
-struct Pending
-{
-  std::string temp, target;
-};
-std::mutex PendingLock;
-std::map<FileHandle, Pending> PendingFiles;
-unsigned PendingCounter = 0;
-
-bool TakePending(FileHandle h, Pending &p)
-{
-  std::lock_guard<std::mutex> guard(PendingLock);
-  auto it = PendingFiles.find(h);
-  if (it == PendingFiles.end()) return false;
-  p = it->second;
-  PendingFiles.erase(it);
-  return true;
-}
 
 } // namespace
 
@@ -127,14 +109,7 @@ FileHandle OpenFileReplace(const char *path)
   }
   for (int attempt = 0; attempt < 100; attempt++)
   {
-    unsigned n;
-    {
-      std::lock_guard<std::mutex> guard(PendingLock);
-      n = ++PendingCounter;
-    }
-    char suffix[48];
-    snprintf(suffix, sizeof(suffix), ".~%x%x.tmp", unsigned(getpid()), n);
-    std::string temp = native + suffix;
+    std::string temp = Replace::TempName(native, (unsigned long)getpid());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
     {
@@ -142,8 +117,7 @@ FileHandle OpenFileReplace(const char *path)
       return FailErrno(), InvalidFileHandle;
     }
     if (exists) fchmod(fd, st.st_mode & 07777); // the new file keeps the old one's mode
-    std::lock_guard<std::mutex> guard(PendingLock);
-    PendingFiles[Handle(fd)] = Pending{temp, native};
+    Replace::Add(Handle(fd), Replace::Pending{temp, native});
     return Handle(fd);
   }
   TheLastError = ErrorAlreadyExists;
@@ -178,8 +152,8 @@ bool CloseFile(FileHandle h)
     TheLastError = ErrorAccessDenied;
     return false;
   }
-  Pending p;
-  bool pending = TakePending(h, p);
+  Replace::Pending p;
+  bool pending = Replace::Take(h, p);
   if (close(Fd(h)) != 0)
   {
     FailErrno();
@@ -198,8 +172,8 @@ bool CloseFile(FileHandle h)
 void DiscardFile(FileHandle h)
 {
   if (!IsValidFileHandle(h)) return;
-  Pending p;
-  bool pending = TakePending(h, p);
+  Replace::Pending p;
+  bool pending = Replace::Take(h, p);
   close(Fd(h));
   if (pending) unlink(p.temp.c_str());
 }

@@ -1,10 +1,9 @@
 #include "support/platform/Files.hpp"
+#include "support/platform/PendingReplace.hpp"
 
 #include <windows.h>
 
 #include <cstdio>
-#include <map>
-#include <mutex>
 #include <string>
 
 namespace Platform
@@ -18,23 +17,6 @@ namespace
 HANDLE Win(FileHandle h) { return LongToHandle(h); }
 FileHandle Handle(HANDLE h) { return h == INVALID_HANDLE_VALUE ? InvalidFileHandle : FileHandle(HandleToLong(h)); }
 
-struct Pending
-{
-  std::string temp, target;
-};
-std::mutex PendingLock;
-std::map<FileHandle, Pending> PendingFiles;
-unsigned PendingCounter = 0;
-
-bool TakePending(FileHandle h, Pending &p)
-{
-  std::lock_guard<std::mutex> guard(PendingLock);
-  auto it = PendingFiles.find(h);
-  if (it == PendingFiles.end()) return false;
-  p = it->second;
-  PendingFiles.erase(it);
-  return true;
-}
 
 /// Refuses folders and read-only files as write targets.
 bool WritableTarget(const char *path)
@@ -74,22 +56,14 @@ FileHandle OpenFileReplace(const char *path)
     if (c == '/') c = '\\';
   for (int attempt = 0; attempt < 100; attempt++)
   {
-    unsigned n;
-    {
-      std::lock_guard<std::mutex> guard(PendingLock);
-      n = ++PendingCounter;
-    }
-    char suffix[48];
-    snprintf(suffix, sizeof(suffix), ".~%lx%x.tmp", static_cast<unsigned long>(GetCurrentProcessId()), n);
-    std::string temp = target + suffix;
+    std::string temp = Replace::TempName(target, (unsigned long)GetCurrentProcessId());
     HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
     {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       return InvalidFileHandle;
     }
-    std::lock_guard<std::mutex> guard(PendingLock);
-    PendingFiles[Handle(h)] = Pending{temp, target};
+    Replace::Add(Handle(h), Replace::Pending{temp, target});
     return Handle(h);
   }
   SetLastError(ERROR_ALREADY_EXISTS);
@@ -118,8 +92,8 @@ bool CloseFile(FileHandle h)
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  Pending p;
-  bool pending = TakePending(h, p);
+  Replace::Pending p;
+  bool pending = Replace::Take(h, p);
   if (!CloseHandle(Win(h)))
   {
     DWORD error = GetLastError();
@@ -140,8 +114,8 @@ bool CloseFile(FileHandle h)
 void DiscardFile(FileHandle h)
 {
   if (!IsValidFileHandle(h)) return;
-  Pending p;
-  bool pending = TakePending(h, p);
+  Replace::Pending p;
+  bool pending = Replace::Take(h, p);
   CloseHandle(Win(h));
   if (pending) DeleteFileA(p.temp.c_str());
 }
