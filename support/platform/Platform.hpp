@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 namespace Platform
 {
@@ -17,6 +18,21 @@ void DebugOutput(const char *text);
 
 /// The id of the calling thread; never 0.
 uint32_t CurrentThreadId();
+
+/// The high-resolution tick counter (QueryPerformanceCounter; POSIX: the monotonic
+/// clock in nanoseconds), and its ticks per second, 0 when there is no such counter.
+int64_t PerfTicks();
+int64_t PerfTicksPerSecond();
+
+/// Looks the working-set query up once (Win32: GetProcessMemoryInfo of "psapi.dll",
+/// loaded by name from the system folder only); returns whether it is there.
+bool LoadWorkingSetQuery();
+/// The working-set (resident) size of this process in bytes; 0 when the query is
+/// missing, was not loaded, or fails.
+uint64_t WorkingSetSize();
+
+/// fopen of a path inside the system (a Windows path; POSIX turns "\\" into "/").
+FILE *OpenStdioFile(const char *path, const char *mode);
 
 /// Interlocked operations over plain 32-bit fields, so that object layouts stay plain
 /// integers while the counts change atomically. Each returns the new value.

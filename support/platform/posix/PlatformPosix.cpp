@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <fcntl.h>
+#include <string>
 #include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -26,6 +29,52 @@ uint32_t CurrentThreadId()
 {
   // Kernel thread ids are positive; the main thread's equals the process id.
   return uint32_t(syscall(SYS_gettid));
+}
+
+int64_t PerfTicks()
+{
+  timespec now;
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+int64_t PerfTicksPerSecond()
+{
+  timespec res;
+  return clock_getres(CLOCK_MONOTONIC, &res) == 0 ? 1000000000 : 0;
+}
+
+bool LoadWorkingSetQuery()
+{
+  return true; // /proc/self/statm is read on each query
+}
+
+uint64_t WorkingSetSize()
+{
+  // "/proc/self/statm": total and resident size in pages, then further counts.
+  int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  ssize_t got = read(fd, text, sizeof(text) - 1);
+  close(fd);
+  if (got <= 0) return 0;
+  text[got] = 0;
+  const char *p = text;
+  while (*p >= '0' && *p <= '9') p++; // total size
+  if (*p != ' ') return 0;
+  p++;
+  uint64_t resident = 0;
+  for (; *p >= '0' && *p <= '9'; p++) resident = resident * 10 + uint64_t(*p - '0');
+  long page = sysconf(_SC_PAGESIZE);
+  return page > 0 ? resident * uint64_t(page) : 0;
+}
+
+FILE *OpenStdioFile(const char *path, const char *mode)
+{
+  std::string posixPath(path ? path : "");
+  for (char &c : posixPath)
+    if (c == '\\') c = '/';
+  return fopen(posixPath.c_str(), mode);
 }
 
 } // namespace Platform
