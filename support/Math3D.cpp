@@ -212,31 +212,33 @@ void Matrix3P::SetRotationAxis(const Vector3P &axis, float angle)
   Set(2, 2) = 1 - 2 * x * x - 2 * y * y;
 }
 
+namespace
+{
+/// v with its part along the unit vector taken out, normalised.
+Vector3P OrthoNormalized(const Vector3P &v, const Vector3P &unit)
+{
+  return (v - unit * unit.DotProduct(v)).Normalized();
+}
+} // namespace
+
+// The inputs may be columns of this matrix: all is computed before anything is stored.
+
 void Matrix3P::SetDirectionAndUp(const Vector3P &direction, const Vector3P &up)
 {
-  Vector3P d = direction.Normalized();
-  Vector3P u = (up - d * d.DotProduct(up)).Normalized();
-  _direction = d;
-  _up = u;
-  _aside = u.CrossProduct(d);
+  Vector3P d = direction.Normalized(), u = OrthoNormalized(up, d);
+  *this = Matrix3P(u.CrossProduct(d), u, d);
 }
 
 void Matrix3P::SetDirectionAndAside(const Vector3P &direction, const Vector3P &aside)
 {
-  Vector3P d = direction.Normalized();
-  Vector3P a = (aside - d * d.DotProduct(aside)).Normalized();
-  _direction = d;
-  _aside = a;
-  _up = d.CrossProduct(a);
+  Vector3P d = direction.Normalized(), a = OrthoNormalized(aside, d);
+  *this = Matrix3P(a, d.CrossProduct(a), d);
 }
 
 void Matrix3P::SetUpAndDirection(const Vector3P &up, const Vector3P &direction)
 {
-  Vector3P u = up.Normalized();
-  Vector3P d = (direction - u * u.DotProduct(direction)).Normalized();
-  _up = u;
-  _direction = d;
-  _aside = u.CrossProduct(d);
+  Vector3P u = up.Normalized(), d = OrthoNormalized(direction, u);
+  *this = Matrix3P(u.CrossProduct(d), u, d);
 }
 
 namespace
