@@ -43,30 +43,36 @@ T *AllocateArray(int count)
 bool PerfLog::Open(const char *path)
 {
   Close();
-  // Binary mode: line ends are written as "\r\n" by Write itself, the same on every
-  // platform.
-  _file = Platform::OpenStdioFile(path, "wb");
+  _file = Platform::OpenFileReplace(path);
   _writeCount = 0;
-  return _file != nullptr;
+  return IsOpen();
 }
 
 void PerfLog::Close()
 {
-  if (_file) fclose(_file);
-  _file = nullptr;
+  if (IsOpen()) Platform::CloseFile(_file);
+  _file = Platform::InvalidFileHandle;
 }
 
 void PerfLog::Write(const char *text)
 {
   if (_debugger) Platform::DebugOutput(text);
-  if (!_file) return;
-  for (const char *p = text; *p; p++)
+  if (!IsOpen()) return;
+  // Line ends become "\r\n" on the way, a chunk at a time.
+  char chunk[256];
+  int used = 0;
+  for (const char *p = text;; p++)
   {
-    if (*p == '\n') fputc('\r', _file);
-    fputc(*p, _file);
+    if (used >= int(sizeof(chunk)) - 2 || (!*p && used > 0))
+    {
+      Platform::WriteFileData(_file, chunk, used);
+      used = 0;
+    }
+    if (!*p) break;
+    if (*p == '\n') chunk[used++] = '\r';
+    chunk[used++] = *p;
   }
   _writeCount = int(unsigned(_writeCount) + 1);
-  if ((_writeCount & 0xFF) == 0) fflush(_file);
 }
 
 void PerfLog::WriteInt(int value)

@@ -10,13 +10,14 @@
 
 #include "support/RString.hpp"
 
+#include "support/platform/Files.hpp"
+
 #include <cstdint>
-#include <cstdio>
 
 /// Output of the reports: a file, the debugger output, or both.
 class PerfLog
 {
-  FILE *_file = nullptr;
+  Platform::FileHandle _file = Platform::InvalidFileHandle;
   bool _debugger = false;
   int _writeCount = 0;
 
@@ -26,17 +27,21 @@ public:
   PerfLog &operator=(const PerfLog &) = delete;
   ~PerfLog() { Close(); }
 
-  /// Opens (replaces) a log file; a file open before is closed first. The log is a
-  /// text file with "\r\n" line ends on every platform. False when it cannot be opened.
+  /// Opens a log file; a file open before is closed first. The log is a text file with
+  /// "\r\n" line ends on every platform. Like every file the library writes, it takes
+  /// the place of an older file of that name only when it is closed. False when it
+  /// cannot be opened.
   bool Open(const char *path);
   void Close();
-  bool IsOpen() const { return _file != nullptr; }
+  bool IsOpen() const { return Platform::IsValidFileHandle(_file); }
   /// Also send every text to the debugger output.
   void SetDebugOutput(bool on) { _debugger = on; }
   /// True when a write goes anywhere.
-  bool IsActive() const { return _file != nullptr || _debugger; }
+  bool IsActive() const { return IsOpen() || _debugger; }
+  /// Texts written to the file since it was opened.
+  int WriteCount() const { return _writeCount; }
 
-  /// Writes the text (no terminator); the file is flushed every 256 writes.
+  /// Writes the text (no terminator).
   void Write(const char *text);
   /// "%6d" and "%6.2f"; nothing when neither a file nor the debugger output is set.
   void WriteInt(int value);

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 
 namespace Platform
 {
@@ -30,9 +29,6 @@ bool LoadWorkingSetQuery();
 /// The working-set (resident) size of this process in bytes; 0 when the query is
 /// missing, was not loaded, or fails.
 uint64_t WorkingSetSize();
-
-/// fopen of a path inside the system (a Windows path; POSIX turns "\\" into "/").
-FILE *OpenStdioFile(const char *path, const char *mode);
 
 /// Interlocked operations over plain 32-bit fields, so that object layouts stay plain
 /// integers while the counts change atomically. Each returns the new value.

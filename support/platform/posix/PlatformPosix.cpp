@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -67,14 +66,6 @@ uint64_t WorkingSetSize()
   for (; *p >= '0' && *p <= '9'; p++) resident = resident * 10 + uint64_t(*p - '0');
   long page = sysconf(_SC_PAGESIZE);
   return page > 0 ? resident * uint64_t(page) : 0;
-}
-
-FILE *OpenStdioFile(const char *path, const char *mode)
-{
-  std::string posixPath(path ? path : "");
-  for (char &c : posixPath)
-    if (c == '\\') c = '/';
-  return fopen(posixPath.c_str(), mode);
 }
 
 } // namespace Platform

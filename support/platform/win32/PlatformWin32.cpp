@@ -79,9 +79,4 @@ uint64_t WorkingSetSize()
   return counters.workingSetSize;
 }
 
-FILE *OpenStdioFile(const char *path, const char *mode)
-{
-  return fopen(path ? path : "", mode);
-}
-
 } // namespace Platform
