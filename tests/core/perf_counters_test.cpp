@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -90,6 +91,52 @@ TEST(PerfCounters, FullSetReportsAndIgnores)
   EXPECT_EQ(messages.lines[0].text, "No more counters enabled 151/150, oneTooMany ignored");
   EXPECT_EQ(messages.lines[1].text, "No more counters enabled 152/150, another ignored");
   EXPECT_EQ(set.Used(), 152);
+}
+
+/// The capture, for reports that come from several threads.
+class LockedCapture : public MessageCapture
+{
+  std::mutex _lock;
+
+public:
+  void ErrorMessage(const char *format, va_list args) override
+  {
+    std::lock_guard<std::mutex> hold(_lock);
+    MessageCapture::ErrorMessage(format, args);
+  }
+};
+
+TEST(PerfCounters, ThreadsClaimDistinctRecords)
+{
+  // Four threads register 40 names each in a set of 150: every name that got a record
+  // has its own, and the records hold exactly those names.
+  PerfCounters set(150, 0);
+  LockedCapture messages;
+  std::vector<std::vector<int>> indexes(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; t++)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; i++)
+        indexes[t].push_back(set.New(("t" + std::to_string(t) + "n" + std::to_string(i)).c_str(), "g", 1));
+    });
+  for (std::thread &thread : threads) thread.join();
+  std::vector<bool> taken(150, false);
+  int failed = 0;
+  for (int t = 0; t < 4; t++)
+    for (int i = 0; i < 40; i++)
+    {
+      int index = indexes[t][i];
+      if (index < 0)
+      {
+        failed++;
+        continue;
+      }
+      EXPECT_FALSE(taken[index]) << index;
+      taken[index] = true;
+      EXPECT_EQ(set.Record(index)._name, "t" + std::to_string(t) + "n" + std::to_string(i));
+    }
+  EXPECT_EQ(failed, 10);
+  EXPECT_EQ(int(messages.lines.size()), failed);
 }
 
 TEST(PerfCounters, ClosedSetRegistersNothing)
