@@ -108,6 +108,13 @@ public:
   void Lower();
 
   RStringData *GetRef() const { return _ref; }
+  /// A handle on an existing block (one count added); null gives the empty text.
+  static RString Share(RStringData *block)
+  {
+    RString text;
+    text.SetRef(block);
+    return text;
+  }
   int RefCounter() const { return _ref ? _ref->_count : 0; }
   int Capacity() const { return _ref ? _ref->_size : 0; }
 };
