@@ -240,6 +240,45 @@ TEST(StringBankLock, TwoThreadsUseTheBankInTurns)
   for (const char *name : names) EXPECT_FALSE(InBank(name)) << name;
 }
 
+/// A lock whose waits give up after a few seconds, so that a lost wake-up shows as a
+/// counted time-out instead of a hang.
+class TimedWaitLock : public RecursiveLock
+{
+public:
+  std::atomic<int> timeouts{0};
+
+protected:
+  Platform::WaitResult WaitForEvent(Platform::EventHandle event) override
+  {
+    Platform::WaitResult result = Platform::WaitEvent(event, 5000);
+    if (result == Platform::WaitResult::TimedOut) ++timeouts;
+    return result;
+  }
+};
+
+TEST(StringBankLock, NoWakeUpIsLostUnderContention)
+{
+  TimedWaitLock lock;
+  MessageCapture capture;
+  int shared = 0;
+  auto work = [&] {
+    for (int i = 0; i < 20000; ++i)
+    {
+      lock.Enter();
+      int seen = shared;
+      if (i % 64 == 0) std::this_thread::yield(); // let the other thread start waiting
+      shared = seen + 1;
+      lock.Leave();
+    }
+  };
+  std::thread first(work), second(work);
+  first.join();
+  second.join();
+  EXPECT_EQ(shared, 40000);
+  EXPECT_EQ(lock.timeouts, 0);
+  EXPECT_TRUE(capture.lines.empty()) << capture.Joined();
+}
+
 /// A lock whose every wait fails.
 class FailingWaitLock : public RecursiveLock
 {
