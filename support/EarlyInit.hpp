@@ -7,13 +7,20 @@
 // Globals that do need code at start-up (string banks, counters) are marked
 // LIB_EARLY_INIT, which places them in the first initialiser group, before every
 // ordinary static object; they are destroyed after all of those.
+//
+// The string banks and their lock are built at compile time too, but they must also go
+// after every other global at exit, early ones included, since any of those may still
+// hold interned texts: LIB_FIRST_INIT places them in a group of their own before
+// LIB_EARLY_INIT.
 
 #include <new>
 #include <utility>
 
 #if defined(__GNUC__)
+#define LIB_FIRST_INIT __attribute__((init_priority(150)))
 #define LIB_EARLY_INIT __attribute__((init_priority(200)))
 #else
+#define LIB_FIRST_INIT
 #define LIB_EARLY_INIT
 #endif
 

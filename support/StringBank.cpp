@@ -2,11 +2,12 @@
 
 #include "support/EarlyInit.hpp"
 
-// Ready before any code runs, and in this order, so that they go at exit after every
-// other static object (whose texts they may still hold) and the lock after the banks.
-constinit RecursiveLock TheStringBankLock LIB_EARLY_INIT;
-constinit RStringBank TheRStringBank LIB_EARLY_INIT;
-constinit RStringBankCI TheRStringBankCI LIB_EARLY_INIT;
+// Ready before any code runs (built at compile time). In this order and in the first
+// group, so that at exit they go after every other static object, whose texts they may
+// still hold, and the lock after the banks.
+constinit RecursiveLock TheStringBankLock LIB_FIRST_INIT;
+constinit RStringBank TheRStringBank LIB_FIRST_INIT;
+constinit RStringBankCI TheRStringBankCI LIB_FIRST_INIT;
 
 bool LockStringBank()
 {

@@ -1,3 +1,4 @@
+#include "support/EarlyInit.hpp"
 #include "support/StringBank.hpp"
 #include "support/platform/Platform.hpp"
 #include "tests/common/MessageCapture.hpp"
@@ -173,6 +174,15 @@ TEST(RStringBank, DestructionReportsTextsStillHeld)
 }
 
 #if !defined(_WIN32)
+} // namespace
+
+// An early global of another unit: it goes before the banks at exit, so its text is
+// not reported.
+LIB_EARLY_INIT RStringB TheEarlyInternedText("early interned text");
+
+namespace
+{
+
 // Windows' debugger output cannot be read back by the test; on POSIX it is standard
 // error, which the death test collects from the child.
 TEST(RStringBankDeathTest, LateReleaseIsReportedAtExit)
@@ -187,7 +197,8 @@ TEST(RStringBankDeathTest, LateReleaseIsReportedAtExit)
       }
       exit(0);
     },
-    testing::ExitedWithCode(0), "RStringBank destruct\nError: String leaked text late release \\(2\\)\n");
+    testing::ExitedWithCode(0),
+    "^RStringBank destruct\nRStringBank destruct\nError: String leaked text late release \\(2\\)\n$");
 }
 #endif
 
