@@ -67,6 +67,16 @@ public:
     return Base::Find(text);
   }
 
+  /// Removes the entry of the block's text when it is this very block (a block that
+  /// left the bank earlier must not take a newer block of the same text with it).
+  bool RemoveBlock(RStringData *block)
+  {
+    int bucket, index;
+    if (!block || !Base::Locate(block->Data(), bucket, index)) return false;
+    if (Base::_table[bucket][index].GetRef() != block) return false;
+    return Base::Remove(block->Data());
+  }
+
   /// LogMessage "RStringBank destruct", then one line for each text whose block is still
   /// held outside the bank.
   void ReportLateReleases()
@@ -122,7 +132,7 @@ class RStringBT : public RString
   static void Drop(RStringData *block)
   {
     if (!block) return;
-    if (Count(block) == 2) Bank().Remove(block->Data());
+    if (Count(block) == 2) Bank().RemoveBlock(block);
     block->Release();
   }
   /// Stores block, which already carries this handle's count, and drops the old one.

@@ -135,6 +135,19 @@ TEST(RStringBank, InsertingAPresentTextKeepsTheStoredBlock)
   EXPECT_FALSE(InBank("inserted twice"));
 }
 
+TEST(RStringBank, AHandleOnABlockThatLeftTheBankLeavesTheNewBlockThere)
+{
+  RStringB old("replaced text");
+  RString plain = old;
+  TheRStringBank.Remove("replaced text"); // the block leaves the bank; old and plain hold it
+  RStringB current("replaced text");
+  EXPECT_NE(current.GetRef(), old.GetRef());
+  old.Free(); // count 2 again, but not the bank's block
+  EXPECT_EQ(TheRStringBank.Find("replaced text").GetRef(), current.GetRef());
+  current.Free();
+  EXPECT_FALSE(InBank("replaced text"));
+}
+
 TEST(RStringBank, TableGrowsAndEmptiesLikeANameMap)
 {
   RStringBank bank;
