@@ -79,6 +79,9 @@ enum : uint32_t
 /// The attributes of a file or folder, InvalidAttributes when there is none.
 uint32_t FileAttributes(const char *path);
 bool SetFileReadOnly(const char *path, bool readOnly);
+/// The last-write time of a file by name, exactly: the Windows file time (100 ns steps
+/// since 1601-01-01 UTC) on both sides. False when there is no such file.
+bool PathWriteTime(const char *path, uint64_t &fileTime);
 bool SetFileWriteTime(const char *path, uint64_t seconds);
 /// Whether a file or folder of that name exists.
 bool PathExists(const char *path);
@@ -99,6 +102,15 @@ bool ReplaceFileWith(const char *from, const char *to);
 uint32_t FullPathName(const char *path, char *buffer, uint32_t size);
 /// The file of a loaded module (null: the program), as GetModuleFileNameA gives it.
 uint32_t ModuleFileName(const void *module, char *buffer, uint32_t size);
+/// Shared libraries (DLLs). A bare name is looked for in the program's own folder and
+/// the system folders, never in the current folder; a name with a folder part names the
+/// file itself (a relative one from the current folder), and the libraries it needs are
+/// looked for beside it first. Null when the library does not load.
+void *LoadSharedLibrary(const char *path);
+/// The address of an exported symbol; null when the library or the symbol is missing.
+void *SharedLibrarySymbol(void *library, const char *name);
+void FreeSharedLibrary(void *library);
+
 /// Whether a byte begins a double-byte character of the current code page.
 bool IsLeadByte(unsigned char c);
 

@@ -30,6 +30,9 @@ bool LoadWorkingSetQuery();
 /// missing, was not loaded, or fails.
 uint64_t WorkingSetSize();
 
+/// The name of the logged-on user, cut to size - 1 characters; "" when unknown.
+void CurrentUserName(char *buf, int size);
+
 /// Interlocked operations over plain 32-bit fields, so that object layouts stay plain
 /// integers while the counts change atomically. Each returns the new value.
 inline int32_t InterlockedIncrement(int32_t &value)

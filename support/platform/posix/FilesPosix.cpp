@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -285,6 +286,17 @@ bool SetFileWriteTime(const char *path, uint64_t seconds)
   return true;
 }
 
+bool PathWriteTime(const char *path, uint64_t &fileTime)
+{
+  std::string native;
+  if (!Native(path, native)) return false;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return FailErrno();
+  constexpr uint64_t secondsFrom1601To1970 = 11644473600ull;
+  fileTime = (uint64_t(st.st_mtim.tv_sec) + secondsFrom1601To1970) * 10000000ull + uint64_t(st.st_mtim.tv_nsec) / 100;
+  return true;
+}
+
 bool PathExists(const char *path)
 {
   std::string native;
@@ -427,6 +439,35 @@ uint32_t ModuleFileName(const void *module, char *buffer, uint32_t size)
   for (uint32_t k = 0; k < len; k++) buffer[k] = link[k] == '/' ? '\\' : link[k];
   buffer[len] = 0;
   return uint32_t(n) < size ? len : size;
+}
+
+void *LoadSharedLibrary(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return nullptr;
+  if (native.find('/') == std::string::npos)
+  {
+    // The program's folder first; dlopen itself then searches the system folders only.
+    char program[PATH_MAX + 1];
+    if (ModuleFileName(nullptr, program, sizeof(program)) < sizeof(program))
+      if (char *folderEnd = strrchr(program, '\\'))
+      {
+        std::string beside;
+        Native((std::string(program, size_t(folderEnd - program + 1)) + native).c_str(), beside);
+        if (void *library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+      }
+  }
+  return dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void *SharedLibrarySymbol(void *library, const char *name)
+{
+  return library && name ? dlsym(library, name) : nullptr;
+}
+
+void FreeSharedLibrary(void *library)
+{
+  if (library) dlclose(library);
 }
 
 bool IsLeadByte(unsigned char) { return false; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,6 +67,19 @@ uint64_t WorkingSetSize()
   for (; *p >= '0' && *p <= '9'; p++) resident = resident * 10 + uint64_t(*p - '0');
   long page = sysconf(_SC_PAGESIZE);
   return page > 0 ? resident * uint64_t(page) : 0;
+}
+
+void CurrentUserName(char *buf, int size)
+{
+  if (!buf || size <= 0) return;
+  buf[0] = 0;
+  struct passwd pw, *found = nullptr;
+  char scratch[4096];
+  if (getpwuid_r(geteuid(), &pw, scratch, sizeof(scratch), &found) == 0 && found && found->pw_name)
+  {
+    strncpy(buf, found->pw_name, size_t(size) - 1);
+    buf[size - 1] = 0;
+  }
 }
 
 } // namespace Platform

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace Platform
@@ -225,6 +226,41 @@ bool ReplaceFileWith(const char *from, const char *to)
 uint32_t FullPathName(const char *path, char *buffer, uint32_t size)
 {
   return GetFullPathNameA(path, size, buffer, nullptr);
+}
+
+bool PathWriteTime(const char *path, uint64_t &fileTime)
+{
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+  fileTime = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return true;
+}
+
+void *LoadSharedLibrary(const char *path)
+{
+  if (!path || !*path) return nullptr;
+  if (!strpbrk(path, "\\/:"))
+  {
+    // The program's folder and System32 only: a library planted in the current folder
+    // (or anywhere on PATH) is never picked up.
+    return LoadLibraryExA(path, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }
+  // The search flags below take only full paths.
+  char full[MAX_PATH * 4];
+  DWORD len = GetFullPathNameA(path, sizeof(full), full, nullptr);
+  if (len == 0 || len >= sizeof(full)) return nullptr;
+  return LoadLibraryExA(full, nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+
+void *SharedLibrarySymbol(void *library, const char *name)
+{
+  if (!library || !name) return nullptr;
+  return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void FreeSharedLibrary(void *library)
+{
+  if (library) FreeLibrary(static_cast<HMODULE>(library));
 }
 
 uint32_t ModuleFileName(const void *module, char *buffer, uint32_t size)

@@ -79,4 +79,12 @@ uint64_t WorkingSetSize()
   return counters.workingSetSize;
 }
 
+void CurrentUserName(char *buf, int size)
+{
+  if (!buf || size <= 0) return;
+  DWORD len = DWORD(size);
+  if (!GetUserNameA(buf, &len)) buf[0] = 0;
+  buf[size - 1] = 0;
+}
+
 } // namespace Platform
