@@ -1,6 +1,6 @@
 #include "support/SccProvider.hpp"
 
-#include "support/platform/Platform.hpp"
+#include "support/platform/Files.hpp"
 
 namespace
 {

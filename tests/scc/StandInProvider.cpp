@@ -4,15 +4,10 @@
 #include "support/SccProvider.hpp"
 #endif
 
+#include "support/platform/Files.hpp"
+
 #include <cstring>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#endif
 
 namespace
 {
@@ -46,43 +41,13 @@ std::string Win(void *window)
   return window ? " window" : "";
 }
 
-void MakeWritable(const char *file)
-{
-#ifdef _WIN32
-  DWORD attributes = GetFileAttributesA(file);
-  if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(file, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-#else
-  struct stat st;
-  if (stat(file, &st) == 0) chmod(file, st.st_mode | S_IWUSR);
-#endif
-}
-
 /// Moves the write time an hour on, as a newer version from the server would.
 void Touch(const char *file)
 {
-#ifdef _WIN32
-  HANDLE h = CreateFileA(file, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  FILETIME written;
-  if (GetFileTime(h, nullptr, nullptr, &written))
-  {
-    ULARGE_INTEGER t;
-    t.LowPart = written.dwLowDateTime;
-    t.HighPart = written.dwHighDateTime;
-    t.QuadPart += 36000000000ull;
-    written.dwLowDateTime = t.LowPart;
-    written.dwHighDateTime = t.HighPart;
-    SetFileTime(h, nullptr, nullptr, &written);
-  }
-  CloseHandle(h);
-#else
-  struct stat st;
-  if (stat(file, &st) != 0) return;
-  struct timespec times[2] = {st.st_atim, st.st_mtim};
-  times[1].tv_sec += 3600;
-  utimensat(AT_FDCWD, file, times, 0);
-#endif
+  uint64_t fileTime = 0;
+  if (!Platform::PathWriteTime(file, fileTime)) return;
+  constexpr uint64_t secondsFrom1601To1970 = 11644473600ull;
+  Platform::SetFileWriteTime(file, fileTime / 10000000ull - secondsFrom1601To1970 + 3600);
 }
 
 void Copy(char *field, const char *text, size_t size)
@@ -177,7 +142,7 @@ STANDIN_API int32_t SccCheckout(void *context, void *window, int32_t count, cons
   Log("Checkout" + Win(window) + " " + Files(count, files) + " comment=" + Text(comment) +
       " flags=" + std::to_string(flags));
   if (TheControl.checkoutResult == 0 && TheControl.checkoutMakesWritable)
-    for (int32_t i = 0; i < count; ++i) MakeWritable(files[i]);
+    for (int32_t i = 0; i < count; ++i) Platform::SetFileReadOnly(files[i], false);
   return TheControl.checkoutResult;
 }
 #endif

@@ -1,0 +1,197 @@
+#include "common/WindowDriver.hpp"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+namespace
+{
+
+constexpr int PollMs = 20;
+
+struct TitleSearch
+{
+  const char *title;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM param)
+{
+  TitleSearch &search = *reinterpret_cast<TitleSearch *>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  char text[512];
+  GetWindowTextA(window, text, sizeof(text));
+  if (strcmp(text, search.title) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectText(HWND window, LPARAM param)
+{
+  auto &texts = *reinterpret_cast<std::vector<std::string> *>(param);
+  char text[1024];
+  if (GetWindowTextA(window, text, sizeof(text)) > 0) texts.push_back(text);
+  return TRUE;
+}
+
+template <class Test>
+bool WaitUntil(int timeoutMs, Test test)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;)
+  {
+    if (test()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(PollMs);
+  }
+}
+
+thread_local int TheCreatedWindows = 0;
+
+LRESULT CALLBACK CountCreation(int code, WPARAM wParam, LPARAM lParam)
+{
+  if (code == HCBT_CREATEWND) ++TheCreatedWindows;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+WindowDriver::WindowDriver(Script script)
+  : _thread([this, script] {
+      script(*this);
+      // Whatever the script left open is closed, so the modal loop returns.
+      for (HWND window : _found)
+        if (IsWindow(window) && IsWindowVisible(window))
+        {
+          PostMessageA(window, WM_CLOSE, 0, 0);
+          WaitClosed(window, 2000);
+        }
+    })
+{
+}
+
+WindowDriver::~WindowDriver()
+{
+  Join();
+}
+
+void WindowDriver::Join()
+{
+  if (_thread.joinable()) _thread.join();
+}
+
+HWND WindowDriver::WaitForWindow(const char *title, int timeoutMs)
+{
+  TitleSearch search = {title, nullptr};
+  WaitUntil(timeoutMs, [&] {
+    EnumWindows(MatchTitle, LPARAM(&search));
+    return search.found != nullptr;
+  });
+  if (search.found) _found.push_back(search.found);
+  return search.found;
+}
+
+bool WindowDriver::WaitClosed(HWND window, int timeoutMs)
+{
+  return WaitUntil(timeoutMs, [&] { return !IsWindow(window) || !IsWindowVisible(window); });
+}
+
+std::string WindowDriver::Text(HWND window, int id)
+{
+  HWND item = id ? GetDlgItem(window, id) : window;
+  if (!item) return "";
+  char text[2048];
+  text[0] = 0;
+  GetWindowTextA(item, text, sizeof(text));
+  return text;
+}
+
+std::vector<std::string> WindowDriver::Texts(HWND window)
+{
+  std::vector<std::string> texts;
+  EnumChildWindows(window, CollectText, LPARAM(&texts));
+  return texts;
+}
+
+bool WindowDriver::IsEnabled(HWND window, int id)
+{
+  HWND item = GetDlgItem(window, id);
+  return item && IsWindowEnabled(item);
+}
+
+bool WindowDriver::Press(HWND window, int id)
+{
+  HWND item = GetDlgItem(window, id);
+  if (!item || !IsWindowEnabled(item) || !IsWindowVisible(item)) return false;
+  DWORD_PTR ignored;
+  SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(item), SMTO_NORMAL, 500, &ignored);
+  return true;
+}
+
+bool WindowDriver::SaveScreenshot(HWND window, const std::string &file)
+{
+  RECT r;
+  if (!GetWindowRect(window, &r)) return false;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  bool ok = PrintWindow(window, memory, 0) || BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof(info);
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  int stride = (width * 3 + 3) & ~3;
+  std::vector<char> pixels(size_t(stride) * size_t(height));
+  ok = ok && GetDIBits(memory, bitmap, 0, UINT(height), pixels.data(), reinterpret_cast<BITMAPINFO *>(&info),
+                       DIB_RGB_COLORS) == height;
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (!ok) return false;
+
+  BITMAPFILEHEADER header = {};
+  header.bfType = 0x4D42; // "BM"
+  header.bfOffBits = sizeof(header) + sizeof(info);
+  header.bfSize = DWORD(header.bfOffBits + pixels.size());
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(&header), sizeof(header));
+  out.write(reinterpret_cast<const char *>(&info), sizeof(info));
+  out.write(pixels.data(), std::streamsize(pixels.size()));
+  return bool(out);
+}
+
+std::string WindowDriver::ScreenshotPath(const std::string &name)
+{
+  char program[MAX_PATH];
+  DWORD len = GetModuleFileNameA(nullptr, program, sizeof(program));
+  std::string folder(program, len < sizeof(program) ? len : 0);
+  folder = folder.substr(0, folder.find_last_of('\\') + 1) + "screenshots";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder + "\\" + name + ".bmp";
+}
+
+WindowCreationCounter::WindowCreationCounter()
+{
+  TheCreatedWindows = 0;
+  _hook = SetWindowsHookExA(WH_CBT, CountCreation, nullptr, GetCurrentThreadId());
+}
+
+WindowCreationCounter::~WindowCreationCounter()
+{
+  if (_hook) UnhookWindowsHookEx(_hook);
+}
+
+int WindowCreationCounter::Count() const
+{
+  return _hook ? TheCreatedWindows : -1;
+}
