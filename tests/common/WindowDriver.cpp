@@ -48,6 +48,25 @@ bool WaitUntil(int timeoutMs, Test test)
   }
 }
 
+/// Under wine without a window manager (Xvfb), hiding a window that wine leaves to the
+/// window manager waits two seconds for an answer that never comes. Windows of the tests
+/// are therefore not handed to one: the X11 driver reads this setting when it loads,
+/// which is at the first window, after the program's static objects are built.
+struct UnmanagedWineWindows
+{
+  UnmanagedWineWindows()
+  {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return;
+    RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE *>("N"), 2);
+    RegCloseKey(key);
+  }
+} TheUnmanagedWineWindows;
+
 thread_local int TheCreatedWindows = 0;
 
 LRESULT CALLBACK CountCreation(int code, WPARAM wParam, LPARAM lParam)
@@ -132,6 +151,11 @@ bool WindowDriver::Press(HWND window, int id)
 
 bool WindowDriver::SaveScreenshot(HWND window, const std::string &file)
 {
+  // Let the window paint itself first (it paints when its thread's queue runs dry).
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  DWORD_PTR ignored;
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored);
+  Sleep(200);
   RECT r;
   if (!GetWindowRect(window, &r)) return false;
   int width = r.right - r.left, height = r.bottom - r.top;
@@ -140,7 +164,7 @@ bool WindowDriver::SaveScreenshot(HWND window, const std::string &file)
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  bool ok = PrintWindow(window, memory, 0) || BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  bool ok = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
   SelectObject(memory, old);
 
   BITMAPINFOHEADER info = {};
