@@ -41,6 +41,7 @@ inline std::vector<unsigned char> Encode(const std::string &data)
       {
         bestLen = len;
         bestDist = d;
+        if (len == maxMatch) break;
       }
     }
     if (bestLen >= minMatch)

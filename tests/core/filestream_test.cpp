@@ -1,6 +1,7 @@
 #include "El/QStream/FileBuffer.hpp"
 #include "El/QStream/FileServer.hpp"
 #include "El/QStream/QOStream.hpp"
+#include "common/FaultyFileServer.hpp"
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
 #include "support/platform/Files.hpp"
@@ -13,42 +14,6 @@
 
 namespace
 {
-
-/// Installs a file server for the life of the object.
-class ServerScope
-{
-  QIFileServerFunctions *_previous;
-
-public:
-  explicit ServerScope(QIFileServerFunctions *server) : _previous(GFileServerFunctions) { GFileServerFunctions = server; }
-  ~ServerScope() { GFileServerFunctions = _previous; }
-};
-
-/// A file server whose disk fails to read from a given position on, and whose writes
-/// can be made to fail.
-class FaultyServer : public QIFileServerFunctions
-{
-public:
-  int64_t failReadsFrom = INT64_MAX;
-  bool failWrites = false;
-
-  QIStreamPiece ReadBlock(QFileHandle handle, int64_t position, int32_t size) override
-  {
-    if (position >= failReadsFrom) return QIStreamPiece(new QIStreamBufferPage(), position, 0);
-    return QIFileServerFunctions::ReadBlock(handle, position, size);
-  }
-  QFileHandle GetSystemHandle(QFileHandle handle) override { return failWrites ? QInvalidFileHandle : handle; }
-  bool CloseFileHandle(const char *name, QFileHandle handle) override
-  {
-    failWrites = false;
-    return QIFileServerFunctions::CloseFileHandle(name, handle);
-  }
-  void DiscardWriteHandle(const char *name, QFileHandle handle) override
-  {
-    failWrites = false;
-    QIFileServerFunctions::DiscardWriteHandle(name, handle);
-  }
-};
 
 std::string ReadStream(QIStream &in)
 {
