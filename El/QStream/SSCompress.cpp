@@ -2,6 +2,7 @@
 
 #include "El/QStream/QIStream.hpp"
 #include "support/AppFrame.hpp"
+#include "support/PerfCounters.hpp"
 
 #include <cstring>
 
@@ -17,6 +18,8 @@ bool StreamEnded(const QIStream &in)
 
 bool SSCompress::Decode(char *destination, int32_t size, QIStream &in)
 {
+  static PerfCounter counter(GPerfTimedCounters, "ssDec", "other");
+  PerfScope scope(counter, counter.IsEnabled());
   if (size < 1) return true;
 
   // Positions below the first write position start as spaces. The tail above it is

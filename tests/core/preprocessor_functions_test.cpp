@@ -82,6 +82,7 @@ TEST(PreprocessorFunctions, ReadErrorInTheMiddleIsAFailure)
 class PreprocessorBankTest : public ::testing::Test
 {
 protected:
+  MessageCapture quiet; ///< messages of tests that do not look at them
   TempFolder dir;
   QFBank bank;
 

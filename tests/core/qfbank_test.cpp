@@ -20,6 +20,7 @@ namespace
 class BankTest : public ::testing::Test
 {
 protected:
+  MessageCapture quiet; ///< messages of tests that do not look at them
   TempFolder dir;
   std::filesystem::path previous = std::filesystem::current_path();
 

@@ -5,6 +5,7 @@
 #include "El/QStream/SSCompress.hpp"
 #include "common/LzssEncoder.hpp"
 #include "common/MessageCapture.hpp"
+#include "support/PerfCounters.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,13 @@ TEST(SSCompress, HexFixtures)
     EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(r.messages, c.message) << c.name;
   }
+}
+
+TEST(SSCompress, TimesItselfAsSsDec)
+{
+  DecodeResult r = DecodeBytes(LettersAtoH, 8);
+  EXPECT_TRUE(r.ok);
+  EXPECT_GE(GPerfTimedCounters.Find("ssDec"), 0);
 }
 
 TEST(SSCompress, SizeZeroReadsNothing)
