@@ -494,8 +494,8 @@ TEST_F(BankTest, DamagedBanksNeverCrash)
       for (int flips = 1 + rng() % 6; flips > 0; flips--) bytes[rng() % bytes.size()] ^= char(1 + rng() % 255);
       if (rng() % 4 == 0) bytes.resize(rng() % bytes.size());
     }
+    GFileBanks.Clear(); // lets go of the previous round's file
     ASSERT_TRUE(TestBank::Writer::WriteBytes("fuzz.vbk", bytes));
-    GFileBanks.Clear();
     QFBank &bank = AddBank("fuzz.vbk", "f\\");
     bank.Load();
     for (const char *name : names)
