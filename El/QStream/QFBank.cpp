@@ -1,6 +1,7 @@
 #include "El/QStream/QFBank.hpp"
 
 #include "El/QStream/FileServer.hpp"
+#include "El/QStream/LittleEndian.hpp"
 #include "El/QStream/QIStream.hpp"
 #include "El/QStream/SSCompress.hpp"
 #include "Es/Memory/TempBuffer.hpp"
@@ -45,7 +46,7 @@ bool ReadText(QIStream &in, RString &text, bool cut)
 
 int32_t ReadInt(const unsigned char *b)
 {
-  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  return int32_t(LoadLittleEndian32(b));
 }
 
 /// One directory entry; false at the end of the data (an entry cut off by the end
@@ -75,6 +76,11 @@ int CountEntries(QIStream &in)
   return count;
 }
 
+char LowerAscii(char c)
+{
+  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 /// A copy of at most n characters of a name, lower case (A-Z only), with '/' turned
 /// into '\' when asked.
 RString NameCopy(const char *name, int n, bool backslashes)
@@ -84,10 +90,8 @@ RString NameCopy(const char *name, int n, bool backslashes)
   char *p = result.CreateBuffer(length);
   for (int i = 0; i < length; i++)
   {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    else if (c == '/' && backslashes) c = '\\';
-    p[i] = c;
+    char c = LowerAscii(name[i]);
+    p[i] = c == '/' && backslashes ? '\\' : c;
   }
   return result;
 }
@@ -103,11 +107,6 @@ RString TableName(const RString &name)
 RString LookupName(const char *name)
 {
   return NameCopy(name, QFBank::MaxNameLength, false);
-}
-
-char LowerAscii(char c)
-{
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 bool EqualNoCase(const char *a, const char *b)
@@ -130,9 +129,9 @@ bool PrefixMatches(const char *path, const RString &prefix)
 }
 
 /// A window on content when only a part of it is wanted.
-IFileBuffer *Window(IFileBuffer *content, int32_t start, int32_t size)
+IFileBuffer *Window(IFileBuffer *content, uint32_t start, uint32_t size)
 {
-  if (start > 0 || size < content->GetSize()) return new FileBufferSub(content, start, size);
+  if (start > 0 || int64_t(size) < content->GetSize()) return new FileBufferSub(content, start, size);
   return content;
 }
 

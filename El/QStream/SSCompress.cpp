@@ -1,5 +1,6 @@
 #include "El/QStream/SSCompress.hpp"
 
+#include "El/QStream/LittleEndian.hpp"
 #include "El/QStream/QIStream.hpp"
 #include "support/AppFrame.hpp"
 #include "support/PerfCounters.hpp"
@@ -95,8 +96,7 @@ bool SSCompress::Decode(char *destination, int32_t size, QIStream &in)
     Fail("LZW: end of stream");
     return false;
   }
-  uint32_t checksum = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 | uint32_t(stored[2]) << 16 | uint32_t(stored[3]) << 24;
-  if (checksum != sum)
+  if (LoadLittleEndian32(stored) != sum)
   {
     Fail("Checksum");
     return false;

@@ -1,5 +1,6 @@
 #include "El/QStream/SerializeBinStream.hpp"
 
+#include "El/QStream/LittleEndian.hpp"
 #include "El/QStream/QIStream.hpp"
 #include "El/QStream/QOStream.hpp"
 #include "Es/Memory/MemFunctions.hpp"
@@ -164,7 +165,7 @@ int32_t SerializeBinStream::LoadInt()
   }
   unsigned char b[4] = {0, 0, 0, 0};
   _in->Read(b, 4);
-  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  return int32_t(LoadLittleEndian32(b));
 }
 
 void SerializeBinStream::SaveInt(int32_t value)
@@ -174,8 +175,8 @@ void SerializeBinStream::SaveInt(int32_t value)
     Fail("File is not writeable");
     return;
   }
-  uint32_t v = uint32_t(value);
-  const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  unsigned char b[4];
+  StoreLittleEndian32(b, uint32_t(value));
   _out->Write(b, 4);
 }
 
