@@ -1,0 +1,156 @@
+#pragma once
+// Registration records: every script type is made known by one static GameTypeType and
+// every command overload by one record in a static array of its library. A GameState
+// copies the records into its registries; copies share the texts and the handler object.
+
+#include "El/Evaluator/GameValue.hpp"
+#include "support/RStringB.hpp"
+
+class GameState;
+class ParamArchive;
+
+typedef GameValue (*NularFunction)(GameState *state);
+typedef GameValue (*UnaryFunction)(GameState *state, const GameValue &arg);
+typedef GameValue (*BinaryFunction)(GameState *state, const GameValue &left, const GameValue &right);
+/// Makes a new value of a type (count 0), to be loaded from the archive when one is given.
+typedef GameData *(*CreateGameDataFunction)(ParamArchive *ar);
+
+/// The type-definition record. A type is its record: types compare by the record's
+/// address, so each record is one static object that lives from start-up to exit.
+class GameTypeType
+{
+public:
+  RStringB _name; ///< SCALAR, BOOL, ARRAY ...
+  CreateGameDataFunction _createFunction;
+  RString _typeName; ///< shown in messages; "@KEY" is localised through KEY
+  RString _readableName;
+  RString _description;
+  RString _category;
+
+  GameTypeType(const char *name, CreateGameDataFunction createFunction, const RString &typeName,
+               const RString &readableName, const RString &description, const RString &category);
+  GameTypeType(const GameTypeType &) = delete;
+  GameTypeType &operator=(const GameTypeType &) = delete;
+
+  /// The display name: _typeName, localised when it begins with "@".
+  RString GetDisplayName() const;
+};
+
+// Handler objects: the function with the result and operand types it was declared with.
+// Call checks nothing: the interpreter has chosen the overload by the operand types.
+
+class NularOperator : public RefCount
+{
+public:
+  NularFunction _function;
+  GameType _retType;
+
+  NularOperator(NularFunction function, const GameType &retType) : _function(function), _retType(retType) {}
+  GameValue Call(GameState *state) const { return _function(state); }
+};
+
+class UnaryOperator : public RefCount
+{
+public:
+  UnaryFunction _function;
+  GameType _retType;
+  GameType _argType;
+
+  UnaryOperator(UnaryFunction function, const GameType &retType, const GameType &argType)
+    : _function(function), _retType(retType), _argType(argType)
+  {
+  }
+  GameValue Call(GameState *state, const GameValue &arg) const { return _function(state, arg); }
+};
+
+class BinaryOperator : public RefCount
+{
+public:
+  BinaryFunction _function;
+  GameType _retType;
+  GameType _leftType;
+  GameType _rightType;
+
+  BinaryOperator(BinaryFunction function, const GameType &retType, const GameType &leftType,
+                 const GameType &rightType)
+    : _function(function), _retType(retType), _leftType(leftType), _rightType(rightType)
+  {
+  }
+  GameValue Call(GameState *state, const GameValue &left, const GameValue &right) const
+  {
+    return _function(state, left, right);
+  }
+};
+
+class BinaryOperatorRecord
+{
+public:
+  RString _name;      ///< as registered ("setVariable")
+  RString _lowerName; ///< the registries' key ("setvariable"); shares _name's block when equal
+  int _priority = 0;
+  Ref<BinaryOperator> _operator;
+  RString _leftArgName;
+  RString _rightArgName;
+  RString _description;
+  RString _example;
+  RString _exampleResult;
+  RString _since;
+  RString _changed;
+  RString _category;
+
+  BinaryOperatorRecord(const GameType &retType, const RString &name, int priority, BinaryFunction function,
+                       const GameType &leftType, const GameType &rightType, const RString &leftArgName,
+                       const RString &rightArgName, const RString &description, const RString &example,
+                       const RString &exampleResult, const RString &since, const RString &changed,
+                       const RString &category);
+  /// An empty record (registry slots and the not-found entry).
+  BinaryOperatorRecord() = default;
+  BinaryOperatorRecord(const BinaryOperatorRecord &src) = default;
+  BinaryOperatorRecord &operator=(const BinaryOperatorRecord &src) = default;
+};
+
+class UnaryFunctionRecord
+{
+public:
+  RString _name;
+  RString _lowerName;
+  Ref<UnaryOperator> _operator;
+  RString _argName; ///< the argument stands to the right of the name
+  RString _description;
+  RString _example;
+  RString _exampleResult;
+  RString _since;
+  RString _changed;
+  RString _category;
+
+  UnaryFunctionRecord(const GameType &retType, const RString &name, UnaryFunction function,
+                      const GameType &argType, const RString &argName, const RString &description,
+                      const RString &example, const RString &exampleResult, const RString &since,
+                      const RString &changed, const RString &category);
+  /// An empty record (registry slots and the not-found entry).
+  UnaryFunctionRecord() = default;
+  UnaryFunctionRecord(const UnaryFunctionRecord &src) = default;
+  UnaryFunctionRecord &operator=(const UnaryFunctionRecord &src) = default;
+};
+
+class NularOperatorRecord
+{
+public:
+  RString _name;
+  RString _lowerName;
+  Ref<NularOperator> _operator;
+  RString _description;
+  RString _example;
+  RString _exampleResult;
+  RString _since;
+  RString _changed;
+  RString _category;
+
+  NularOperatorRecord(const GameType &retType, const RString &name, NularFunction function,
+                      const RString &description, const RString &example, const RString &exampleResult,
+                      const RString &since, const RString &changed, const RString &category);
+  /// An empty record (registry slots and the not-found entry).
+  NularOperatorRecord() = default;
+  NularOperatorRecord(const NularOperatorRecord &src) = default;
+  NularOperatorRecord &operator=(const NularOperatorRecord &src) = default;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Every limit of the script engine, in one place.
+
+namespace EvalLimits
+{
+
+/// Contexts that the context stack holds inside the GameState before it moves to the heap.
+constexpr int ContextInlineCount = 64;
+/// Nested evaluation contexts (blocks run by call, if, while ...) before BeginContext
+/// refuses with STACK OVERFLOW instead of letting a runaway recursion exhaust the
+/// thread's stack (the shipped program has a 1 MB stack).
+constexpr int MaxContextDepth = 400;
+/// Entries of the expression stack of one context.
+constexpr int ExpressionStackSize = 256;
+/// Characters of an error text, terminator included.
+constexpr int ErrorTextSize = 1024;
+/// Characters of the text form of a number or of a nil, terminator included.
+constexpr int ValueTextSize = 1024;
+/// Rounds of a while loop in a plain GameState (0 means no limit).
+constexpr int MaxWhileIterations = 10000;
+/// On-screen lines of an error report, how long they stay, and how much of the text
+/// after the error position the report shows.
+constexpr int ErrorLineCount = 25;
+constexpr int ErrorDisplayTime = 10000;
+constexpr int ErrorShownAfter = 256;
+
+} // namespace EvalLimits

@@ -1,0 +1,118 @@
+#pragma once
+// Value classes of the everyday types: numbers, truth values, texts (and code blocks,
+// which are texts), arrays, the value of statements that give nothing, and nil.
+
+#include "El/Evaluator/GameValue.hpp"
+
+class GameDataScalar : public GameData
+{
+  float _value;
+
+public:
+  explicit GameDataScalar(float value = 0.0f) : _value(value) {}
+
+  const GameType &GetType() const override;
+  float GetScalar() const override { return _value; }
+  GameData *Clone() const override { return new GameDataScalar(_value); }
+  /// "%g" of the value: 2, 0.5, 0.333333, 1e+006.
+  RString GetText() const override;
+  /// Exact comparison of the stored floats; a NaN equals nothing.
+  bool IsEqualTo(const GameData *other) const override;
+  const char *GetTypeName() const override { return "float"; }
+};
+
+class GameDataBool : public GameData
+{
+protected:
+  bool _value;
+
+public:
+  explicit GameDataBool(bool value = false) : _value(value) {}
+
+  const GameType &GetType() const override;
+  bool GetBool() const override { return _value; }
+  float GetScalar() const override { return _value ? 1.0f : 0.0f; }
+  GameData *Clone() const override { return new GameDataBool(_value); }
+  RString GetText() const override { return RString(_value ? "true" : "false"); }
+  bool IsEqualTo(const GameData *other) const override { return _value == other->GetBool(); }
+  const char *GetTypeName() const override { return "bool"; }
+};
+
+class GameDataString : public GameData
+{
+  RString _value;
+
+public:
+  GameDataString() {}
+  explicit GameDataString(const RString &value) : _value(value) {}
+
+  const GameType &GetType() const override;
+  RString GetString() const override { return _value; }
+  GameData *Clone() const override { return new GameDataString(_value); }
+  /// The text between double quotes, nothing escaped.
+  RString GetText() const override;
+  /// Byte for byte; the empty text equals a missing one.
+  bool IsEqualTo(const GameData *other) const override { return _value == other->GetString(); }
+  const char *GetTypeName() const override { return "string"; }
+};
+
+class GameDataArray : public GameData
+{
+  GameArrayType _value;
+  bool _readOnly = false;
+
+public:
+  GameDataArray() {}
+  /// New handles to the same items; writable.
+  explicit GameDataArray(const GameArrayType &value);
+  ~GameDataArray() override;
+
+  const GameType &GetType() const override;
+  const GameArrayType &GetArray() const override { return _value; }
+  GameArrayType &GetArrayWritable() override { return _value; }
+  /// A deep copy (every item duplicated), writable.
+  GameData *Clone() const override;
+  /// Only a mark: the commands that change arrays test it.
+  void SetReadOnly(bool readOnly) override { _readOnly = readOnly; }
+  bool IsReadOnly() const override { return _readOnly; }
+  /// "[1,"a",[true,any]]"; an item that is this very array prints as "...".
+  RString GetText() const override;
+  /// Arrays never compare equal.
+  bool IsEqualTo(const GameData *other) const override { return false; }
+  const char *GetTypeName() const override { return "array"; }
+
+  bool IsArray() override { return true; }
+  int GetItemCount() override { return _value.Size(); }
+  IDebugValue *GetItem(int index) override;
+};
+
+/// True when value is an array that is array itself or holds it at any depth.
+bool ArrayContains(const GameArrayType &array, const GameValue &value);
+
+class GameDataNothing : public GameData
+{
+public:
+  const GameType &GetType() const override;
+  GameData *Clone() const override { return new GameDataNothing; }
+  RString GetText() const override { return RString("nothing"); }
+  bool IsEqualTo(const GameData *other) const override { return false; }
+  const char *GetTypeName() const override { return "nothing"; }
+};
+
+/// No value, of a given type.
+class GameDataNil : public GameData
+{
+  GameType _type;
+
+public:
+  explicit GameDataNil(const GameType &type) : _type(type) {}
+
+  const GameType &GetType() const override { return _type; }
+  GameData *Clone() const override { return new GameDataNil(_type); }
+  /// "any", or the member words of the type ("scalar string"); other types as "0x%x" of
+  /// their order number.
+  RString GetText() const override;
+  bool IsEqualTo(const GameData *other) const override { return false; }
+  const char *GetTypeName() const override { return "void"; }
+  bool IsNil() const override { return true; }
+};

@@ -1,0 +1,366 @@
+#include "El/Evaluator/GameState.hpp"
+
+#include "El/Evaluator/CoreCommands.hpp"
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameDataHelpers.hpp"
+#include "support/AppFrame.hpp"
+
+namespace
+{
+// The joining rule of type-name lists: "," between two non-empty texts.
+void JoinName(RString &list, const RString &name)
+{
+  if (name.IsEmpty()) return;
+  if (list.IsEmpty()) list = name;
+  else list = RString(RString(list, ","), name);
+}
+
+char FoldCase(char c)
+{
+  return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+bool EqualNoCase(const char *a, const char *b)
+{
+  for (; *a && FoldCase(*a) == FoldCase(*b); a++, b++)
+  {
+  }
+  return FoldCase(*a) == FoldCase(*b);
+}
+
+RString LowerCase(const char *name)
+{
+  RString lower(name);
+  lower.Lower();
+  return lower;
+}
+} // namespace
+
+UnaryFunctionGroup::UnaryFunctionGroup(const RString &name) : _name(name), _lowerName(name)
+{
+  _lowerName.Lower();
+}
+
+BinaryOperatorGroup::BinaryOperatorGroup(const RString &name, int priority)
+  : _name(name), _lowerName(name), _priority(priority)
+{
+  _lowerName.Lower();
+}
+
+GameState::GameState()
+{
+  RegisterCoreLibrary();
+  _currentNamespace.Free();
+  BeginContext(nullptr);
+}
+
+GameState::~GameState()
+{
+  _types.Clear();
+  _unaryFunctions.Clear(true);
+  _binaryOperators.Clear(true);
+  _nularOperators.Clear(true);
+  _namespaces.Clear();
+  _currentNamespace.Free();
+  _context = nullptr;
+  _contexts.Clear();
+  _types.Clear();
+}
+
+void GameState::RegisterCoreLibrary()
+{
+  _types.Clear();
+  for (const GameTypeType *type : CoreTypes) RegisterType(type);
+  _unaryFunctions.Clear(true);
+  RegisterUnaryArray(CoreUnaryFunctions, CoreUnaryFunctionCount);
+  _binaryOperators.Clear(true);
+  RegisterBinaryArray(CoreBinaryOperators, CoreBinaryOperatorCount);
+  _nularOperators.Clear(true);
+  RegisterNularArray(CoreNularOperators, CoreNularOperatorCount);
+}
+
+// --- Values by type ----------------------------------------------------------------
+
+GameData *GameState::CreateGameData(const GameType &type, ParamArchive *ar)
+{
+  if (type.IsAny()) return new GameDataNil(GameAny);
+  const GameTypeType *single = type.GetSingleType();
+  if (single)
+  {
+    for (int i = 0; i < _types.Size(); i++)
+    {
+      if (_types[i] != single) continue;
+      if (!single->_createFunction)
+      {
+        FailureMessage("Missing create function");
+        return nullptr;
+      }
+      return single->_createFunction(ar);
+    }
+  }
+  FailureMessage("Unknown data type");
+  return nullptr;
+}
+
+GameValue GameState::CreateGameValue(const GameType &type)
+{
+  return GameValue(CreateGameData(type, nullptr));
+}
+
+RString GameState::ListTypeNames(const GameType &type, bool raw) const
+{
+  if (type == GameAny) return raw ? RString("ANY") : CurrentLocalizeStringFunctions->Localize("STR_EVAL_TYPEANY");
+  if (type == GameNothing)
+    return raw ? RString("NOTHING") : CurrentLocalizeStringFunctions->Localize("STR_EVAL_TYPENOTHING");
+  RString list;
+  for (int i = 0; i < _types.Size(); i++)
+  {
+    const GameTypeType *record = _types[i];
+    if (record == &GTypeAny) continue;
+    if (!(type & GameType(record)).IsDefined()) continue;
+    JoinName(list, raw ? RString(record->_name.Data()) : record->GetDisplayName());
+  }
+  return list;
+}
+
+RString GameState::GetTypeName(const GameType &type) const
+{
+  return ListTypeNames(type, false);
+}
+
+RString GameState::GetTypeNameRaw(const GameType &type) const
+{
+  return ListTypeNames(type, true);
+}
+
+void GameState::Echo(const char *text) const
+{
+  LogMessage("%s", text);
+}
+
+// --- Registries ----------------------------------------------------------------------
+
+void GameState::RegisterType(const GameTypeType *type)
+{
+  GameTypeOrder(type);
+  _types.Add(type);
+}
+
+void GameState::RegisterUnary(const UnaryFunctionRecord &record)
+{
+  UnaryFunctionRecord copy(record);
+  if (_unaryFunctions.IsNull(_unaryFunctions.Get(copy._lowerName)))
+    _unaryFunctions.Add(UnaryFunctionGroup(copy._name));
+  UnaryFunctionGroup &group = const_cast<UnaryFunctionGroup &>(_unaryFunctions.Get(copy._lowerName));
+  copy._lowerName = group._lowerName;
+  group._overloads.Add(copy);
+}
+
+void GameState::RegisterBinary(const BinaryOperatorRecord &record)
+{
+  BinaryOperatorRecord copy(record);
+  if (_binaryOperators.IsNull(_binaryOperators.Get(copy._lowerName)))
+    _binaryOperators.Add(BinaryOperatorGroup(copy._name, copy._priority));
+  BinaryOperatorGroup &group = const_cast<BinaryOperatorGroup &>(_binaryOperators.Get(copy._lowerName));
+  copy._lowerName = group._lowerName;
+  group._overloads.Add(copy);
+}
+
+void GameState::RegisterNular(const NularOperatorRecord &record)
+{
+  // The first record registered under a name stays.
+  if (_nularOperators.IsNull(_nularOperators.Get(record._lowerName))) _nularOperators.Add(record);
+}
+
+void GameState::RegisterUnaryArray(const UnaryFunctionRecord *records, int count)
+{
+  for (int i = 0; i < count; i++) RegisterUnary(records[i]);
+}
+
+void GameState::RegisterBinaryArray(const BinaryOperatorRecord *records, int count)
+{
+  for (int i = 0; i < count; i++) RegisterBinary(records[i]);
+}
+
+void GameState::RegisterNularArray(const NularOperatorRecord *records, int count)
+{
+  for (int i = 0; i < count; i++) RegisterNular(records[i]);
+}
+
+const UnaryFunctionGroup &GameState::FindUnary(const char *key) const
+{
+  return _unaryFunctions.Get(key);
+}
+
+const BinaryOperatorGroup &GameState::FindBinary(const char *key) const
+{
+  return _binaryOperators.Get(key);
+}
+
+const NularOperatorRecord &GameState::FindNular(const char *key) const
+{
+  return _nularOperators.Get(key);
+}
+
+// --- Contexts --------------------------------------------------------------------------
+
+void GameState::BeginContext(GameVarSpace *localVariables)
+{
+  // A runaway recursion of blocks stops here with an error in the calling context; the
+  // new context starts with the same error, so nothing runs in it and the caller's
+  // EndContext stays balanced.
+  bool overflow = _contexts.Size() >= EvalLimits::MaxContextDepth;
+  if (overflow) SetEvalError(EvalStackOverflow);
+  _contexts.Add(Ref<GameEvaluator>(new GameEvaluator(localVariables)));
+  _context = _contexts[_contexts.Size() - 1].GetRef();
+  if (overflow) SetEvalError(EvalStackOverflow);
+}
+
+void GameState::EndContext()
+{
+  int count = _contexts.Size();
+  if (count <= 1)
+  {
+    UserErrorMessage("GameState context stack underflow");
+    return;
+  }
+  _contexts.Delete(count - 1);
+  count--;
+  if (count * 2 < _contexts.MaxSize() && _contexts.MaxSize() > EvalLimits::ContextInlineCount)
+    _contexts.Realloc(count);
+  _context = _contexts[count - 1].GetRef();
+}
+
+int GameState::FindScope(const char *scopeName) const
+{
+  for (int i = _contexts.Size() - 1; i >= 0; i--)
+  {
+    const GameVarSpace *space = _contexts[i]->_localVariables;
+    if (space && space->_scopeName == scopeName) return i;
+  }
+  return -1;
+}
+
+// --- Variables -------------------------------------------------------------------------
+
+GameValue GameState::VarGet(const char *name, GameDataNamespace *ns, bool localOnly)
+{
+  RString lower = LowerCase(name);
+  GameVarSpace *local = GetLocalVariables();
+  if (local)
+  {
+    GameValue value;
+    if (local->Get(lower, value)) return value;
+  }
+  else if (lower[0] == '_')
+  {
+    SetEvalError(EvalNamespace);
+    return GameNilValue();
+  }
+  if (!localOnly)
+  {
+    GameValue value;
+    if ((ns ? ns : &GlobalNamespace())->VarGet(lower, value)) return value;
+  }
+  return GameNilValue();
+}
+
+void GameState::VarSet(const char *name, const GameValue &value, bool readOnly, bool forceLocal,
+                       GameDataNamespace *ns)
+{
+  RString lower = LowerCase(name);
+  bool added;
+  if (forceLocal || lower[0] == '_')
+  {
+    GameVarSpace *local = GetLocalVariables();
+    if (!local)
+    {
+      SetEvalError(EvalNamespace);
+      return;
+    }
+    added = local->Set(lower, value, readOnly);
+  }
+  else added = (ns ? ns : &GlobalNamespace())->VarSet(lower, value, readOnly);
+  if (_debugger) _debugger->OnVariableSet(this, lower, value.GetData(), added);
+}
+
+void GameState::VarSetLocal(const char *name, const GameValue &value, bool readOnly, bool forceLocal)
+{
+  RString lower = LowerCase(name);
+  if (!forceLocal && lower[0] != '_')
+  {
+    SetEvalError(EvalBadVar);
+    return;
+  }
+  GameVarSpace *local = GetLocalVariables();
+  if (!local)
+  {
+    SetEvalError(EvalNamespace);
+    return;
+  }
+  local->DeclareLocal(lower);
+  local->Set(lower, value, readOnly);
+}
+
+void GameState::DeclareLocal(const char *name)
+{
+  GameVarSpace *local = GetLocalVariables();
+  if (!local)
+  {
+    SetEvalError(EvalNamespace);
+    return;
+  }
+  local->DeclareLocal(LowerCase(name));
+}
+
+bool GameState::IsVariableReadOnly(const char *name, GameDataNamespace *ns) const
+{
+  const GameVariable *var = (ns ? ns : &GlobalNamespace())->FindVariable(LowerCase(name));
+  return var && var->_readOnly;
+}
+
+void GameState::CopyVariables(const GameVarTable &vars)
+{
+  vars.ForEach([this](const GameVariable &var) {
+    VarSet(var._name, var._value, var._readOnly, false, GetCurrentNamespace());
+  });
+}
+
+// --- Namespaces --------------------------------------------------------------------------
+
+GameDataNamespace *GameState::SwitchNamespace(GameDataNamespace *ns)
+{
+  GameDataNamespace *previous = _currentNamespace.GetRef();
+  _currentNamespace = ns;
+  return previous;
+}
+
+GameDataNamespace *GameState::FindNamespace(const char *name) const
+{
+  for (int i = 0; i < _namespaces.Size(); i++)
+  {
+    if (EqualNoCase(_namespaces[i]->_name, name)) return _namespaces[i];
+  }
+  return nullptr;
+}
+
+// --- Exceptions --------------------------------------------------------------------------
+
+bool GameState::Throw(const GameValue &value)
+{
+  GameDataException *handler = _tryHandler;
+  if (!handler) return false;
+  handler->_value = value;
+  if (!handler->_scope) return false;
+  // Every scope between here and the try block stops; the try block's own scope goes on.
+  for (GameVarSpace *scope = GetLocalVariables(); scope; scope = scope->_parent)
+  {
+    if (scope == handler->_scope)
+    {
+      handler->_thrown = true;
+      return true;
+    }
+    scope->_break = true;
+  }
+  return false;
+}

@@ -1,0 +1,186 @@
+#pragma once
+// The interpreter instance: the registries of types and commands, the context stack,
+// the current namespace and, through the current context, the error state. Every
+// command handler receives it. A GameState belongs to the thread that built it.
+
+#include "El/Evaluator/CommandRecords.hpp"
+#include "El/Evaluator/EvalError.hpp"
+#include "El/Evaluator/EvalLimits.hpp"
+#include "El/Evaluator/GameVariables.hpp"
+#include "Es/Containers/MapStringToClass.hpp"
+#include "Es/Memory/InlineStorageAlloc.hpp"
+
+class GameDataException;
+
+/// The overloads registered under one unary name.
+class UnaryFunctionGroup
+{
+public:
+  AutoArray<UnaryFunctionRecord> _overloads;
+  RString _name;      ///< as spelled by the first record registered under it
+  RString _lowerName; ///< the key
+
+  UnaryFunctionGroup() {}
+  explicit UnaryFunctionGroup(const RString &name);
+  const char *GetKey() const { return _lowerName; }
+};
+
+/// The overloads registered under one binary name, with the name's one priority.
+class BinaryOperatorGroup
+{
+public:
+  AutoArray<BinaryOperatorRecord> _overloads;
+  RString _name;
+  RString _lowerName;
+  int _priority = 0; ///< that of the first record registered under the name
+
+  BinaryOperatorGroup() {}
+  BinaryOperatorGroup(const RString &name, int priority);
+  const char *GetKey() const { return _lowerName; }
+};
+
+struct NularRecordTraits
+{
+  static const char *GetKey(const NularOperatorRecord &item) { return item._lowerName; }
+};
+
+/// The script debugger attached to a GameState, an outside library's object: keep the
+/// order of the operations.
+class IGameDebugger
+{
+public:
+  /// Before each statement.
+  virtual bool OnStatement(GameState *state) = 0;
+  virtual void Reserved1() = 0;
+  virtual void Reserved2() = 0;
+  /// On a script error; true when the debugger has handled (shown) it.
+  virtual bool OnError(GameState *state, const char *text) = 0;
+  /// After each store through GameState::VarSet; added is true for a new variable.
+  virtual void OnVariableSet(GameState *state, const char *name, IDebugValue *value, bool added) = 0;
+};
+
+class GameState
+{
+public:
+  typedef MapStringToClass<UnaryFunctionGroup, AutoArray<UnaryFunctionGroup>> UnaryTable;
+  typedef MapStringToClass<BinaryOperatorGroup, AutoArray<BinaryOperatorGroup>> BinaryTable;
+  typedef MapStringToClass<NularOperatorRecord, AutoArray<NularOperatorRecord>, NularRecordTraits> NularTable;
+  typedef AutoArray<Ref<GameEvaluator>, InlineStorageAlloc<EvalLimits::ContextInlineCount>> ContextStack;
+
+protected:
+  AutoArray<const GameTypeType *> _types;
+  UnaryTable _unaryFunctions;
+  BinaryTable _binaryOperators;
+  NularTable _nularOperators;
+  ContextStack _contexts;
+  GameEvaluator *_context = nullptr;
+  Ref<GameDataNamespace> _currentNamespace;
+  AutoArray<GameDataNamespace *> _namespaces;
+  GameDataException *_tryHandler = nullptr;
+  IGameDebugger *_debugger = nullptr;
+
+public:
+  /// Registers the core library and pushes the top-level context (no local variables).
+  GameState();
+  GameState(const GameState &) = delete;
+  GameState &operator=(const GameState &) = delete;
+  virtual ~GameState();
+
+  // Values by type.
+  /// A new value of a single registered type (count 0), or null with a failure report.
+  virtual GameData *CreateGameData(const GameType &type, ParamArchive *ar);
+  /// The same, held; empty when no value could be made.
+  virtual GameValue CreateGameValue(const GameType &type);
+  /// Display names of the registered types the type contains, joined by ",".
+  virtual RString GetTypeName(const GameType &type) const;
+  /// Rounds of a while loop before it stops; 0 means no limit.
+  virtual int GetMaxWhileIterations() const { return EvalLimits::MaxWhileIterations; }
+  /// Writes text unchanged to the log.
+  virtual void Echo(const char *text) const;
+
+  // Registries.
+  void RegisterType(const GameTypeType *type);
+  void RegisterUnary(const UnaryFunctionRecord &record);
+  void RegisterBinary(const BinaryOperatorRecord &record);
+  void RegisterNular(const NularOperatorRecord &record);
+  void RegisterUnaryArray(const UnaryFunctionRecord *records, int count);
+  void RegisterBinaryArray(const BinaryOperatorRecord *records, int count);
+  void RegisterNularArray(const NularOperatorRecord *records, int count);
+  /// The group or record under a lower-case key, or the table's not-found entry (test
+  /// with IsFound).
+  const UnaryFunctionGroup &FindUnary(const char *key) const;
+  const BinaryOperatorGroup &FindBinary(const char *key) const;
+  const NularOperatorRecord &FindNular(const char *key) const;
+  bool IsFound(const UnaryFunctionGroup &group) const { return _unaryFunctions.NotNull(group); }
+  bool IsFound(const BinaryOperatorGroup &group) const { return _binaryOperators.NotNull(group); }
+  bool IsFound(const NularOperatorRecord &record) const { return _nularOperators.NotNull(record); }
+  const AutoArray<const GameTypeType *> &GetTypes() const { return _types; }
+  /// Registered names of the types ("ARRAY,STRING"), not localised.
+  RString GetTypeNameRaw(const GameType &type) const;
+
+  // Contexts.
+  void BeginContext(GameVarSpace *localVariables);
+  void EndContext();
+  GameVarSpace *GetLocalVariables() const { return _context->_localVariables; }
+  GameEvaluator *GetContext() const { return _context; }
+  int GetContextCount() const { return _contexts.Size(); }
+  int GetContextCapacity() const { return _contexts.MaxSize(); }
+  /// Index from the bottom of the innermost context whose space has that scope name, or -1.
+  int FindScope(const char *scopeName) const;
+
+  // Variables.
+  GameValue VarGet(const char *name, GameDataNamespace *ns = nullptr, bool localOnly = false);
+  void VarSet(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false,
+              GameDataNamespace *ns = nullptr);
+  void VarSetLocal(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false);
+  void DeclareLocal(const char *name);
+  bool IsVariableReadOnly(const char *name, GameDataNamespace *ns = nullptr) const;
+  /// Sets every variable of the table into the current scope.
+  void CopyVariables(const GameVarTable &vars);
+
+  // Namespaces.
+  /// Makes ns current and returns the previous one for the caller to restore.
+  GameDataNamespace *SwitchNamespace(GameDataNamespace *ns);
+  GameDataNamespace *GetCurrentNamespace() const { return _currentNamespace.GetRef(); }
+  /// A named namespace owned by this GameState, compared without case; null when none.
+  GameDataNamespace *FindNamespace(const char *name) const;
+  /// Called by a namespace that names this GameState as its owner.
+  void AddNamespace(GameDataNamespace *ns) { _namespaces.Add(ns); }
+
+  // Exceptions.
+  GameDataException *GetTryHandler() const { return _tryHandler; }
+  void SetTryHandler(GameDataException *handler) { _tryHandler = handler; }
+  /// Hands value to the innermost active try; false when there is none to reach.
+  bool Throw(const GameValue &value);
+
+  // Errors.
+  /// Sets the error of the current context unless it already holds one.
+  void SetEvalError(int code, ...);
+  void TypeError(const GameType &expected, const GameType &found, const char *context = nullptr);
+  void TypeErrorBinary(const char *name, const GameType &left, const GameType &right);
+  void TypeErrorUnary(const char *name, const GameType &arg);
+  EvalError GetLastError() const { return EvalError(_context->_error); }
+  /// Reports the current context's error (nothing for OK and HANDLED).
+  void ShowError();
+
+  // Debugger.
+  IGameDebugger *GetDebugger() const { return _debugger; }
+  void SetDebugger(IGameDebugger *debugger) { _debugger = debugger; }
+
+protected:
+  void RegisterCoreLibrary();
+  /// GetTypeName and GetTypeNameRaw: the names of the registered types that type holds.
+  RString ListTypeNames(const GameType &type, bool raw) const;
+};
+
+/// The interpreter of the script host: while loops have no limit.
+class UnlGameState : public GameState
+{
+public:
+  int GetMaxWhileIterations() const override { return 0; }
+};
+
+/// The program-wide GameState (type names of debugger views, owner of "default").
+GameState &GlobalGameState();
+/// The global namespace "default".
+GameDataNamespace &GlobalNamespace();

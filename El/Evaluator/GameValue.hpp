@@ -1,0 +1,162 @@
+#pragma once
+// Script values. Every value is an object of a class derived from GameData, shared
+// through GameValue handles: handing a value on adds a reference, and only an explicit
+// clone (GameValue::Duplicate) makes a new object.
+//
+// A new GameData has count 0 and belongs to nobody; create values through GameValue
+// (its constructors, MakeGameValue) so that the first holder takes it at once.
+
+#include "El/Evaluator/GameType.hpp"
+#include "Es/Containers/Array.hpp"
+#include "support/RString.hpp"
+#include "support/RefCount.hpp"
+
+#include <utility>
+
+class GameValue;
+class GameData;
+class GameDataNamespace;
+
+typedef AutoArray<GameValue> GameArrayType;
+
+/// The script debugger's view of a value. The debugger is an outside library: keep the
+/// order of the operations.
+class IDebugValue
+{
+public:
+  virtual ~IDebugValue() {}
+  /// Adds a reference; returns the new count.
+  virtual int AddRef() = 0;
+  /// Drops a reference; the value is destroyed at count 0 (the result is then 0).
+  virtual int Release() = 0;
+  /// The display name of the value's type, cut to size - 1 characters; nothing is
+  /// written when size is 0 or less.
+  virtual void GetTypeText(char *buffer, int size) = 0;
+  /// The text form of the value, cut and terminated the same way; the first argument is
+  /// not used.
+  virtual void GetValueText(int unused, char *buffer, int size) = 0;
+  virtual bool IsArray() = 0;
+  virtual int GetItemCount() = 0;
+  /// Item index (below GetItemCount) with one reference added for the caller; null for
+  /// an empty item.
+  virtual IDebugValue *GetItem(int index) = 0;
+};
+
+class GameData : public MultiThread::SmartRefCount, public IDebugValue
+{
+public:
+  GameData() {}
+  GameData(const GameData &src) : SmartRefCount(src), IDebugValue() {}
+  GameData &operator=(const GameData &) = delete;
+
+  // The count operations of SmartRefCount, also serving the debugger's view.
+  int AddRef() override { return SmartRefCount::AddRef(); }
+  int Release() override { return SmartRefCount::Release(); }
+
+  virtual const GameType &GetType() const = 0;
+  virtual bool GetBool() const { return false; }
+  virtual float GetScalar() const { return 0.0f; }
+  virtual RString GetString() const { return RString(); }
+  /// The shared empty array unless the value is an array.
+  virtual const GameArrayType &GetArray() const;
+  virtual GameArrayType &GetArrayWritable();
+  /// A new independent copy with count 0, or null when the value cannot be cloned.
+  virtual GameData *Clone() const { return nullptr; }
+  virtual void SetReadOnly(bool readOnly) {}
+  virtual bool IsReadOnly() const { return false; }
+  virtual RString GetText() const = 0;
+  /// other is a value of the same type.
+  virtual bool IsEqualTo(const GameData *other) const = 0;
+  virtual const char *GetTypeName() const { return "unknown"; }
+  virtual bool IsNil() const { return false; }
+  virtual bool CanSerialize() const { return true; }
+
+  // IDebugValue
+  void GetTypeText(char *buffer, int size) override;
+  void GetValueText(int unused, char *buffer, int size) override;
+  bool IsArray() override { return false; }
+  int GetItemCount() override { return 0; }
+  IDebugValue *GetItem(int index) override { return nullptr; }
+};
+
+/// Copies text into buffer, cut to size - 1 characters and terminated; nothing for
+/// size <= 0.
+void CopyDebugText(char *buffer, int size, const char *text);
+
+class GameValue
+{
+  GameData *_data = nullptr;
+
+public:
+  GameValue() {}
+  /// Takes a reference to data (null gives an empty value).
+  GameValue(GameData *data);
+  GameValue(const GameValue &src) : GameValue(src._data) {}
+  GameValue(GameValue &&src) noexcept : _data(src._data) { src._data = nullptr; }
+  GameValue(bool value);
+  GameValue(float value);
+  GameValue(const RString &value);
+  GameValue(const char *value);
+  /// A new writable array holding new handles to the same items.
+  GameValue(const GameArrayType &value);
+  ~GameValue() { Free(); }
+
+  GameValue &operator=(const GameValue &src)
+  {
+    SetData(src._data);
+    return *this;
+  }
+  GameValue &operator=(GameValue &&src) noexcept;
+  GameValue &operator=(GameData *data)
+  {
+    SetData(data);
+    return *this;
+  }
+  GameValue &operator=(bool value) { return *this = GameValue(value); }
+  GameValue &operator=(float value) { return *this = GameValue(value); }
+  GameValue &operator=(const RString &value) { return *this = GameValue(value); }
+  GameValue &operator=(const char *value) { return *this = GameValue(value); }
+  GameValue &operator=(const GameArrayType &value) { return *this = GameValue(value); }
+
+  /// Releases the value and leaves the handle empty.
+  void Free();
+
+  GameData *GetData() const { return _data; }
+  /// True when another holder shares the data.
+  bool IsShared() const { return _data && _data->RefCounter() > 1; }
+
+  const GameType &GetType() const;
+  bool GetBool() const { return _data ? _data->GetBool() : false; }
+  float GetScalar() const { return _data ? _data->GetScalar() : 0.0f; }
+  RString GetString() const { return _data ? _data->GetString() : RString(); }
+  const GameArrayType &GetArray() const;
+  bool IsNil() const { return !_data || _data->IsNil(); }
+  RString GetText() const;
+  /// The short type name, a blank, the text form ("float 2").
+  RString GetDebugText() const;
+
+  bool IsEqualTo(const GameValue &other) const;
+  /// Makes this handle hold a clone of src's data; an unclonable value is reported and
+  /// replaced by a nil of type ANY.
+  void Duplicate(const GameValue &src);
+  /// The namespace of a NAMESPACE value, else null.
+  GameDataNamespace *GetNamespace() const;
+
+private:
+  void SetData(GameData *data);
+};
+
+/// Creates a value of class T and hands it to its first holder.
+template <class T, class... Args>
+GameValue MakeGameValue(Args &&...args)
+{
+  return GameValue(new T(std::forward<Args>(args)...));
+}
+
+/// The shared empty arrays: A answers every read of a value that is not an array, B
+/// every write. Neither may ever hold an item.
+const GameArrayType &GameEmptyArray();
+GameArrayType &GameEmptyArrayWritable();
+
+/// The static nil: a nil of type ANY, handed out for unknown variables.
+const GameValue &GameNilValue();

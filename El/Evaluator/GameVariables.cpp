@@ -1,0 +1,111 @@
+#include "El/Evaluator/GameVariables.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameState.hpp"
+
+void GameVariable::GetName(char *buffer, int size) const
+{
+  CopyDebugText(buffer, size, _name);
+}
+
+IDebugValue *GameVariable::GetValue() const
+{
+  GameData *data = _value.GetData();
+  if (data) data->AddRef();
+  return data;
+}
+
+GameVarSpace::GameVarSpace(bool enableSerialization) : _enabledSerialization(enableSerialization) {}
+
+GameVarSpace::GameVarSpace(GameVarSpace *parent, bool enableSerialization)
+  : _parent(parent), _enabledSerialization(enableSerialization)
+{
+}
+
+bool GameVarSpace::Get(const char *name, GameValue &value) const
+{
+  for (const GameVarSpace *space = this; space; space = space->_parent)
+  {
+    const GameVariable &var = space->_vars.Get(name);
+    if (space->_vars.NotNull(var))
+    {
+      value = var._value;
+      return true;
+    }
+  }
+  value = GameNilValue();
+  return false;
+}
+
+bool GameVarSpace::Set(const char *name, const GameValue &value, bool readOnly)
+{
+  for (GameVarSpace *space = this; space; space = space->_parent)
+  {
+    GameVariable &var = const_cast<GameVariable &>(space->_vars.Get(name));
+    if (space->_vars.NotNull(var))
+    {
+      var._value = value;
+      var._readOnly = readOnly;
+      return false;
+    }
+  }
+  _vars.Add(GameVariable(RString(name), value, readOnly));
+  return true;
+}
+
+void GameVarSpace::DeclareLocal(const char *name)
+{
+  if (_vars.NotNull(_vars.Get(name))) return;
+  _vars.Add(GameVariable(RString(name), GameNilValue(), false));
+}
+
+GameDataNamespace::GameDataNamespace(GameState *owner, const RString &name, bool enableSerialization)
+  : _name(name), _enabledSerialization(enableSerialization)
+{
+  // Holders come and go; the namespace lives as long as the object that contains it.
+  AddRef();
+  if (owner && !_name.IsEmpty()) owner->AddNamespace(this);
+}
+
+const GameType &GameDataNamespace::GetType() const
+{
+  return GameNamespace;
+}
+
+const GameVariable *GameDataNamespace::FindVariable(const char *name) const
+{
+  const GameVariable &var = _vars.Get(name);
+  return _vars.NotNull(var) ? &var : nullptr;
+}
+
+bool GameDataNamespace::VarGet(const char *name, GameValue &value) const
+{
+  const GameVariable *var = FindVariable(name);
+  if (!var) return false;
+  value = var->_value;
+  return true;
+}
+
+bool GameDataNamespace::VarSet(const char *name, const GameValue &value, bool readOnly)
+{
+  GameVariable *var = const_cast<GameVariable *>(FindVariable(name));
+  if (var)
+  {
+    var->_value = value;
+    var->_readOnly = readOnly;
+    return false;
+  }
+  _vars.Add(GameVariable(RString(name), value, readOnly));
+  return true;
+}
+
+GameEvaluator::GameEvaluator(GameVarSpace *localVariables) : _localVariables(localVariables)
+{
+  for (int i = 0; i < StackSize; i++)
+  {
+    _stack._kinds[i] = OperNone;
+    _stack._priorities[i] = -1;
+  }
+}
+
+GameEvaluator::~GameEvaluator() {}

@@ -1,0 +1,144 @@
+#pragma once
+// Variables, variable spaces, namespaces and evaluation contexts.
+//
+// Local variables (names beginning with "_") live in GameVarSpace chains, one space per
+// running block, searched from the innermost outwards. Global variables live in a
+// namespace, a script value of type NAMESPACE; the program has one, "default". Every
+// name is stored in lower case.
+
+#include "El/Evaluator/EvalLimits.hpp"
+#include "El/Evaluator/GameValue.hpp"
+#include "Es/Containers/MapStringToClass.hpp"
+
+class GameState;
+
+/// The script debugger's view of a variable. The debugger is an outside library: keep
+/// the order of the operations.
+class IDebugVariable
+{
+public:
+  /// The name, cut to size - 1 characters and terminated; nothing for size <= 0.
+  virtual void GetName(char *buffer, int size) const = 0;
+  /// The value's view with a reference added for the caller, null for an empty value.
+  virtual IDebugValue *GetValue() const = 0;
+};
+
+class GameVariable : public IDebugVariable
+{
+public:
+  RString _name; ///< lower case
+  GameValue _value;
+  bool _readOnly = false;
+
+  GameVariable() {}
+  GameVariable(const RString &name, const GameValue &value, bool readOnly)
+    : _name(name), _value(value), _readOnly(readOnly)
+  {
+  }
+  GameVariable(const GameVariable &src) = default;
+  GameVariable &operator=(const GameVariable &src) = default;
+
+  const char *GetKey() const { return _name; }
+
+  void GetName(char *buffer, int size) const override;
+  IDebugValue *GetValue() const override;
+};
+
+typedef MapStringToClass<GameVariable, AutoArray<GameVariable>> GameVarTable;
+
+/// Marks an object that holds local variables (no operations).
+class IEvaluatorVariables
+{
+};
+/// Marks an object that holds global variables (no operations).
+class IEvaluatorNamespace
+{
+};
+
+/// One scope's local variables. A space does not own its parent, which must outlive it.
+class GameVarSpace : public IEvaluatorVariables
+{
+public:
+  GameVarTable _vars;
+  GameVarSpace *_parent = nullptr;
+  bool _enabledSerialization;
+  bool _break = false; ///< the statement loop stops after the current statement
+  RString _scopeName;
+
+  explicit GameVarSpace(bool enableSerialization = true);
+  GameVarSpace(GameVarSpace *parent, bool enableSerialization);
+  GameVarSpace(const GameVarSpace &) = delete;
+  GameVarSpace &operator=(const GameVarSpace &) = delete;
+  virtual ~GameVarSpace() {}
+
+  /// The value of the nearest space that holds name (lower case); false (and the static
+  /// nil) when none does.
+  bool Get(const char *name, GameValue &value) const;
+  /// Sets the nearest variable of that name, else adds one here; true when added.
+  bool Set(const char *name, const GameValue &value, bool readOnly);
+  /// Adds name here with the static nil, unless this space already holds it.
+  void DeclareLocal(const char *name);
+};
+
+/// A set of global variables, itself a script value. It holds one reference to itself,
+/// so holders never delete it: it lives as long as the object that contains it.
+class GameDataNamespace : public GameData, public IEvaluatorNamespace
+{
+public:
+  GameVarTable _vars;
+  RString _name;
+  bool _enabledSerialization;
+
+  /// Joins the owner's list of named namespaces when an owner and a name are given.
+  GameDataNamespace(GameState *owner, const RString &name, bool enableSerialization);
+  GameDataNamespace(const GameDataNamespace &) = delete;
+
+  const GameType &GetType() const override;
+  GameData *Clone() const override { return nullptr; }
+  RString GetText() const override { return RString("Namespace"); }
+  bool IsEqualTo(const GameData *other) const override { return false; }
+  const char *GetTypeName() const override { return "namespace"; }
+
+  /// Name in lower case; false when absent.
+  bool VarGet(const char *name, GameValue &value) const;
+  /// True when the variable was added.
+  bool VarSet(const char *name, const GameValue &value, bool readOnly);
+  /// The variable, or null.
+  const GameVariable *FindVariable(const char *name) const;
+};
+
+/// One evaluation context: the state of one running text.
+class GameEvaluator : public RefCount
+{
+public:
+  static constexpr int StackSize = EvalLimits::ExpressionStackSize;
+  /// Operator kinds of the expression stack.
+  enum
+  {
+    OperNone = -1,
+    OperUnary = 1,
+    OperBinary = 2,
+    OperList = 3,
+  };
+
+  GameVarSpace *_localVariables;
+  int _error = 0; ///< EvalError
+  RString _errorText;
+  const char *_cursor = nullptr;
+  const char *_start = nullptr;
+  int _statementOffset = -1;
+  struct
+  {
+    GameValue _values[StackSize];
+    int _kinds[StackSize];
+    int _priorities[StackSize];
+    RString _names[StackSize];
+  } _stack;
+  int _stackCount = 0;
+  int _parenDepth = 0;
+  int _bracketDepth = 0;
+  int _errorOffset = 0;
+
+  explicit GameEvaluator(GameVarSpace *localVariables);
+  ~GameEvaluator() override;
+};
