@@ -154,3 +154,8 @@ public:
   NularOperatorRecord(const NularOperatorRecord &src) = default;
   NularOperatorRecord &operator=(const NularOperatorRecord &src) = default;
 };
+
+// Texts and handler references: arrays may move records bytewise.
+LIB_RELOCATABLE(BinaryOperatorRecord);
+LIB_RELOCATABLE(UnaryFunctionRecord);
+LIB_RELOCATABLE(NularOperatorRecord);

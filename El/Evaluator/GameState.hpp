@@ -39,6 +39,9 @@ public:
   const char *GetKey() const { return _lowerName; }
 };
 
+LIB_RELOCATABLE(UnaryFunctionGroup);
+LIB_RELOCATABLE(BinaryOperatorGroup);
+
 struct NularRecordTraits
 {
   static const char *GetKey(const NularOperatorRecord &item) { return item._lowerName; }

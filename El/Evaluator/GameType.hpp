@@ -8,7 +8,7 @@
 // are numbered 1 to 13 at start-up in their registration order, the types of the other
 // libraries when they are first united or registered.
 
-#include "Es/Containers/Array.hpp"
+#include "Es/Containers/FindArrayKey.hpp"
 
 class GameTypeType;
 
@@ -71,3 +71,6 @@ private:
   /// Makes this type hold the given ascending members, normalised.
   void SetMembers(const GameTypeType *const *members, int count);
 };
+
+/// Two pointers; the set lives outside the object.
+LIB_RELOCATABLE(GameType);

@@ -146,6 +146,9 @@ private:
   void SetData(GameData *data);
 };
 
+/// One pointer: arrays may move it bytewise.
+LIB_RELOCATABLE(GameValue);
+
 /// Creates a value of class T and hands it to its first holder.
 template <class T, class... Args>
 GameValue MakeGameValue(Args &&...args)

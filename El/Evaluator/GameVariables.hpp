@@ -44,6 +44,9 @@ public:
   IDebugValue *GetValue() const override;
 };
 
+/// Its texts and value live outside the object.
+LIB_RELOCATABLE(GameVariable);
+
 typedef MapStringToClass<GameVariable, AutoArray<GameVariable>> GameVarTable;
 
 /// Marks an object that holds local variables (no operations).
