@@ -8,7 +8,6 @@
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameVariables.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
-#include "Es/Memory/InlineStorageAlloc.hpp"
 
 class GameDataException;
 

@@ -14,11 +14,12 @@
 class LocalizeTable : public LocalizeStringFunctions
 {
 public:
-  explicit LocalizeTable(std::map<std::string, std::string> table)
-    : _table(std::move(table)), _previous(CurrentLocalizeStringFunctions)
+  LocalizeTable(std::initializer_list<std::pair<const std::string, std::string>> table)
+    : _table(table), _previous(CurrentLocalizeStringFunctions)
   {
     CurrentLocalizeStringFunctions = this;
   }
+  LocalizeTable(const LocalizeTable &) = delete;
   ~LocalizeTable() override { CurrentLocalizeStringFunctions = _previous; }
 
   RString Localize(const char *text) override
