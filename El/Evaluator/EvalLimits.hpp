@@ -10,6 +10,10 @@ constexpr int ContextInlineCount = 64;
 /// refuses with STACK OVERFLOW instead of letting a runaway recursion exhaust the
 /// thread's stack (the shipped program has a 1 MB stack).
 constexpr int MaxContextDepth = 400;
+/// Nesting of arrays that printing, cloning and the containment test follow: deeper
+/// items print as "...", do not clone and count as contained. Scripts can nest arrays
+/// (or close a cycle through several arrays) without limit.
+constexpr int MaxArrayNesting = 512;
 /// Entries of the expression stack of one context.
 constexpr int ExpressionStackSize = 256;
 /// Characters of an error text, terminator included.

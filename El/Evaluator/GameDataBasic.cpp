@@ -7,6 +7,39 @@
 
 #include <cstring>
 
+namespace
+{
+// Depth of the array walks (text, clone, containment) running on this thread. The walks
+// recurse once per nesting level, so they stop at a fixed depth instead of exhausting
+// the stack on arrays that a script nested without limit.
+thread_local int ArrayWalkDepth = 0;
+
+struct ArrayWalk
+{
+  bool tooDeep;
+  ArrayWalk() : tooDeep(ArrayWalkDepth >= EvalLimits::MaxArrayNesting) { ArrayWalkDepth++; }
+  ~ArrayWalk() { ArrayWalkDepth--; }
+  ArrayWalk(const ArrayWalk &) = delete;
+};
+
+// An array value that dies when this handle lets it go.
+GameDataArray *SoleArray(const GameValue &value)
+{
+  GameData *data = value.GetData();
+  if (!data || data->RefCounter() != 1) return nullptr;
+  return dynamic_cast<GameDataArray *>(data);
+}
+
+// Moves the items of items that are arrays dying with it to doomed.
+void TakeDoomedArrays(GameArrayType &items, GameArrayType &doomed)
+{
+  for (int i = 0; i < items.Size(); i++)
+  {
+    if (SoleArray(items[i])) doomed.Add(std::move(items[i]));
+  }
+}
+} // namespace
+
 const GameType &GameDataScalar::GetType() const
 {
   return GameScalar;
@@ -49,6 +82,16 @@ GameDataArray::GameDataArray(const GameArrayType &value)
 
 GameDataArray::~GameDataArray()
 {
+  // Nested arrays that die with this one are emptied here one at a time, so destroying
+  // an array nested a million levels deep does not recurse a million times.
+  GameArrayType doomed;
+  TakeDoomedArrays(_value, doomed);
+  while (doomed.Size() > 0)
+  {
+    GameValue last(std::move(doomed.Last()));
+    doomed.Delete(doomed.Size() - 1);
+    TakeDoomedArrays(last.GetData()->GetArrayWritable(), doomed);
+  }
   _value.Clear();
 }
 
@@ -59,6 +102,8 @@ const GameType &GameDataArray::GetType() const
 
 GameData *GameDataArray::Clone() const
 {
+  ArrayWalk walk;
+  if (walk.tooDeep) return nullptr;
   GameDataArray *clone = new GameDataArray;
   int n = _value.Size();
   clone->_value.Resize(n);
@@ -68,6 +113,8 @@ GameData *GameDataArray::Clone() const
 
 RString GameDataArray::GetText() const
 {
+  ArrayWalk walk;
+  if (walk.tooDeep) return RString("...");
   // Built as a list of pieces and joined once, so a long array costs one copy.
   int n = _value.Size();
   AutoArray<RString> pieces;
@@ -108,6 +155,8 @@ bool ArrayContains(const GameArrayType &array, const GameValue &value)
   if (value.GetType() != GameArray) return false;
   const GameArrayType &items = value.GetArray();
   if (&items == &array) return true;
+  ArrayWalk walk;
+  if (walk.tooDeep) return true; // too deep to tell: treat as contained
   for (int i = 0; i < items.Size(); i++)
   {
     if (ArrayContains(array, items[i])) return true;

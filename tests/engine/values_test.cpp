@@ -318,3 +318,52 @@ TEST(HelperValues, ClonesShareWhatTheyHold)
 }
 
 } // namespace
+
+namespace
+{
+
+// An array nested depth levels deep around the number 1.
+GameValue Nest(int depth)
+{
+  GameValue value(1.0f);
+  for (int i = 0; i < depth; i++) value = MakeArray({value});
+  return value;
+}
+
+TEST(ArrayNesting, DeepArraysPrintCloneAndDieWithoutExhaustingTheStack)
+{
+  const int limit = EvalLimits::MaxArrayNesting;
+  std::string shallow = Text(Nest(3));
+  EXPECT_EQ(shallow, "[[[1]]]");
+  std::string atLimit = Text(Nest(limit));
+  EXPECT_EQ(atLimit, std::string(limit, '[') + "1" + std::string(limit, ']'));
+
+  GameValue deep = Nest(200000);
+  std::string text = Text(deep);
+  EXPECT_EQ(text, std::string(limit, '[') + "..." + std::string(limit, ']'));
+
+  MessageCapture capture;
+  GameValue clone;
+  clone.Duplicate(deep);
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_EQ(capture.lines[0].text, "Data not cloned: array ...");
+  EXPECT_EQ(Text(clone), std::string(limit, '[') + "any" + std::string(limit, ']'));
+  EXPECT_TRUE(ArrayContains(GameArrayType(), deep)); // too deep to tell
+  // deep and clone go out of scope here: destroyed level by level.
+}
+
+TEST(ArrayNesting, CyclesThroughSeveralArraysEnd)
+{
+  GameValue a = MakeArray({GameValue(1.0f)});
+  GameValue b = MakeArray({a});
+  a.GetData()->GetArrayWritable().Add(b);
+  const int limit = EvalLimits::MaxArrayNesting;
+  std::string text = Text(a);
+  // a prints as "[1," ... "]" and b as "[" ... "]", limit levels in all, then "...".
+  EXPECT_EQ(text.size(), size_t(limit / 2 * 6 + 3));
+  EXPECT_EQ(text.substr(0, 8), "[1,[[1,[");
+  EXPECT_TRUE(ArrayContains(a.GetArray(), b));
+  a.GetData()->GetArrayWritable().Clear(); // break the cycle
+}
+
+} // namespace
