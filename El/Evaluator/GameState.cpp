@@ -151,7 +151,7 @@ void GameState::RegisterUnary(const UnaryFunctionRecord &record)
   UnaryFunctionRecord copy(record);
   if (_unaryFunctions.IsNull(_unaryFunctions.Get(copy._lowerName)))
     _unaryFunctions.Add(UnaryFunctionGroup(copy._name));
-  UnaryFunctionGroup &group = const_cast<UnaryFunctionGroup &>(_unaryFunctions.Get(copy._lowerName));
+  UnaryFunctionGroup &group = _unaryFunctions.Get(copy._lowerName);
   copy._lowerName = group._lowerName;
   group._overloads.Add(copy);
 }
@@ -161,7 +161,7 @@ void GameState::RegisterBinary(const BinaryOperatorRecord &record)
   BinaryOperatorRecord copy(record);
   if (_binaryOperators.IsNull(_binaryOperators.Get(copy._lowerName)))
     _binaryOperators.Add(BinaryOperatorGroup(copy._name, copy._priority));
-  BinaryOperatorGroup &group = const_cast<BinaryOperatorGroup &>(_binaryOperators.Get(copy._lowerName));
+  BinaryOperatorGroup &group = _binaryOperators.Get(copy._lowerName);
   copy._lowerName = group._lowerName;
   group._overloads.Add(copy);
 }
@@ -319,9 +319,9 @@ bool GameState::IsVariableReadOnly(const char *name, GameDataNamespace *ns) cons
   return var && var->_readOnly;
 }
 
-void GameState::CopyVariables(const GameVarTable &vars)
+void GameState::CopyVariables(GameVarTable &vars)
 {
-  vars.ForEach([this](const GameVariable &var) {
+  vars.ForEach([this](const GameVariable &var, GameVarTable *, void *) {
     VarSet(var._name, var._value, var._readOnly, false, GetCurrentNamespace());
   });
 }

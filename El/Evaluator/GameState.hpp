@@ -41,7 +41,7 @@ public:
 LIB_RELOCATABLE(UnaryFunctionGroup);
 LIB_RELOCATABLE(BinaryOperatorGroup);
 
-struct NularRecordTraits
+struct NularRecordTraits : MapClassTraits<NularOperatorRecord>
 {
   static const char *GetKey(const NularOperatorRecord &item) { return item._lowerName; }
 };
@@ -138,7 +138,7 @@ public:
   void DeclareLocal(const char *name);
   bool IsVariableReadOnly(const char *name, GameDataNamespace *ns = nullptr) const;
   /// Sets every variable of the table into the current scope.
-  void CopyVariables(const GameVarTable &vars);
+  void CopyVariables(GameVarTable &vars);
 
   // Namespaces.
   /// Makes ns current and returns the previous one for the caller to restore.

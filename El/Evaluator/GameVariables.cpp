@@ -41,7 +41,7 @@ bool GameVarSpace::Set(const char *name, const GameValue &value, bool readOnly)
 {
   for (GameVarSpace *space = this; space; space = space->_parent)
   {
-    GameVariable &var = const_cast<GameVariable &>(space->_vars.Get(name));
+    GameVariable &var = space->_vars.Get(name);
     if (space->_vars.NotNull(var))
     {
       var._value = value;
@@ -88,11 +88,11 @@ bool GameDataNamespace::VarGet(const char *name, GameValue &value) const
 
 bool GameDataNamespace::VarSet(const char *name, const GameValue &value, bool readOnly)
 {
-  GameVariable *var = const_cast<GameVariable *>(FindVariable(name));
-  if (var)
+  GameVariable &var = _vars.Get(name);
+  if (_vars.NotNull(var))
   {
-    var->_value = value;
-    var->_readOnly = readOnly;
+    var._value = value;
+    var._readOnly = readOnly;
     return false;
   }
   _vars.Add(GameVariable(RString(name), value, readOnly));
