@@ -4,7 +4,6 @@
 // copies the records into its registries; copies share the texts and the handler object.
 
 #include "El/Evaluator/GameValue.hpp"
-#include "support/RStringB.hpp"
 
 class GameState;
 class ParamArchive;
@@ -20,7 +19,7 @@ typedef GameData *(*CreateGameDataFunction)(ParamArchive *ar);
 class GameTypeType
 {
 public:
-  RStringB _name; ///< SCALAR, BOOL, ARRAY ...
+  RString _name; ///< SCALAR, BOOL, ARRAY ...
   CreateGameDataFunction _createFunction;
   RString _typeName; ///< shown in messages; "@KEY" is localised through KEY
   RString _readableName;

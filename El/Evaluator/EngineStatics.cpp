@@ -34,7 +34,7 @@ CoreTypeOrder TheCoreTypeOrder ENGINE_INIT_TYPES;
 struct EvalErrorName
 {
   int code;
-  RStringB name;
+  RString name;
 };
 
 // In code order; the pair with the empty name ends the table.
