@@ -16,9 +16,14 @@ RString LowerName(const RString &name)
 
 GameTypeType::GameTypeType(const char *name, CreateGameDataFunction createFunction, const RString &typeName,
                            const RString &readableName, const RString &description, const RString &category)
-  : _name(name), _createFunction(createFunction), _typeName(typeName), _readableName(readableName),
+  : _name(RStringB::LockedFromText(name)), _createFunction(createFunction), _typeName(typeName), _readableName(readableName),
     _description(description), _category(category)
 {
+}
+
+GameTypeType::~GameTypeType()
+{
+  _name.LockedRelease();
 }
 
 RString GameTypeType::GetDisplayName() const

@@ -4,6 +4,7 @@
 // copies the records into its registries; copies share the texts and the handler object.
 
 #include "El/Evaluator/GameValue.hpp"
+#include "support/StringBank.hpp"
 
 class GameState;
 class ParamArchive;
@@ -19,7 +20,7 @@ typedef GameData *(*CreateGameDataFunction)(ParamArchive *ar);
 class GameTypeType
 {
 public:
-  RString _name; ///< SCALAR, BOOL, ARRAY ...
+  RStringB _name; ///< SCALAR, BOOL, ARRAY ..., interned
   CreateGameDataFunction _createFunction;
   RString _typeName; ///< shown in messages; "@KEY" is localised through KEY
   RString _readableName;
@@ -28,6 +29,7 @@ public:
 
   GameTypeType(const char *name, CreateGameDataFunction createFunction, const RString &typeName,
                const RString &readableName, const RString &description, const RString &category);
+  ~GameTypeType();
   GameTypeType(const GameTypeType &) = delete;
   GameTypeType &operator=(const GameTypeType &) = delete;
 

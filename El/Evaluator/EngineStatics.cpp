@@ -10,6 +10,7 @@
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "support/AppFrame.hpp"
+#include "support/StringBank.hpp"
 
 const GameTypeType *const CoreTypes[CoreTypeCount] = {
   &GTypeScalar, &GTypeBool,  &GTypeArray, &GTypeString, &GTypeNothing,   &GTypeAny,  &GTypeNamespace,
@@ -34,7 +35,7 @@ CoreTypeOrder TheCoreTypeOrder ENGINE_INIT_TYPES;
 struct EvalErrorName
 {
   int code;
-  RString name;
+  RStringB name;
 };
 
 // In code order; the pair with the empty name ends the table.

@@ -118,7 +118,7 @@ RString GameState::ListTypeNames(const GameType &type, bool raw) const
     const GameTypeType *record = _types[i];
     if (record == &GTypeAny) continue;
     if (!(type & GameType(record)).IsDefined()) continue;
-    JoinName(list, raw ? RString(record->_name.Data()) : record->GetDisplayName());
+    JoinName(list, raw ? RString(record->_name) : record->GetDisplayName());
   }
   return list;
 }

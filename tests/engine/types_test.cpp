@@ -94,6 +94,16 @@ TEST(GameTypeAlgebra, CopiesOwnTheirSets)
   EXPECT_FALSE(b.IsSet());
 }
 
+TEST(GameTypeRecords, NamesAreInterned)
+{
+  RStringB scalar("SCALAR");
+  EXPECT_EQ(scalar.GetRef(), GTypeScalar._name.GetRef());
+  EXPECT_STREQ(GTypeFor._typeName, "for");
+  EXPECT_STREQ(GTypeScalar.GetDisplayName(), "STR_EVAL_TYPESCALAR");
+  EXPECT_STREQ(GTypeIf.GetDisplayName(), "if");
+  EXPECT_STREQ(GTypeWith._category, "Default");
+}
+
 TEST(GameTypeAlgebra, LibraryTypesOrderAfterTheCoreTypes)
 {
   GameType set = GameBare | GameWith | GameScalar;
