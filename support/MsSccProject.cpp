@@ -87,6 +87,18 @@ int MsSccProjectBase::BaseBrowseAndOpen(const char *projName, const char *localP
   return SccOk;
 }
 
+int MsSccProjectBase::OnFiles(SccEntryPoints::FilesProc entry, const char **files, int count, int flags)
+{
+  return Call(entry, _context, Window(), int32_t(count), files, int32_t(flags), static_cast<void *>(nullptr));
+}
+
+int MsSccProjectBase::OnFiles(SccEntryPoints::FilesCommentProc entry, const char **files, int count,
+                              const char *comment)
+{
+  return Call(entry, _context, Window(), int32_t(count), files, OrEmpty(comment), int32_t(0),
+              static_cast<void *>(nullptr));
+}
+
 MsSccProject::MsSccProject(SccProvider &provider, SccInitOptions *options, void *window)
   : MsSccProjectBase(provider, window)
 {
@@ -147,7 +159,7 @@ int MsSccProject::BrowseAndOpen(const char *projName, const char *localPath, con
 
 int MsSccProject::GetLatestVersionFiles(const char **files, int count)
 {
-  return Call(Entries().Get, _context, Window(), int32_t(count), files, int32_t(0), static_cast<void *>(nullptr));
+  return OnFiles(Entries().Get, files, count);
 }
 
 int MsSccProject::GetLatestVersion(const char *file)
@@ -158,14 +170,12 @@ int MsSccProject::GetLatestVersion(const char *file)
 int MsSccProject::GetLatestVersionDir(const char *folder, bool recursive)
 {
   // 1: the whole folder; 2 added: its subfolders too.
-  return Call(Entries().Get, _context, Window(), int32_t(1), &folder, int32_t(recursive ? 3 : 1),
-              static_cast<void *>(nullptr));
+  return OnFiles(Entries().Get, &folder, 1, recursive ? 3 : 1);
 }
 
 int MsSccProject::CheckOutFiles(const char **files, int count, const char *comment)
 {
-  return Call(Entries().Checkout, _context, Window(), int32_t(count), files, OrEmpty(comment), int32_t(0),
-              static_cast<void *>(nullptr));
+  return OnFiles(Entries().Checkout, files, count, comment);
 }
 
 int MsSccProject::CheckOut(const char *file, const char *comment)
@@ -175,8 +185,7 @@ int MsSccProject::CheckOut(const char *file, const char *comment)
 
 int MsSccProject::CheckInFiles(const char **files, int count, const char *comment)
 {
-  return Call(Entries().Checkin, _context, Window(), int32_t(count), files, OrEmpty(comment), int32_t(0),
-              static_cast<void *>(nullptr));
+  return OnFiles(Entries().Checkin, files, count, comment);
 }
 
 int MsSccProject::CheckIn(const char *file, const char *comment)
@@ -186,8 +195,7 @@ int MsSccProject::CheckIn(const char *file, const char *comment)
 
 int MsSccProject::UndoCheckOutFiles(const char **files, int count)
 {
-  return Call(Entries().Uncheckout, _context, Window(), int32_t(count), files, int32_t(0),
-              static_cast<void *>(nullptr));
+  return OnFiles(Entries().Uncheckout, files, count);
 }
 
 int MsSccProject::UndoCheckOut(const char *file)
@@ -211,8 +219,7 @@ int MsSccProject::Add(const char *file, const char *comment)
 
 int MsSccProject::RemoveFiles(const char **files, int count, const char *comment)
 {
-  return Call(Entries().Remove, _context, Window(), int32_t(count), files, OrEmpty(comment), int32_t(0),
-              static_cast<void *>(nullptr));
+  return OnFiles(Entries().Remove, files, count, comment);
 }
 
 int MsSccProject::Remove(const char *file, const char *comment)
@@ -227,8 +234,7 @@ int MsSccProject::Diff(const char *file)
 
 int MsSccProject::HistoryFiles(const char **files, int count)
 {
-  return Call(Entries().History, _context, Window(), int32_t(count), files, int32_t(0),
-              static_cast<void *>(nullptr));
+  return OnFiles(Entries().History, files, count);
 }
 
 int MsSccProject::History(const char *file)

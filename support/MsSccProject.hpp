@@ -57,6 +57,10 @@ protected:
                         bool allowChangePath);
 
   const SccEntryPoints &Entries() const { return _provider->Entries(); }
+  /// One call of an operation on a list of files, with no options.
+  int OnFiles(SccEntryPoints::FilesProc entry, const char **files, int count, int flags = 0);
+  /// The same for the operations that take a comment (none: the empty text).
+  int OnFiles(SccEntryPoints::FilesCommentProc entry, const char **files, int count, const char *comment);
 
   SccProvider *_provider;
   void *_context = nullptr;

@@ -29,6 +29,11 @@ using SccTextOutProc = int32_t(SCC_CALL *)(const char *text, uint32_t flags);
 struct SccEntryPoints
 {
   using Any = void(SCC_CALL *)();
+  /// The two shapes of the operations on a list of files.
+  using FilesProc = SccResult(SCC_CALL *)(void *context, void *window, int32_t count, const char **files,
+                                          int32_t flags, void *options);
+  using FilesCommentProc = SccResult(SCC_CALL *)(void *context, void *window, int32_t count, const char **files,
+                                                 const char *comment, int32_t flags, void *options);
 
   Any GetVersion = nullptr;
   SccResult(SCC_CALL *Initialize)(void **context, void *window, const char *callerName, char *providerName,
@@ -41,26 +46,20 @@ struct SccEntryPoints
   SccResult(SCC_CALL *CloseProject)(void *context) = nullptr;
   SccResult(SCC_CALL *GetProjPath)(void *context, void *window, char *user, char *projName, char *localPath,
                                    char *auxPath, int32_t allowChangePath, int32_t *isNew) = nullptr;
-  SccResult(SCC_CALL *Get)(void *context, void *window, int32_t count, const char **files, int32_t flags,
-                           void *options) = nullptr;
-  SccResult(SCC_CALL *Checkout)(void *context, void *window, int32_t count, const char **files,
-                                const char *comment, int32_t flags, void *options) = nullptr;
-  SccResult(SCC_CALL *Uncheckout)(void *context, void *window, int32_t count, const char **files, int32_t flags,
-                                  void *options) = nullptr;
-  SccResult(SCC_CALL *Checkin)(void *context, void *window, int32_t count, const char **files,
-                               const char *comment, int32_t flags, void *options) = nullptr;
+  FilesProc Get = nullptr;
+  FilesCommentProc Checkout = nullptr;
+  FilesProc Uncheckout = nullptr;
+  FilesCommentProc Checkin = nullptr;
   SccResult(SCC_CALL *Add)(void *context, void *window, int32_t count, const char **files, const char *comment,
                            int32_t *fileFlags, void *options) = nullptr;
-  SccResult(SCC_CALL *Remove)(void *context, void *window, int32_t count, const char **files,
-                              const char *comment, int32_t flags, void *options) = nullptr;
+  FilesCommentProc Remove = nullptr;
   Any BeginBatch = nullptr;
   Any EndBatch = nullptr;
   SccResult(SCC_CALL *Rename)(void *context, void *window, const char *oldName, const char *newName) = nullptr;
   SccResult(SCC_CALL *Diff)(void *context, void *window, const char *file, int32_t flags,
                             void *options) = nullptr;
   Any DirDiff = nullptr;
-  SccResult(SCC_CALL *History)(void *context, void *window, int32_t count, const char **files, int32_t flags,
-                               void *options) = nullptr;
+  FilesProc History = nullptr;
   SccResult(SCC_CALL *Properties)(void *context, void *window, const char *file) = nullptr;
   SccResult(SCC_CALL *QueryInfo)(void *context, int32_t count, const char **files, int32_t *status) = nullptr;
   /// The one entry point the library can do without: folders then count as controlled.
