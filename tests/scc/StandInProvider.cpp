@@ -222,6 +222,7 @@ STANDIN_API int32_t SccQueryInfo(void *context, int32_t count, const char **file
   return 0;
 }
 
+#ifndef STANDIN_WITHOUT_DIRQUERY
 STANDIN_API int32_t SccDirQueryInfo(void *context, int32_t count, const char **folders, int32_t *status)
 {
   Log("DirQueryInfo " + Files(count, folders));
@@ -229,6 +230,7 @@ STANDIN_API int32_t SccDirQueryInfo(void *context, int32_t count, const char **f
     for (int32_t i = 0; i < count; ++i) status[i] = TheControl.dirStatus;
   return 0;
 }
+#endif
 
 // Entry points the library binds but never calls: they only record that they ran.
 #define STANDIN_UNUSED(name)                                                                                           \

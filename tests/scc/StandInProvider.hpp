@@ -4,7 +4,8 @@
 // makes the file writable, get moves its write time on).
 //
 // Built twice: as a DLL that the Windows tests register and load like a real provider
-// (scc_standin.dll, and scc_standin_nocheckout.dll without SccCheckout), and linked into
+// (scc_standin.dll; scc_standin_nocheckout.dll without SccCheckout; scc_standin_nodirquery.dll
+// without SccDirQueryInfo), and linked into
 // the native tests, where its functions fill the entry-point table directly.
 
 #include <cstdint>

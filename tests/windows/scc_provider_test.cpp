@@ -65,6 +65,24 @@ TEST(SccProviderRegistry, AProviderWithoutARequiredEntryPointIsTreatedAsAbsent)
   EXPECT_EQ(project.GetStatus("f"), SccStatusUnknown);
 }
 
+// SccDirQueryInfo is the one entry point the library can do without: the load still
+// reports the missing entry point, but the provider stays usable.
+TEST(SccProviderRegistry, AProviderWithoutTheFolderQueryStaysLoaded)
+{
+  RegisteredStandIn registered("scc_standin_nodirquery.dll");
+  int result = 0;
+  SccProvider provider(&result);
+  EXPECT_EQ(result, SccLoadMissingEntry);
+  ASSERT_TRUE(provider.IsLoaded());
+  MsSccProject project(provider);
+  ASSERT_EQ(project.OpenProject("$/game", "C:\\game", "", "tester"), 0);
+  StandInControl *control = registered.Control();
+  ASSERT_NE(control, nullptr);
+  control->log[0] = 0;
+  EXPECT_TRUE(project.IsDirControlled("C:\\game"));
+  EXPECT_STREQ(control->log, "");
+}
+
 TEST(SccProviderLoading, ABareNameIsNeverTakenFromTheCurrentFolder)
 {
   TempFolder folder;
