@@ -1,0 +1,70 @@
+#include "El/ParamFile/ParamFile.hpp"
+
+#include "El/QStream/QOStream.hpp"
+
+#include <cstring>
+
+ParamFile::~ParamFile()
+{
+  // The member classes leave the list here, while this object is still whole.
+  while (_unloadFirst) RemoveFromUnloadList(_unloadFirst);
+  delete _evaluator;
+  _evaluator = nullptr;
+}
+
+void ParamFile::SetEvaluator(Evaluator *evaluator)
+{
+  if (evaluator == _evaluator) return;
+  delete _evaluator;
+  _evaluator = evaluator;
+}
+
+RString ParamFile::EvaluateString(const char *expression) const
+{
+  RString result;
+  if (_evaluator) _evaluator->EvaluateString(result, expression);
+  return result;
+}
+
+void ParamFile::SaveText(QOStream &f, int indent, const char *eol) const
+{
+  for (int i = 0; i < GetEntryCount(); i++)
+  {
+    ParamEntryRef entry = GetEntry(i);
+    entry->SaveText(f, indent, eol);
+  }
+}
+
+RString ParamFile::GetDebugText() const
+{
+  const char *name = _name.Data();
+  const char *slash = strrchr(name, '\\');
+  if (slash) return RString(slash + 1);
+  if (((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) && name[1] == ':')
+    return RString(name + 2);
+  return RString(name);
+}
+
+void ParamFile::AddToUnloadList(ParamClass *cls)
+{
+  if (cls->_inUnloadList) return;
+  cls->_inUnloadList = true;
+  cls->_unloadPrev = _unloadLast;
+  cls->_unloadNext = nullptr;
+  if (_unloadLast) _unloadLast->_unloadNext = cls;
+  else _unloadFirst = cls;
+  _unloadLast = cls;
+  _unloadCount++;
+}
+
+void ParamFile::RemoveFromUnloadList(ParamClass *cls)
+{
+  if (!cls->_inUnloadList) return;
+  if (cls->_unloadPrev) cls->_unloadPrev->_unloadNext = cls->_unloadNext;
+  else _unloadFirst = cls->_unloadNext;
+  if (cls->_unloadNext) cls->_unloadNext->_unloadPrev = cls->_unloadPrev;
+  else _unloadLast = cls->_unloadPrev;
+  cls->_unloadPrev = cls->_unloadNext = nullptr;
+  cls->_inUnloadList = false;
+  _unloadCount--;
+}
