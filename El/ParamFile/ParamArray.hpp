@@ -5,7 +5,7 @@
 // Reading outside an array reports and yields a shared empty text item.
 
 #include "El/ParamFile/ParamValue.hpp"
-#include "Es/Containers/AutoArray.hpp"
+#include "Es/Containers/Array.hpp"
 #include "support/RefCount.hpp"
 
 /// Most items an array takes through SetValue: an index beyond it is refused instead of

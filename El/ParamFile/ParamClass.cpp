@@ -48,11 +48,10 @@ ParamClass::~ParamClass()
     Fail("Class destroyed, but still locked");
   }
   RemoveFromUnloadList();
-  if (_inUnloadList)
+  if (IsInList())
   {
     ASSERT_TEXT(false, "!IsInList()");
-    _inUnloadList = false;
-    _unloadPrev = _unloadNext = nullptr;
+    TLinkBidir<0>::Unlink();
   }
   _source.Free();
   _parent.Free();

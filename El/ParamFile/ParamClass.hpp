@@ -10,18 +10,16 @@
 
 #include "El/ParamFile/ParamClassSource.hpp"
 #include "El/ParamFile/ParamEntry.hpp"
-#include "Es/Containers/AutoArray.hpp"
+#include "Es/Containers/Array.hpp"
+#include "Es/Containers/ListBidir.hpp"
 
-class ParamClass : public ParamEntry
+class ParamClass : public ParamEntry, public TLinkBidir<0>
 {
   friend class ParamFile;
   friend class ParamClassRef;
 
 protected:
   ParamClassLinkTracker *_tracker = nullptr;
-  ParamClass *_unloadPrev = nullptr; ///< links in the unload list of the source's file
-  ParamClass *_unloadNext = nullptr;
-  bool _inUnloadList = false;
   AutoArray<ParamEntry *> _entries;
   ParamClassRef _base;
   ParamClassRef _parent;
@@ -108,7 +106,8 @@ public:
 
   ParamClass *GetBaseClass() const { return _base.GetClass(); }
   ParamClass *GetParentClass() const { return _parent.GetClass(); }
-  void SetBase(ParamClass *base) { _base = base; }
+  /// Refuses (and reports) a base whose own chain leads back here.
+  void SetBase(ParamClass *base);
   void SetParent(ParamClass *parent) { _parent = parent; }
 
   // streaming, locks and soft links
@@ -118,7 +117,6 @@ public:
   void UnlockDeep();
   int GetLockCount() const { return _lockCount; }
   bool CanBeUnloaded() const;
-  bool IsInList() const { return _inUnloadList; }
   void AddToUnloadList();
   void RemoveFromUnloadList();
   int GetSourceOffset() const { return _sourceOffset; }

@@ -68,7 +68,7 @@ bool ParamClass::CanBeUnloaded() const
 
 void ParamClass::AddToUnloadList()
 {
-  if (!CanBeUnloaded() || _inUnloadList) return;
+  if (!CanBeUnloaded() || IsInList()) return;
   ParamFile *file = _source->GetUnloadFile();
   if (!file)
   {
@@ -80,7 +80,7 @@ void ParamClass::AddToUnloadList()
 
 void ParamClass::RemoveFromUnloadList()
 {
-  if (!_inUnloadList) return;
+  if (!IsInList()) return;
   ParamFile *file = _source ? _source->GetUnloadFile() : nullptr;
   if (!file)
   {
@@ -94,7 +94,7 @@ void ParamClass::RemoveFromUnloadList()
 
 void ParamClass::SetOwner(IParamClassSource *source, bool deep)
 {
-  if (_inUnloadList && _source.GetRef() != source) RemoveFromUnloadList();
+  if (IsInList() && _source.GetRef() != source) RemoveFromUnloadList();
   _source = source;
   if (_lockCount == 0) AddToUnloadList();
   if (!deep) return;

@@ -65,7 +65,7 @@ bool ParamEntryRef::IsError() const
 
 const ParamEntryAllVisible &ParamEntryAllVisible::Instance()
 {
-  static constexpr ParamEntryAllVisible all;
+  static const ParamEntryAllVisible all;
   return all;
 }
 

@@ -7,7 +7,7 @@
 ParamFile::~ParamFile()
 {
   // The member classes leave the list here, while this object is still whole.
-  while (_unloadFirst) RemoveFromUnloadList(_unloadFirst);
+  while (ParamClass *cls = _unloadList.First()) RemoveFromUnloadList(cls);
   delete _evaluator;
   _evaluator = nullptr;
 }
@@ -47,24 +47,14 @@ RString ParamFile::GetDebugText() const
 
 void ParamFile::AddToUnloadList(ParamClass *cls)
 {
-  if (cls->_inUnloadList) return;
-  cls->_inUnloadList = true;
-  cls->_unloadPrev = _unloadLast;
-  cls->_unloadNext = nullptr;
-  if (_unloadLast) _unloadLast->_unloadNext = cls;
-  else _unloadFirst = cls;
-  _unloadLast = cls;
+  if (cls->IsInList()) return;
+  _unloadList.Add(cls);
   _unloadCount++;
 }
 
 void ParamFile::RemoveFromUnloadList(ParamClass *cls)
 {
-  if (!cls->_inUnloadList) return;
-  if (cls->_unloadPrev) cls->_unloadPrev->_unloadNext = cls->_unloadNext;
-  else _unloadFirst = cls->_unloadNext;
-  if (cls->_unloadNext) cls->_unloadNext->_unloadPrev = cls->_unloadPrev;
-  else _unloadLast = cls->_unloadPrev;
-  cls->_unloadPrev = cls->_unloadNext = nullptr;
-  cls->_inUnloadList = false;
+  if (!cls->IsInList()) return;
+  cls->TLinkBidir<0>::Unlink();
   _unloadCount--;
 }

@@ -9,8 +9,7 @@
 class ParamFile : public ParamClass
 {
   Evaluator *_evaluator = nullptr;
-  ParamClass *_unloadFirst = nullptr;
-  ParamClass *_unloadLast = nullptr;
+  TListBidir<ParamClass> _unloadList; ///< oldest first
   int _unloadCount = 0;
 
 public:
@@ -36,5 +35,5 @@ public:
   void AddToUnloadList(ParamClass *cls);
   void RemoveFromUnloadList(ParamClass *cls);
   int GetUnloadCount() const { return _unloadCount; }
-  ParamClass *GetFirstUnloadable() const { return _unloadFirst; }
+  ParamClass *GetFirstUnloadable() { return _unloadList.First(); }
 };
