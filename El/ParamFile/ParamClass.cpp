@@ -187,7 +187,12 @@ ParamEntryRef ParamClass::FindEntry(const char *name, const IParamVisibleTest &t
 ParamEntryRef ParamClass::GetEntryByName(const char *name) const
 {
   ParamEntryRef found = FindEntry(name, ParamEntryAllVisible::Instance());
-  if (found) return found;
+  if (found)
+  {
+    // A value found in a base is still answered by this class.
+    if (found->AsClass()) return found;
+    return ParamEntryRef(const_cast<ParamClass *>(this), found.GetPointer());
+  }
   LevelErrorMessage(3, "No entry '%s'.", GetContext(name).Data());
   return ParamEntryError::ErrorRef();
 }
@@ -195,7 +200,8 @@ ParamEntryRef ParamClass::GetEntryByName(const char *name) const
 ParamEntryRef ParamClass::FindEntryPath(const char *path) const
 {
   ParamEntryRef result(const_cast<ParamClass *>(this));
-  if (!path) return result;
+  // A leading "/" would start a name that no member has.
+  if (!path || *path == '/') return result;
   const char *rest = path;
   while (*rest)
   {
