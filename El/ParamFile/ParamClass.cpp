@@ -3,6 +3,7 @@
 #include "El/ParamFile/ParamArray.hpp"
 #include "El/ParamFile/ParamFile.hpp"
 #include "El/ParamFile/ParamValue.hpp"
+#include "support/EarlyInit.hpp"
 
 #include <cstring>
 
@@ -545,8 +546,9 @@ ParamEntryRef ParamClassDecl::GetEntryByName(const char *name) const
 
 ParamEntryError &ParamEntryError::Instance()
 {
-  static ParamEntryError error;
-  return error;
+  // Never destroyed: references to it may live in objects that go away later at exit.
+  static NeverDestroyed<ParamEntryError> error;
+  return error.value;
 }
 
 ParamEntryRef ParamEntryError::ErrorRef()
