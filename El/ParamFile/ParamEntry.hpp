@@ -8,7 +8,7 @@
 
 #include "support/AppFrame.hpp"
 #include "support/RString.hpp"
-#include "support/RStringB.hpp"
+#include "support/StringBank.hpp"
 
 #include <cstdint>
 
