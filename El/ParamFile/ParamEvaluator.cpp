@@ -1,5 +1,6 @@
 #include "El/ParamFile/ParamEvaluator.hpp"
 
+#include "El/QStream/SerializeBinStream.hpp"
 #include "support/EarlyInit.hpp"
 
 namespace
@@ -12,4 +13,14 @@ constinit EvaluatorFunctions *CurrentEvaluatorFunctions = &TheDefaultEvaluatorFu
 Evaluator *EvaluatorFunctions::CreateEvaluator(void *, void *, bool)
 {
   return new Evaluator;
+}
+
+void Evaluator::WriteBinaryValue(SerializeBinStream &f, int32_t value)
+{
+  f.Transfer(value);
+}
+
+void Evaluator::WriteBinaryZero(SerializeBinStream &f)
+{
+  WriteBinaryValue(f, 0);
 }

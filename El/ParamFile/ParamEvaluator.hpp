@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class SerializeBinStream;
+
 class Evaluator
 {
 public:
@@ -22,6 +24,11 @@ public:
   virtual void BeginContext() {}
   /// Called after a file is parsed and after an expression value is read as text.
   virtual void EndContext() {}
+  /// Transfers a 4-byte value through the stream in its direction (a value read is
+  /// dropped).
+  virtual void WriteBinaryValue(SerializeBinStream &f, int32_t value);
+  /// Transfers a 4-byte zero (a value read is dropped).
+  virtual void WriteBinaryZero(SerializeBinStream &f);
   virtual void Reset() {}
   /// Value of an expression read as a number. Default: 0.
   virtual float EvaluateFloat(const char *expression) { return 0.0f; }

@@ -3,6 +3,9 @@
 
 #include "ParamTestUtil.hpp"
 
+#include "El/QStream/QIStream.hpp"
+#include "El/QStream/SerializeBinStream.hpp"
+
 #include "common/MessageCapture.hpp"
 
 #include <gtest/gtest.h>
@@ -333,6 +336,45 @@ TEST(ParamValue, NumberTextReaders)
   EXPECT_TRUE(ok);
   ReadNumberFloat("DB6", ok);
   EXPECT_FALSE(ok);
+}
+
+} // namespace
+
+
+namespace
+{
+
+TEST(ParamEvaluator, DefaultBinaryValuesFollowTheStreamsDirection)
+{
+  Evaluator evaluator;
+  QOStrStream out;
+  {
+    SerializeBinStream f(&out);
+    evaluator.WriteBinaryValue(f, 0x04030201);
+    evaluator.WriteBinaryZero(f);
+  }
+  ASSERT_EQ(out.GetLength(), 8);
+  EXPECT_EQ(std::string(out.Str(), 8), std::string("\x01\x02\x03\x04\0\0\0\0", 8));
+
+  QIStrStream in(out.Str(), 8);
+  SerializeBinStream f(&in);
+  evaluator.WriteBinaryValue(f, 99); // reads the 4 bytes and drops them
+  evaluator.WriteBinaryZero(f);
+  EXPECT_EQ(f.TellG(), 8);
+  EXPECT_EQ(f.GetError(), 0);
+}
+
+TEST(ParamEvaluator, DefaultsEvaluateNothing)
+{
+  Evaluator *evaluator = CurrentEvaluatorFunctions->CreateEvaluator(nullptr, nullptr, true);
+  RString text;
+  evaluator->EvaluateString(text, "1+2");
+  EXPECT_STREQ(text, "1+2");
+  EXPECT_EQ(evaluator->EvaluateFloat("1+2"), 0.0f);
+  EXPECT_EQ(evaluator->EvaluateConstant("5"), 0.0f);
+  evaluator->Execute("x = 1");
+  evaluator->SetVariable("x", 1, true, true);
+  delete evaluator;
 }
 
 } // namespace
