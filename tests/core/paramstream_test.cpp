@@ -305,3 +305,22 @@ TEST(ParamLocks, DestroyingARootStillHeldIsReported)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ParamFileDebugText, TheFileNamePart)
+{
+  struct Case
+  {
+    const char *name, *text;
+  } cases[] = {{"data\\cfg\\main.cfg", "main.cfg"}, {"C:main.cfg", "main.cfg"}, {"main.cfg", "main.cfg"}, {"", ""}};
+  for (const Case &c : cases)
+  {
+    ParamFile file;
+    file.SetName(c.name);
+    EXPECT_STREQ(file.GetDebugText(), c.text) << c.name;
+  }
+}
+
+} // namespace
