@@ -257,10 +257,11 @@ GameValue GameState::VarGet(const char *name, GameDataNamespace *ns, bool localO
     SetEvalError(EvalNamespace);
     return GameNilValue();
   }
-  if (!localOnly)
+  GameDataNamespace *global = localOnly ? nullptr : NamespaceOrDefault(ns);
+  if (global)
   {
     GameValue value;
-    if ((ns ? ns : &GlobalNamespace())->VarGet(lower, value)) return value;
+    if (global->VarGet(lower, value)) return value;
   }
   return GameNilValue();
 }
@@ -280,7 +281,16 @@ void GameState::VarSet(const char *name, const GameValue &value, bool readOnly, 
     }
     added = local->Set(lower, value, readOnly);
   }
-  else added = (ns ? ns : &GlobalNamespace())->VarSet(lower, value, readOnly);
+  else
+  {
+    GameDataNamespace *global = NamespaceOrDefault(ns);
+    if (!global)
+    {
+      SetEvalError(EvalNamespace);
+      return;
+    }
+    added = global->VarSet(lower, value, readOnly);
+  }
   if (_debugger) _debugger->OnVariableSet(this, lower, value.GetData(), added);
 }
 
@@ -315,7 +325,8 @@ void GameState::DeclareLocal(const char *name)
 
 bool GameState::IsVariableReadOnly(const char *name, GameDataNamespace *ns) const
 {
-  const GameVariable *var = (ns ? ns : &GlobalNamespace())->FindVariable(LowerCase(name));
+  GameDataNamespace *global = NamespaceOrDefault(ns);
+  const GameVariable *var = global ? global->FindVariable(LowerCase(name)) : nullptr;
   return var && var->_readOnly;
 }
 
@@ -333,6 +344,26 @@ GameDataNamespace *GameState::SwitchNamespace(GameDataNamespace *ns)
   GameDataNamespace *previous = _currentNamespace.GetRef();
   _currentNamespace = ns;
   return previous;
+}
+
+GameDataNamespace *GameState::NamespaceOrDefault(GameDataNamespace *ns) const
+{
+  if (ns) return ns;
+  return _defaultNamespaceAllowed ? &GlobalNamespace() : nullptr;
+}
+
+bool GameState::AllowDefaultNamespace(bool allowed)
+{
+  bool previous = _defaultNamespaceAllowed;
+  _defaultNamespaceAllowed = allowed;
+  return previous;
+}
+
+GameDataNamespace *GameState::ResolveNamespace(GameDataNamespace *ns, const char *text) const
+{
+  GameDataNamespace *resolved = NamespaceOrDefault(ns);
+  if (!resolved) ErrorMessage("Global namespace not passed during: %s", text);
+  return resolved;
 }
 
 GameDataNamespace *GameState::FindNamespace(const char *name) const

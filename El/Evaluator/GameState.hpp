@@ -46,6 +46,15 @@ struct NularRecordTraits : MapClassTraits<NularOperatorRecord>
   static const char *GetKey(const NularOperatorRecord &item) { return item._lowerName; }
 };
 
+/// Options of one evaluation of a text (EvaluateText).
+struct GameEvaluationOptions
+{
+  /// Every assignment declares its variable in the current local space, as "local" does.
+  bool _localAssignments = false;
+  /// A missing namespace stands for the global namespace "default".
+  bool _defaultNamespaceAllowed = true;
+};
+
 /// The script debugger attached to a GameState, an outside library's object: keep the
 /// order of the operations.
 class IGameDebugger
@@ -80,6 +89,7 @@ protected:
   AutoArray<GameDataNamespace *> _namespaces;
   GameDataException *_tryHandler = nullptr;
   IGameDebugger *_debugger = nullptr;
+  bool _defaultNamespaceAllowed = true;
 
 public:
   /// Registers the core library and pushes the top-level context (no local variables).
@@ -146,6 +156,12 @@ public:
   GameDataNamespace *GetCurrentNamespace() const { return _currentNamespace.GetRef(); }
   /// A named namespace owned by this GameState, compared without case; null when none.
   GameDataNamespace *FindNamespace(const char *name) const;
+  /// Whether a missing namespace stands for "default" (an evaluation's option); returns
+  /// the previous setting for the caller to restore.
+  bool AllowDefaultNamespace(bool allowed);
+  /// The namespace an evaluation of text uses: ns, else "default" when allowed; null,
+  /// reported as "Global namespace not passed during: <text>", when not.
+  GameDataNamespace *ResolveNamespace(GameDataNamespace *ns, const char *text) const;
   /// Called by a namespace that names this GameState as its owner.
   void AddNamespace(GameDataNamespace *ns) { _namespaces.Add(ns); }
 
@@ -173,6 +189,8 @@ protected:
   void RegisterCoreLibrary();
   /// GetTypeName and GetTypeNameRaw: the names of the registered types that type holds.
   RString ListTypeNames(const GameType &type, bool raw) const;
+  /// ns, else "default" when allowed, else null.
+  GameDataNamespace *NamespaceOrDefault(GameDataNamespace *ns) const;
 };
 
 /// The interpreter of the script host: while loops have no limit.

@@ -544,3 +544,35 @@ TEST(Debugger, HearsStoresAndErrors)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Namespaces, DefaultNamespaceCanBeRefused)
+{
+  GameState state;
+  GameDataNamespace ns(nullptr, RString(), false);
+  EXPECT_EQ(state.ResolveNamespace(nullptr, "a = 1"), &GlobalNamespace());
+  EXPECT_EQ(state.ResolveNamespace(&ns, "a = 1"), &ns);
+  state.VarSet("zz_visible", GameValue(3.0f));
+
+  EXPECT_TRUE(state.AllowDefaultNamespace(false));
+  MessageCapture capture;
+  EXPECT_EQ(state.ResolveNamespace(nullptr, "a = 1"), nullptr);
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_EQ(capture.lines[0].kind, "error");
+  EXPECT_EQ(capture.lines[0].text, "Global namespace not passed during: a = 1");
+  EXPECT_EQ(state.ResolveNamespace(&ns, "a = 1"), &ns);
+
+  state.VarSet("zz_refused", GameValue(1.0f));
+  EXPECT_EQ(state.GetLastError(), EvalNamespace);
+  EXPECT_TRUE(state.VarGet("zz_visible").IsNil()); // "default" is not consulted
+  EXPECT_FALSE(state.IsVariableReadOnly("zz_visible"));
+  state.VarSet("zz_given", GameValue(2.0f), false, false, &ns);
+  EXPECT_EQ(Text(state.VarGet("zz_given", &ns)), "2");
+
+  EXPECT_FALSE(state.AllowDefaultNamespace(true));
+  EXPECT_TRUE(GlobalNamespace().FindVariable("zz_refused") == nullptr);
+}
+
+} // namespace
