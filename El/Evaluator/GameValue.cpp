@@ -26,6 +26,13 @@ void CopyDebugText(char *buffer, int size, const char *text)
   buffer[n] = 0;
 }
 
+void *GameData::DestroyDebugValue(unsigned int flags)
+{
+  if (flags & 1) delete this;
+  else this->~GameData();
+  return this;
+}
+
 void GameData::GetTypeText(char *buffer, int size)
 {
   if (size <= 0) return;

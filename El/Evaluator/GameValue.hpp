@@ -19,12 +19,15 @@ class GameDataNamespace;
 
 typedef AutoArray<GameValue> GameArrayType;
 
-/// The script debugger's view of a value. The debugger is an outside library: keep the
-/// order of the operations.
+/// The script debugger's view of a value. The debugger is an outside library that may
+/// be built by another compiler: keep the order of the operations, and keep the first
+/// slot a single entry (a C++ virtual destructor takes two slots with this compiler).
 class IDebugValue
 {
 public:
-  virtual ~IDebugValue() {}
+  /// Destroys the whole value; frees its memory when bit 0 of flags is set. Returns the
+  /// value's address.
+  virtual void *DestroyDebugValue(unsigned int flags) = 0;
   /// Adds a reference; returns the new count.
   virtual int AddRef() = 0;
   /// Drops a reference; the value is destroyed at count 0 (the result is then 0).
@@ -40,6 +43,10 @@ public:
   /// Item index (below GetItemCount) with one reference added for the caller; null for
   /// an empty item.
   virtual IDebugValue *GetItem(int index) = 0;
+
+protected:
+  /// Values are destroyed through their own class (or DestroyDebugValue), never here.
+  ~IDebugValue() = default;
 };
 
 class GameData : public MultiThread::SmartRefCount, public IDebugValue
@@ -72,6 +79,7 @@ public:
   virtual bool CanSerialize() const { return true; }
 
   // IDebugValue
+  void *DestroyDebugValue(unsigned int flags) override;
   void GetTypeText(char *buffer, int size) override;
   void GetValueText(int unused, char *buffer, int size) override;
   bool IsArray() override { return false; }

@@ -263,6 +263,15 @@ TEST(DebugView, ArrayItemsAndCounts)
   EXPECT_EQ(number.GetData()->Release(), 1);
 }
 
+TEST(DebugView, FirstSlotDestroysTheValue)
+{
+  GameDataString *value = new GameDataString(RString("gone"));
+  void *address = value;
+  IDebugValue *view = value;
+  EXPECT_EQ(view->DestroyDebugValue(1), address);
+  // (LeakSanitizer checks that the value and its text were freed.)
+}
+
 TEST(HelperValues, WhileAndWithEquality)
 {
   GameValue code("_i < 3");
