@@ -208,9 +208,15 @@ void GameState::BeginContext(GameVarSpace *localVariables)
 {
   // A runaway recursion of blocks stops here with an error in the calling context; the
   // new context starts with the same error, so nothing runs in it and the caller's
-  // EndContext stays balanced.
+  // EndContext stays balanced. (A context without local variables would have its error
+  // cleared when a text starts, so it gets an empty space of its own.)
+  static GameVarSpace overflowSpace(false);
   bool overflow = _contexts.Size() >= EvalLimits::MaxContextDepth;
-  if (overflow) SetEvalError(EvalStackOverflow);
+  if (overflow)
+  {
+    SetEvalError(EvalStackOverflow);
+    if (!localVariables) localVariables = &overflowSpace;
+  }
   _contexts.Add(Ref<GameEvaluator>(new GameEvaluator(localVariables)));
   _context = _contexts[_contexts.Size() - 1].GetRef();
   if (overflow) SetEvalError(EvalStackOverflow);

@@ -175,6 +175,12 @@ TEST(Contexts, DepthLimitStopsRunawayNesting)
   EXPECT_EQ(state.GetLastError(), EvalStackOverflow);
   EXPECT_EQ(caller->_error, EvalStackOverflow);
   EXPECT_STREQ(caller->_errorText, "STR_EVAL_STACK OVERFLOW");
+  // The refused context has local variables, so starting a text there keeps the error.
+  EXPECT_NE(state.GetLocalVariables(), nullptr);
+  GameVarSpace space(false);
+  state.BeginContext(&space);
+  EXPECT_EQ(state.GetLocalVariables(), &space);
+  EXPECT_EQ(state.GetLastError(), EvalStackOverflow);
   while (state.GetContextCount() > 1) state.EndContext();
   EXPECT_EQ(state.GetContextCapacity(), 64);
 }
