@@ -582,3 +582,35 @@ TEST(Namespaces, DefaultNamespaceCanBeRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Debugger, VariableView)
+{
+  GameVarSpace space(false);
+  space.Set("_counter", GameValue(42.0f), false);
+  space.DeclareLocal("_empty");
+  const GameVariable &counter = space._vars.Get("_counter");
+  ASSERT_TRUE(space._vars.NotNull(counter));
+  const IDebugVariable &view = counter;
+  char name[5];
+  view.GetName(name, sizeof(name));
+  EXPECT_STREQ(name, "_cou");
+  IDebugValue *value = view.GetValue();
+  ASSERT_NE(value, nullptr);
+  char text[8];
+  value->GetValueText(0, text, sizeof(text));
+  EXPECT_STREQ(text, "42");
+  EXPECT_EQ(value->Release(), 1); // the reference added for the debugger
+  // A declared local holds the static nil, which the debugger sees as "any".
+  IDebugValue *nil = space._vars.Get("_empty").GetValue();
+  ASSERT_NE(nil, nullptr);
+  nil->GetValueText(0, text, sizeof(text));
+  EXPECT_STREQ(text, "any");
+  nil->Release();
+  GameVariable blank;
+  EXPECT_EQ(blank.GetValue(), nullptr);
+}
+
+} // namespace
