@@ -83,3 +83,8 @@ void ReportError(QIStream &in, const char *format, ...) LIB_PRINTF(2, 3);
 void ReportMissing(QIStream &in, const char *format, ...) LIB_PRINTF(2, 3);
 
 } // namespace ConfigLexer
+
+/// Deepest nesting of classes and arrays in config text. The parser, the destructor and
+/// the text writer recurse once per level, so deeper text is refused with an error
+/// instead of running out of stack.
+constexpr int ConfigMaxNesting = 128;

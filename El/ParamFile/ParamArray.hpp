@@ -8,6 +8,8 @@
 #include "Es/Containers/Array.hpp"
 #include "support/RefCount.hpp"
 
+class QIStream;
+
 /// Most items an array takes through SetValue: an index beyond it is refused instead of
 /// filling memory with empty items.
 constexpr int ParamArrayMaxItems = 1 << 24;
@@ -41,6 +43,8 @@ public:
   virtual IParamArrayValue *AppendArray() = 0;
 
   int GetBool() const { return GetInt() != 0; }
+  /// Writes or reads the item in its binary form, in the stream's direction.
+  void SerializeBinary(SerializeBinStream &f);
 };
 
 /// A value item over one raw value kind.
@@ -109,6 +113,10 @@ public:
   /// The body: one line "{1,2}" when every item is a number, else one item a line.
   void SaveItems(QOStream &f, int indent, const char *eol) const;
   int ItemsSize() const;
+  /// Capacity becomes the item count.
+  void CompactItems() { _value.Realloc(_value.Size()); }
+  /// Parses an array initialiser from "{" to "}" into the item list. An LSError code.
+  int Parse(QIStream &in, ParamFile *root);
 };
 
 /// A nested array item.

@@ -13,6 +13,8 @@
 #include "Es/Containers/Array.hpp"
 #include "Es/Containers/ListBidir.hpp"
 
+class QIStream;
+
 class ParamClass : public ParamEntry, public TLinkBidir<0>
 {
   friend class ParamFile;
@@ -87,6 +89,10 @@ public:
   void CopySourceFrom(const ParamEntry &src) override;
   void SetOwner(IParamClassSource *source, bool deep) override;
   void DisableStreaming(bool deep) override;
+
+  /// Parses a class body from config text: statements up to the closing "}" (for the
+  /// root file, up to the end of the input). An LSError code: 0, 2 or 3.
+  int Parse(QIStream &in, ParamFile *root);
 
   // members
   /// Position of the member of this name (any case), -1 when there is none.

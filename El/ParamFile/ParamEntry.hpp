@@ -19,6 +19,7 @@ class ParamClassPlaceholder;
 class IParamClassSource;
 class IParamArrayValue;
 class QOStream;
+class SerializeBinStream;
 
 /// Access levels of classes and arrays.
 enum ParamAccess
@@ -223,6 +224,10 @@ public:
   virtual void ReserveItems(int count) {}
   virtual void UpdateCheckValue(ParamCheckAccumulator &sum) const = 0;
   virtual bool NeedsCheckValue() const { return false; }
+
+  /// Writes or reads the entry in its binary form, in the stream's direction (the
+  /// stream's context is the ParamBinContext of the transfer).
+  void SerializeBinary(SerializeBinStream &f);
 
   /// Deletes an entry that a class or a file no longer holds. A class that others still
   /// lock (as a base or through a ParamClassRef) stays alive until the last lock goes.

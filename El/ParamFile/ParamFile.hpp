@@ -6,6 +6,8 @@
 #include "El/ParamFile/ParamClass.hpp"
 #include "El/ParamFile/ParamEvaluator.hpp"
 
+class QIStream;
+
 class ParamFile : public ParamClass
 {
   Evaluator *_evaluator = nullptr;
@@ -15,6 +17,20 @@ class ParamFile : public ParamClass
 public:
   ParamFile() : ParamClass(nullptr) {}
   ~ParamFile() override;
+
+  /// Loads the file from its text (through the current PreprocessorFunctions object).
+  /// A file that does not exist loads as empty: 0, the file unchanged but for its name.
+  /// Otherwise an LSError code: 0, 2 for a failed stream, 3 for text that could not be
+  /// had or a syntax error (reported with file and line).
+  int Parse(const char *name, IParamClassSource *source = nullptr, void *evalArgA = nullptr,
+            void *evalArgB = nullptr);
+  /// Parses a whole file from any stream into the cleared file; the name stays.
+  int ParseStream(QIStream &in, IParamClassSource *source = nullptr, void *evalArgA = nullptr,
+                  void *evalArgB = nullptr);
+  /// Writes the whole file as config text ("\r\n" line ends); the stream's error code.
+  int Save(const char *name) const;
+  /// Deletes all members, the name and the evaluator.
+  void Clear() override;
 
   ParamFile *AsParamFile() override { return this; }
   int GetObjectSize() const override { return int(sizeof(*this)); }

@@ -1,0 +1,535 @@
+// The config text parser: statements of class bodies and array initialisers, read one
+// byte at a time with the lexer's helpers and built straight into the entry tree.
+//
+//   class Name;                  a declaration only
+//   class Name : Base { ... };   a class (the ";" is optional and may repeat)
+//   delete Name;
+//   enum [Name] { A, B = expr, C };        items go to the file's evaluator
+//   __EXEC(statement);                     the evaluator runs the text
+//   name[] = { 1, "text", @"expr", { nested }, };
+//   name = value;   plain, "quoted", @"expression" or __EVAL(expression)
+//
+// A parse stops at the first error (result 3, 2 for a failed stream); members added
+// before it stay. Warnings (a missing ";") and "Member already defined." do not stop it.
+
+#include "El/ParamFile/ConfigLexer.hpp"
+#include "El/ParamFile/ParamArray.hpp"
+#include "El/ParamFile/ParamFile.hpp"
+#include "El/QStream/QIStream.hpp"
+#include "El/QStream/QOStream.hpp"
+#include "El/QStream/PreprocessorFunctions.hpp"
+#include "El/QStream/QFBank.hpp"
+
+#include <cstring>
+
+using namespace ConfigLexer;
+
+namespace
+{
+
+enum ParseResult
+{
+  ParseOk = 0,
+  ParseReadError = 2,
+  ParseSyntaxError = 3
+};
+
+/// A byte for a message; the end of the input shows as a space.
+int Shown(int c) { return c >= 0 ? c : ' '; }
+
+/// Skips white space and ";" after a closing brace or a statement and gives back the
+/// first other byte.
+void SkipSpaceAndSemicolons(QIStream &in)
+{
+  int c = in.Get();
+  while (c >= 0 && (IsSpace(c) || c == ';')) c = in.Get();
+  GiveBack(in, c);
+}
+
+class ConfigParser
+{
+  QIStream &_in;
+  ParamFile *_root;
+  ConfigText _word;
+  ConfigText _value;
+
+  Evaluator *GetEvaluator() const { return _root ? _root->GetEvaluator() : nullptr; }
+  bool TooDeep(const ParamClass &cls, int depth);
+  void AddMember(ParamClass &cls, ParamEntry *entry);
+  /// The value text after the "__EVAL" rule.
+  RString EvalRule(const char *text) const;
+  ParamEntry *CreateValue(const char *name, const char *text, bool expression, bool quoted) const;
+  IParamArrayValue *CreateItem(const char *text, bool expression, bool quoted) const;
+
+  int ParseDelete(ParamClass &cls);
+  int ParseClassStatement(ParamClass &cls, int depth);
+  int ParseEnum(ParamClass &cls);
+  int ParseExec(ParamClass &cls);
+  int ParseArrayStatement(ParamClass &cls, const RString &name, int depth);
+  int ParseValueStatement(ParamClass &cls, const RString &name);
+
+public:
+  ConfigParser(QIStream &in, ParamFile *root) : _in(in), _root(root) {}
+  /// Statements up to the closing brace; at depth 0 (the root) up to the end of input.
+  int ParseBody(ParamClass &cls, int depth);
+  /// An array initialiser from "{" to "}".
+  int ParseArray(ParamRawArray &array, int depth);
+};
+
+bool ConfigParser::TooDeep(const ParamClass &cls, int depth)
+{
+  if (depth < ConfigMaxNesting) return false;
+  ReportError(_in, "%s: Classes and arrays nested deeper than %d levels", cls.GetContext().Data(), ConfigMaxNesting);
+  return true;
+}
+
+void ConfigParser::AddMember(ParamClass &cls, ParamEntry *entry)
+{
+  if (cls.IndexOf(entry->GetName()) >= 0)
+  {
+    // the first definition stays
+    ReportError(_in, "%s: Member already defined.", cls.GetContext(entry->GetName()).Data());
+    if (ParamClass *member = entry->AsClass()) member->Unlink();
+    ParamEntry::Dispose(entry);
+    return;
+  }
+  if (strcmp(entry->GetName(), "access") == 0)
+  {
+    entry->SetContextClass(_root);
+    cls.SetAccessMode(entry->GetInt());
+  }
+  cls.AddEntry(entry, true);
+}
+
+RString ConfigParser::EvalRule(const char *text) const
+{
+  if (strncmp(text, "__EVAL", 6) != 0) return RString(text);
+  if (!_root) return RString();
+  return _root->EvaluateString(text + 6);
+}
+
+ParamEntry *ConfigParser::CreateValue(const char *name, const char *text, bool expression, bool quoted) const
+{
+  if (expression) return new ParamExpressionValue(name, text);
+  if (quoted) return new ParamTextValue(name, text);
+  RString plain = EvalRule(text);
+  bool ok = false;
+  int32_t i = ReadNumberInt(plain, ok);
+  if (ok) return new ParamIntValue(name, i);
+  float f = ReadNumberFloat(plain, ok);
+  if (ok) return new ParamFloatValue(name, f);
+  return new ParamTextValue(name, plain.Data());
+}
+
+IParamArrayValue *ConfigParser::CreateItem(const char *text, bool expression, bool quoted) const
+{
+  if (expression) return new ParamArrayExpressionItem(text);
+  if (quoted) return new ParamArrayTextItem(text);
+  RString plain = EvalRule(text);
+  bool ok = false;
+  int32_t i = ReadNumberInt(plain, ok);
+  if (ok) return new ParamArrayIntItem(i);
+  float f = ReadNumberFloat(plain, ok);
+  if (ok) return new ParamArrayFloatItem(f);
+  return new ParamArrayTextItem(plain.Data());
+}
+
+int ConfigParser::ParseBody(ParamClass &cls, int depth)
+{
+  for (;;)
+  {
+    int c = SkipSpace(_in);
+    if (_in.Fail())
+    {
+      ReportError(_in, "%s: File read error", cls.GetContext().Data());
+      return ParseReadError;
+    }
+    if (c < 0)
+    {
+      if (depth == 0) return ParseOk;
+      ReportError(_in, "%s: Missing '}'", cls.GetContext().Data());
+      return ParseSyntaxError;
+    }
+    if (c == '#')
+    {
+      if (ReadDirective(_in)) continue;
+      ReportError(_in, "%s: Wrong # directive", cls.GetContext().Data());
+      return ParseSyntaxError;
+    }
+    if (c == '}')
+    {
+      SkipSpaceAndSemicolons(_in);
+      cls.Compact();
+      cls.InheritAccessMode();
+      return ParseOk;
+    }
+    _in.UnGet();
+    ReadWord(_in, _word);
+    int result;
+    if (strcmp(_word.Data(), "delete") == 0) result = ParseDelete(cls);
+    else if (strcmp(_word.Data(), "class") == 0) result = ParseClassStatement(cls, depth);
+    else if (strcmp(_word.Data(), "enum") == 0) result = ParseEnum(cls);
+    else if (strcmp(_word.Data(), "__EXEC") == 0) result = ParseExec(cls);
+    else
+    {
+      RString name(_word.Data());
+      int next = _in.Get();
+      if (next == '[') result = ParseArrayStatement(cls, name, depth);
+      else
+      {
+        GiveBack(_in, next);
+        result = ParseValueStatement(cls, name);
+      }
+    }
+    if (result != ParseOk) return result;
+  }
+}
+
+int ConfigParser::ParseDelete(ParamClass &cls)
+{
+  ReadWord(_in, _word);
+  RString name(_word.Data());
+  int c = SkipSpace(_in);
+  if (c != ';')
+  {
+    ReportError(_in, "%s: '%c' encountered instead of ';'", cls.GetContext().Data(), Shown(c));
+    return ParseSyntaxError;
+  }
+  auto *entry = new ParamClassDelete(name);
+  entry->SetParent(&cls);
+  AddMember(cls, entry);
+  return ParseOk;
+}
+
+int ConfigParser::ParseClassStatement(ParamClass &cls, int depth)
+{
+  ReadWord(_in, _word);
+  RString name(_word.Data());
+  int c = SkipSpace(_in);
+  if (c == ';')
+  {
+    auto *entry = new ParamClassDecl(name);
+    entry->SetParent(&cls);
+    AddMember(cls, entry);
+    return ParseOk;
+  }
+  // the enclosing link comes first, so that lookups inside the body reach outward
+  auto *member = new ParamClass(name);
+  member->SetParent(&cls);
+  auto discard = [member]() {
+    member->Unlink();
+    ParamEntry::Dispose(member);
+  };
+  if (c == ':')
+  {
+    ReadWord(_in, _word);
+    // looked up from the enclosing class: members defined later are not visible
+    ParamEntryRef base = cls.Lookup(_word.Data(), true, true, ParamEntryAllVisible::Instance());
+    if (!base)
+    {
+      ReportError(_in, "%s: Undefined base class '%s'", cls.GetContext(name).Data(), _word.Data());
+      discard();
+      return ParseSyntaxError;
+    }
+    if (!base->IsClass() || !base->AsClass())
+    {
+      ReportError(_in, "%s: '%s' is not class", cls.GetContext(name).Data(), _word.Data());
+      discard();
+      return ParseSyntaxError;
+    }
+    member->SetBase(base->AsClass());
+    c = SkipSpace(_in);
+  }
+  if (c != '{')
+  {
+    ReportError(_in, "%s: '%c' encountered instead of '{'", cls.GetContext().Data(), Shown(c));
+    discard();
+    return ParseSyntaxError;
+  }
+  if (TooDeep(cls, depth + 1))
+  {
+    discard();
+    return ParseSyntaxError;
+  }
+  int result = ParseBody(*member, depth + 1);
+  if (result != ParseOk)
+  {
+    discard();
+    return result;
+  }
+  AddMember(cls, member);
+  return ParseOk;
+}
+
+int ConfigParser::ParseEnum(ParamClass &cls)
+{
+  ReadWord(_in, _word); // the enum's own name means nothing
+  int c = SkipSpace(_in);
+  if (c != '{')
+  {
+    ReportError(_in, "%s: '%c' encountered instead of '{'", cls.GetContext().Data(), Shown(c));
+    return ParseSyntaxError;
+  }
+  Evaluator *evaluator = GetEvaluator();
+  int counter = 0;
+  do
+  {
+    ReadWord(_in, _word);
+    RString item(_word.Data());
+    c = SkipSpace(_in);
+    if (c == '=')
+    {
+      GiveBack(_in, SkipSpace(_in));
+      ReadValue(_in, _value, ",}");
+      c = _in.Get();
+      counter = evaluator ? ParamRoundToInt(evaluator->EvaluateConstant(_value.Data())) : 0;
+    }
+    if (evaluator) evaluator->SetVariable(item, float(counter), true, true);
+    counter++;
+  } while (c == ',');
+  if (c != '}')
+  {
+    ReportError(_in, "%s: '%c' encountered instead of '}'", cls.GetContext().Data(), Shown(c));
+    return ParseSyntaxError;
+  }
+  SkipSpaceAndSemicolons(_in);
+  return ParseOk;
+}
+
+int ConfigParser::ParseExec(ParamClass &cls)
+{
+  int c = SkipSpace(_in);
+  if (c != '(')
+  {
+    ReportError(_in, "%s: '%c' encountered instead of '('", cls.GetContext().Data(), Shown(c));
+    return ParseSyntaxError;
+  }
+  ReadValue(_in, _value, ")");
+  c = _in.Get();
+  if (c != ')')
+  {
+    ReportError(_in, "%s: '%c' encountered instead of ')'", cls.GetContext().Data(), Shown(c));
+    return ParseSyntaxError;
+  }
+  if (Evaluator *evaluator = GetEvaluator()) evaluator->Execute(_value.Data());
+  SkipSpaceAndSemicolons(_in);
+  return ParseOk;
+}
+
+int ConfigParser::ParseArrayStatement(ParamClass &cls, const RString &name, int depth)
+{
+  int c = SkipSpace(_in);
+  if (c != ']')
+  {
+    ReportError(_in, "Config: %s: '%c' encountered instead of ']'", cls.GetContext(name).Data(), Shown(c));
+    return ParseSyntaxError;
+  }
+  c = SkipSpace(_in);
+  if (c != '=')
+  {
+    ReportError(_in, "Config: %s: '%c' encountered instead of '='", cls.GetContext(name).Data(), Shown(c));
+    return ParseSyntaxError;
+  }
+  auto *array = new ParamArray(name);
+  int result = TooDeep(cls, depth + 1) ? ParseSyntaxError : ParseArray(*array, depth + 1);
+  if (result == ParseOk)
+  {
+    c = SkipSpace(_in);
+    if (c != ';')
+    {
+      ReportError(_in, "%s: '%c' encountered instead of ';'", cls.GetContext(name).Data(), Shown(c));
+      result = ParseSyntaxError;
+    }
+  }
+  if (result != ParseOk)
+  {
+    delete array;
+    return result;
+  }
+  AddMember(cls, array);
+  return ParseOk;
+}
+
+int ConfigParser::ParseValueStatement(ParamClass &cls, const RString &name)
+{
+  int c = SkipSpace(_in);
+  if (c != '=')
+  {
+    GiveBack(_in, c);
+    ReadValue(_in, _value, "\n");
+    ErrorMessage("Error context %s", _value.Data());
+    ReportError(_in, "'%s': '%c' encountered instead of '='", cls.GetContext(name).Data(), Shown(c));
+    return ParseSyntaxError;
+  }
+  c = SkipSpace(_in);
+  bool expression = c == '@';
+  if (!expression) GiveBack(_in, c);
+  bool quoted = false;
+  ReadValue(_in, _value, ";}\n\r", &quoted);
+  c = _in.Get();
+  if (c == '}')
+  {
+    _in.UnGet();
+    ReportMissing(_in, "'%s': Missing ';' prior '}'", cls.GetContext(name).Data());
+  }
+  else if (c == '\n' || c == '\r') ReportMissing(_in, "'%s': Missing ';' at the end of line", cls.GetContext(name).Data());
+  else if (c != ';')
+  {
+    if (!quoted)
+    {
+      ReportError(_in, "'%s': '%c' encountered instead of ';'", cls.GetContext(name).Data(), Shown(c));
+      return ParseSyntaxError;
+    }
+    GiveBack(_in, c);
+    ReportMissing(_in, "'%s': Missing ';' at the end of line", cls.GetContext(name).Data());
+  }
+  AddMember(cls, CreateValue(name, _value.Data(), expression, quoted));
+  return ParseOk;
+}
+
+int ConfigParser::ParseArray(ParamRawArray &array, int depth)
+{
+  int c = SkipSpace(_in);
+  if (c != '{')
+  {
+    ReportError(_in, "Config: '%c' encountered instead of '{'", Shown(c));
+    return ParseSyntaxError;
+  }
+  for (;;)
+  {
+    c = SkipSpace(_in);
+    GiveBack(_in, c);
+    if (c == '{')
+    {
+      if (depth + 1 >= ConfigMaxNesting)
+      {
+        ReportError(_in, "Config: Classes and arrays nested deeper than %d levels", ConfigMaxNesting);
+        return ParseSyntaxError;
+      }
+      Ref<IParamArrayValue> nested(new ParamArrayValueArray);
+      int result = ParseArray(static_cast<ParamArrayValueArray &>(*nested), depth + 1);
+      if (result != ParseOk) return result;
+      array.AddItem(nested.GetRef());
+      c = _in.Get();
+    }
+    else if (c == '#')
+    {
+      _in.Get();
+      if (!ReadDirective(_in))
+      {
+        ReportError(_in, "Config: Wrong # directive");
+        return ParseSyntaxError;
+      }
+      continue;
+    }
+    else
+    {
+      c = SkipSpace(_in);
+      bool expression = c == '@';
+      if (!expression) GiveBack(_in, c);
+      bool quoted = false;
+      ReadValue(_in, _value, ",;}", &quoted);
+      c = _in.Get();
+      // "{}" is empty and a trailing "," adds nothing, while "{,}" holds one empty text
+      if (c == ',' || c == ';' || quoted || !_value.IsEmpty()) array.AddItem(CreateItem(_value.Data(), expression, quoted));
+    }
+    if (IsSpace(c)) c = SkipSpace(_in);
+    if (c < 0)
+    {
+      ReportError(_in, "EOF encountered.");
+      return ParseSyntaxError;
+    }
+    if (c == ',' || c == ';') continue;
+    if (c == '}')
+    {
+      GiveBack(_in, SkipSpace(_in));
+      array.CompactItems();
+      return ParseOk;
+    }
+    ReportError(_in, "Config: '%c' encountered instead of ','", c);
+    return ParseSyntaxError;
+  }
+}
+
+} // namespace
+
+int ParamClass::Parse(QIStream &in, ParamFile *root)
+{
+  ConfigParser parser(in, root);
+  return parser.ParseBody(*this, root == this ? 0 : 1);
+}
+
+int ParamRawArray::Parse(QIStream &in, ParamFile *root)
+{
+  ConfigParser parser(in, root);
+  return parser.ParseArray(*this, 1);
+}
+
+// ---- the file ----------------------------------------------------------------------
+
+int ParamFile::Parse(const char *name, IParamClassSource *source, void *evalArgA, void *evalArgB)
+{
+  RStringB fileName(name ? name : "");
+  SetName(fileName);
+  // a missing file is an empty configuration
+  if (!FileExist(fileName)) return 0;
+  QOStrStream text;
+  // a file that exists but cannot be read whole is an error (reported by the reader),
+  // never an empty configuration
+  if (!GPreprocessorFunctions->ReadFile(text, fileName, this)) return ParseSyntaxError;
+  QIPreprocessedStream in(new QIStrStream(text));
+  int result = ParseStream(in, source, evalArgA, evalArgB);
+  SetName(fileName);
+  if (in.GetError() != LSNoError) return in.GetError();
+  return result;
+}
+
+int ParamFile::ParseStream(QIStream &in, IParamClassSource *source, void *evalArgA, void *evalArgB)
+{
+  Ref<IParamClassSource> given(source);
+  // Clearing takes the name too; the file keeps it for the parse, so that messages and
+  // context paths name the file.
+  RStringB fileName = GetName();
+  Clear();
+  SetName(fileName);
+  SetEvaluator(CurrentEvaluatorFunctions->CreateEvaluator(evalArgA, evalArgB, true));
+  if (Evaluator *evaluator = GetEvaluator()) evaluator->BeginContext();
+  int result = ConfigParser(in, this).ParseBody(*this, 0);
+  if (Evaluator *evaluator = GetEvaluator()) evaluator->EndContext();
+  SetContextClass(this);
+  if (given)
+  {
+    if (given->CanUnload())
+    {
+      LogMessage("Strange - source %s of .cpp file can unload", given->GetDebugName().Data());
+      given = new ParamClassOwnerIndirectNoUnload(given.GetRef());
+    }
+    SetOwner(given.GetRef(), true);
+  }
+  if (in.Fail()) return ParseReadError;
+  if (!in.Eof())
+  {
+    UserErrorMessage("Config %s: some input after EndOfFile.", GetName().Data());
+    return ParseSyntaxError;
+  }
+  return result;
+}
+
+int ParamFile::Save(const char *name) const
+{
+  QOFStream out(name);
+  SaveText(out, 0, "\r\n");
+  out.Close();
+  return out.GetError();
+}
+
+void ParamFile::Clear()
+{
+  Unlink();
+  for (int i = 0; i < _entries.Size(); i++) Dispose(_entries[i]);
+  _entries.Clear();
+  SetName(RStringB());
+  SetEvaluator(nullptr);
+  ParamClass::RemoveFromUnloadList();
+  _source.Free();
+}
