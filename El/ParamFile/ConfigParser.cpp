@@ -14,6 +14,7 @@
 
 #include "El/ParamFile/ConfigLexer.hpp"
 #include "El/ParamFile/ParamArray.hpp"
+#include "El/ParamFile/ParamEntryIndex.hpp"
 #include "El/ParamFile/ParamFile.hpp"
 #include "El/QStream/QIStream.hpp"
 #include "El/QStream/QOStream.hpp"
@@ -528,6 +529,8 @@ void ParamFile::Clear()
   Unlink();
   for (int i = 0; i < _entries.Size(); i++) Dispose(_entries[i]);
   _entries.Clear();
+  delete _index;
+  _index = nullptr;
   SetName(RStringB());
   SetEvaluator(nullptr);
   ParamClass::RemoveFromUnloadList();

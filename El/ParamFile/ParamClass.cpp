@@ -1,4 +1,5 @@
 #include "El/ParamFile/ParamClass.hpp"
+#include "El/ParamFile/ParamEntryIndex.hpp"
 
 #include "El/ParamFile/ParamArray.hpp"
 #include "El/ParamFile/ParamFile.hpp"
@@ -37,6 +38,7 @@ ParamClass::ParamClass(const char *name) : ParamEntry(name)
 
 ParamClass::~ParamClass()
 {
+  delete _index;
   // Members no longer lock this class through their enclosing links.
   for (int i = 0; i < _entries.Size(); i++)
   {
@@ -145,6 +147,7 @@ void ParamClass::SetContextClass(ParamClass *context)
 int ParamClass::IndexOf(const char *name) const
 {
   if (!name) name = "";
+  if (_index) return _index->Find(name);
   for (int i = 0; i < _entries.Size(); i++)
     if (SameName(_entries[i]->GetName(), name)) return i;
   return -1;
@@ -283,7 +286,8 @@ void ParamClass::AddEntry(ParamEntry *entry, bool guaranteedUnique)
     Dispose(old);
     return;
   }
-  _entries.Add(entry);
+  int position = _entries.Add(entry);
+  if (_index) _index->Add(entry->GetName(), position);
 }
 
 void ParamClass::ReportModifyError(const char *name) const
@@ -384,6 +388,8 @@ void ParamClass::Delete(const char *name)
   }
   ParamEntry *old = _entries[p];
   _entries.Delete(p);
+  // later members moved down: the index is built again
+  if (_index) OptimizeFind();
   Dispose(old);
 }
 

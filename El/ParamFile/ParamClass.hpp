@@ -14,6 +14,7 @@
 #include "Es/Containers/ListBidir.hpp"
 
 class QIStream;
+class ParamEntryIndex;
 
 class ParamClass : public ParamEntry, public TLinkBidir<0>
 {
@@ -31,6 +32,7 @@ protected:
   int _sourceOffset = -1;
   int _storedSize = 0;
   bool _released = false; ///< its holder let it go while it was still locked
+  ParamEntryIndex *_index = nullptr; ///< built by OptimizeFind, owned
 
   /// Clears the enclosing links of this class and every loaded class below it.
   void DetachEnclosing();
@@ -84,6 +86,8 @@ public:
   void SaveText(QOStream &f, int indent, const char *eol) const override;
   void Compact() override;
   void ReserveEntries(int count) override;
+  /// Builds (or rebuilds) the hash index of the member names.
+  void OptimizeFind() override;
   void UpdateCheckValue(ParamCheckAccumulator &sum) const override;
   bool NeedsCheckValue() const override;
   void CopySourceFrom(const ParamEntry &src) override;

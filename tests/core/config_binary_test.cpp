@@ -1,5 +1,6 @@
 #include "El/ParamFile/ParamArray.hpp"
 #include "El/ParamFile/ParamBinary.hpp"
+#include "El/ParamFile/ParamEntryIndex.hpp"
 #include "El/ParamFile/ParamFile.hpp"
 #include "El/QStream/QIStream.hpp"
 #include "El/QStream/QOStream.hpp"
@@ -272,6 +273,72 @@ TEST(ConfigBinary, UnloadingSourceLeavesPlaceholders)
   EXPECT_EQ(source->loads, (std::vector<std::string>{"A 28 14", "B 42 22"}));
   EXPECT_EQ(back.GetEntry(1)->GetInt(), 2);
   back.Clear();
+}
+
+TEST(ParamEntryIndex, GrowsRemovesAndFindsInAnyCase)
+{
+  ParamEntryIndex index;
+  EXPECT_EQ(index.GetBucketCount(), 15);
+  struct Step
+  {
+    int items;
+    int buckets;
+  };
+  // 16 items a bucket; then (count + 1) * 2^k - 1 buckets
+  const Step steps[] = {{240, 15}, {241, 31}, {496, 31}, {497, 63}};
+  int added = 0;
+  for (const Step &step : steps)
+  {
+    for (; added < step.items; added++) index.Add(("name" + std::to_string(added)).c_str(), added);
+    EXPECT_EQ(index.GetBucketCount(), step.buckets) << step.items;
+  }
+  EXPECT_EQ(index.Find("NAME321"), 321);
+  EXPECT_EQ(index.Find("name999"), -1);
+  // a name already present takes the new position
+  index.Add("Name5", 1000);
+  EXPECT_EQ(index.Find("name5"), 1000);
+  EXPECT_EQ(index.GetItemCount(), 497);
+
+  ParamEntryIndex reserved;
+  reserved.Reserve(1000);
+  EXPECT_EQ(reserved.GetBucketCount(), 63);
+
+  ParamEntryIndex one;
+  one.Add("last", 0);
+  EXPECT_FALSE(one.Remove("other"));
+  EXPECT_TRUE(one.Remove("LAST"));
+  EXPECT_EQ(one.GetBucketCount(), 15);
+  EXPECT_EQ(one.GetItemCount(), 0);
+  EXPECT_EQ(one.Find("last"), -1);
+  one.Add("again", 3);
+  EXPECT_EQ(one.Find("AGAIN"), 3);
+}
+
+TEST(ParamEntryIndex, ClassLookupsThroughTheIndex)
+{
+  MessageCapture messages;
+  std::string text;
+  for (int i = 0; i < 1000; i++) text += "v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  ParamFile file;
+  ParseInto(file, text);
+  file.OptimizeFind();
+  EXPECT_EQ(file.FindEntry("V777")->GetInt(), 777);
+  file.AddIntValue("added", 5);
+  EXPECT_EQ(file.FindEntry("ADDED")->GetInt(), 5);
+  file.Delete("v3");
+  EXPECT_FALSE(file.FindEntryNoInheritance("v3"));
+  EXPECT_EQ(file.FindEntry("v999")->GetInt(), 999);
+  EXPECT_EQ(file.IndexOf("v4"), 3);
+  EXPECT_EQ(messages.Joined(), "");
+
+  // a class whose body may be unloaded keeps no index
+  Ref<UnloadingSource> source(new UnloadingSource);
+  source->file = &file;
+  ParamClassRef cls = file.AddClass("Streamed");
+  cls->SetOwner(source.GetRef(), false);
+  cls->OptimizeFind();
+  EXPECT_EQ(messages.Joined(), "test.cfg/Streamed/: Cannot optimize entry find for restorable classes\n");
+  cls->SetOwner(nullptr, false);
 }
 
 TEST(ConfigBinary, DamagedAndCutDataNeverCrash)
