@@ -47,70 +47,51 @@ ClassEntry *ParamArchive::FindValue(const char *name)
   return found;
 }
 
-int ParamArchive::Serialize(const char *name, bool &value, int minVersion)
+template <class Write, class Read>
+int ParamArchive::TransferValue(const char *name, int minVersion, Write write, Read read)
 {
   if (_version < minVersion) return 0;
   if (_saving)
   {
-    if (_entry) _entry->WriteInt(name, value ? 1 : 0);
+    if (_entry) write(*_entry);
     return 0;
   }
   if (_pass != 1) return 0;
   ClassEntry *found = FindValue(name);
   if (!found) return CurrentClassDbFunctions->GetNoEntryError();
-  value = found->GetInt() != 0;
+  read(*found);
   delete found;
   return 0;
+}
+
+int ParamArchive::Serialize(const char *name, bool &value, int minVersion)
+{
+  return TransferValue(
+    name, minVersion, [&](ClassEntry &e) { e.WriteInt(name, value ? 1 : 0); },
+    [&](ClassEntry &e) { value = e.GetInt() != 0; });
 }
 
 int ParamArchive::Serialize(const char *name, int &value, int minVersion)
 {
-  if (_version < minVersion) return 0;
-  if (_saving)
-  {
-    if (_entry) _entry->WriteInt(name, value);
-    return 0;
-  }
-  if (_pass != 1) return 0;
-  ClassEntry *found = FindValue(name);
-  if (!found) return CurrentClassDbFunctions->GetNoEntryError();
-  value = found->GetInt();
-  delete found;
-  return 0;
+  return TransferValue(
+    name, minVersion, [&](ClassEntry &e) { e.WriteInt(name, value); }, [&](ClassEntry &e) { value = e.GetInt(); });
 }
 
 int ParamArchive::Serialize(const char *name, float &value, int minVersion)
 {
-  if (_version < minVersion) return 0;
-  if (_saving)
-  {
-    if (_entry) _entry->WriteFloat(name, value);
-    return 0;
-  }
-  if (_pass != 1) return 0;
-  ClassEntry *found = FindValue(name);
-  if (!found) return CurrentClassDbFunctions->GetNoEntryError();
-  value = found->GetFloat();
-  delete found;
-  return 0;
+  return TransferValue(
+    name, minVersion, [&](ClassEntry &e) { e.WriteFloat(name, value); }, [&](ClassEntry &e) { value = e.GetFloat(); });
 }
 
 int ParamArchive::Serialize(const char *name, RString &value, int minVersion)
 {
-  if (_version < minVersion) return 0;
-  if (_saving)
-  {
-    if (_entry) _entry->WriteString(name, RStringB(value.Data()));
-    return 0;
-  }
-  if (_pass != 1) return 0;
-  ClassEntry *found = FindValue(name);
-  if (!found) return CurrentClassDbFunctions->GetNoEntryError();
-  RStringB text;
-  found->GetStringB(text);
-  value = RString(text.Data());
-  delete found;
-  return 0;
+  return TransferValue(
+    name, minVersion, [&](ClassEntry &e) { e.WriteString(name, RStringB(value.Data())); },
+    [&](ClassEntry &e) {
+      RStringB text;
+      e.GetStringB(text);
+      value = RString(text.Data());
+    });
 }
 
 template <class T>

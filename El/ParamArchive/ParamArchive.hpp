@@ -36,6 +36,9 @@ class ParamArchive
   /// Looks a value's entry up for loading; null (with the error context kept) when the
   /// entry is missing.
   ClassEntry *FindValue(const char *name);
+  /// The steps every value takes: version, direction, pass, lookup.
+  template <class Write, class Read>
+  int TransferValue(const char *name, int minVersion, Write write, Read read);
   template <class T>
   int SerializeDefault(const char *name, T &value, int minVersion, T defValue);
 

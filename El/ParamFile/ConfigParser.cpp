@@ -59,6 +59,26 @@ class ConfigParser
   void AddMember(ParamClass &cls, ParamEntry *entry);
   /// The value text after the "__EVAL" rule.
   RString EvalRule(const char *text) const;
+  /// Skips white space, takes an "@" (the result: an expression) and reads the value
+  /// text into _value.
+  bool ReadValueText(const char *terminators, bool &quoted);
+  enum ValueClass
+  {
+    ClassText,
+    ClassExpression,
+    ClassInt,
+    ClassFloat
+  };
+  struct Classified
+  {
+    ValueClass kind;
+    RString text;
+    int32_t i;
+    float f;
+  };
+  /// What a value text stands for: "@" an expression, quoted a text, else (after the
+  /// "__EVAL" rule) an int, a float or a text by the number rules.
+  Classified Classify(const char *text, bool expression, bool quoted) const;
   ParamEntry *CreateValue(const char *name, const char *text, bool expression, bool quoted) const;
   IParamArrayValue *CreateItem(const char *text, bool expression, bool quoted) const;
 
@@ -109,30 +129,56 @@ RString ConfigParser::EvalRule(const char *text) const
   return _root->EvaluateString(text + 6);
 }
 
+bool ConfigParser::ReadValueText(const char *terminators, bool &quoted)
+{
+  int c = SkipSpace(_in);
+  bool expression = c == '@';
+  if (!expression) GiveBack(_in, c);
+  ReadValue(_in, _value, terminators, &quoted);
+  return expression;
+}
+
+ConfigParser::Classified ConfigParser::Classify(const char *text, bool expression, bool quoted) const
+{
+  Classified value{ClassExpression, RString(text), 0, 0.0f};
+  if (expression) return value;
+  value.kind = ClassText;
+  if (quoted) return value;
+  value.text = EvalRule(text);
+  bool ok = false;
+  value.i = ReadNumberInt(value.text, ok);
+  if (ok)
+  {
+    value.kind = ClassInt;
+    return value;
+  }
+  value.f = ReadNumberFloat(value.text, ok);
+  if (ok) value.kind = ClassFloat;
+  return value;
+}
+
 ParamEntry *ConfigParser::CreateValue(const char *name, const char *text, bool expression, bool quoted) const
 {
-  if (expression) return new ParamExpressionValue(name, text);
-  if (quoted) return new ParamTextValue(name, text);
-  RString plain = EvalRule(text);
-  bool ok = false;
-  int32_t i = ReadNumberInt(plain, ok);
-  if (ok) return new ParamIntValue(name, i);
-  float f = ReadNumberFloat(plain, ok);
-  if (ok) return new ParamFloatValue(name, f);
-  return new ParamTextValue(name, plain.Data());
+  Classified value = Classify(text, expression, quoted);
+  switch (value.kind)
+  {
+  case ClassExpression: return new ParamExpressionValue(name, value.text.Data());
+  case ClassInt: return new ParamIntValue(name, value.i);
+  case ClassFloat: return new ParamFloatValue(name, value.f);
+  default: return new ParamTextValue(name, value.text.Data());
+  }
 }
 
 IParamArrayValue *ConfigParser::CreateItem(const char *text, bool expression, bool quoted) const
 {
-  if (expression) return new ParamArrayExpressionItem(text);
-  if (quoted) return new ParamArrayTextItem(text);
-  RString plain = EvalRule(text);
-  bool ok = false;
-  int32_t i = ReadNumberInt(plain, ok);
-  if (ok) return new ParamArrayIntItem(i);
-  float f = ReadNumberFloat(plain, ok);
-  if (ok) return new ParamArrayFloatItem(f);
-  return new ParamArrayTextItem(plain.Data());
+  Classified value = Classify(text, expression, quoted);
+  switch (value.kind)
+  {
+  case ClassExpression: return new ParamArrayExpressionItem(value.text.Data());
+  case ClassInt: return new ParamArrayIntItem(value.i);
+  case ClassFloat: return new ParamArrayFloatItem(value.f);
+  default: return new ParamArrayTextItem(value.text.Data());
+  }
 }
 
 int ConfigParser::ParseBody(ParamClass &cls, int depth)
@@ -362,11 +408,8 @@ int ConfigParser::ParseValueStatement(ParamClass &cls, const RString &name)
     ReportError(_in, "'%s': '%c' encountered instead of '='", cls.GetContext(name).Data(), Shown(c));
     return ParseSyntaxError;
   }
-  c = SkipSpace(_in);
-  bool expression = c == '@';
-  if (!expression) GiveBack(_in, c);
   bool quoted = false;
-  ReadValue(_in, _value, ";}\n\r", &quoted);
+  bool expression = ReadValueText(";}\n\r", quoted);
   c = _in.Get();
   if (c == '}')
   {
@@ -425,11 +468,8 @@ int ConfigParser::ParseArray(ParamRawArray &array, int depth)
     }
     else
     {
-      c = SkipSpace(_in);
-      bool expression = c == '@';
-      if (!expression) GiveBack(_in, c);
       bool quoted = false;
-      ReadValue(_in, _value, ",;}", &quoted);
+      bool expression = ReadValueText(",;}", quoted);
       c = _in.Get();
       // "{}" is empty and a trailing "," adds nothing, while "{,}" holds one empty text
       if (c == ',' || c == ';' || quoted || !_value.IsEmpty()) array.AddItem(CreateItem(_value.Data(), expression, quoted));

@@ -8,6 +8,7 @@
 #include "El/QStream/SerializeBinStream.hpp"
 
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -114,10 +115,46 @@ public:
   IParamArrayValue *ReadItem(int depth);
   void WriteValue(const ParamEntry &value);
   ParamEntry *ReadValue();
-  /// The value of a value entry or item of this type, in the stream's direction.
   void TransferText(RStringB &text) { _context.TransferString(_f, text); }
+  /// The value of a value entry or item of this type, in the stream's direction (a
+  /// const one is only written).
+  template <class Value>
+  void TransferScalar(Value &value, unsigned char type);
   bool Failed() const { return _f.GetError() != 0; }
 };
+
+template <class Value>
+void BinaryTransfer::TransferScalar(Value &value, unsigned char type)
+{
+  const bool saving = _f.IsSaving();
+  switch (type)
+  {
+  case TypeFloat:
+  {
+    float x = saving ? value.GetFloat() : 0.0f;
+    TransferFloat(_f, x);
+    if constexpr (!std::is_const_v<Value>)
+      if (!saving) value.SetFloat(x);
+    break;
+  }
+  case TypeInt:
+  {
+    int32_t x = saving ? value.GetInt() : 0;
+    _f.Transfer(x);
+    if constexpr (!std::is_const_v<Value>)
+      if (!saving) value.SetInt(x);
+    break;
+  }
+  default:
+  {
+    RStringB text;
+    if (saving) text = RStringB(value.GetStringRaw());
+    TransferText(text);
+    if constexpr (!std::is_const_v<Value>)
+      if (!saving) value.SetString(text);
+  }
+  }
+}
 
 // ---- writing -----------------------------------------------------------------------
 
@@ -127,53 +164,15 @@ void BinaryTransfer::WriteValue(const ParamEntry &value)
   _f.Transfer(type);
   RStringB name = value.GetName();
   TransferText(name);
-  switch (type)
-  {
-  case TypeFloat:
-  {
-    float x = value.GetFloat();
-    TransferFloat(_f, x);
-    break;
-  }
-  case TypeInt:
-  {
-    int32_t x = value.GetInt();
-    _f.Transfer(x);
-    break;
-  }
-  default:
-  {
-    RStringB text(value.GetStringRaw());
-    TransferText(text);
-  }
-  }
+  TransferScalar(value, type);
 }
 
 void BinaryTransfer::WriteItem(const IParamArrayValue &item)
 {
   unsigned char type = TypeOfItem(item);
   _f.Transfer(type);
-  switch (type)
-  {
-  case TypeArray: WriteNestedItems(item); break;
-  case TypeFloat:
-  {
-    float x = item.GetFloat();
-    TransferFloat(_f, x);
-    break;
-  }
-  case TypeInt:
-  {
-    int32_t x = item.GetInt();
-    _f.Transfer(x);
-    break;
-  }
-  default:
-  {
-    RStringB text(item.GetStringRaw());
-    TransferText(text);
-  }
-  }
+  if (type == TypeArray) WriteNestedItems(item);
+  else TransferScalar(item, type);
 }
 
 void BinaryTransfer::WriteItems(const ParamRawArray &items)
@@ -246,24 +245,7 @@ ParamEntry *BinaryTransfer::ReadValue()
   RStringB name;
   TransferText(name);
   entry->SetName(name);
-  if (entry->IsFloatValue())
-  {
-    float x = 0;
-    TransferFloat(_f, x);
-    entry->SetFloat(x);
-  }
-  else if (entry->IsIntValue())
-  {
-    int32_t x = 0;
-    _f.Transfer(x);
-    entry->SetInt(x);
-  }
-  else
-  {
-    RStringB text;
-    TransferText(text);
-    entry->SetString(text);
-  }
+  TransferScalar(*entry, TypeOfValue(*entry));
   return entry;
 }
 
@@ -272,29 +254,9 @@ IParamArrayValue *BinaryTransfer::ReadItem(int depth)
   unsigned char type = 0;
   _f.Transfer(type);
   IParamArrayValue *item = CreateParamArrayValue(type);
-  if (item->IsArray())
-  {
-    if (depth >= ConfigMaxNesting) StructureError(_f);
-    else ReadItems(static_cast<ParamArrayValueArray &>(*item), depth + 1);
-  }
-  else if (item->IsFloatValue())
-  {
-    float x = 0;
-    TransferFloat(_f, x);
-    item->SetFloat(x);
-  }
-  else if (item->IsIntValue())
-  {
-    int32_t x = 0;
-    _f.Transfer(x);
-    item->SetInt(x);
-  }
-  else
-  {
-    RStringB text;
-    TransferText(text);
-    item->SetString(text);
-  }
+  if (!item->IsArray()) TransferScalar(*item, TypeOfItem(*item));
+  else if (depth >= ConfigMaxNesting) StructureError(_f);
+  else ReadItems(static_cast<ParamArrayValueArray &>(*item), depth + 1);
   return item;
 }
 
@@ -564,24 +526,7 @@ void ParamEntry::SerializeBinary(SerializeBinStream &f)
   RStringB name;
   transfer.TransferText(name);
   SetName(name);
-  if (IsFloatValue())
-  {
-    float x = 0;
-    TransferFloat(f, x);
-    SetFloat(x);
-  }
-  else if (IsIntValue())
-  {
-    int32_t x = 0;
-    f.Transfer(x);
-    SetInt(x);
-  }
-  else
-  {
-    RStringB text;
-    transfer.TransferText(text);
-    SetString(text);
-  }
+  transfer.TransferScalar(*this, TypeOfValue(*this));
 }
 
 void IParamArrayValue::SerializeBinary(SerializeBinStream &f)
@@ -594,24 +539,7 @@ void IParamArrayValue::SerializeBinary(SerializeBinStream &f)
   }
   // reading an item whose type byte the caller has read
   if (IsArray()) transfer.ReadItems(static_cast<ParamArrayValueArray &>(*this), 1);
-  else if (IsFloatValue())
-  {
-    float x = 0;
-    TransferFloat(f, x);
-    SetFloat(x);
-  }
-  else if (IsIntValue())
-  {
-    int32_t x = 0;
-    f.Transfer(x);
-    SetInt(x);
-  }
-  else
-  {
-    RStringB text;
-    transfer.TransferText(text);
-    SetString(text);
-  }
+  else transfer.TransferScalar(*this, TypeOfItem(*this));
 }
 
 int ParamWriteBinary(ParamClass &cls, QOStream &out, int version)
