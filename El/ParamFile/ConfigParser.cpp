@@ -545,7 +545,7 @@ int ParamFile::ParseStream(QIStream &in, IParamClassSource *source, void *evalAr
       LogMessage("Strange - source %s of .cpp file can unload", given->GetDebugName().Data());
       given = new ParamClassOwnerIndirectNoUnload(given.GetRef());
     }
-    SetOwner(given.GetRef(), true);
+    SetSourceAndRegister(given.GetRef());
   }
   if (in.Fail()) return ParseReadError;
   if (!in.Eof())
@@ -566,7 +566,7 @@ int ParamFile::Save(const char *name) const
 
 void ParamFile::Clear()
 {
-  Unlink();
+  ParamClass::Unlink();
   for (int i = 0; i < _entries.Size(); i++) Dispose(_entries[i]);
   _entries.Clear();
   delete _index;
@@ -575,4 +575,40 @@ void ParamFile::Clear()
   SetEvaluator(nullptr);
   ParamClass::RemoveFromUnloadList();
   _source.Free();
+}
+
+void ParamFile::SetSourceAndRegister(IParamClassSource *source)
+{
+  if (IMemoryFreeOnDemand::IsInList()) IMemoryFreeOnDemand::Unlink();
+  if (source && source->CanUnload()) RegisterFreeOnDemand(this);
+  SetOwner(source, true);
+}
+
+size_t ParamFile::FreeOneItem()
+{
+  ParamClass *cls = _unloadList.First();
+  if (!cls) return 0;
+  ParamClass *parent = cls->GetParentClass();
+  int position = -1;
+  if (parent)
+  {
+    for (int i = 0; i < parent->_entries.Size(); i++)
+    {
+      if (parent->_entries[i] == cls)
+      {
+        position = i;
+        break;
+      }
+    }
+  }
+  if (position < 0)
+  {
+    Fail("Class not found");
+    cls->ReleaseUnusedClasses();
+    return 1;
+  }
+  int before = _unloadCount;
+  parent->UnloadEntry(position);
+  int left = before - _unloadCount;
+  return left > 0 ? size_t(200) * size_t(left) : 1;
 }

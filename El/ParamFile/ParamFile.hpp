@@ -5,16 +5,23 @@
 
 #include "El/ParamFile/ParamClass.hpp"
 #include "El/ParamFile/ParamEvaluator.hpp"
+#include "Es/Memory/FreeOnDemand.hpp"
 
 class QIStream;
 
-class ParamFile : public ParamClass
+/// A file whose classes may unload registers as a holder of memory that can be given back:
+/// releasing unloads the class that waited longest on its unload list.
+class ParamFile : public ParamClass, public MemoryFreeOnDemandHelper
 {
   Evaluator *_evaluator = nullptr;
   TListBidir<ParamClass> _unloadList; ///< oldest first
   int _unloadCount = 0;
 
 public:
+  // the class's own links (its unload list and its tree) keep the plain names
+  using TLinkBidir<0>::IsInList;
+  using ParamClass::Unlink;
+
   ParamFile() : ParamClass(nullptr) {}
   ~ParamFile() override;
 
@@ -31,6 +38,17 @@ public:
   int Save(const char *name) const;
   /// Deletes all members, the name and the evaluator.
   void Clear() override;
+  /// Makes source the file's source (deep); the file is registered as a holder of
+  /// memory only when the source can unload classes.
+  void SetSourceAndRegister(IParamClassSource *source);
+
+  // the memory-release part
+  float GetPriority() const override { return 0.2f; }
+  RString GetDebugName() const override { return GetDebugText(); }
+  size_t GetMemoryControlled() const override { return size_t(200) * size_t(_unloadCount); }
+  /// Unloads the class that waited longest on the unload list; 200 for every class
+  /// that left the list (at least 1), 0 when the list is empty.
+  size_t FreeOneItem() override;
 
   ParamFile *AsParamFile() override { return this; }
   int GetObjectSize() const override { return int(sizeof(*this)); }

@@ -275,6 +275,41 @@ TEST(ConfigBinary, UnloadingSourceLeavesPlaceholders)
   back.Clear();
 }
 
+TEST(ConfigFile, FreeingMemoryUnloadsTheOldestClass)
+{
+  MessageCapture messages;
+  ParamFile text;
+  ParseInto(text, "class A { x = 1; };");
+  // classes parsed from text never unload
+  EXPECT_EQ(text.FreeOneItem(), 0u);
+  EXPECT_EQ(text.GetMemoryControlled(), 0u);
+  EXPECT_FALSE(text.IMemoryFreeOnDemand::IsInList());
+
+  ParamFile file;
+  ParseInto(file, "class A { x = 1; };\nv = 2;\nclass B { y = 2; z = 3; };");
+  Bytes bytes = Write(file);
+  Ref<UnloadingSource> source(new UnloadingSource);
+  ParamFile back;
+  source->file = &back;
+  QIStrStream in(bytes.data(), int32_t(bytes.size()));
+  ASSERT_EQ(ParamReadBinary(back, in, 8, source.GetRef(), true), 0);
+  back.SetSourceAndRegister(source.GetRef());
+  EXPECT_TRUE(back.IMemoryFreeOnDemand::IsInList());
+  EXPECT_EQ(back.GetUnloadCount(), 2);
+  EXPECT_EQ(back.GetMemoryControlled(), 400u);
+  EXPECT_EQ(back.FreeOneItem(), 200u);
+  EXPECT_EQ(back.GetUnloadCount(), 1);
+  // A is unloaded: using it loads it from the source again
+  EXPECT_TRUE(source->loads.empty());
+  back.GetEntry(0);
+  EXPECT_EQ(source->loads, std::vector<std::string>{"A 28 14"});
+  EXPECT_EQ(back.FreeAll(), 400u); // B, then A again
+  EXPECT_EQ(back.FreeOneItem(), 0u);
+  EXPECT_EQ(messages.Joined(), "");
+  back.Clear();
+  EXPECT_EQ(back.GetUnloadCount(), 0);
+}
+
 TEST(ParamEntryIndex, GrowsRemovesAndFindsInAnyCase)
 {
   ParamEntryIndex index;
