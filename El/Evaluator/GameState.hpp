@@ -127,6 +127,10 @@ public:
   bool IsFound(const BinaryOperatorGroup &group) const { return _binaryOperators.NotNull(group); }
   bool IsFound(const NularOperatorRecord &record) const { return _nularOperators.NotNull(record); }
   const AutoArray<const GameTypeType *> &GetTypes() const { return _types; }
+  /// The registries themselves, for walks in their stored order.
+  const UnaryTable &GetUnaryFunctions() const { return _unaryFunctions; }
+  const BinaryTable &GetBinaryOperators() const { return _binaryOperators; }
+  const NularTable &GetNularOperators() const { return _nularOperators; }
   /// Registered names of the types ("ARRAY,STRING"), not localised.
   RString GetTypeNameRaw(const GameType &type) const;
 
@@ -136,6 +140,8 @@ public:
   GameVarSpace *GetLocalVariables() const { return _context->_localVariables; }
   GameEvaluator *GetContext() const { return _context; }
   int GetContextCount() const { return _contexts.Size(); }
+  /// Context index, 0 the outermost, GetContextCount() - 1 the current.
+  GameEvaluator *GetContextAt(int index) const { return _contexts[index].GetRef(); }
   int GetContextCapacity() const { return _contexts.MaxSize(); }
   /// Index from the bottom of the innermost context whose space has that scope name, or -1.
   int FindScope(const char *scopeName) const;
