@@ -16,6 +16,8 @@ constexpr int MaxContextDepth = 400;
 constexpr int MaxArrayNesting = 512;
 /// Entries of the expression stack of one context.
 constexpr int ExpressionStackSize = 256;
+/// Characters of a name in script text; further characters are read and ignored.
+constexpr int MaxNameLength = 1023;
 /// Characters of an error text, terminator included.
 constexpr int ErrorTextSize = 1024;
 /// Characters of the text form of a number or of a nil, terminator included.

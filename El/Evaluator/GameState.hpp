@@ -187,11 +187,40 @@ public:
   /// Reports the current context's error (nothing for OK and HANDLED).
   void ShowError();
 
+  // The text interpreter (Interpreter.cpp). A null namespace means "default"; null
+  // options mean the defaults.
+  /// Runs the statements of text; the value of the last one.
+  GameValue EvaluateText(const char *text, const GameEvaluationOptions *options = nullptr,
+                         GameDataNamespace *ns = nullptr);
+  /// The first expression of text, with no assignment.
+  GameValue Evaluate(const char *text, GameDataNamespace *ns = nullptr);
+  /// EvaluateText, read as a truth value; a result that cannot be one is a type error.
+  bool EvaluateBool(const char *text, const GameEvaluationOptions *options = nullptr,
+                    GameDataNamespace *ns = nullptr);
+  /// EvaluateText, the result dropped.
+  void Execute(const char *text, const GameEvaluationOptions *options = nullptr, GameDataNamespace *ns = nullptr);
+
   // Debugger.
   IGameDebugger *GetDebugger() const { return _debugger; }
   void SetDebugger(IGameDebugger *debugger) { _debugger = debugger; }
 
 protected:
+  // Parts of the interpreter, each working on the current context.
+  bool ParseAssignment(bool local);
+  GameValue EvaluateExpression();
+  void ReduceOperators(int minPriority);
+  GameValue ParseOperand();
+  float ParseNumber();
+  void SkipBlanks();
+  void ClearValueStack();
+  /// Pushes an entry on the expression stack; LINE_LONG and false when it is full.
+  bool PushEntry(const GameValue &value, const RString &name, int kind, int priority);
+  /// Applies the operator of stack entry index to the entry above it (the argument or
+  /// right operand); the result goes to entry index.
+  void ApplyOperator(int index);
+  /// The namespace that statements see: the current one, else "default".
+  GameDataNamespace *StatementNamespace() const;
+
   void RegisterCoreLibrary();
   /// GetTypeName and GetTypeNameRaw: the names of the registered types that type holds.
   RString ListTypeNames(const GameType &type, bool raw) const;
@@ -205,6 +234,12 @@ class UnlGameState : public GameState
 public:
   int GetMaxWhileIterations() const override { return 0; }
 };
+
+/// The position of the underscore after a leading "local" keyword (any case, then white
+/// space), else text itself.
+const char *SkipLocalKeyword(const char *text);
+/// The "=" of an assignment that begins text (a name, blanks and one "="), else null.
+const char *FindAssignment(const char *text);
 
 /// The program-wide GameState (type names of debugger views, owner of "default").
 GameState &GlobalGameState();

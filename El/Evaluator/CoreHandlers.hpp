@@ -1,0 +1,104 @@
+#pragma once
+// The handler functions of the core command library, by theme. The records that
+// register them (names, types, priorities, documentation) are in CoreCommands.cpp.
+
+#include "El/Evaluator/GameState.hpp"
+
+namespace CoreHandlers
+{
+
+// Arithmetic, comparison, logic and math (CoreArithmetic.cpp).
+GameValue Add(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Subtract(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Multiply(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Divide(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Remainder(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Power(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Atan2(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Min(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Max(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Equal(GameState *state, const GameValue &a, const GameValue &b);
+GameValue NotEqual(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Less(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Greater(GameState *state, const GameValue &a, const GameValue &b);
+GameValue LessOrEqual(GameState *state, const GameValue &a, const GameValue &b);
+GameValue GreaterOrEqual(GameState *state, const GameValue &a, const GameValue &b);
+GameValue And(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Or(GameState *state, const GameValue &a, const GameValue &b);
+
+GameValue Sin(GameState *state, const GameValue &x);
+GameValue Cos(GameState *state, const GameValue &x);
+GameValue Tan(GameState *state, const GameValue &x);
+GameValue Asin(GameState *state, const GameValue &x);
+GameValue Acos(GameState *state, const GameValue &x);
+GameValue Atan(GameState *state, const GameValue &x);
+GameValue Deg(GameState *state, const GameValue &x);
+GameValue Rad(GameState *state, const GameValue &x);
+GameValue Log10(GameState *state, const GameValue &x);
+GameValue Ln(GameState *state, const GameValue &x);
+GameValue Exp(GameState *state, const GameValue &x);
+GameValue Sqrt(GameState *state, const GameValue &x);
+GameValue Abs(GameState *state, const GameValue &x);
+GameValue Floor(GameState *state, const GameValue &x);
+GameValue Ceil(GameState *state, const GameValue &x);
+GameValue Round(GameState *state, const GameValue &x);
+GameValue Finite(GameState *state, const GameValue &x);
+GameValue Random(GameState *state, const GameValue &x);
+GameValue Plus(GameState *state, const GameValue &x);
+GameValue Minus(GameState *state, const GameValue &x);
+GameValue Not(GameState *state, const GameValue &x);
+
+GameValue True(GameState *state);
+GameValue False(GameState *state);
+GameValue Pi(GameState *state);
+
+// Control flow (CoreControlFlow.cpp).
+GameValue If(GameState *state, const GameValue &condition);
+GameValue Then(GameState *state, const GameValue &ifValue, const GameValue &code);
+GameValue ThenElse(GameState *state, const GameValue &ifValue, const GameValue &codes);
+GameValue Else(GameState *state, const GameValue &ifCode, const GameValue &elseCode);
+GameValue ExitWith(GameState *state, const GameValue &ifValue, const GameValue &code);
+GameValue Switch(GameState *state, const GameValue &value);
+GameValue SwitchDo(GameState *state, const GameValue &switchValue, const GameValue &block);
+GameValue Case(GameState *state, const GameValue &value);
+GameValue CaseColon(GameState *state, const GameValue &caseValue, const GameValue &code);
+GameValue Default(GameState *state, const GameValue &code);
+GameValue With(GameState *state, const GameValue &ns);
+GameValue WithDo(GameState *state, const GameValue &with, const GameValue &code);
+GameValue Call(GameState *state, const GameValue &code);
+GameValue CallWith(GameState *state, const GameValue &pars, const GameValue &code);
+
+// Loops (CoreLoops.cpp).
+GameValue While(GameState *state, const GameValue &condition);
+GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue &code);
+GameValue ForVar(GameState *state, const GameValue &name);
+GameValue ForArray(GameState *state, const GameValue &codes);
+GameValue ForFrom(GameState *state, const GameValue &forValue, const GameValue &number);
+GameValue ForTo(GameState *state, const GameValue &forValue, const GameValue &number);
+GameValue ForStep(GameState *state, const GameValue &forValue, const GameValue &number);
+GameValue ForDo(GameState *state, const GameValue &forValue, const GameValue &code);
+GameValue ForEach(GameState *state, const GameValue &code, const GameValue &array);
+GameValue CountIf(GameState *state, const GameValue &condition, const GameValue &array);
+
+// Arrays (CoreArrays.cpp).
+GameValue Select(GameState *state, const GameValue &array, const GameValue &index);
+GameValue Set(GameState *state, const GameValue &array, const GameValue &element);
+
+/// Declares name in this very space (not in a parent) and sets it.
+void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &value, bool readOnly);
+/// Runs code as a block: a local space of its own (parent: the current one, no
+/// serialisation) under a context of its own. The value of its last statement.
+GameValue RunBlock(GameState *state, const GameValue &code);
+
+// Commands whose handlers are written with their themes (CorePending.cpp): strings
+// and arrays, exceptions, scopes and variables, types and diagnostics. Until then they
+// give an empty value.
+GameValue PendingBinary(GameState *state, const GameValue &a, const GameValue &b);
+GameValue PendingUnary(GameState *state, const GameValue &x);
+GameValue PendingNular(GameState *state);
+/// comment, waitUntil, scriptName and disableSerialization: nothing.
+GameValue Nothing(GameState *state, const GameValue &x);
+GameValue NothingNular(GameState *state);
+GameValue Nil(GameState *state);
+
+} // namespace CoreHandlers

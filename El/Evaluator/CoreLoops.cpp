@@ -1,0 +1,252 @@
+// Handlers of the loops: while ... do, both forms of for, forEach and count with a
+// condition. "for", "forEach" and "count" run every round in one context and one local
+// space; "while" gives its condition and its body fresh scopes each round.
+
+#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameDataHelpers.hpp"
+#include "support/AppFrame.hpp"
+
+namespace
+{
+const char CounterStuckText[] = "The counter of a for loop no longer moves";
+
+
+GameDataForClass *ForData(const GameValue &value)
+{
+  return static_cast<GameDataForClass *>(value.GetData());
+}
+
+// for "name" from a to b step s do {body}. The end grows by half a step so that the end
+// value itself is reached despite rounding.
+GameValue CountedFor(GameState *state, GameDataForClass *loop, const RString &body)
+{
+  loop->_to = float(double(loop->_to) + double(loop->_step) * 0.5);
+  RString name = loop->_varName;
+  name.Lower();
+  float step = loop->_step;
+
+  GameVarSpace space(state->GetLocalVariables(), false);
+  state->BeginContext(&space);
+  GameValue result;
+  bool stuck = false;
+  for (float i = loop->_from; step >= 0.0f ? loop->_to > i : loop->_to < i;)
+  {
+    CoreHandlers::SetOwnVariable(space, name, GameValue(i), false);
+    result = state->EvaluateText(body, nullptr, state->GetCurrentNamespace());
+    if (space._break) break;
+    // An error stays in this context, so the later rounds could only run on empty
+    // (and with a step of 0 they would never end): leave at once.
+    if (state->GetLastError() != EvalOK)
+    {
+      result.Free();
+      break;
+    }
+    const GameVariable &var = space._vars.Get(name);
+    if (!space._vars.NotNull(var) || var._value.IsNil()) break;
+    float current = var._value.GetScalar();
+    space._vars.Clear();
+    float next = float(double(current) + double(step));
+    // Past 2^24 a step of 1 no longer changes a float: the loop would never end. A step
+    // of 0 is the script's choice (its body moves the counter).
+    if (next == current && step != 0.0f)
+    {
+      stuck = true;
+      break;
+    }
+    i = next;
+  }
+  state->EndContext();
+  if (stuck)
+  {
+    ErrorMessage("%s", CounterStuckText);
+    state->SetEvalError(EvalForeign, CounterStuckText);
+  }
+  return result;
+}
+
+// for [{init}, {condition}, {update}] do {body}. The variables of the init code outlive
+// the loop in the caller's scope.
+GameValue ArrayFor(GameState *state, GameDataForClass *loop, const RString &body)
+{
+  GameDataNamespace *ns = state->GetCurrentNamespace();
+  {
+    RString init = loop->_initCode.GetString();
+    GameVarSpace initSpace(state->GetLocalVariables(), false);
+    state->BeginContext(&initSpace);
+    state->Execute(init, nullptr, ns);
+    state->EndContext();
+    state->CopyVariables(initSpace._vars);
+  }
+
+  RString condition = loop->_conditionCode.GetString();
+  RString update = loop->_updateCode.GetString();
+  GameVarSpace space(state->GetLocalVariables(), false);
+  state->BeginContext(&space);
+  GameValue result;
+  // An error in the body or the update stays in this context: the next condition gives
+  // nothing and ends the loop.
+  while (state->EvaluateText(condition, nullptr, ns).GetBool())
+  {
+    result = state->EvaluateText(body, nullptr, ns);
+    state->Execute(update, nullptr, ns);
+    if (space._break) break;
+    space._vars.Clear();
+  }
+  state->EndContext();
+  return result;
+}
+
+// Runs code once per item of array with _x set (read-only); the array is read anew each
+// round, so items the code appends are visited too. With a counter, the code is a
+// condition and true results are counted. False when the loop ended on an error or a
+// break.
+bool WalkArray(GameState *state, const GameValue &code, const GameValue &array, int *counter)
+{
+  RString text = code.GetString();
+  GameDataNamespace *ns = state->GetCurrentNamespace();
+  GameVarSpace space(state->GetLocalVariables(), false);
+  state->BeginContext(&space);
+  bool complete = true;
+  for (int i = 0; i < array.GetArray().Size(); i++)
+  {
+    GameValue item = array.GetArray()[i];
+    CoreHandlers::SetOwnVariable(space, "_x", item, true);
+    if (counter)
+    {
+      if (state->EvaluateBool(text, nullptr, ns)) (*counter)++;
+    }
+    else state->Execute(text, nullptr, ns);
+    if (state->GetLastError() != EvalOK || space._break)
+    {
+      complete = false;
+      break;
+    }
+  }
+  state->EndContext();
+  return complete;
+}
+} // namespace
+
+namespace CoreHandlers
+{
+
+GameValue While(GameState *, const GameValue &condition)
+{
+  return MakeGameValue<GameDataWhile>(condition.GetData());
+}
+
+GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue &code)
+{
+  const GameDataWhile *loop = static_cast<const GameDataWhile *>(whileValue.GetData());
+  RString condition = loop->GetString();
+  RString body = code.GetString();
+  GameDataNamespace *ns = state->GetCurrentNamespace();
+  int limit = state->GetMaxWhileIterations();
+  for (int round = 0;; round++)
+  {
+    // Tested before the condition: the body runs at most limit times.
+    if (limit != 0 && round >= limit)
+    {
+      ErrorMessage("Max iteration count exceeded in while loop");
+      state->SetEvalError(EvalGen);
+      break;
+    }
+    bool holds;
+    {
+      GameVarSpace space(state->GetLocalVariables(), false);
+      state->BeginContext(&space);
+      GameValue value = state->EvaluateText(condition, nullptr, ns);
+      // Raised in the condition's context, which is popped unreported.
+      if ((value.GetType() & GameBool).IsDefined()) holds = value.GetBool();
+      else
+      {
+        state->TypeError(GameBool, value.GetType());
+        holds = false;
+      }
+      state->EndContext();
+    }
+    if (!holds) break;
+    bool stop;
+    {
+      GameVarSpace space(state->GetLocalVariables(), false);
+      state->BeginContext(&space);
+      state->Execute(body, nullptr, ns);
+      stop = state->GetLastError() != EvalOK || space._break;
+      state->EndContext();
+    }
+    if (stop) break;
+  }
+  return GameValue();
+}
+
+GameValue ForVar(GameState *, const GameValue &name)
+{
+  return MakeGameValue<GameDataForClass>(name.GetString());
+}
+
+GameValue ForArray(GameState *state, const GameValue &codes)
+{
+  const GameArrayType &items = codes.GetArray();
+  if (items.Size() != 3)
+  {
+    state->SetEvalError(EvalDim, items.Size(), 3);
+    return GameValue();
+  }
+  for (int i = 0; i < 3; i++)
+  {
+    if (items[i].GetType() != GameCode)
+    {
+      state->TypeError(GameCode, items[i].GetType());
+      return GameValue();
+    }
+  }
+  GameValue value = MakeGameValue<GameDataForClass>();
+  GameDataForClass *loop = ForData(value);
+  loop->_initCode = items[0];
+  loop->_conditionCode = items[1];
+  loop->_updateCode = items[2];
+  return value;
+}
+
+GameValue ForFrom(GameState *, const GameValue &forValue, const GameValue &number)
+{
+  ForData(forValue)->_from = number.GetScalar();
+  return forValue;
+}
+
+GameValue ForTo(GameState *, const GameValue &forValue, const GameValue &number)
+{
+  ForData(forValue)->_to = number.GetScalar();
+  return forValue;
+}
+
+GameValue ForStep(GameState *, const GameValue &forValue, const GameValue &number)
+{
+  ForData(forValue)->_step = number.GetScalar();
+  return forValue;
+}
+
+// The form is chosen by the update code: with one, the array form runs.
+GameValue ForDo(GameState *state, const GameValue &forValue, const GameValue &code)
+{
+  GameDataForClass *loop = ForData(forValue);
+  RString body = code.GetString();
+  if (!loop->_updateCode.GetString().IsEmpty()) return ArrayFor(state, loop, body);
+  return CountedFor(state, loop, body);
+}
+
+GameValue ForEach(GameState *state, const GameValue &code, const GameValue &array)
+{
+  WalkArray(state, code, array, nullptr);
+  return GameValue();
+}
+
+GameValue CountIf(GameState *state, const GameValue &condition, const GameValue &array)
+{
+  int counter = 0;
+  if (!WalkArray(state, condition, array, &counter)) return GameValue();
+  return GameValue(float(counter));
+}
+
+} // namespace CoreHandlers
