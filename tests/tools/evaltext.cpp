@@ -64,13 +64,16 @@ std::string Run(const std::string &script, bool plain)
 {
   GameState *state = plain ? new GameState : new UnlGameState;
   // The host runs its scripts with a local variable space, as here.
+  // Each run has global variables of its own, so that cases do not see each other's.
   GameVarSpace variables;
+  GameDataNamespace globals(nullptr, RString(), true);
   state->BeginContext(&variables);
-  GameValue result = state->EvaluateText(script.c_str());
+  GameValue result = state->EvaluateText(script.c_str(), nullptr, &globals);
   state->EndContext();
   std::string text = std::string("<result>") + result.GetText().Data() + "</result>";
   result.Free();
   delete state;
+  globals._vars.Clear();
   return text;
 }
 
