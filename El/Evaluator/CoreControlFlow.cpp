@@ -30,6 +30,25 @@ void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &valu
   space.Set(name, value, readOnly);
 }
 
+bool CheckCodeItems(GameState *state, const GameValue &array, int count)
+{
+  const GameArrayType &items = array.GetArray();
+  if (items.Size() != count)
+  {
+    state->SetEvalError(EvalDim, items.Size(), count);
+    return false;
+  }
+  for (int i = 0; i < count; i++)
+  {
+    if (items[i].GetType() != GameCode)
+    {
+      state->TypeError(GameCode, items[i].GetType());
+      return false;
+    }
+  }
+  return true;
+}
+
 GameValue RunBlock(GameState *state, const GameValue &code)
 {
   RString text = code.GetString();
@@ -54,20 +73,8 @@ GameValue Then(GameState *state, const GameValue &ifValue, const GameValue &code
 // Both items are checked before either runs.
 GameValue ThenElse(GameState *state, const GameValue &ifValue, const GameValue &codes)
 {
+  if (!CheckCodeItems(state, codes, 2)) return GameValue();
   const GameArrayType &items = codes.GetArray();
-  if (items.Size() != 2)
-  {
-    state->SetEvalError(EvalDim, items.Size(), 2);
-    return GameValue();
-  }
-  for (int i = 0; i < 2; i++)
-  {
-    if (items[i].GetType() != GameCode)
-    {
-      state->TypeError(GameCode, items[i].GetType());
-      return GameValue();
-    }
-  }
   GameValue chosen = items[ifValue.GetBool() ? 0 : 1];
   return RunBlock(state, chosen);
 }

@@ -86,6 +86,9 @@ GameValue Set(GameState *state, const GameValue &array, const GameValue &element
 
 /// Declares name in this very space (not in a parent) and sets it.
 void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &value, bool readOnly);
+/// True when array holds exactly count items, all of them code; else DIM (items held,
+/// count) or a type error for the first item that is no code.
+bool CheckCodeItems(GameState *state, const GameValue &array, int count);
 /// Runs code as a block: a local space of its own (parent: the current one, no
 /// serialisation) under a context of its own. The value of its last statement.
 GameValue RunBlock(GameState *state, const GameValue &code);

@@ -187,20 +187,8 @@ GameValue ForVar(GameState *, const GameValue &name)
 
 GameValue ForArray(GameState *state, const GameValue &codes)
 {
+  if (!CheckCodeItems(state, codes, 3)) return GameValue();
   const GameArrayType &items = codes.GetArray();
-  if (items.Size() != 3)
-  {
-    state->SetEvalError(EvalDim, items.Size(), 3);
-    return GameValue();
-  }
-  for (int i = 0; i < 3; i++)
-  {
-    if (items[i].GetType() != GameCode)
-    {
-      state->TypeError(GameCode, items[i].GetType());
-      return GameValue();
-    }
-  }
   GameValue value = MakeGameValue<GameDataForClass>();
   GameDataForClass *loop = ForData(value);
   loop->_initCode = items[0];

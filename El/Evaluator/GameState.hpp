@@ -206,9 +206,16 @@ public:
 
 protected:
   // Parts of the interpreter, each working on the current context.
+  bool BeginText(const char *text);
+  void EndText();
+  /// One expression statement with ns current; the value stack is emptied afterwards.
+  GameValue EvaluateInNamespace(GameDataNamespace *ns);
   bool ParseAssignment(bool local);
   GameValue EvaluateExpression();
   void ReduceOperators(int minPriority);
+  /// Applies what the element before "," or "]" holds and marks it as an array element;
+  /// false on an error.
+  bool EndListElement(int nesting);
   GameValue ParseOperand();
   float ParseNumber();
   void SkipBlanks();

@@ -171,25 +171,50 @@ const char *FindAssignment(const char *text)
 
 // --- Entry points ------------------------------------------------------------------------
 
-GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions *options, GameDataNamespace *ns)
+// The start shared by EvaluateText and Evaluate. A context without local variables (as
+// the one every GameState starts with) begins each text clean; a nested context keeps
+// its error, so that a command running several texts in one context stops after the
+// first error. False when an error is pending.
+bool GameState::BeginText(const char *text)
 {
-  if (!ns) ns = &GlobalNamespace();
-  bool localAssignments = options && options->_localAssignments;
   GameEvaluator *context = _context;
   if (!context->_localVariables)
   {
     context->_error = EvalOK;
     context->_errorText = RString();
   }
-  // A nested context keeps its error: a command running several texts in one context
-  // stops after the first error.
-  if (context->_error != EvalOK) return GameValue();
-
+  if (context->_error != EvalOK) return false;
   context->_start = text;
   context->_cursor = text;
   context->_statementOffset = 0;
-  context->_error = EvalOK;
   context->_errorText = RString();
+  return true;
+}
+
+void GameState::EndText()
+{
+  ShowError();
+  GameEvaluator *context = _context;
+  context->_cursor = nullptr;
+  context->_start = nullptr;
+  context->_statementOffset = -1;
+}
+
+GameValue GameState::EvaluateInNamespace(GameDataNamespace *ns)
+{
+  GameDataNamespace *previous = SwitchNamespace(ns);
+  GameValue value = EvaluateExpression();
+  SwitchNamespace(previous);
+  ClearValueStack();
+  return value;
+}
+
+GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions *options, GameDataNamespace *ns)
+{
+  if (!ns) ns = &GlobalNamespace();
+  bool localAssignments = options && options->_localAssignments;
+  if (!BeginText(text)) return GameValue();
+  GameEvaluator *context = _context;
   GameValue last;
   if (*text)
   {
@@ -207,10 +232,7 @@ GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions 
       }
       else
       {
-        GameDataNamespace *previous = SwitchNamespace(ns);
-        GameValue value = EvaluateExpression();
-        SwitchNamespace(previous);
-        ClearValueStack();
+        GameValue value = EvaluateInNamespace(ns);
         if (context->_error != EvalOK) break;
         last = std::move(value);
       }
@@ -227,41 +249,16 @@ GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions 
       if (!*context->_cursor) break;
     }
   }
-  ShowError();
-  context->_cursor = nullptr;
-  context->_start = nullptr;
-  context->_statementOffset = -1;
+  EndText();
   return last;
 }
 
 GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
 {
   if (!ns) ns = &GlobalNamespace();
-  GameEvaluator *context = _context;
-  if (!context->_localVariables)
-  {
-    context->_error = EvalOK;
-    context->_errorText = RString();
-  }
-  if (context->_error != EvalOK) return GameValue();
-
-  context->_start = text;
-  context->_cursor = text;
-  context->_statementOffset = 0;
-  context->_errorText = RString();
-  GameValue value;
-  if (!*text) value = GameValue(0.0f);
-  else
-  {
-    GameDataNamespace *previous = SwitchNamespace(ns);
-    value = EvaluateExpression();
-    SwitchNamespace(previous);
-    ClearValueStack();
-    ShowError();
-  }
-  context->_cursor = nullptr;
-  context->_start = nullptr;
-  context->_statementOffset = -1;
+  if (!BeginText(text)) return GameValue();
+  GameValue value = *text ? EvaluateInNamespace(ns) : GameValue(0.0f);
+  EndText();
   return value;
 }
 
@@ -357,6 +354,18 @@ bool GameState::PushEntry(const GameValue &value, const RString &name, int kind,
   return true;
 }
 
+bool GameState::EndListElement(int nesting)
+{
+  ReduceOperators(nesting);
+  GameEvaluator *context = _context;
+  if (context->_error != EvalOK) return false;
+  int top = context->_stackCount - 1;
+  context->_stack._names[top] = MarkerList;
+  context->_stack._kinds[top] = GameEvaluator::OperList;
+  context->_stack._priorities[top] = nesting;
+  return true;
+}
+
 GameValue GameState::EvaluateExpression()
 {
   GameEvaluator *context = _context;
@@ -441,12 +450,7 @@ GameValue GameState::EvaluateExpression()
       if (c == ']')
       {
         cursor++;
-        ReduceOperators(nesting);
-        if (context->_error != EvalOK) return GameValue();
-        int top = context->_stackCount - 1;
-        stack._names[top] = MarkerList;
-        stack._kinds[top] = GameEvaluator::OperList;
-        stack._priorities[top] = nesting;
+        if (!EndListElement(nesting)) return GameValue();
         context->_bracketDepth -= NestingStep;
         if (context->_bracketDepth < 0)
         {
@@ -470,12 +474,7 @@ GameValue GameState::EvaluateExpression()
       if (c == ',' && context->_bracketDepth > 0)
       {
         cursor++;
-        ReduceOperators(nesting);
-        if (context->_error != EvalOK) return GameValue();
-        int top = context->_stackCount - 1;
-        stack._names[top] = MarkerList;
-        stack._kinds[top] = GameEvaluator::OperList;
-        stack._priorities[top] = nesting;
+        if (!EndListElement(nesting)) return GameValue();
         break; // next element
       }
       if (c == ';' || c == ',' || !c)
