@@ -187,8 +187,8 @@ public:
   /// Reports the current context's error (nothing for OK and HANDLED).
   void ShowError();
 
-  // The text interpreter (Interpreter.cpp). A null namespace means "default"; null
-  // options mean the defaults.
+  // The text interpreter (Interpreter.cpp). A null namespace means "default" (unless
+  // the options refuse it); null options mean the defaults.
   /// Runs the statements of text; the value of the last one.
   GameValue EvaluateText(const char *text, const GameEvaluationOptions *options = nullptr,
                          GameDataNamespace *ns = nullptr);

@@ -211,9 +211,12 @@ GameValue GameState::EvaluateInNamespace(GameDataNamespace *ns)
 
 GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  if (!ns) ns = &GlobalNamespace();
   bool localAssignments = options && options->_localAssignments;
-  if (!BeginText(text)) return GameValue();
+  // The option holds for this text only; blocks run by its commands pass none.
+  bool previousAllowed = AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
+  ns = ResolveNamespace(ns, text);
+  AllowDefaultNamespace(previousAllowed);
+  if (!ns || !BeginText(text)) return GameValue();
   GameEvaluator *context = _context;
   GameValue last;
   if (*text)

@@ -113,6 +113,19 @@ TEST(Interpreter, EntryPoints)
   EXPECT_FALSE(run.globals.FindVariable("x"));
 }
 
+TEST(Interpreter, RefusedDefaultNamespace)
+{
+  ScriptRun run;
+  GameEvaluationOptions options;
+  options._defaultNamespaceAllowed = false;
+  EXPECT_EQ(Text(run.state.EvaluateText("1 + 1", &options)), "<null>");
+  ASSERT_EQ(run.messages.lines.size(), 1u);
+  EXPECT_EQ(run.messages.lines[0].text, "Global namespace not passed during: 1 + 1");
+  // Given a namespace, the text runs; the refusal does not outlive the text.
+  EXPECT_EQ(Text(run.state.EvaluateText("1 + 1", &options, &run.globals)), "2");
+  EXPECT_EQ(Text(run.state.EvaluateText("1 + 2")), "3");
+}
+
 TEST(Interpreter, TopLevelContextStartsEachTextClean)
 {
   GameState state;
