@@ -199,13 +199,13 @@ const UnaryFunctionRecord UnaryRecords[] ENGINE_INIT_COMMANDS = {
   Unary(GameWith, "with", With, GameNamespace, "namespace", "The first part of with ... do.",
         "with _namespace do {a = 1}", "", "5501"),
   Unary(GameString, "typeName", PendingUnary, GameAny, "any", "Returns type-name of expression. Type is returned as "
-        "string", "typeName \"hello\"", "\"STRING\"", "2.00"),
+        "string", "typeName \"hello\"", "", "2.00"),
   Unary(GameBool, "assert", PendingUnary, GameBool, "codition", "Tests a condition and reports a failed one.",
         "assert (_x > 0)", "", "2.00"),
   Unary(GameNothing, "echo", PendingUnary, GameString, "text", "Writes the text to the log.", "echo \"text\"", "",
         "2.00"),
-  Unary(GameString, "str", PendingUnary, GameAny, "any value", "Converts any variable to a string.", "str(2+3)",
-        "\"5\"", "2.00"),
+  Unary(GameString, "str", PendingUnary, GameAny, "any value", "Converts any variable to a string.", "str(2+3)", "",
+        "2.00"),
   Unary(GameBool, "isNil", PendingUnary, GameCodeOrString(), "variable",
         "Tests whether the variable is null. The function returns true if the variable is null and false if it's "
         "not.", "if (isNil(\"_pokus\")) then {_pokus=0;}", "", "2.00"),
