@@ -169,9 +169,11 @@ int main(int argc, char **argv)
 
   std::ostringstream text;
   text << std::cin.rdbuf();
-  MessageLines messages;
-  messages.echo = true;
-  CurrentAppFrameFunctions = &messages;
+  // Never destroyed: the messages that static objects send at exit go the same way.
+  static MessageLines *messages = new MessageLines;
+  messages->echo = true;
+  CurrentAppFrameFunctions = messages;
   printf("%s\n", Run(text.str(), false).c_str());
+  fflush(stdout);
   return 0;
 }
