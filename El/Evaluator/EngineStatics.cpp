@@ -4,6 +4,7 @@
 // the program-wide GameState and the global namespace "default". They are destroyed in
 // the reverse order.
 
+#include "El/Evaluator/GameStateSave.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EngineInit.hpp"
 #include "El/Evaluator/EvalError.hpp"
@@ -98,9 +99,9 @@ GameData *CreateAny(ParamArchive *)
 }
 
 // A namespace is never made from its type: a loaded value names one that exists.
-GameData *CreateNamespace(ParamArchive *)
+GameData *CreateNamespace(ParamArchive *ar)
 {
-  return nullptr;
+  return CreateNamespaceFromArchive(ar);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ public:
   /// Exact comparison of the stored floats; a NaN equals nothing.
   bool IsEqualTo(const GameData *other) const override;
   const char *GetTypeName() const override { return "float"; }
+  int Serialize(ParamArchive &ar) override;
 };
 
 class GameDataBool : public GameData
@@ -36,6 +37,7 @@ public:
   RString GetText() const override { return RString(_value ? "true" : "false"); }
   bool IsEqualTo(const GameData *other) const override { return _value == other->GetBool(); }
   const char *GetTypeName() const override { return "bool"; }
+  int Serialize(ParamArchive &ar) override;
 };
 
 class GameDataString : public GameData
@@ -54,6 +56,7 @@ public:
   /// Byte for byte; the empty text equals a missing one.
   bool IsEqualTo(const GameData *other) const override { return _value == other->GetString(); }
   const char *GetTypeName() const override { return "string"; }
+  int Serialize(ParamArchive &ar) override;
 };
 
 class GameDataArray : public GameData
@@ -80,6 +83,7 @@ public:
   /// Arrays never compare equal.
   bool IsEqualTo(const GameData *other) const override { return false; }
   const char *GetTypeName() const override { return "array"; }
+  int Serialize(ParamArchive &ar) override;
 
   bool IsArray() override { return true; }
   int GetItemCount() override { return _value.Size(); }
@@ -114,5 +118,6 @@ public:
   RString GetText() const override;
   bool IsEqualTo(const GameData *other) const override { return false; }
   const char *GetTypeName() const override { return "void"; }
+  int Serialize(ParamArchive &ar) override;
   bool IsNil() const override { return true; }
 };

@@ -33,6 +33,7 @@ public:
   RString GetText() const override { return _code ? _code->GetText() : RString(); }
   bool IsEqualTo(const GameData *other) const override;
   const char *GetTypeName() const override { return "while"; }
+  int Serialize(ParamArchive &ar) override;
 };
 
 /// The namespace of with ... do.
@@ -50,6 +51,7 @@ public:
   RString GetText() const override { return RString("namespace"); }
   bool IsEqualTo(const GameData *other) const override;
   const char *GetTypeName() const override { return "with"; }
+  int Serialize(ParamArchive &ar) override;
 };
 
 /// A for loop being built: a variable with from, to and step, or three code texts.

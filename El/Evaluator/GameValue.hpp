@@ -16,6 +16,7 @@
 class GameValue;
 class GameData;
 class GameDataNamespace;
+class ParamArchive;
 
 typedef AutoArray<GameValue> GameArrayType;
 
@@ -77,6 +78,9 @@ public:
   virtual const char *GetTypeName() const { return "unknown"; }
   virtual bool IsNil() const { return false; }
   virtual bool CanSerialize() const { return true; }
+  /// Saves or loads the value's entries (GameStateSave.cpp); an error code. This base
+  /// part is the class "type" holding the value's type, checked when loading.
+  virtual int Serialize(ParamArchive &ar);
 
   // IDebugValue
   void *DestroyDebugValue(unsigned int flags) override;

@@ -101,6 +101,9 @@ public:
   RString GetText() const override { return RString("Namespace"); }
   bool IsEqualTo(const GameData *other) const override { return false; }
   const char *GetTypeName() const override { return "namespace"; }
+  /// The value: base part and, when saving, "name". Its variables are saved apart
+  /// (SerializeVariables).
+  int Serialize(ParamArchive &ar) override;
 
   /// Name in lower case; false when absent.
   bool VarGet(const char *name, GameValue &value) const;

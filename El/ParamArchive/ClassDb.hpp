@@ -6,15 +6,18 @@
 // load finds no entry (with the no-entry code 0). A program that wants persistent state
 // installs its own object.
 
+#include "Es/Containers/Array.hpp"
 #include "support/RString.hpp"
 #include "support/RefCount.hpp"
 #include "support/StringBank.hpp"
 
-/// An item of an array in the database.
+/// An item of an array in the database: an array of texts.
 class ClassArrayItem
 {
 public:
   virtual ~ClassArrayItem() {}
+  virtual int GetItemCount() const { return 0; }
+  virtual RString GetItemText(int index) const { return RString(); }
 };
 
 /// One node of the database. Entries handed out by FindEntry, AddClass and CreateClass
@@ -29,6 +32,7 @@ public:
 
   /// Number of sub-entries (for loading).
   virtual int GetEntryCount() const { return 0; }
+  /// The named array entry, owned by the caller, or null.
   virtual ClassArrayItem *FindArray(const char *name) { return nullptr; }
   /// The named sub-entry, or null.
   virtual ClassEntry *FindEntry(const char *name) { return nullptr; }
@@ -54,6 +58,11 @@ public:
   virtual void WriteString(const char *name, const RStringB &value) {}
   /// The sub-entry is complete (called before it is deleted when saving).
   virtual void Finish() {}
+  /// Sub-entry index (below GetEntryCount), owned by the caller, or null: for items
+  /// read by position.
+  virtual ClassEntry *GetEntryAt(int index) { return nullptr; }
+  /// Writes an array entry of texts.
+  virtual void WriteArray(const char *name, const AutoArray<RStringB> &texts) {}
 };
 
 /// A database: the source of root entries.

@@ -126,6 +126,31 @@ int ParamArchive::Serialize(const char *name, int &value, int minVersion, int de
   return SerializeDefault(name, value, minVersion, defValue);
 }
 
+int ParamArchive::SerializeArray(const char *name, AutoArray<RString> &texts, int minVersion)
+{
+  if (_version < minVersion) return 0;
+  if (_saving)
+  {
+    if (texts.Size() == 0 || !_entry) return 0;
+    AutoArray<RStringB> interned;
+    interned.Realloc(texts.Size());
+    for (int i = 0; i < texts.Size(); i++) interned.Add(RStringB(texts[i].Data()));
+    _entry->WriteArray(name, interned);
+    return 0;
+  }
+  if (_pass != 1) return 0;
+  ClassArrayItem *array = _entry ? _entry->FindArray(name) : nullptr;
+  if (!array)
+  {
+    texts.Clear();
+    return 0;
+  }
+  texts.Resize(array->GetItemCount());
+  for (int i = 0; i < texts.Size(); i++) texts[i] = array->GetItemText(i);
+  delete array;
+  return 0;
+}
+
 int ParamArchive::Serialize(const char *name, SerializeClass &object, int minVersion)
 {
   if (_version < minVersion) return 0;

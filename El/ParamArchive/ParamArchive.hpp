@@ -71,6 +71,9 @@ public:
   /// (or one newer than the archive) sets it.
   int Serialize(const char *name, bool &value, int minVersion, bool defValue);
   int Serialize(const char *name, int &value, int minVersion, int defValue);
+  /// An array of texts: saving writes nothing for an empty array; loading (pass 1)
+  /// gives the entry's texts, or an empty array when there is no such entry. Always 0.
+  int SerializeArray(const char *name, AutoArray<RString> &texts, int minVersion);
   /// A sub-class of the name holding the object's fields; the object's error code.
   int Serialize(const char *name, SerializeClass &object, int minVersion);
 
