@@ -1,5 +1,5 @@
-// Handlers of the array commands that the interpreter's own behaviour rests on:
-// "select" reads an item, "set" changes the array object in place, so that every
+// Handlers of the array commands: reading, searching, counting, joining and subtracting
+// arrays, and "set" and "resize", which change the array object in place, so that every
 // handle sharing the object sees the change.
 
 #include "El/Evaluator/CoreHandlers.hpp"
@@ -12,21 +12,36 @@
 namespace
 {
 // Indexes of this magnitude or more cannot be told apart after rounding; they are out
-// of range.
+// of range, so that no script can make an array grow past this many items.
 constexpr float MaxIndexMagnitude = 4194304.0f;
 
-// An index operand: rounded to the nearest whole number, halves to the even neighbour.
-// False (out of range) for a NaN or a magnitude too large to convert exactly.
+// The index of the first item equal to value, -1 when none.
+int FindItem(const GameArrayType &items, const GameValue &value)
+{
+  for (int i = 0; i < items.Size(); i++)
+    if (value.IsEqualTo(items[i])) return i;
+  return -1;
+}
+
+// A new writable array with room for count items.
+GameValue NewArray(int count)
+{
+  GameValue result(new GameDataArray);
+  result.GetData()->GetArrayWritable().Realloc(count);
+  return result;
+}
+} // namespace
+
+namespace CoreHandlers
+{
+
 bool ArrayIndex(float value, int &index)
 {
   if (!(std::fabs(value) < MaxIndexMagnitude)) return false;
   index = int(std::nearbyint(value));
   return true;
 }
-} // namespace
 
-namespace CoreHandlers
-{
 
 GameValue Select(GameState *state, const GameValue &array, const GameValue &index)
 {
@@ -75,6 +90,66 @@ GameValue Set(GameState *state, const GameValue &array, const GameValue &element
   }
   items[index] = value;
   return GameValue();
+}
+
+GameValue Resize(GameState *state, const GameValue &array, const GameValue &count)
+{
+  GameData *data = array.GetData();
+  if (data->IsReadOnly())
+  {
+    state->SetEvalError(EvalBadVar);
+    return GameValue();
+  }
+  int n = 0;
+  if (!ArrayIndex(count.GetScalar(), n) || n < 0)
+  {
+    state->SetEvalError(EvalDivZero);
+    return GameValue();
+  }
+  data->GetArrayWritable().Resize(n);
+  return GameValue();
+}
+
+GameValue Count(GameState *, const GameValue &array)
+{
+  return GameValue(float(array.GetArray().Size()));
+}
+
+GameValue In(GameState *, const GameValue &value, const GameValue &array)
+{
+  return GameValue(FindItem(array.GetArray(), value) >= 0);
+}
+
+GameValue Find(GameState *, const GameValue &array, const GameValue &value)
+{
+  return GameValue(float(FindItem(array.GetArray(), value)));
+}
+
+GameValue ArrayAdd(GameState *, const GameValue &a, const GameValue &b)
+{
+  const GameArrayType &left = a.GetArray();
+  const GameArrayType &right = b.GetArray();
+  GameValue result = NewArray(left.Size() + right.Size());
+  GameArrayType &items = result.GetData()->GetArrayWritable();
+  for (int i = 0; i < left.Size(); i++) items.Add(left[i]);
+  for (int i = 0; i < right.Size(); i++) items.Add(right[i]);
+  return result;
+}
+
+// Every occurrence goes; arrays never equal anything, so they always stay.
+GameValue ArraySubtract(GameState *, const GameValue &a, const GameValue &b)
+{
+  const GameArrayType &left = a.GetArray();
+  const GameArrayType &right = b.GetArray();
+  GameValue result = NewArray(left.Size());
+  GameArrayType &items = result.GetData()->GetArrayWritable();
+  for (int i = 0; i < left.Size(); i++)
+  {
+    bool removed = false;
+    for (int j = 0; j < right.Size() && !removed; j++) removed = left[i].IsEqualTo(right[j]);
+    if (!removed) items.Add(left[i]);
+  }
+  return result;
 }
 
 } // namespace CoreHandlers

@@ -1,7 +1,8 @@
 // The core command library: every record of the three arrays in registration order,
 // with its name, operand and result types, priority and documentation. Every core
 // record belongs to the category "Default". The handlers are in CoreArithmetic.cpp,
-// CoreControlFlow.cpp, CoreLoops.cpp and CorePending.cpp.
+// CoreControlFlow.cpp, CoreLoops.cpp, CoreArrays.cpp, CoreStrings.cpp,
+// CoreExceptions.cpp, CoreInfo.cpp and CorePending.cpp.
 
 #include "El/Evaluator/CoreCommands.hpp"
 
@@ -65,15 +66,15 @@ const BinaryOperatorRecord BinaryRecords[] ENGINE_INIT_COMMANDS = {
   Binary(GameBool, "<", 3, Less, GameScalar, GameScalar, "a", "b", "a less than b", "3 < 2", "false"),
   Binary(GameBool, "==", 3, Equal, GameScalar, GameScalar, "a", "b", "a equal to b", "1 == 1", "true"),
   Binary(GameBool, "!=", 3, NotEqual, GameScalar, GameScalar, "a", "b", "a is not equal to b", "1 != 1", "false"),
-  Binary(GameBool, "==", 3, PendingBinary, GameString, GameString, "a", "b", "a equal to b (case insensitive)",
+  Binary(GameBool, "==", 3, StringEqual, GameString, GameString, "a", "b", "a equal to b (case insensitive)",
          "\"abc\" == \"ABC\"", "true"),
-  Binary(GameBool, "!=", 3, PendingBinary, GameString, GameString, "a", "b",
+  Binary(GameBool, "!=", 3, StringNotEqual, GameString, GameString, "a", "b",
          "a is not equal to b (case insensitive)", "\"abc\" != \"abd\"", "true"),
-  Binary(GameString, "+", 6, PendingBinary, GameString, GameString, "stringA", "stringB",
+  Binary(GameString, "+", 6, StringAdd, GameString, GameString, "stringA", "stringB",
          "stringA and stringB joined", "\"ab\" + \"cd\"", "\"abcd\""),
-  Binary(GameArray, "+", 6, PendingBinary, GameArray, GameArray, "arrayA", "arrayB",
+  Binary(GameArray, "+", 6, ArrayAdd, GameArray, GameArray, "arrayA", "arrayB",
          "A new array with the elements of arrayA followed by those of arrayB.", "[0, 1] + [2]", "[0, 1, 2]"),
-  Binary(GameArray, "-", 6, PendingBinary, GameArray, GameArray, "arrayA", "arrayB",
+  Binary(GameArray, "-", 6, ArraySubtract, GameArray, GameArray, "arrayA", "arrayB",
          "All elements in arrayB are removed from arrayA.", "[0, 1, 2, 4, 0, 1, 2, 3, 4, 5] - [1, 2, 3]",
          "[0, 4, 0, 4, 5]"),
   Binary(GameBool, "&&", 2, And, GameBool, GameBool, "a", "b", "a and b", "true && false", "false"),
@@ -89,7 +90,7 @@ const BinaryOperatorRecord BinaryRecords[] ENGINE_INIT_COMMANDS = {
   Binary(GameNothing, "set", 4, Set, GameArray, GameArray, "array", "element",
          "Format of element is [index, value].\r\nChanges an element of the given array. If the element does not "
          "exist, index+1 is called to create it.", "_array set [0, \"x\"]", "", "1.75"),
-  Binary(GameNothing, "resize", 4, PendingBinary, GameArray, GameScalar, "array", "count",
+  Binary(GameNothing, "resize", 4, Resize, GameArray, GameScalar, "array", "count",
          "Changes the array size. This command can be used to add elements to the array or to remove them.",
          "_array resize 2", "", "1.75"),
   Binary(GameScalar, "count", 4, CountIf, GameCode, GameArray, "condition", "array",
@@ -101,9 +102,9 @@ const BinaryOperatorRecord BinaryRecords[] ENGINE_INIT_COMMANDS = {
          "Executes the given command for each element in array.\r\nIt's executed as follows:\r\n\r\nfor each element "
          "of array an element is assigned as _x and the command is executed.",
          "{_x = _x + 1} forEach [1, 2, 3]"),
-  Binary(GameBool, "in", 4, PendingBinary, GameAny, GameArray, "x", "array", "Checks whether x is equal to any "
+  Binary(GameBool, "in", 4, In, GameAny, GameArray, "x", "array", "Checks whether x is equal to any "
          "element in the array.", "1 in [0, 1, 2]", "true"),
-  Binary(GameScalar, "find", 4, PendingBinary, GameArray, GameAny, "array", "x",
+  Binary(GameScalar, "find", 4, Find, GameArray, GameAny, "array", "x",
          "Returns the position of the first array element that matches x, returns -1 if not found.",
          "[0, 1, 2] find 1", "1", "2.92"),
   Binary(GameAny, "then", 4, Then, GameIf, GameCode, "if", "codeToExecute",
@@ -143,14 +144,14 @@ const BinaryOperatorRecord BinaryRecords[] ENGINE_INIT_COMMANDS = {
   Binary(GameAny, "do", 4, SwitchDo, GameSwitch, GameCode, "switch", "block",
          "Executes the switch block and then the code of the matching case or the default.",
          "switch (_a) do { case 1: {block}; case 2 : {block}; default {block};}"),
-  Binary(GameAny, "catch", 4, PendingBinary, GameException, GameCode, "try-Block", "code",
+  Binary(GameAny, "catch", 4, Catch, GameException, GameCode, "try-Block", "code",
          "Processes an exception thrown in the try block. The exception is in the variable _exception.",
          "try {throw \"x\"} catch {_exception}", "\"x\""),
   Binary(GameScalar, "min", 6, Min, GameScalar, GameScalar, "a", "b", "The smaller of a and b.", "3 min 2", "2"),
   Binary(GameScalar, "max", 6, Max, GameScalar, GameScalar, "a", "b", "The greater of a and b.", "3 max 2", "3"),
-  Binary(GameNothing, "setVariable", 4, PendingBinary, GameNamespace, GameArray, "namespace", "[name, value]",
+  Binary(GameNothing, "setVariable", 4, SetVariable, GameNamespace, GameArray, "namespace", "[name, value]",
          "Sets a variable in the namespace.", "_namespace setVariable [\"a\", 1]", "", "5501"),
-  Binary(GameAny, "getVariable", 4, PendingBinary, GameNamespace, GameString, "namespace", "name",
+  Binary(GameAny, "getVariable", 4, GetVariable, GameNamespace, GameString, "namespace", "name",
          "Reads a variable from the namespace.", "_namespace getVariable \"a\"", "", "5501"),
 };
 
@@ -184,13 +185,13 @@ const UnaryFunctionRecord UnaryRecords[] ENGINE_INIT_COMMANDS = {
   Unary(GameScalar, "-", Minus, GameScalar, "a", "unary minus: zero minus a", "- - 3", "3"),
   Unary(GameBool, "!", Not, GameBool, "a", "not a", "!true", "false"),
   Unary(GameBool, "not", Not, GameBool, "a", "not a", "not true", "false"),
-  Unary(GameScalar, "count", PendingUnary, GameArray, "array", "The number of elements in the array.",
+  Unary(GameScalar, "count", Count, GameArray, "array", "The number of elements in the array.",
         "count [0, 0, 1, 2]", "4"),
   Unary(GameAny, "call", Call, GameCode, "code", "Executes the function body.", "call {\"x\" + \"y\"}", "\"xy\"",
         "1.85"),
   Unary(GameNothing, "comment", Nothing, GameString, "comment",
         "This function does nothing. It's used to create comments.", "comment \"This is a comment.\"", "", "1.85"),
-  Unary(GameNothing, "private", PendingUnary, GameArrayOrString(), "variable",
+  Unary(GameNothing, "private", Private, GameArrayOrString(), "variable",
         "Introduces one or more local variables in the innermost scope.", "private [\"_a\", \"_b\"]", "", "1.85"),
   Unary(GameIf, "if", If, GameBool, "condition", "The first part of if ... then and if ... exitWith.",
         "if (a>b) then {c=1}", "", "1.85"),
@@ -198,18 +199,18 @@ const UnaryFunctionRecord UnaryRecords[] ENGINE_INIT_COMMANDS = {
         "condition is true.", "while {a>b} do {a=a+1}", "", "1.85"),
   Unary(GameWith, "with", With, GameNamespace, "namespace", "The first part of with ... do.",
         "with _namespace do {a = 1}", "", "5501"),
-  Unary(GameString, "typeName", PendingUnary, GameAny, "any", "Returns type-name of expression. Type is returned as "
+  Unary(GameString, "typeName", TypeName, GameAny, "any", "Returns type-name of expression. Type is returned as "
         "string", "typeName \"hello\"", "", "2.00"),
-  Unary(GameBool, "assert", PendingUnary, GameBool, "codition", "Tests a condition and reports a failed one.",
+  Unary(GameBool, "assert", Identity, GameBool, "codition", "Tests a condition and reports a failed one.",
         "assert (_x > 0)", "", "2.00"),
-  Unary(GameNothing, "echo", PendingUnary, GameString, "text", "Writes the text to the log.", "echo \"text\"", "",
+  Unary(GameNothing, "echo", Echo, GameString, "text", "Writes the text to the log.", "echo \"text\"", "",
         "2.00"),
-  Unary(GameString, "str", PendingUnary, GameAny, "any value", "Converts any variable to a string.", "str(2+3)", "",
+  Unary(GameString, "str", Str, GameAny, "any value", "Converts any variable to a string.", "str(2+3)", "",
         "2.00"),
-  Unary(GameBool, "isNil", PendingUnary, GameCodeOrString(), "variable",
+  Unary(GameBool, "isNil", IsNil, GameCodeOrString(), "variable",
         "Tests whether the variable is null. The function returns true if the variable is null and false if it's "
         "not.", "if (isNil(\"_pokus\")) then {_pokus=0;}", "", "2.00"),
-  Unary(GameArray, "supportInfo", PendingUnary, GameString, "mask",
+  Unary(GameArray, "supportInfo", SupportInfo, GameString, "mask",
         "Creates list of supported operators and type. Each field of array has format: \"x:name\" where x is 't' - "
         "type, 'n' - nullary operator, 'u' - unary operator, 'b' - binary operator. 'name' is operator's/type's name "
         "(in case operator, type of input operands is included). `mask` parameter can be empty string, or one of "
@@ -224,34 +225,34 @@ const UnaryFunctionRecord UnaryRecords[] ENGINE_INIT_COMMANDS = {
         "switch (_a) do { case 1: {block}; case 2 : {block}; default {block};}"),
   Unary(GameSwitch, "case", Case, GameAny, "b", "see switch"),
   Unary(GameNothing, "default", Default, GameCode, "a", "see switch"),
-  Unary(GameNothing, "scopeName", PendingUnary, GameString, "name",
+  Unary(GameNothing, "scopeName", ScopeName, GameString, "name",
         "defines name of current scope. Name is visible in debugger, and name is also used as reference in some "
         "commands. Scope name can be defined only once per scope.", "scopeName \"main\""),
-  Unary(GameNothing, "breakTo", PendingUnary, GameString, "name",
+  Unary(GameNothing, "breakTo", BreakTo, GameString, "name",
         "Breaks block to scope named 'name'. Nil is returned.", "breakTo \"main\""),
-  Unary(GameNothing, "breakOut", PendingUnary, GameString, "name",
+  Unary(GameNothing, "breakOut", BreakOut, GameString, "name",
         "Breaks block out scope named 'name'. Nil is returned.", "breakOut \"main\""),
-  Unary(GameException, "try", PendingUnary, GameCode, "code",
+  Unary(GameException, "try", Try, GameCode, "code",
         "Defines try-catch structure. This is structured exception block. Any thrown exception in try block is "
         "caught in catch block. The structured exception block has following form<pre>\ntry //begin of try-catch "
         "block\n{ //block, that can throw exception\n}\ncatch\n{ //block, that process an exception. Exception is "
         "described in _exception variable\n};\n</pre>"),
-  Unary(GameNothing, "throw", PendingUnary, GameAny, "expression",
+  Unary(GameNothing, "throw", Throw, GameAny, "expression",
         "Throws an exception. The exception is processed by first catch block. See <f>try</f>.",
         "throw \"invalid argument\""),
-  Unary(GameCode, "compile", PendingUnary, GameString, "expression", "Compile expression.",
+  Unary(GameCode, "compile", Identity, GameString, "expression", "Compile expression.",
         "_function = \"a = a + 1\"; _compiled = compile _function; call _compiled;", "", "2.60"),
   Unary(GameNothing, "waitUntil", Nothing, GameCode, "condition", "Does nothing in this program.",
         "waitUntil {true}", "", "2.60"),
-  Unary(GameScalar, "parseNumber", PendingUnary, GameString, "string", "Reads the number that the string holds.",
+  Unary(GameScalar, "parseNumber", ParseNumber, GameString, "string", "Reads the number that the string holds.",
         "parseNumber \"0.125\"", "0.125", "2.92"),
-  Unary(GameString, "toUpper", PendingUnary, GameString, "string", "Convert the string to upper case.",
+  Unary(GameString, "toUpper", ToUpper, GameString, "string", "Convert the string to upper case.",
         "toUpper \"Vexa\"", "\"VEXA\"", "5195"),
-  Unary(GameString, "toLower", PendingUnary, GameString, "string", "Convert the string to lower case.",
+  Unary(GameString, "toLower", ToLower, GameString, "string", "Convert the string to lower case.",
         "toLower \"Vexa\"", "\"vexa\"", "5195"),
-  Unary(GameArray, "toArray", PendingUnary, GameString, "string", "Convert the string to the array of characters.",
+  Unary(GameArray, "toArray", ToArray, GameString, "string", "Convert the string to the array of characters.",
         "toArray \"Vexa\"", "[86, 101, 120, 97]", "5195"),
-  Unary(GameString, "toString", PendingUnary, GameArray, "characters", "Convert the array of characters to the "
+  Unary(GameString, "toString", ToString, GameArray, "characters", "Convert the array of characters to the "
         "string.", "toString [86, 101, 120, 97]", "\"Vexa\"", "5195"),
   Unary(GameNothing, "scriptName", Nothing, GameString, "name", "Names the script (for the debugger).",
         "scriptName \"main\"", "", "5501"),
@@ -266,7 +267,7 @@ const NularOperatorRecord NularRecords[] ENGINE_INIT_COMMANDS = {
   Nular(GameNothing, "disableSerialization", NothingNular,
         "Disable saving of script containing this command. After this, script can work with the data types which do "
         "not support serialization (UI types).", "disableSerialization", "", "5501"),
-  Nular(GameNothing, "halt", PendingNular, "Stops the program into a debugger.", "halt", "", "2.00"),
+  Nular(GameNothing, "halt", Halt, "Stops the program into a debugger.", "halt", "", "2.00"),
 };
 // clang-format on
 } // namespace

@@ -12,11 +12,19 @@ namespace
 const char SwitchVariable[] = "___switch";
 
 
-// The switch value of the running switch block, or null.
+// The switch value of the running switch block, or null. Outside a switch block the
+// variable reads nil; a value of another type, which only a script that assigned it can
+// have put there, is a type error and is never taken for a switch value.
 GameDataSwitch *RunningSwitch(GameState *state, GameValue &holder)
 {
   holder = state->VarGet(SwitchVariable);
-  if (holder.IsNil() || holder.GetType() != GameSwitch) return nullptr;
+  if (holder.IsNil()) return nullptr;
+  if (holder.GetType() != GameSwitch)
+  {
+    state->TypeError(GameSwitch, holder.GetType());
+    holder = GameValue();
+    return nullptr;
+  }
   return static_cast<GameDataSwitch *>(holder.GetData());
 }
 } // namespace
@@ -177,15 +185,21 @@ GameValue Call(GameState *state, const GameValue &code)
   return RunBlock(state, code);
 }
 
-GameValue CallWith(GameState *state, const GameValue &pars, const GameValue &code)
+GameValue RunBlockWith(GameState *state, const GameValue &code, const char *name, const GameValue &value,
+                       bool readOnly)
 {
   RString text = code.GetString();
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
-  SetOwnVariable(space, "_this", pars, true);
-  GameValue value = state->EvaluateText(text, nullptr, state->GetCurrentNamespace());
+  SetOwnVariable(space, name, value, readOnly);
+  GameValue result = state->EvaluateText(text, nullptr, state->GetCurrentNamespace());
   state->EndContext();
-  return value;
+  return result;
+}
+
+GameValue CallWith(GameState *state, const GameValue &pars, const GameValue &code)
+{
+  return RunBlockWith(state, code, "_this", pars, true);
 }
 
 } // namespace CoreHandlers

@@ -81,24 +81,61 @@ GameValue ForEach(GameState *state, const GameValue &code, const GameValue &arra
 GameValue CountIf(GameState *state, const GameValue &condition, const GameValue &array);
 
 // Arrays (CoreArrays.cpp).
+/// An index or count operand: rounded to the nearest whole number, halves to the even
+/// neighbour. False (out of range) for a NaN or a magnitude of 4194304 or more.
+bool ArrayIndex(float value, int &index);
 GameValue Select(GameState *state, const GameValue &array, const GameValue &index);
 GameValue Set(GameState *state, const GameValue &array, const GameValue &element);
+GameValue Resize(GameState *state, const GameValue &array, const GameValue &count);
+GameValue Count(GameState *state, const GameValue &array);
+GameValue In(GameState *state, const GameValue &value, const GameValue &array);
+GameValue Find(GameState *state, const GameValue &array, const GameValue &value);
+GameValue ArrayAdd(GameState *state, const GameValue &a, const GameValue &b);
+GameValue ArraySubtract(GameState *state, const GameValue &a, const GameValue &b);
+
+// Texts (CoreStrings.cpp).
+GameValue StringEqual(GameState *state, const GameValue &a, const GameValue &b);
+GameValue StringNotEqual(GameState *state, const GameValue &a, const GameValue &b);
+GameValue StringAdd(GameState *state, const GameValue &a, const GameValue &b);
+GameValue ToUpper(GameState *state, const GameValue &text);
+GameValue ToLower(GameState *state, const GameValue &text);
+GameValue ToArray(GameState *state, const GameValue &text);
+GameValue ToString(GameState *state, const GameValue &array);
+GameValue ParseNumber(GameState *state, const GameValue &text);
+GameValue Str(GameState *state, const GameValue &value);
+
+// Exceptions, scopes and variables (CoreExceptions.cpp).
+GameValue Try(GameState *state, const GameValue &code);
+GameValue Catch(GameState *state, const GameValue &tryValue, const GameValue &code);
+GameValue Throw(GameState *state, const GameValue &value);
+GameValue ScopeName(GameState *state, const GameValue &name);
+GameValue BreakTo(GameState *state, const GameValue &name);
+GameValue BreakOut(GameState *state, const GameValue &name);
+GameValue Private(GameState *state, const GameValue &names);
+GameValue SetVariable(GameState *state, const GameValue &ns, const GameValue &pair);
+GameValue GetVariable(GameState *state, const GameValue &ns, const GameValue &name);
+GameValue IsNil(GameState *state, const GameValue &code);
+GameValue Halt(GameState *state);
+
+// Types, information and diagnostics (CoreInfo.cpp).
+GameValue TypeName(GameState *state, const GameValue &value);
+GameValue SupportInfo(GameState *state, const GameValue &mask);
+GameValue Echo(GameState *state, const GameValue &text);
+/// assert and compile: the operand itself.
+GameValue Identity(GameState *state, const GameValue &value);
 
 /// Declares name in this very space (not in a parent) and sets it.
 void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &value, bool readOnly);
-/// True when array holds exactly count items, all of them code; else DIM (items held,
-/// count) or a type error for the first item that is no code.
-bool CheckCodeItems(GameState *state, const GameValue &array, int count);
 /// Runs code as a block: a local space of its own (parent: the current one, no
 /// serialisation) under a context of its own. The value of its last statement.
 GameValue RunBlock(GameState *state, const GameValue &code);
+/// True when array holds exactly count items, all of them code; else DIM (items held,
+/// count) or a type error for the first item that is no code.
+bool CheckCodeItems(GameState *state, const GameValue &array, int count);
+/// RunBlock with one variable set in the block's own space before the code runs.
+GameValue RunBlockWith(GameState *state, const GameValue &code, const char *name, const GameValue &value,
+                       bool readOnly);
 
-// Commands whose handlers are written with their themes (CorePending.cpp): strings
-// and arrays, exceptions, scopes and variables, types and diagnostics. Until then they
-// give an empty value.
-GameValue PendingBinary(GameState *state, const GameValue &a, const GameValue &b);
-GameValue PendingUnary(GameState *state, const GameValue &x);
-GameValue PendingNular(GameState *state);
 /// comment, waitUntil, scriptName and disableSerialization: nothing.
 GameValue Nothing(GameState *state, const GameValue &x);
 GameValue NothingNular(GameState *state);

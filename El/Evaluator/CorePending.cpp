@@ -9,21 +9,6 @@
 namespace CoreHandlers
 {
 
-GameValue PendingBinary(GameState *, const GameValue &, const GameValue &)
-{
-  return GameValue();
-}
-
-GameValue PendingUnary(GameState *, const GameValue &)
-{
-  return GameValue();
-}
-
-GameValue PendingNular(GameState *)
-{
-  return GameValue();
-}
-
 // comment, waitUntil, scriptName: the argument is ignored.
 GameValue Nothing(GameState *, const GameValue &)
 {

@@ -1,0 +1,186 @@
+// Core commands on texts, arrays, exceptions, scopes and variables that the script
+// cases cannot show: failure reports with source positions, read-only arrays, namespace
+// values, what a failed command leaves behind, and texts longer than the conversion
+// buffers.
+
+#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/GameState.hpp"
+#include "tests/common/MessageCapture.hpp"
+#include "tests/engine/EngineTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+// A GameState running scripts in one local variable space, each run in a context of
+// its own, as the host runs them.
+class ScriptRun
+{
+public:
+  UnlGameState state;
+  GameVarSpace space;
+
+  std::string Run(const std::string &text)
+  {
+    state.BeginContext(&space);
+    std::string result = Text(state.EvaluateText(text.c_str()));
+    state.EndContext();
+    return result;
+  }
+  GameValue Get(const char *name)
+  {
+    GameValue value;
+    space.Get(name, value);
+    return value;
+  }
+};
+
+std::string Repeat(const std::string &text, int count)
+{
+  std::string all;
+  for (int i = 0; i < count; i++) all += text;
+  return all;
+}
+
+bool HasLine(const MessageCapture &messages, const char *kind, const std::string &end)
+{
+  for (const MessageCapture::Line &line : messages.lines)
+    if (line.kind == kind && line.text.size() >= end.size() &&
+        line.text.compare(line.text.size() - end.size(), end.size(), end) == 0)
+      return true;
+  return false;
+}
+
+TEST(ArrayCommands, SetRefusesAValueThatHoldsTheArray)
+{
+  MessageCapture messages;
+  ScriptRun run;
+  // Directly, through another array, and past the end: the growth stays, the item is
+  // not stored.
+  EXPECT_EQ("[1,2]", run.Run("_a = [1,2]; call {_a set [0, _a]}; _a"));
+  EXPECT_EQ("[[1,2]]", run.Run("_b = [_a]; call {_a set [1, _b]}; _b"));
+  EXPECT_EQ("[1,2,<null>,<null>,<null>,<null>]", run.Run("call {_a set [5, _a]}; _a"));
+  EXPECT_TRUE(HasLine(messages, "failure", " : Recursive array"));
+  EXPECT_TRUE(HasLine(messages, "error", "Error STR_EVAL_DIM"));
+  // Printing a self-holding array built some other way still ends.
+  EXPECT_EQ("[[1]]", run.Run("_c = [1]; _d = [_c]; _d"));
+}
+
+TEST(ArrayCommands, ReadOnlyArraysDoNotChange)
+{
+  MessageCapture messages;
+  ScriptRun run;
+  GameValue fixed = MakeArray({GameValue(1.0f), GameValue(2.0f)});
+  fixed.GetData()->SetReadOnly(true);
+  run.space.DeclareLocal("_r");
+  run.space.Set("_r", fixed, false);
+  EXPECT_EQ("[1,2]", run.Run("call {_r resize 0}; call {_r set [0, 5]}; call {_r set [3, 5]}; _r"));
+  int badVar = 0;
+  for (const MessageCapture::Line &line : messages.lines) badVar += line.text == "  Error STR_EVAL_BAD_VAR";
+  EXPECT_EQ(3, badVar);
+  // The new arrays of "+" and "-" are writable.
+  EXPECT_EQ("[1,2,3]", run.Run("_s = _r + []; _s set [2, 3]; _s"));
+}
+
+TEST(ArrayCommands, IndexesFromTheLimitUpAllocateNothing)
+{
+  MessageCapture messages;
+  ScriptRun run;
+  run.Run("_a = [1, 2]");
+  GameValue array = run.Get("_a");
+  int capacity = array.GetArray().MaxSize();
+  for (const char *script : {"_a resize 4194304", "_a resize 1e9", "_a set [4194304, 0]", "_a set [1e30, 0]",
+                             "_a resize -4194304", "_a set [-1e30, 0]"})
+  {
+    messages.lines.clear();
+    EXPECT_EQ("<null>", run.Run(script)) << script;
+    EXPECT_TRUE(HasLine(messages, "error", "Error STR_EVAL_DIV_ZERO")) << script;
+    EXPECT_EQ(2, array.GetArray().Size()) << script;
+    EXPECT_EQ(capacity, array.GetArray().MaxSize()) << script;
+  }
+}
+
+TEST(Variables, PrivateStopsAtTheFirstBadName)
+{
+  MessageCapture messages;
+  ScriptRun run;
+  run.Run("private [\"_a\", 1, \"_b\"]");
+  EXPECT_TRUE(run.space._vars.NotNull(run.space._vars.Get("_a")));
+  EXPECT_TRUE(run.space._vars.IsNull(run.space._vars.Get("_b")));
+  run.Run("private [\"_C\", \"d\", \"_e\"]");
+  EXPECT_TRUE(run.space._vars.NotNull(run.space._vars.Get("_c")));
+  EXPECT_TRUE(run.space._vars.IsNull(run.space._vars.Get("_e")));
+  EXPECT_TRUE(HasLine(messages, "error", "Error STR_EVAL_NAMESPACE"));
+}
+
+TEST(Variables, NamespaceValues)
+{
+  MessageCapture messages;
+  ScriptRun run;
+  GameDataNamespace ns(nullptr, RString("test"), true);
+  run.space.DeclareLocal("_n");
+  run.space.Set("_n", GameValue(&ns), false);
+  EXPECT_EQ("[1,<null>]", run.Run("_n setVariable [\"V\", 1]; [_n getVariable \"v\", _n getVariable \"w\"]"));
+  GameValue stored;
+  EXPECT_TRUE(ns.VarGet("v", stored));
+  EXPECT_EQ("1", Text(stored));
+  // Only the namespace's own table: a global of "default" is not found through it.
+  EXPECT_EQ("<null>", run.Run("zzOnlyGlobal = 2; _n getVariable \"zzOnlyGlobal\""));
+  // with ... do makes it the namespace of globals.
+  EXPECT_EQ("3", run.Run("with _n do {w = 3}; _n getVariable \"W\""));
+
+  EXPECT_EQ("<null>", run.Run("_n setVariable [\"a\"]"));
+  EXPECT_TRUE(HasLine(messages, "error", "Error STR_EVAL_DIM"));
+  messages.lines.clear();
+  EXPECT_EQ("<null>", run.Run("_n setVariable [1, 2]"));
+  EXPECT_TRUE(HasLine(messages, "error", "Error STR_EVAL_TYPE"));
+  run.space._vars.Clear();
+}
+
+TEST(Diagnostics, EchoReachesTheLogAsItStands)
+{
+  MessageCapture messages;
+  ScriptRun run;
+  run.Run("echo \"100%s %d done\"; echo nil");
+  ASSERT_EQ(1u, messages.lines.size());
+  EXPECT_EQ("log", messages.lines[0].kind);
+  EXPECT_EQ("100%s %d done", messages.lines[0].text);
+}
+
+// Statements always run with a namespace; a handler called without one reports it and
+// takes the global namespace.
+TEST(Diagnostics, IsNilWithoutANamespaceReportsTheAssertion)
+{
+  MessageCapture messages;
+  ScriptRun run;
+  run.state.BeginContext(&run.space);
+  GameDataNamespace *previous = run.state.SwitchNamespace(nullptr);
+  EXPECT_EQ("true", Text(CoreHandlers::IsNil(&run.state, GameValue("zzNeverSet"))));
+  EXPECT_EQ("false", Text(CoreHandlers::IsNil(&run.state, GameValue("1"))));
+  run.state.SwitchNamespace(previous);
+  run.state.EndContext();
+  EXPECT_TRUE(HasLine(messages, "failure", " : Assertion failed 'globals'"));
+}
+
+// Texts longer than the conversion buffers, of characters of every UTF-8 length; three
+// bytes a unit must fit whatever the length.
+TEST(TextConversions, LongTextsOfWideCharacters)
+{
+  MessageCapture messages;
+  ScriptRun run;
+  for (int count : {341, 342, 1023, 1024, 1025, 5000})
+  {
+    std::string euros = Repeat("\xE2\x82\xAC", count);
+    EXPECT_EQ("\"" + euros + "\"", run.Run("toUpper \"" + euros + "\"")) << count;
+    EXPECT_EQ("\"" + euros + "\"", run.Run("toString toArray \"" + euros + "\"")) << count;
+    EXPECT_EQ("\"" + Repeat("\xC3\x89", count) + "\"", run.Run("toUpper \"" + Repeat("\xC3\xA9", count) + "\""));
+    EXPECT_EQ("\"" + Repeat("\xF0\x9F\x98\x80", count) + "\"",
+              run.Run("toLower toString toArray \"" + Repeat("\xF0\x9F\x98\x80", count) + "\""));
+  }
+  EXPECT_TRUE(messages.lines.empty()) << messages.Joined();
+}
+
+} // namespace
