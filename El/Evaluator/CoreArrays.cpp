@@ -43,6 +43,21 @@ bool ArrayIndex(float value, int &index)
 }
 
 
+bool CheckPair(GameState *state, const GameArrayType &pair, const GameType &first)
+{
+  if (pair.Size() != 2)
+  {
+    state->SetEvalError(EvalDim, pair.Size(), 2);
+    return false;
+  }
+  if (pair[0].GetType() != first)
+  {
+    state->TypeError(first, pair[0].GetType());
+    return false;
+  }
+  return true;
+}
+
 GameValue Select(GameState *state, const GameValue &array, const GameValue &index)
 {
   const GameArrayType &items = array.GetArray();
@@ -57,16 +72,7 @@ GameValue Select(GameState *state, const GameValue &array, const GameValue &inde
 GameValue Set(GameState *state, const GameValue &array, const GameValue &element)
 {
   const GameArrayType &pair = element.GetArray();
-  if (pair.Size() != 2)
-  {
-    state->SetEvalError(EvalDim, pair.Size(), 2);
-    return GameValue();
-  }
-  if (pair[0].GetType() != GameScalar)
-  {
-    state->TypeError(GameScalar, pair[0].GetType());
-    return GameValue();
-  }
+  if (!CheckPair(state, pair, GameScalar)) return GameValue();
   int index = 0;
   if (!ArrayIndex(pair[0].GetScalar(), index) || index < 0)
   {

@@ -2,7 +2,7 @@
 // with its name, operand and result types, priority and documentation. Every core
 // record belongs to the category "Default". The handlers are in CoreArithmetic.cpp,
 // CoreControlFlow.cpp, CoreLoops.cpp, CoreArrays.cpp, CoreStrings.cpp,
-// CoreExceptions.cpp, CoreInfo.cpp and CorePending.cpp.
+// CoreExceptions.cpp and CoreInfo.cpp.
 
 #include "El/Evaluator/CoreCommands.hpp"
 

@@ -1,6 +1,6 @@
 // Handlers of structured exceptions (try / catch / throw), named scopes (scopeName,
 // breakTo, breakOut), explicit locals (private), the variables of a namespace value
-// (setVariable, getVariable), the undefined-variable test (isNil) and halt.
+// (setVariable, getVariable), the undefined-variable test (isNil), nil and halt.
 //
 // They work through the break flags of the local variable spaces: a flagged block stops
 // after its current statement, and so does every loop whose body is flagged.
@@ -150,16 +150,7 @@ GameValue SetVariable(GameState *state, const GameValue &ns, const GameValue &pa
   GameDataNamespace *space = ns.GetNamespace();
   if (!space) return GameValue();
   const GameArrayType &items = pair.GetArray();
-  if (items.Size() != 2)
-  {
-    state->SetEvalError(EvalDim, items.Size(), 2);
-    return GameValue();
-  }
-  if (items[0].GetType() != GameString)
-  {
-    state->TypeError(GameString, items[0].GetType());
-    return GameValue();
-  }
+  if (!CheckPair(state, items, GameString)) return GameValue();
   space->VarSet(LowerName(items[0].GetString()), items[1], false);
   return GameValue();
 }
@@ -180,6 +171,12 @@ GameValue IsNil(GameState *state, const GameValue &code)
   GameDataNamespace *globals = state->GetCurrentNamespace();
   Assert(globals);
   return GameValue(RunBlock(state, code).IsNil());
+}
+
+// A new nil each time.
+GameValue Nil(GameState *)
+{
+  return GameValue(new GameDataNil(GameAny));
 }
 
 // Registered as giving nothing, yet it gives false.

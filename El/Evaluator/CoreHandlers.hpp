@@ -84,6 +84,9 @@ GameValue CountIf(GameState *state, const GameValue &condition, const GameValue 
 /// An index or count operand: rounded to the nearest whole number, halves to the even
 /// neighbour. False (out of range) for a NaN or a magnitude of 4194304 or more.
 bool ArrayIndex(float value, int &index);
+/// True when pair holds exactly 2 items, the first of type first; else DIM (items
+/// held, 2) or a type error.
+bool CheckPair(GameState *state, const GameArrayType &pair, const GameType &first);
 GameValue Select(GameState *state, const GameValue &array, const GameValue &index);
 GameValue Set(GameState *state, const GameValue &array, const GameValue &element);
 GameValue Resize(GameState *state, const GameValue &array, const GameValue &count);
@@ -115,6 +118,7 @@ GameValue Private(GameState *state, const GameValue &names);
 GameValue SetVariable(GameState *state, const GameValue &ns, const GameValue &pair);
 GameValue GetVariable(GameState *state, const GameValue &ns, const GameValue &name);
 GameValue IsNil(GameState *state, const GameValue &code);
+GameValue Nil(GameState *state);
 GameValue Halt(GameState *state);
 
 // Types, information and diagnostics (CoreInfo.cpp).
@@ -123,6 +127,9 @@ GameValue SupportInfo(GameState *state, const GameValue &mask);
 GameValue Echo(GameState *state, const GameValue &text);
 /// assert and compile: the operand itself.
 GameValue Identity(GameState *state, const GameValue &value);
+/// comment, waitUntil, scriptName and disableSerialization: nothing.
+GameValue Nothing(GameState *state, const GameValue &x);
+GameValue NothingNular(GameState *state);
 
 /// Declares name in this very space (not in a parent) and sets it.
 void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &value, bool readOnly);
@@ -136,9 +143,5 @@ bool CheckCodeItems(GameState *state, const GameValue &array, int count);
 GameValue RunBlockWith(GameState *state, const GameValue &code, const char *name, const GameValue &value,
                        bool readOnly);
 
-/// comment, waitUntil, scriptName and disableSerialization: nothing.
-GameValue Nothing(GameState *state, const GameValue &x);
-GameValue NothingNular(GameState *state);
-GameValue Nil(GameState *state);
 
 } // namespace CoreHandlers

@@ -1,6 +1,7 @@
 // Handlers of the information and diagnostic commands: typeName, supportInfo (the
 // registered types and every overload of every command, as the registries hold them),
-// echo, and assert and compile, which hand their operand back.
+// echo, assert and compile, which hand their operand back, and the commands that do
+// nothing here (comment, waitUntil, scriptName, disableSerialization).
 
 #include "El/Evaluator/CoreHandlers.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
@@ -164,6 +165,19 @@ GameValue SupportInfo(GameState *state, const GameValue &maskValue)
 GameValue Echo(GameState *state, const GameValue &text)
 {
   state->Echo(text.GetString());
+  return GameValue();
+}
+
+// comment, waitUntil, scriptName: the argument is ignored (waitUntil does not evaluate
+// its condition).
+GameValue Nothing(GameState *, const GameValue &)
+{
+  return GameValue();
+}
+
+// disableSerialization.
+GameValue NothingNular(GameState *)
+{
   return GameValue();
 }
 
