@@ -272,6 +272,15 @@ TEST(ConfigBinary, UnloadingSourceLeavesPlaceholders)
   back.GetEntry(2);
   EXPECT_EQ(source->loads, (std::vector<std::string>{"A 28 14", "B 42 22"}));
   EXPECT_EQ(back.GetEntry(1)->GetInt(), 2);
+
+  // writing loads what is still unloaded, so the written data holds whole bodies
+  ParamFile more;
+  Ref<UnloadingSource> second(new UnloadingSource);
+  second->file = &more;
+  ASSERT_EQ(Read(more, bytes, 8, second.GetRef()), 0);
+  Write(more);
+  EXPECT_EQ(second->loads, (std::vector<std::string>{"A 28 14", "B 42 22"}));
+  more.Clear();
   back.Clear();
 }
 
@@ -308,6 +317,25 @@ TEST(ConfigFile, FreeingMemoryUnloadsTheOldestClass)
   EXPECT_EQ(messages.Joined(), "");
   back.Clear();
   EXPECT_EQ(back.GetUnloadCount(), 0);
+}
+
+TEST(ConfigFile, ASourceThatCanUnloadIsWrappedWhenParsingText)
+{
+  MessageCapture messages;
+  Ref<UnloadingSource> source(new UnloadingSource);
+  ParamFile file;
+  source->file = &file;
+  ConfigInput input("class A { x = 1; };");
+  file.SetName("test.cfg");
+  ASSERT_EQ(file.ParseStream(input.in, source.GetRef()), 0);
+  EXPECT_EQ(messages.Joined(), "Strange - source source of .cpp file can unload\n");
+  // text loading never keeps a source that can unload: nothing to register or unload
+  EXPECT_FALSE(file.IMemoryFreeOnDemand::IsInList());
+  ASSERT_NE(file.GetSource(), nullptr);
+  EXPECT_FALSE(file.GetSource()->CanUnload());
+  EXPECT_STREQ(file.GetSource()->GetDebugName().Data(), "(source - no unload)");
+  EXPECT_EQ(file.GetUnloadCount(), 0);
+  EXPECT_EQ(file.FreeOneItem(), 0u);
 }
 
 TEST(ParamEntryIndex, GrowsRemovesAndFindsInAnyCase)

@@ -242,6 +242,11 @@ public:
     log.push_back(std::string("string ") + expression);
     result = "0x20";
   }
+  float EvaluateFloat(const char *expression) override
+  {
+    log.push_back(std::string("float ") + expression);
+    return 2.5f;
+  }
   void Execute(const char *text) override { log.push_back(std::string("execute ") + text); }
   void SetVariable(const char *name, float value, bool a, bool b) override
   {
@@ -293,6 +298,24 @@ TEST(ConfigParser, DefaultEvaluatorLeavesTexts)
   EXPECT_EQ(file.GetEntryCount(), 2);
   EXPECT_EQ(file.FindEntry("x")->GetFloat(), 0.0f);
   EXPECT_STREQ(file.FindEntry("x")->GetString().Data(), "1+2");
+}
+
+TEST(ConfigFile, ValuesEvaluateThroughTheFileUntilItIsCleared)
+{
+  RecordingFunctions functions;
+  MessageCapture messages;
+  ParamFile file;
+  ASSERT_EQ(ParseText(file, "x = @\"a + 1\";\nt = speed;\n"), 0);
+  ParamEntryRef x = file.FindEntry("x");
+  EXPECT_STREQ(x->GetString().Data(), "0x20"); // the recording evaluator's text
+  EXPECT_EQ(x->GetFloat(), 2.5f);
+  // a text that is no number evaluates too
+  EXPECT_EQ(file.FindEntry("t")->GetFloat(), 2.5f);
+  EXPECT_STREQ(file.EvaluateString("q").Data(), "0x20");
+  file.Clear();
+  EXPECT_EQ(file.GetEvaluator(), nullptr);
+  EXPECT_STREQ(file.EvaluateString("q").Data(), "");
+  EXPECT_EQ(messages.Joined(), "");
 }
 
 TEST(ConfigFile, GoldenTextAndStableResave)
