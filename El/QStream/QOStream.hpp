@@ -56,6 +56,9 @@ public:
 
   int32_t GetLength() const { return _length; }
   QIStreamBuffer *GetBuffer() const { return _buffer.GetRef(); }
+  /// Empties the stream: position, size and high-water marks back to 0; the buffer
+  /// stays allocated.
+  void Reset() { _writePos = _filled = _bufferStart = _length = 0; }
 };
 
 /// Everything in memory: the buffer is the whole stream and grows by doubling.

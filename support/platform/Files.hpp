@@ -114,4 +114,35 @@ void FreeSharedLibrary(void *library);
 /// Whether a byte begins a double-byte character of the current code page.
 bool IsLeadByte(unsigned char c);
 
+/// The entries of one folder whose names match a wildcard pattern ("C:\data\*.q3m"), as
+/// FindFirstFileA and FindNextFileA give them. Names match as Windows matches them: "*"
+/// any run of characters, "?" one character, letters without case (A-Z), "*.*" every
+/// name, a pattern ending in "." names without an extension. "." and ".." come too when
+/// the pattern matches them. The order is the file system's; the POSIX side sorts the
+/// names without case, the order NTFS gives. The search is closed by the destructor.
+class FolderSearch
+{
+public:
+  explicit FolderSearch(const char *pattern);
+  ~FolderSearch();
+  FolderSearch(const FolderSearch &) = delete;
+  FolderSearch &operator=(const FolderSearch &) = delete;
+
+  /// Moves to the next entry (the first on the first call); false when there is no
+  /// more, also when the folder cannot be read.
+  bool Next();
+  /// The name of the entry (no folder part).
+  const char *Name() const;
+  /// Its attribute bits (AttributeDirectory for a folder).
+  uint32_t Attributes() const;
+  bool IsFolder() const { return (Attributes() & AttributeDirectory) != 0; }
+
+private:
+  struct State;
+  State *_state;
+};
+
+/// Whether a name matches a wildcard pattern by the rules of FolderSearch.
+bool MatchesWildcard(const char *name, const char *pattern);
+
 } // namespace Platform

@@ -1,0 +1,13 @@
+#include "scripthost/ScriptLibraries.hpp"
+
+#include "El/Evaluator/GameState.hpp"
+
+void RegisterScriptLibraries(GameState &state)
+{
+  // The order of the groups, each added here as it is built:
+  //   "KvScriptLib::LODObjects", "KvScriptLib::ObjectData", "KvScriptLib::Selection",
+  //   "Matrix", "StringsArrays", "dialogs", "KvScript:IOStream", "KvScripts::ImportZqTXT",
+  //   "KvScripts::ImportZqFXT", "SourceSafe", "KvScripts::ObjToolJoinProxy",
+  //   "KvScripts::ImportZQAnim", "PreprocCmd", "KvScripts::FBXplugin".
+  (void)state;
+}
