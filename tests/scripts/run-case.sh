@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Runs one script case through the real KvScript program and compares what it did with
+# what the case expects.
+#
+# Usage: run-case.sh CASE_DIR KVSCRIPT WORK_ROOT STANDIN_DIR [EMULATOR...]
+#
+# A case is a folder. Its files, but for the control files below, are copied into a
+# fresh folder, which is the current folder of the run. Control files:
+#   args             the arguments, one a line (an empty line is an empty argument);
+#                    none: no argument
+#   stdin            the bytes of standard input (none: empty input)
+#   expected-stdout  the exact standard output (none: nothing)
+#   expected-stderr  the exact error output, line by line (none: nothing). Lines that
+#                    begin with "debug: " are the debugger output of the message
+#                    functions: expected on POSIX only, where that output is the error
+#                    output.
+#   exit             the exit code as the program returns it (-1 and so on; none: 0)
+#   program-files/   files placed beside a private copy of the program, which runs
+#                    instead of the built one
+#   debugger         the stand-in debugger beside a private copy of the program: first
+#                    word the variant (full, noinit2, incomplete), the rest its options
+#                    (state=N, trace, crash; see tests/scripthost/StandInDebugger.cpp)
+#   expect-files     names (one a line) that must exist in the current folder afterwards
+# Line ends: "\r\n" in the outputs counts as "\n" (Windows text mode).
+set -u
+case_dir=$1 kvscript=$2 work_root=$3 standin_dir=$4
+shift 4
+emulator=("$@")
+name=$(basename "$case_dir")
+work="$work_root/$name"
+rm -rf "$work"
+mkdir -p "$work/cwd"
+control=(args stdin expected-stdout expected-stderr exit program-files debugger expect-files)
+
+(cd "$case_dir" && tar cf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
+  --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files .) | (cd "$work/cwd" && tar xf -)
+
+program=$kvscript
+debugger_options=
+if [ -d "$case_dir/program-files" ] || [ -f "$case_dir/debugger" ]; then
+  mkdir -p "$work/program"
+  cp "$kvscript" "$work/program/"
+  program="$work/program/$(basename "$kvscript")"
+  [ -d "$case_dir/program-files" ] && cp -r "$case_dir/program-files/." "$work/program/"
+  if [ -f "$case_dir/debugger" ]; then
+    read -r variant debugger_options < "$case_dir/debugger"
+    case "$kvscript" in
+      *.exe) library_name=Trevisk.dll; suffix=.dll; prefix= ;;
+      *) library_name=libTrevisk.so; suffix=.so; prefix=lib ;;
+    esac
+    case "$variant" in
+      full) built=Trevisk ;;
+      noinit2) built=TreviskNoInit2 ;;
+      incomplete) built=TreviskIncomplete ;;
+      *) echo "unknown debugger variant $variant"; exit 1 ;;
+    esac
+    cp "$standin_dir/$prefix$built$suffix" "$work/program/$library_name"
+  fi
+fi
+
+args=()
+if [ -f "$case_dir/args" ]; then
+  while IFS= read -r line || [ -n "$line" ]; do args+=("$line"); done < "$case_dir/args"
+fi
+input=/dev/null
+[ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
+
+(cd "$work/cwd" && VEXA_TEST_DEBUGGER="$debugger_options" "${emulator[@]}" "$program" "${args[@]}" \
+  < "$input" > "$work/stdout" 2> "$work/stderr")
+code=$?
+
+windows=0
+case "$program" in *.exe) windows=1 ;; esac
+
+expected_code=0
+[ -f "$case_dir/exit" ] && expected_code=$(tr -d ' \r\n' < "$case_dir/exit")
+expected_code=$(( (expected_code + 256) % 256 ))
+
+# The current folder as the program writes it ("\" separators; under wine on drive Z:)
+# reads @CWD@ in the expectations.
+cwd_shown=$(cd "$work/cwd" && pwd)
+cwd_shown=${cwd_shown//\//\\}
+[ $windows = 1 ] && cwd_shown="Z:$cwd_shown"
+for stream in stdout stderr; do
+  content=$(sed 's/\r$//' "$work/$stream"; echo .)
+  content=${content%.}
+  printf '%s' "${content//"$cwd_shown"/@CWD@}" > "$work/$stream.txt"
+done
+: > "$work/expected-stdout"
+[ -f "$case_dir/expected-stdout" ] && cp "$case_dir/expected-stdout" "$work/expected-stdout"
+: > "$work/expected-stderr"
+if [ -f "$case_dir/expected-stderr" ]; then
+  if [ $windows = 1 ]; then
+    grep -v '^debug: ' "$case_dir/expected-stderr" > "$work/expected-stderr"
+  else
+    sed 's/^debug: //' "$case_dir/expected-stderr" > "$work/expected-stderr"
+  fi
+fi
+
+status=0
+if ! cmp -s "$work/expected-stdout" "$work/stdout.txt"; then
+  echo "== $name: standard output differs (expected, then actual)"
+  diff "$work/expected-stdout" "$work/stdout.txt"
+  status=1
+fi
+if ! cmp -s "$work/expected-stderr" "$work/stderr.txt"; then
+  echo "== $name: error output differs (expected, then actual)"
+  diff "$work/expected-stderr" "$work/stderr.txt"
+  status=1
+fi
+if [ "$code" != "$expected_code" ]; then
+  echo "== $name: exit code $code, expected $expected_code"
+  status=1
+fi
+if [ -f "$case_dir/expect-files" ]; then
+  while IFS= read -r file || [ -n "$file" ]; do
+    [ -z "$file" ] && continue
+    if [ ! -e "$work/cwd/$file" ]; then
+      echo "== $name: $file is missing after the run"
+      status=1
+    fi
+  done < "$case_dir/expect-files"
+fi
+[ $status = 0 ] && rm -rf "$work"
+exit $status
