@@ -1,0 +1,262 @@
+// The host program's parts that scripts cannot reach directly: switch parsing, the exit
+// code, wildcard matching, the folder walk, include folders and preprocess errors. The
+// program as a whole is tested by the script cases under tests/scripts/host.
+
+#include "common/MessageCapture.hpp"
+#include "common/TempFolder.hpp"
+#include "scripthost/HostProgram.hpp"
+#include "support/platform/Files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct SwitchCase
+{
+  std::vector<std::string> args;
+  const char *set; ///< the letters set, in the order a c d f l p q s w
+  int end;         ///< index of the first argument after the switches
+};
+
+std::string Letters(const SwitchSet &s)
+{
+  std::string out;
+  if (s.a) out += 'a';
+  if (s.c) out += 'c';
+  if (s.d) out += 'd';
+  if (s.f) out += 'f';
+  if (s.l) out += 'l';
+  if (s.p) out += 'p';
+  if (s.q) out += 'q';
+  if (s.s) out += 's';
+  if (s.w) out += 'w';
+  return out;
+}
+
+TEST(HostSwitches, Table)
+{
+  const SwitchCase cases[] = {
+    {{"KvScript", "-f-s", "x"}, "fs", 2},
+    {{"KvScript", "-fs", "x"}, "f", 2},
+    {{"KvScript", "-F", "x"}, "", 2},
+    {{"KvScript", "-", "x"}, "", 2},
+    {{"KvScript", "-q", "-a", "x", "-f"}, "aq", 3},
+    {{"KvScript", "-w-", "x"}, "w", 2},
+    {{"KvScript", "--f", "x"}, "", 2},
+    {{"KvScript", "-a-c-d-f-l-p-q-s-w"}, "acdflpqsw", 2},
+    {{"KvScript", "x", "-f"}, "", 1},
+    {{"KvScript", "", "-f"}, "", 1},
+#ifdef _WIN32
+    {{"KvScript", "/f/s", "x"}, "fs", 2},
+    {{"KvScript", "-f/s", "x"}, "fs", 2},
+#else
+    // Absolute paths stay arguments.
+    {{"KvScript", "/f/s", "x"}, "", 1},
+    {{"KvScript", "-f/s", "x"}, "f", 2},
+#endif
+  };
+  for (const SwitchCase &c : cases)
+  {
+    std::vector<char *> argv;
+    for (const std::string &a : c.args) argv.push_back(const_cast<char *>(a.c_str()));
+    int index = 1;
+    SwitchSet set = ParseSwitches(argv.data(), int(argv.size()), index);
+    EXPECT_EQ(Letters(set), c.set) << c.args[1];
+    EXPECT_EQ(index, c.end) << c.args[1];
+  }
+}
+
+TEST(HostExitCode, RoundsHalvesToEven)
+{
+  const struct
+  {
+    float value;
+    int code;
+  } cases[] = {{2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-1.0f, -1}, {0.4999f, 0}, {4194303.0f, 4194303},
+               {8388609.0f, 8388609}, {1e20f, 2147483647}, {-1e20f, -2147483647 - 1}};
+  for (const auto &c : cases) EXPECT_EQ(ExitCodeOf(GameValue(c.value)), c.code) << c.value;
+  EXPECT_EQ(ExitCodeOf(GameValue(true)), 1);
+  EXPECT_EQ(ExitCodeOf(GameValue(false)), 0);
+  EXPECT_EQ(ExitCodeOf(GameValue("7")), 0);
+  EXPECT_EQ(ExitCodeOf(GameValue()), 0);
+}
+
+TEST(HostWildcard, MatchesAsWindows)
+{
+  const struct
+  {
+    const char *name, *pattern;
+    bool match;
+  } cases[] = {
+    {"a.txt", "*.txt", true},   {"A.TXT", "*.txt", true},   {"a.txt.bak", "*.txt", false},
+    {"abc", "*.*", true},       {".", "*.*", true},         {"abc", "a?c", true},
+    {"ac", "a?c", false},       {"readme", "*.", true},     {"read.me", "*.", false},
+    {"abc", "ab*.*", true},     {"x.q3m", "x.q3m", true},   {"data1.q3m", "data?.q3m", true},
+    {"aXbXc", "a*b*c", true},   {"aXbX", "a*b*c", false},   {"", "*", true},
+  };
+  for (const auto &c : cases) EXPECT_EQ(Platform::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}
+
+class RecordingWalk : public MassProcess
+{
+public:
+  std::vector<std::string> seen;
+  std::string stopAt;
+  std::string skipFolder;
+
+  bool ProcessFile(const char *path) override
+  {
+    seen.push_back(std::string("file ") + Short(path));
+    return Short(path) != stopAt;
+  }
+  bool EnterFolder(const char *path) override
+  {
+    seen.push_back(std::string("enter ") + Short(path));
+    return Short(path) != skipFolder;
+  }
+  void LeaveFolder(const char *path) override { seen.push_back(std::string("leave ") + Short(path)); }
+
+  std::string root;
+  std::string Short(const char *path) const
+  {
+    std::string p = path;
+    return p.compare(0, root.size(), root) == 0 ? p.substr(root.size()) : p;
+  }
+};
+
+TEST(HostFolderWalk, OwnFilesFirstThenSubfoldersDepthFirst)
+{
+  TempFolder temp;
+  for (const char *f : {"b.txt", "a.txt", "x.dat", "s1\\c.txt", "s1\\deep\\d.txt", "s2\\e.txt", "s2\\f.dat"})
+    temp.Write(f, "");
+  RecordingWalk walk;
+  walk.root = temp.Root() + "\\";
+  EXPECT_TRUE(walk.ProcessFolder(temp.Root().c_str(), "*.txt", true));
+  std::vector<std::string> expected = {"file a.txt",       "file b.txt",          "enter s1",   "file s1\\c.txt",
+                                       "enter s1\\deep",   "file s1\\deep\\d.txt", "leave s1\\deep", "leave s1",
+                                       "enter s2",         "file s2\\e.txt",      "leave s2"};
+#ifdef _WIN32
+  // The file system's own order; only the sets are fixed.
+  std::sort(expected.begin(), expected.end());
+  std::sort(walk.seen.begin(), walk.seen.end());
+#endif
+  EXPECT_EQ(walk.seen, expected);
+
+  RecordingWalk flat;
+  flat.root = temp.Root() + "\\";
+  EXPECT_TRUE(flat.ProcessFolder((temp.Root() + "\\").c_str(), "*.dat", false));
+  EXPECT_EQ(flat.seen, std::vector<std::string>{"file x.dat"});
+
+  RecordingWalk stopped;
+  stopped.root = temp.Root() + "\\";
+  stopped.stopAt = "s1\\c.txt";
+  EXPECT_FALSE(stopped.ProcessFolder(temp.Root().c_str(), "c.txt", true));
+  EXPECT_EQ(stopped.seen.back(), "file s1\\c.txt");
+
+  RecordingWalk skipping;
+  skipping.root = temp.Root() + "\\";
+  skipping.skipFolder = "s1";
+  EXPECT_TRUE(skipping.ProcessFolder(temp.Root().c_str(), "d.txt", true));
+  std::vector<std::string> skipped = {"enter s1", "enter s2", "leave s2"};
+#ifdef _WIN32
+  std::sort(skipping.seen.begin(), skipping.seen.end());
+#endif
+  EXPECT_EQ(skipping.seen, skipped);
+}
+
+TEST(HostFolderWalk, MissingFolderFindsNothing)
+{
+  RecordingWalk walk;
+  EXPECT_TRUE(walk.ProcessFolder("no-such-folder-here", "*.*", true));
+  EXPECT_TRUE(walk.seen.empty());
+}
+
+class TestScript : public KvScriptClass
+{
+public:
+  void SetError(int code, const char *file, int line)
+  {
+    _error = code;
+    _fileName = file;
+    _line = line;
+  }
+};
+
+TEST(HostScript, IncludeFolderList)
+{
+  const struct
+  {
+    const char *list;
+    std::vector<std::string> folders;
+  } cases[] = {
+    {";;a;;b;", {"a", "b"}},
+    {"u:\\tools\\korvane2\\dist", {"u:\\tools\\korvane2\\dist"}},
+    {" a ;b", {" a ", "b"}},
+    {"", {}},
+  };
+  for (const auto &c : cases)
+  {
+    TestScript script;
+    script.SetIncludeFolders(c.list);
+    const AutoArray<RString> &folders = script.GetIncludeFolders();
+    ASSERT_EQ(folders.Size(), int(c.folders.size()) + 2) << c.list;
+    for (int i = 0; i < int(c.folders.size()); i++) EXPECT_STREQ(folders[i], c.folders[i].c_str());
+    // Then the program's folder and the current folder, neither with a closing "\".
+    std::string program = folders[folders.Size() - 2].Data();
+    EXPECT_FALSE(program.empty());
+    EXPECT_NE(program.back(), '\\');
+    char current[1040];
+    Platform::FullPathName(".", current, sizeof(current));
+    EXPECT_STREQ(folders[folders.Size() - 1], current);
+  }
+}
+
+TEST(HostScript, PreprocessErrorTexts)
+{
+  const struct
+  {
+    int code;
+    const char *text;
+  } cases[] = {
+    {0, "Preprocess error: 0 OK at f.zqkvs line 3"},
+    {1, "Preprocess error: 1 #include file not found at f.zqkvs line 3"},
+    {8, "Preprocess error: 8 Unexcepted end of script (didn't you forget parenthesis?) at f.zqkvs line 3"},
+    {12, "Preprocess error: 12 #EndIf excepted at f.zqkvs line 3"},
+    {20, "Preprocess error: 13 Unexcepted error (20) at f.zqkvs line 3"},
+    {-4, "Preprocess error: 13 Unexcepted error (-4) at f.zqkvs line 3"},
+  };
+  for (const auto &c : cases)
+  {
+    TestScript script;
+    script.SetError(c.code, "f.zqkvs", 3);
+    EXPECT_STREQ(script.GetPreprocessError(), c.text);
+  }
+  TestScript none;
+  none.SetError(1, "", 0);
+  EXPECT_STREQ(none.GetPreprocessError(), "Preprocess error: 1 #include file not found at  line 0");
+}
+
+TEST(HostScript, SecondLoadReplacesTheFirst)
+{
+  TempFolder temp;
+  temp.Write("long.zqkvs", "first + script + that + is + long");
+  temp.Write("short.zqkvs", "2");
+  MessageCapture messages;
+  TestScript script;
+  script.SetIncludeFolders("");
+  ASSERT_TRUE(script.LoadScript(temp.Path("long.zqkvs").c_str()));
+  ASSERT_TRUE(script.LoadScript(temp.Path("short.zqkvs").c_str()));
+  EXPECT_STREQ(script.GetText(), "2");
+  script.LoadScriptText("#include \"x\"", 12);
+  EXPECT_STREQ(script.GetText(), "#include \"x\"");
+  // A completed load leaves the current path as it was built.
+  EXPECT_STREQ(script.GetCurrentPath(), Pathname().GetFullPath());
+  EXPECT_TRUE(messages.lines.empty());
+}
+
+} // namespace
