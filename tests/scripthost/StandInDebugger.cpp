@@ -69,6 +69,10 @@ public:
   int32_t _state = 0;
   bool _crash = false;
 
+  // A real fault, not one the undefined-behaviour checks of the test build catch first.
+#if defined(__GNUC__) && !defined(_WIN32)
+  __attribute__((no_sanitize("undefined")))
+#endif
   void CrashWhenAsked()
   {
     if (!_crash) return;

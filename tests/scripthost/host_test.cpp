@@ -132,6 +132,8 @@ public:
 TEST(HostFolderWalk, OwnFilesFirstThenSubfoldersDepthFirst)
 {
   TempFolder temp;
+  std::filesystem::create_directories(temp.Native("s1\\deep"));
+  std::filesystem::create_directories(temp.Native("s2"));
   for (const char *f : {"b.txt", "a.txt", "x.dat", "s1\\c.txt", "s1\\deep\\d.txt", "s2\\e.txt", "s2\\f.dat"})
     temp.Write(f, "");
   RecordingWalk walk;
