@@ -158,7 +158,8 @@ TEST(HostFolderWalk, OwnFilesFirstThenSubfoldersDepthFirst)
   stopped.root = temp.Root() + "\\";
   stopped.stopAt = "s1\\c.txt";
   EXPECT_FALSE(stopped.ProcessFolder(temp.Root().c_str(), "c.txt", true));
-  EXPECT_EQ(stopped.seen.back(), "file s1\\c.txt");
+  // The folder that stopped is still left.
+  EXPECT_EQ(stopped.seen, (std::vector<std::string>{"enter s1", "file s1\\c.txt", "leave s1"}));
 
   RecordingWalk skipping;
   skipping.root = temp.Root() + "\\";
