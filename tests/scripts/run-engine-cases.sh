@@ -57,7 +57,8 @@ while [ $i -lt $count ]; do
   cases=$((cases + 1))
 
   printf '%s' "$script" > "$work/script"
-  (cd "$work" && "${emulator[@]}" "$kvscript" -c < "$work/script" > "$work/stdout" 2> "$work/stderr")
+  # A case that never ends must not hang the whole file.
+  (cd "$work" && timeout 60 "${emulator[@]}" "$kvscript" -c < "$work/script" > "$work/stdout" 2> "$work/stderr")
   expected=('Executing script with ""')
   [ $windows = 0 ] && expected+=("${errors[@]}")
   if [ "$expect" = "<result>true</result>" ]; then
