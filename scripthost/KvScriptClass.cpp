@@ -126,7 +126,8 @@ GameValue KvScriptClass::Run(GameState &state)
   GameValue result;
   {
     CrashGuardScope guard(state, _currentPath);
-    result = state.EvaluateText(GetText(), nullptr, nullptr);
+    GameEvaluationOptions options; // no local assignments, the default namespace allowed
+    result = state.EvaluateText(GetText(), &options, nullptr);
   }
   state.EndContext();
   return result;
