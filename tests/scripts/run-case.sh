@@ -19,7 +19,8 @@
 #                    instead of the built one
 #   debugger         the stand-in debugger beside a private copy of the program: first
 #                    word the variant (full, noinit2, incomplete), the rest its options
-#                    (state=N, trace, crash; see tests/scripthost/StandInDebugger.cpp)
+#                    (state=N, trace, crash; see tests/scripthost/StandInDebugger.cpp;
+#                    in-current-folder puts it into the current folder instead)
 #   expect-files     names (one a line) that must exist in the current folder afterwards
 # Line ends: "\r\n" in the outputs counts as "\n" (Windows text mode).
 set -u
@@ -54,7 +55,10 @@ if [ -d "$case_dir/program-files" ] || [ -f "$case_dir/debugger" ]; then
       incomplete) built=TreviskIncomplete ;;
       *) echo "unknown debugger variant $variant"; exit 1 ;;
     esac
-    cp "$standin_dir/$prefix$built$suffix" "$work/program/$library_name"
+    destination="$work/program"
+    # "in-current-folder": planted in the current folder, where it must never be found.
+    [[ " $debugger_options " == *" in-current-folder "* ]] && destination="$work/cwd"
+    cp "$standin_dir/$prefix$built$suffix" "$destination/$library_name"
   fi
 fi
 
