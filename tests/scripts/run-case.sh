@@ -90,6 +90,13 @@ for stream in stdout stderr; do
   content=${content%.}
   printf '%s' "${content//"$cwd_shown"/@CWD@}" > "$work/$stream.txt"
 done
+# The string banks say goodbye on the debugger output when the program ends; on POSIX
+# that is the error output. Texts still held then would follow them and stay.
+if [ $windows = 0 ]; then
+  while [ "$(tail -n 1 "$work/stderr.txt")" = "RStringBank destruct" ]; do
+    head -n -1 "$work/stderr.txt" > "$work/stderr.cut" && mv "$work/stderr.cut" "$work/stderr.txt"
+  done
+fi
 : > "$work/expected-stdout"
 [ -f "$case_dir/expected-stdout" ] && cp "$case_dir/expected-stdout" "$work/expected-stdout"
 : > "$work/expected-stderr"

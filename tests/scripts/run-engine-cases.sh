@@ -67,6 +67,8 @@ while [ $i -lt $count ]; do
     expected+=("$expect")
   fi
   mapfile -t actual < <(sed 's/\r$//' "$work/stderr")
+  # The string banks' goodbye at the end (debugger output, the error output on POSIX).
+  while [ ${#actual[@]} -gt 0 ] && [ "${actual[-1]}" = "RStringBank destruct" ]; do unset 'actual[-1]'; done
   if [ "${expected[*]}" != "${actual[*]}" ] || [ ${#expected[@]} != ${#actual[@]} ]; then
     failures=$((failures + 1))
     echo "$case_file:$start: case failed"
