@@ -4,12 +4,14 @@
 
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
+#include "scripthost/CrashGuard.hpp"
 #include "scripthost/HostProgram.hpp"
 #include "support/platform/Files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -259,6 +261,39 @@ TEST(HostScript, SecondLoadReplacesTheFirst)
   EXPECT_STREQ(script.GetText(), "#include \"x\"");
   // A completed load leaves the current path as it was built.
   EXPECT_STREQ(script.GetCurrentPath(), Pathname().GetFullPath());
+  EXPECT_TRUE(messages.lines.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(HostDebugger, MemoryCallbacksByKind)
+{
+  for (int kind : {0, 1, 2})
+  {
+    void *block = DebuggerAlloc(24, kind);
+    ASSERT_NE(block, nullptr) << kind;
+    memset(block, 0x5A, 24);
+    DebuggerFree(block, kind);
+  }
+  EXPECT_EQ(DebuggerAlloc(24, 3), nullptr);
+  EXPECT_EQ(DebuggerAlloc(24, -1), nullptr);
+  // Unknown kinds free nothing.
+  int onStack = 0;
+  DebuggerFree(&onStack, 3);
+}
+
+TEST(HostDebugger, MissingLibraryBindsNothingSilently)
+{
+  MessageCapture messages;
+  DebuggerLibrary library;
+  EXPECT_FALSE(library.Load("NoSuchDebuggerLibrary.dll"));
+  EXPECT_FALSE(library.IsLoaded());
+  DebuggerInstance instance(library);
+  EXPECT_EQ(instance.GetDebugger(), nullptr);
+  EXPECT_EQ(DebuggerState(nullptr), 0);
   EXPECT_TRUE(messages.lines.empty());
 }
 
