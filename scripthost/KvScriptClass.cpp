@@ -22,6 +22,17 @@ KvScriptStream *OpenScriptStream(const char *path)
   return nullptr;
 }
 
+/// The name with "\\" for every "/": the system accepts both, path resolution splits at
+/// "\\" only (absolute POSIX paths come with "/").
+RString WithBackslashes(const char *name)
+{
+  RString path(name);
+  if (!strchr(path, '/')) return path;
+  char *out = path.CreateBuffer(path.GetLength());
+  for (int i = 0; name[i]; i++) out[i] = name[i] == '/' ? '\\' : name[i];
+  return path;
+}
+
 } // namespace
 
 KvScriptClass::KvScriptClass() : GameVarSpace(false), _currentPath() {}
@@ -80,8 +91,9 @@ RString KvScriptClass::GetPreprocessError() const
   return message;
 }
 
-QIStream *KvScriptClass::OpenInclude(const char *name)
+QIStream *KvScriptClass::OpenInclude(const char *fileName)
 {
+  RString name = WithBackslashes(fileName);
   KvScriptStream *stream = new KvScriptStream;
   stream->_savedPath = _currentPath;
   Pathname resolved(name, _currentPath);
