@@ -1,7 +1,7 @@
 -- Building an array of pseudo-random numbers and sorting it by insertion.
 local a = {}
 local seed = 1
-for i = 1, 1500 do seed = (seed * 75 + 74) % 65537; a[#a + 1] = seed end
+for i = 1, 300 do seed = (seed * 75 + 74) % 65537; a[#a + 1] = seed end
 for i = 2, #a do
   local v = a[i]
   local j = i - 1

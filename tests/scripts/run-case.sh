@@ -6,8 +6,8 @@
 #
 # A case is a folder. Its files, but for the control files below, are copied into a
 # fresh folder, which is the current folder of the run. Control files:
-#   args             the arguments, one a line (an empty line is an empty argument);
-#                    none: no argument
+#   args             the arguments, one a line (an empty line is an empty argument;
+#                    @CWD@ stands for the current folder of the run); none: no argument
 #   stdin            the bytes of standard input (none: empty input)
 #   expected-stdout  the exact standard output (none: nothing)
 #   expected-stderr  the exact error output, line by line (none: nothing). Lines that
@@ -62,9 +62,15 @@ if [ -d "$case_dir/program-files" ] || [ -f "$case_dir/debugger" ]; then
   fi
 fi
 
+windows=0
+case "$program" in *.exe) windows=1 ;; esac
+
+# @CWD@ in an argument is the current folder of the run as the program's system names it.
+cwd_arg="$work/cwd"
+[ $windows = 1 ] && cwd_arg="Z:${cwd_arg//\//\\}"
 args=()
 if [ -f "$case_dir/args" ]; then
-  while IFS= read -r line || [ -n "$line" ]; do args+=("$line"); done < "$case_dir/args"
+  while IFS= read -r line || [ -n "$line" ]; do args+=("${line//@CWD@/$cwd_arg}"); done < "$case_dir/args"
 fi
 input=/dev/null
 [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
@@ -72,9 +78,6 @@ input=/dev/null
 (cd "$work/cwd" && VEXA_TEST_DEBUGGER="$debugger_options" "${emulator[@]}" "$program" "${args[@]}" \
   < "$input" > "$work/stdout" 2> "$work/stderr")
 code=$?
-
-windows=0
-case "$program" in *.exe) windows=1 ;; esac
 
 expected_code=0
 [ -f "$case_dir/exit" ] && expected_code=$(tr -d ' \r\n' < "$case_dir/exit")
