@@ -88,7 +88,8 @@ double CosKernel(double r)
   return 1.0 + r2 * p;
 }
 
-/// Sine and cosine of angle (radians); NaN for infinite and NaN angles.
+} // namespace
+
 void SinCos(float angle, float &sinValue, float &cosValue)
 {
   double x = angle;
@@ -111,6 +112,9 @@ void SinCos(float angle, float &sinValue, float &cosValue)
   default: sinValue = float(-c), cosValue = float(s); break;
   }
 }
+
+namespace
+{
 
 /// Component-wise: the bound takes the point unless the point lies beyond it (so a NaN
 /// bound always takes the point and a NaN point always replaces the bound).

@@ -12,7 +12,8 @@
 #include <cstdint>
 
 /// Bit pattern a default-constructed vector or matrix holds in each component: a
-/// signalling NaN, so that a value nobody set shows up as soon as it is used.
+/// signalling NaN, so that a value nobody set shows up as soon as it is used. The
+/// operators that build a new matrix fill it with this pattern before writing it.
 constexpr uint32_t UnsetFloatBits = 0x7F887F88u;
 
 /// 2^-126, the smallest normal float: a squared length at or below it counts as zero.
@@ -41,6 +42,45 @@ inline int FastRoundToInt(float x)
   float sum = x + 12582912.0f; // 1.5 * 2^23: the integer part lands in the low mantissa bits
   return int(std::bit_cast<uint32_t>(sum) & 0x7FFFFF) - 0x400000;
 }
+
+/// Sine and cosine of an angle in radians, computed in double precision by the library's
+/// own routine and rounded to float; NaN for infinite and NaN angles.
+void SinCos(float angle, float &sinValue, float &cosValue);
+float Sin(float angle);
+float Cos(float angle);
+/// The square root, rounded to float (exact: IEEE square roots are correctly rounded).
+float Sqrt(float x);
+
+// Scalar helpers. The comparisons are written so that a NaN first argument yields the
+// second one: FloatMax(NaN, b) and FloatMin(NaN, b) give b.
+inline float FloatMax(float a, float b) { return b < a ? a : b; }
+inline float FloatMin(float a, float b) { return b > a ? a : b; }
+inline void SaturateMin(float &value, float x) { value = FloatMin(value, x); }
+inline void SaturateMax(float &value, float x) { value = FloatMax(value, x); }
+/// Raised to lo, then lowered to hi: hi wins when lo > hi; a NaN value becomes lo (or hi).
+inline void Saturate(float &value, float lo, float hi)
+{
+  SaturateMax(value, lo);
+  SaturateMin(value, hi);
+}
+inline float Inv(float x) { return 1.0f / x; }
+inline float Square(float x) { return x * x; }
+inline float InvSquareSize(float x, float y, float z) { return 1.0f / (x * x + y * y + z * z); }
+/// x - m * round(x / m - 0.5): for m > 0 the result lies in [0, m]; when x / m is an
+/// exact odd integer the result is m, for an exact even integer 0 (ties to even).
+float FloatModulo(float x, float m);
+/// a - b wrapped into [-pi, pi]; a difference of at most pi (as a float) is returned as is.
+float AngleDifference(float a, float b);
+/// y0 at and below x0, y1 at and above x1, linear between.
+float InterpolateClamped(float x, float x0, float x1, float y0, float y1);
+/// True for a finite number; a NaN or an infinity is sent to TraceFailure
+/// ("Non-finite number %g") and gives false.
+bool CheckFloat(float x);
+
+class Matrix3P;
+class Matrix4P;
+template <class T>
+class Array;
 
 class Vector3P
 {
@@ -101,7 +141,43 @@ public:
   float CosAngle(const Vector3P &b) const;
   /// 0 when the squared distance is at most 2^-126.
   float Distance(const Vector3P &b) const;
+
+  float InvSquareSize() const { return 1.0f / SquareSize(); }
+  /// Normalises in place (by the exact square root) and returns the former length; a
+  /// vector whose squared length is at most 2^-126 stays as it is and gives 0.
+  float NormalizeSize();
+  /// Sine of the angle to other, negative when (this x other) points away from reference;
+  /// 0 when either vector is zero.
+  float SinAngle(const Vector3P &other, const Vector3P &reference) const;
+  /// out = the projection of this vector onto `onto`, which must not be zero.
+  void Project(const Vector3P &onto, Vector3P &out) const;
+  /// CheckFloat of x, y and z in turn, stopping at the first failure.
+  bool IsFinite() const;
+  /// Every component strictly between 0.99999 and 1.00001.
+  bool IsUnitScale() const;
+  /// this = orientation of m times v (v may be this vector).
+  void SetRotate(const Matrix4P &m, const Vector3P &v);
+  /// out = orientation of m times v; returns out.
+  static Vector3P &Rotate(const Matrix4P &m, const Vector3P &v, Vector3P &out);
+  /// this = m v (orientation and position).
+  void SetFastTransform(const Matrix4P &m, const Vector3P &v);
+  /// this = transpose(m) v: component i is column i of m dotted with v.
+  void SetMultiplyLeft(const Vector3P &v, const Matrix3P &m);
+  /// The direction of u x v scaled so that its largest component (ties to z, then y) is
+  /// exactly -1; returns that component's magnitude. Below 0.001 the vector is left as
+  /// it is and the result is -1.
+  float SetCrossDominant(const Vector3P &u, const Vector3P &v);
+  /// A null direction of the symmetric matrix with rows (a b c), (b d e), (c e f): from
+  /// rows 0 and 1, else rows 1 and 2; the score of SetCrossDominant.
+  float SetSymmetricNullVector(float a, float b, float c, float d, float e, float f);
 };
+
+/// Component-wise v = min(v, w) and v = max(v, w).
+void SaturateMin(Vector3P &v, const Vector3P &w);
+void SaturateMax(Vector3P &v, const Vector3P &w);
+/// Component-wise minimum and maximum of a and b into out.
+void VectorMin(Vector3P &out, const Vector3P &a, const Vector3P &b);
+void VectorMax(Vector3P &out, const Vector3P &a, const Vector3P &b);
 
 /// Widens the box [min, max] to hold point, component by component. A bound that is NaN
 /// (the unset marker) takes the point's value; a NaN point makes the bound NaN.
@@ -150,6 +226,52 @@ public:
   /// Gauss-Jordan elimination with partial pivoting. A singular matrix is not reported
   /// (a column without a pivot is skipped); the result is then not an inverse.
   void SetInverseGeneral(const Matrix3P &m);
+
+  // Element-wise arithmetic, scale estimates, the symmetric eigen decomposition.
+  void SetUp(const Vector3P &v) { _up = v; }
+  void SetDirection(const Vector3P &v) { _direction = v; }
+  /// this x other into a new matrix.
+  Matrix3P operator*(const Matrix3P &other) const;
+  Matrix3P operator+(const Matrix3P &other) const;
+  Matrix3P operator-(const Matrix3P &other) const;
+  Matrix3P &operator+=(const Matrix3P &other);
+  Matrix3P &operator-=(const Matrix3P &other);
+  Matrix3P &operator*=(float s);
+  void SetAdd(const Matrix3P &a, const Matrix3P &b);
+  void SetScaled(const Matrix3P &m, float s);
+  void AddScaled(const Matrix3P &m, float s);
+  /// Every element finite (no trace).
+  bool IsFinite() const;
+  /// Rotations about the axes by an angle in radians.
+  void SetRotationX(float angle);
+  void SetRotationY(float angle);
+  void SetRotationZ(float angle);
+  /// The matrix M with M w = v x w.
+  void SetCrossProduct(const Vector3P &v);
+  float Determinant() const;
+  /// The mean squared scale: the sum of the squares of all nine elements over 3.
+  float Scale2() const;
+  /// 1 / sqrt(Scale2()), 1 when Scale2() is not positive.
+  float InvScale() const;
+  /// Rescales so that Scale2() becomes x^2; a matrix whose scale cannot be inverted
+  /// becomes the diagonal (x, x, x).
+  void SetScaleTo(float x);
+  /// An upper bound of the largest squared scale: the largest squared column length plus
+  /// twice the largest magnitude of a dot product of two columns.
+  float MaxScale2Bound() const;
+  void ScaleEstimates(float &mean2, float &bound2) const;
+  /// Whether the columns are orthogonal within 0.001 (cosines scaled by the first
+  /// column's length); lengths2 (when given) gets the squared column lengths.
+  bool IsOrthogonal(Vector3P *lengths2 = nullptr) const;
+  /// Every element of m divided by the squared length of its row: the transposed inverse
+  /// of a matrix whose rows are mutually orthogonal.
+  void SetInverseTransposeScaled(const Matrix3P &m);
+  /// Eigenvectors (orthonormal columns) and eigenvalues (into values when given) of a
+  /// symmetric matrix; only the upper triangle of m is read. Always true.
+  bool SetEigenSymmetric(const Matrix3P &m, float *values = nullptr);
+  /// Covariance of a point set, each point first taken through transform when given;
+  /// the identity for fewer than 3 points.
+  void SetCovariance(const Array<Vector3P> &points, const Matrix4P *transform = nullptr);
 };
 
 /// The 3x3 identity.
@@ -191,6 +313,37 @@ public:
   void SetInverseRotation(const Matrix4P &m);
   /// Inverse of any affine transform (see Matrix3P::SetInverseGeneral).
   void SetInverseGeneral(const Matrix4P &m);
+
+  // Construction with a meaning, element-wise arithmetic and projections.
+  /// A translation (the unset marker first, then SetTranslation).
+  explicit Matrix4P(const Vector3P &translation);
+  /// SetDirectionAndUpAtOrigin.
+  Matrix4P(const Vector3P &direction, const Vector3P &up);
+  void SetPosition(const Vector3P &v) { _position = v; }
+  Matrix4P operator+(const Matrix4P &other) const;
+  Matrix4P &operator+=(const Matrix4P &other);
+  Matrix4P &operator-=(const Matrix4P &other);
+  void SetAdd(const Matrix4P &a, const Matrix4P &b);
+  void SetScaled(const Matrix4P &m, float s);
+  void AddScaled(const Matrix4P &m, float s);
+  bool IsFinite() const;
+  float SumElements() const;
+  /// The projection with diagonal (1/a, 1/b, 1) and position (0, 0, -1); its implied
+  /// fourth row is (0, 0, 1, 0).
+  void SetPerspective(float a, float b);
+  /// this = a p, a affine and p a projection (see SetPerspective).
+  void SetMultiplyByPerspective(const Matrix4P &a, const Matrix4P &p);
+  /// The orientation from a direction and an up vector; the position stays.
+  void SetDirectionAndUp(const Vector3P &direction, const Vector3P &up);
+  void SetDirectionAndUpAtOrigin(const Vector3P &direction, const Vector3P &up);
+  /// The orientation rebuilt from its own direction and up columns.
+  void Orthonormalize();
+  /// A rotation about y given by its sine and cosine.
+  void SetRotationYSinCos(float s, float c);
+  /// Inverse of a transform whose orientation rows are mutually orthogonal.
+  void SetInverseScaled(const Matrix4P &m);
+  /// The transform x -> R (x - point), R the orientation of (direction, up).
+  void SetShiftedOrientation(const Vector3P &point, const Vector3P &direction, const Vector3P &up);
 };
 
 /// Element-wise difference of all twelve elements.
