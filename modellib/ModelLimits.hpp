@@ -1,0 +1,25 @@
+#pragma once
+// Every fixed size and limit of the in-memory model, in one place.
+
+namespace KorvaneLib
+{
+
+/// Named-selection slots of a level.
+constexpr int MaxNamedSelections = 2048;
+/// Named-property slots of a level.
+constexpr int MaxNamedProperties = 128;
+/// Bytes of the name field and of the value field of a named property; each holds at
+/// most one byte less of text and a terminator. Longer texts are cut to fit.
+constexpr int NamedPropertyFieldSize = 64;
+/// Vertex slots of a face.
+constexpr int MaxFaceVertices = 4;
+/// UV sets that one detached face caches; a further set takes over a cached slot.
+constexpr int FaceUVCacheSlots = 11;
+/// The id a level reader gives a UV set before it knows the set's real id.
+constexpr int PlaceholderUVSetId = 2147483647;
+/// Two animation phases whose times are closer than this count as the same phase.
+constexpr float AnimationTimeTolerance = 0.0001f;
+/// Detached-face blocks given back to the pool between two that are freed.
+constexpr int FacePoolKeepCount = 10;
+
+} // namespace KorvaneLib

@@ -1,0 +1,49 @@
+// The level's named-selection slots.
+#include "modellib/ObjectData.hpp"
+
+namespace KorvaneLib
+{
+
+bool ObjectData::SaveNamedSelection(const char *name, const Selection *sel)
+{
+  if (!sel) sel = &_sel;
+  int slot = FindNamedSelection(name);
+  if (slot >= 0)
+  {
+    static_cast<Selection &>(*_namedSel[slot]) = *sel;
+    return false;
+  }
+  for (NamedSelection *&s : _namedSel)
+    if (!s)
+    {
+      s = new NamedSelection(*sel, name);
+      return true;
+    }
+  return false;
+}
+
+bool ObjectData::UseSelection(int mode, const Selection &sel)
+{
+  if (mode == 1) _sel += sel;
+  else if (mode == 2) _sel -= sel;
+  else if (&sel != &_sel) _sel = sel;
+  return true;
+}
+
+bool ObjectData::UseNamedSelection(const char *name)
+{
+  const NamedSelection *s = GetNamedSelectionByName(name);
+  if (!s) return false;
+  return UseSelection(0, *s);
+}
+
+bool ObjectData::DeleteNamedSelection(const char *name)
+{
+  int slot = FindNamedSelection(name);
+  if (slot < 0) return false;
+  delete _namedSel[slot];
+  _namedSel[slot] = nullptr;
+  return true;
+}
+
+} // namespace KorvaneLib

@@ -1,0 +1,225 @@
+#pragma once
+// One level of a model: points, normals and faces, the texture coordinates of the faces
+// in one or more UV sets, the current, hidden and locked selections, 2048 named-selection
+// slots, 128 named-property slots, a mass per point, animation phases and sharp edges.
+//
+// Invariants the operations keep:
+// - a face has at most four vertices; the point and normal indices of its used vertices
+//   lie below the point and normal counts (readers check what they store);
+// - every animation phase has one position per point, and so has the mass array once
+//   it has been sized (a level read without masses has an empty mass array);
+// - selections are brought to the level's counts when used (Selection::Validate);
+// - a level normally has a UV set with id 0, which cannot be deleted; after
+//   construction and InitContent it is the active set, which face accessors use.
+//
+// Indices passed to the operations are not range-checked unless an operation says so:
+// callers check them. The raw tables are open to the file readers and writers and to
+// the tools; whoever changes counts through them keeps the invariants above.
+
+#include "Es/Containers/Array.hpp"
+#include "modellib/AnimationPhase.hpp"
+#include "modellib/ModelLimits.hpp"
+#include "modellib/ModelRecords.hpp"
+#include "modellib/PointAttrib.hpp"
+#include "modellib/Selection.hpp"
+#include "modellib/UVSet.hpp"
+#include "support/RefCount.hpp"
+
+namespace KorvaneLib
+{
+
+class ObjectData
+{
+  AutoArray<ObjPoint> _points;
+  AutoArray<Vector3P> _normals;
+  AutoArray<ObjFace> _faces;
+  AutoArray<ObjUVSet *> _uvSets; // owned, in creation order
+  bool _dirty = false;
+  Selection _sel;
+  Selection _hide;
+  Selection _lock;
+  NamedSelection *_namedSel[MaxNamedSelections]; // owned; null = free slot
+  NamedProperty *_namedProp[MaxNamedProperties]; // owned; null = free slot
+  PointAttrib<float> _mass;
+  AutoArray<Ref<AnimationPhase>> _phases;
+  AutoArray<SharpEdge> _sharpEdges;
+  int _activePhase = -1;
+  ObjUVSet *_activeUVSet = nullptr; // one of _uvSets, or null
+
+public:
+  /// An empty level: one UV set (id 0, active), active phase -1, not dirty.
+  ObjectData();
+  ObjectData(const ObjectData &src);
+  /// Empties the named slots, then copies the whole content.
+  ObjectData &operator=(const ObjectData &src);
+  ~ObjectData();
+
+  /// Resets to empty: tables, selections, masses, sharp edges, phases; dirty false;
+  /// named slots set to null without freeing (call ClearNamedSelectionsAndProperties
+  /// first); creates the UV set 0 when missing and makes it active. Other UV sets stay.
+  void InitContent();
+  void ClearNamedSelectionsAndProperties();
+  /// Copies the whole content of src; the named slots of this level must be empty.
+  void CopyFrom(const ObjectData &src);
+
+  bool IsDirty() const { return _dirty; }
+  void SetDirty(bool dirty = true) { _dirty = dirty; }
+
+  // Points, normals, faces.
+  int NPoints() const { return _points.Size(); }
+  int NNormals() const { return _normals.Size(); }
+  int NFaces() const { return _faces.Size(); }
+  ObjPoint &Point(int i) { return _points[i]; }
+  const ObjPoint &Point(int i) const { return _points[i]; }
+  Vector3P &Normal(int i) { return _normals[i]; }
+  const Vector3P &Normal(int i) const { return _normals[i]; }
+  ObjFace &Face(int i) { return _faces[i]; }
+  const ObjFace &Face(int i) const { return _faces[i]; }
+  AutoArray<ObjPoint> &Points() { return _points; }
+  const AutoArray<ObjPoint> &Points() const { return _points; }
+  AutoArray<Vector3P> &Normals() { return _normals; }
+  const AutoArray<Vector3P> &Normals() const { return _normals; }
+  AutoArray<ObjFace> &Faces() { return _faces; }
+  const AutoArray<ObjFace> &Faces() const { return _faces; }
+
+  /// Appends n zeroed points and brings the three selections, the named selections,
+  /// the mass array and every phase to the new count; returns the first new index.
+  int ReservePoints(int n);
+  /// Appends n empty faces and brings the face flags of every selection to the new
+  /// count; returns the first new index.
+  int ReserveFaces(int n);
+  ObjPoint &NewPoint() { return _points[ReservePoints(1)]; }
+  int NewFace() { return ReserveFaces(1); }
+  /// Appends the normal (0, 1, 0) and returns it.
+  Vector3P &NewNormal();
+  /// Appends a copy of the vector; returns its index.
+  int AddNormal(const Vector3P &normal);
+
+  // Selections.
+  Selection &GetSelection() { return _sel; }
+  const Selection &GetSelection() const { return _sel; }
+  Selection &GetHidden() { return _hide; }
+  const Selection &GetHidden() const { return _hide; }
+  Selection &GetLocked() { return _lock; }
+  const Selection &GetLocked() const { return _lock; }
+  /// Clears the current selection.
+  void ClearSelection() { _sel.Clear(); }
+
+  // Named selections (names compared with case; slots searched from 0 to 2047).
+  /// The slot's selection (null when free); the caller keeps the slot in range.
+  NamedSelection *GetNamedSelection(int slot) { return _namedSel[slot]; }
+  const NamedSelection *GetNamedSelection(int slot) const { return _namedSel[slot]; }
+  /// The slot's name; null for a free slot or a slot outside 0..2047.
+  const char *NamedSelectionName(int slot) const;
+  /// First slot whose name equals the text, or -1 (a null text counts as "").
+  int FindNamedSelection(const char *name) const;
+  NamedSelection *GetNamedSelectionByName(const char *name);
+  const NamedSelection *GetNamedSelectionByName(const char *name) const;
+  /// Stores a copy of sel (null: the current selection) under the name: an existing
+  /// selection of that name is overwritten (false), else the first free slot takes it
+  /// (true); false and nothing stored when every slot is used.
+  bool SaveNamedSelection(const char *name, const Selection *sel = nullptr);
+  /// Mode 1 adds sel to the current selection, mode 2 removes it, any other mode makes
+  /// the current selection a copy of it. True.
+  bool UseSelection(int mode, const Selection &sel);
+  /// The current selection becomes a copy of the named selection; false when none.
+  bool UseNamedSelection(const char *name);
+  /// Deletes the first named selection of that name; false when none.
+  bool DeleteNamedSelection(const char *name);
+  /// A new empty named selection in the slot (an old one there is deleted first); for
+  /// readers that fill the slots in order. Null for a slot outside 0..2047.
+  NamedSelection *CreateNamedSelection(int slot, const char *name);
+
+  // Named properties (names compared without regard to ASCII case; slots 0 to 127).
+  const char *GetNamedProperty(const char *name) const;
+  /// Replaces the value of a matching name, else takes the first free slot; false only
+  /// when the name is new and every slot is used. Sets dirty whenever it stores.
+  bool SetNamedProperty(const char *name, const char *value);
+  bool DeleteNamedProperty(const char *name);
+  const char *GetNamedPropertyName(int slot) const;
+  const char *GetNamedPropertyValue(int slot) const;
+  /// The whole 128-byte record of a slot, null when free (the file writer stores it).
+  const NamedProperty *GetNamedPropertyRecord(int slot) const;
+
+  // UV sets.
+  int NUVSets() const { return _uvSets.Size(); }
+  /// The set at a list position (0..NUVSets()-1).
+  ObjUVSet *GetUVSetAt(int index) { return _uvSets[index]; }
+  const ObjUVSet *GetUVSetAt(int index) const { return _uvSets[index]; }
+  /// First set with the id, or null.
+  ObjUVSet *GetUVSet(int id);
+  const ObjUVSet *GetUVSet(int id) const;
+  ObjUVSet *GetActiveUVSet() { return _activeUVSet; }
+  const ObjUVSet *GetActiveUVSet() const { return _activeUVSet; }
+  /// The first set with the id becomes active; false (no change) when none has it.
+  bool SetActiveUVSet(int id);
+  /// Makes a set of this level (or none) active.
+  void ActivateUVSet(ObjUVSet *set) { _activeUVSet = set; }
+  /// A new empty set with the id, appended; not made active. Null when the id is in
+  /// use. With -1 the lowest id from 0 upwards that no set has is taken.
+  ObjUVSet *AddUVSet(int id);
+  /// Appends a set with the id whether or not the id is in use (for readers, which set
+  /// the real id once they know it).
+  ObjUVSet *AppendUVSet(int id);
+  /// False for id 0 and for an id no set has. Deleting the active set makes the first
+  /// set with id 0 active (none when there is none).
+  bool DeleteUVSet(int id);
+  /// Deletes every UV set; no set is active afterwards.
+  void ClearUVSets();
+
+  // Masses.
+  PointAttrib<float> &Mass() { return _mass; }
+  const PointAttrib<float> &Mass() const { return _mass; }
+  float GetTotalMass() const;
+  /// Sum of mass x position scaled by 1/total mass; (0, 0, 0) when the masses are
+  /// empty or sum to 0.
+  Vector3P GetMassCenter() const;
+
+  // Animation phases.
+  int NAnimations() const { return _phases.Size(); }
+  AnimationPhase *GetAnimation(int i) { return _phases[i].GetRef(); }
+  const AnimationPhase *GetAnimation(int i) const { return _phases[i].GetRef(); }
+  int CurrentAnimation() const { return _activePhase; }
+  /// Index of the phase whose time is nearest (the first of equals), -1 without phases.
+  int NearestAnimation(float time) const;
+  /// The nearest phase when it lies closer than 0.0001, else -1.
+  int FindAnimation(float time) const;
+  /// Appends a copy sized to this level's point count; false when a phase within
+  /// 0.0001 of its time exists. Sets dirty.
+  bool AddAnimation(const AnimationPhase &phase);
+  /// Sorts by ascending time (NaN times last); the active index follows its phase.
+  /// False when there was nothing to reorder.
+  bool SortAnimations();
+  /// Deletes the phase found by FindAnimation; false when none. The active index
+  /// follows its phase (-1 when it was the one deleted). Sets dirty.
+  bool DeleteAnimation(float time);
+  /// UseAnimation(-1), then releases every phase.
+  void DeleteAllAnimations();
+  /// Phase i takes the current positions and becomes active. Sets dirty.
+  void RedefineAnimation(int i);
+  /// The active phase first takes the current positions; then phase i (unless -1)
+  /// gives its positions to the points; phase i becomes the active one.
+  void UseAnimation(int i);
+
+  // Sharp edges: pairs of point indices, smaller first, ordered, no duplicates.
+  int NSharpEdges() const { return _sharpEdges.Size(); }
+  AutoArray<SharpEdge> &SharpEdges() { return _sharpEdges; }
+  const AutoArray<SharpEdge> &SharpEdges() const { return _sharpEdges; }
+  /// The pair at pos (start 0) and pos advanced; false at the end of the list.
+  bool EnumSharpEdges(int &pos, int &a, int &b) const;
+  /// Sorts the list and removes duplicates (for lists filled without keeping order).
+  void SortSharpEdges();
+  /// Position of the pair (either order), or -1.
+  int FindSharpEdge(int a, int b) const;
+  /// Inserts the ordered pair at its place unless present.
+  void AddSharpEdge(int a, int b);
+  void RemoveSharpEdge(int a, int b);
+  /// Removes the pair at a list position (outside the list: reported, no change).
+  void DeleteSharpEdgeAt(int pos);
+  void ClearSharpEdges();
+
+private:
+  void ReleasePhases();
+};
+
+} // namespace KorvaneLib
