@@ -153,17 +153,29 @@ bool RString::IsLowerCase() const
   return true;
 }
 
-void RString::Lower()
+void RString::SwapLetterCase(char first, char last)
 {
-  if (!_ref || IsLowerCase()) return;
+  const char *p = Data();
+  while (*p && !(*p >= first && *p <= last)) ++p;
+  if (!*p) return; // nothing to change: the block stays shared
   if (_ref->_count > 1)
   {
     RStringData *copy = RStringData::Create(_ref->_size);
     memcpy(copy->Data(), _ref->Data(), size_t(_ref->_size));
     SetRef(copy);
   }
-  for (char *p = _ref->Data(); *p; ++p)
-    if (*p >= 'A' && *p <= 'Z') *p = char(*p - 'A' + 'a');
+  for (char *q = _ref->Data(); *q; ++q)
+    if (*q >= first && *q <= last) *q = char(*q ^ 0x20);
+}
+
+void RString::Lower()
+{
+  SwapLetterCase('A', 'Z');
+}
+
+void RString::ToUpper()
+{
+  SwapLetterCase('a', 'z');
 }
 
 int StrFormat255V(char *buf, const char *format, va_list args)

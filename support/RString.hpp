@@ -32,6 +32,9 @@ class RString
 protected:
   RStringData *_ref;
 
+  /// Turns the letters first..last into the other case, on a block of its own.
+  void SwapLetterCase(char first, char last);
+
   /// Takes a reference to block (when not null), then releases the held one.
   void SetRef(RStringData *block);
 
@@ -106,6 +109,8 @@ public:
   bool IsLowerCase() const;
   /// Lower-cases A-Z, copying a shared block first.
   void Lower();
+  /// Upper-cases a-z, copying a shared block first.
+  void ToUpper();
 
   RStringData *GetRef() const { return _ref; }
   /// A handle on an existing block (one count added); null gives the empty text.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -77,25 +78,38 @@ TEST(RString, Format)
   EXPECT_EQ(cut.GetLength(), 1023);
 }
 
-TEST(RString, LowerCopiesASharedBlockOnly)
+TEST(RString, CaseChangesCopyASharedBlockOnly)
 {
-  RString a("MiXed");
-  RString b(a);
-  a.Lower();
-  EXPECT_STREQ(a, "mixed");
-  EXPECT_STREQ(b, "MiXed");
-  EXPECT_NE(a.GetRef(), b.GetRef());
+  struct Case
+  {
+    bool upper;
+    const char *text;
+    const char *changed;
+  };
+  const Case cases[] = {
+    {false, "MiXed 1_Z@[", "mixed 1_z@["}, {true, "MiXed 1_z`{", "MIXED 1_Z`{"}, {false, "abc", "abc"},
+    {true, "ABC", "ABC"},                   {true, "\xe9t\xe9", "\xe9T\xe9"},  {true, "", ""},
+  };
+  for (const Case &c : cases)
+  {
+    RString a(c.text), shared(a);
+    RStringData *before = a.GetRef();
+    bool changes = strcmp(c.text, c.changed) != 0;
+    if (c.upper) a.ToUpper();
+    else a.Lower();
+    EXPECT_STREQ(a, c.changed) << c.text;
+    EXPECT_STREQ(shared, c.text) << c.text;
+    EXPECT_EQ(a.GetRef() == before, !changes) << c.text;
 
-  RString c("abc");
-  RStringData *before = c.GetRef();
-  c.Lower();
-  EXPECT_EQ(c.GetRef(), before);
-
+    RString alone(c.text);
+    before = alone.GetRef();
+    if (c.upper) alone.ToUpper();
+    else alone.Lower();
+    EXPECT_STREQ(alone, c.changed) << c.text;
+    EXPECT_EQ(alone.GetRef(), before) << c.text; // unshared: in place
+  }
   RString d("UP");
-  before = d.GetRef();
-  d.Lower(); // unshared: in place
-  EXPECT_EQ(d.GetRef(), before);
-  EXPECT_STREQ(d, "up");
+  d.Lower();
   EXPECT_TRUE(d.IsLowerCase());
 }
 
@@ -123,6 +137,10 @@ TEST(RString, Substring)
   EXPECT_STREQ(s.Substring(-1, 2), "");
   EXPECT_STREQ(s.Substring(0, 0), "");
   EXPECT_STREQ(RString().Substring(0, 1), "");
+  RString name("onclick");
+  EXPECT_STREQ(name.Substring(0, 2), "on");
+  EXPECT_STREQ(name.Substring(5, 10), "ck");
+  EXPECT_STREQ(name.Substring(8, 1), "");
 }
 
 TEST(StrFormat255, CutsAt255)
