@@ -1,6 +1,7 @@
 #include "scripthost/ScriptLibraries.hpp"
 
 #include "El/Evaluator/GameState.hpp"
+#include "scripthost/matrix/MatrixLibrary.hpp"
 
 void RegisterScriptLibraries(GameState &state)
 {
@@ -9,5 +10,5 @@ void RegisterScriptLibraries(GameState &state)
   //   "Matrix", "StringsArrays", "dialogs", "KvScript:IOStream", "KvScripts::ImportZqTXT",
   //   "KvScripts::ImportZqFXT", "SourceSafe", "KvScripts::ObjToolJoinProxy",
   //   "KvScripts::ImportZQAnim", "PreprocCmd", "KvScripts::FBXplugin".
-  (void)state;
+  RegisterMatrixLibrary(state);
 }

@@ -245,6 +245,12 @@ void Matrix3P::SetUpAndDirection(const Vector3P &up, const Vector3P &direction)
   *this = Matrix3P(u.CrossProduct(d), u, d);
 }
 
+void Matrix3P::SetUpAndAside(const Vector3P &up, const Vector3P &aside)
+{
+  Vector3P u = up.Normalized(), a = OrthoNormalized(aside, u);
+  *this = Matrix3P(a, u, a.CrossProduct(u));
+}
+
 namespace
 {
 Vector3P Row(const Matrix3P &m, int i)
@@ -385,6 +391,17 @@ void Matrix4P::SetInverseGeneral(const Matrix4P &m)
   Vector3P position = -(inverse * m._position);
   _orientation = inverse;
   _position = position;
+}
+
+void Matrix4P::SetMultiply(const Matrix4P &a, const Matrix4P &b)
+{
+  for (int j = 0; j < 3; j++) _orientation.Column(j) = a._orientation * b._orientation.Column(j);
+  _position = a._orientation * b._position + a._position;
+}
+
+Vector3P Matrix4P::TransformPoint(const Vector3P &p) const
+{
+  return _orientation * p + _position;
 }
 
 Matrix4P operator-(const Matrix4P &a, const Matrix4P &b)

@@ -219,6 +219,9 @@ public:
   void SetDirectionAndUp(const Vector3P &direction, const Vector3P &up);
   void SetDirectionAndAside(const Vector3P &direction, const Vector3P &aside);
   void SetUpAndDirection(const Vector3P &up, const Vector3P &direction);
+  /// up = normalised up, aside = the given aside made orthogonal to it and normalised,
+  /// direction = aside x up.
+  void SetUpAndAside(const Vector3P &up, const Vector3P &aside);
   /// Inverse of a matrix whose rows are mutually orthogonal: the transpose with each
   /// column divided by the squared length of the matching row.
   void SetInverseScaled(const Matrix3P &m);
@@ -344,6 +347,12 @@ public:
   void SetInverseScaled(const Matrix4P &m);
   /// The transform x -> R (x - point), R the orientation of (direction, up).
   void SetShiftedOrientation(const Vector3P &point, const Vector3P &direction, const Vector3P &up);
+
+  /// The transform that applies b first and a second. Each column of b is read before
+  /// the same column of the result is written, so b may be this matrix; a may not.
+  void SetMultiply(const Matrix4P &a, const Matrix4P &b);
+  /// p.x * aside + p.y * up + p.z * direction + position.
+  Vector3P TransformPoint(const Vector3P &p) const;
 };
 
 /// Element-wise difference of all twelve elements.

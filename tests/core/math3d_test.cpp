@@ -178,11 +178,35 @@ TEST(Math3D, RotationsMapTheAxes)
 
 TEST(Math3D, FramesFromTwoVectors)
 {
-  Matrix3P a, b, c;
+  Matrix3P a, b, c, d;
   a.SetDirectionAndUp(Vector3P(0, 0, 2), Vector3P(0, 1, 1));
   b.SetDirectionAndAside(Vector3P(0, 0, 2), Vector3P(1, 0, 1));
   c.SetUpAndDirection(Vector3P(0, 3, 0), Vector3P(0, 1, 1));
-  for (const Matrix3P *m : {&a, &b, &c}) ExpectIdentity(*m, 0);
+  d.SetUpAndAside(Vector3P(0, 3, 0), Vector3P(1, 1, 0));
+  for (const Matrix3P *m : {&a, &b, &c, &d}) ExpectIdentity(*m, 0);
+  d.SetUpAndAside(Vector3P(1, 0, 0), Vector3P(0, 0, 1)); // direction = aside x up
+  ExpectNear(d.Direction(), 0, 1, 0, 0);
+}
+
+TEST(Math3D, MultiplyAppliesTheRightOperandFirst)
+{
+  Matrix4P move, scale, moveThenScale, scaleThenMove;
+  move.SetTranslation(Vector3P(1, 0, 0));
+  scale.SetScale(2, 2, 2);
+  moveThenScale.SetMultiply(scale, move);
+  scaleThenMove.SetMultiply(move, scale);
+  ExpectNear(moveThenScale.TransformPoint(Vector3P(1, 1, 1)), 4, 2, 2, 0);
+  ExpectNear(scaleThenMove.TransformPoint(Vector3P(1, 1, 1)), 3, 2, 2, 0);
+
+  // The result may be the right operand itself.
+  Matrix4P rotation, product, inPlace;
+  rotation.SetRotationZ(0.5f);
+  rotation.Position() = Vector3P(1, 2, 3);
+  inPlace = rotation;
+  product.SetMultiply(moveThenScale, rotation);
+  inPlace.SetMultiply(moveThenScale, inPlace);
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 4; j++) EXPECT_EQ(Bits(inPlace.Get(i, j)), Bits(product.Get(i, j)));
 }
 
 TEST(Math3D, InverseGeneralTakesTheRightPath)

@@ -1,0 +1,141 @@
+// The records of the command group "Matrix", in registration order. Every binary
+// command has priority 4; "*" keeps the priority of the first record of that name (the
+// core's), so the matrix and vector overloads bind as tightly as a product of numbers.
+
+#include "scripthost/matrix/MatrixLibrary.hpp"
+
+#include "scripthost/matrix/GdMatrix.hpp"
+#include "scripthost/matrix/MatrixHandlers.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameState.hpp"
+
+#include <iterator>
+
+namespace
+{
+using namespace MatrixHandlers;
+
+const char Category[] = "Matrix";
+constexpr int Priority = 4;
+
+BinaryOperatorRecord Binary(const GameType &ret, const char *name, BinaryFunction function, const GameType &left,
+                            const GameType &right, const char *leftName, const char *rightName,
+                            const char *description, const char *example = "", const char *exampleResult = "")
+{
+  return BinaryOperatorRecord(ret, name, Priority, function, left, right, leftName, rightName, description, example,
+                              exampleResult, "", "", Category);
+}
+
+UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction function, const GameType &arg,
+                          const char *argName, const char *description, const char *example = "",
+                          const char *exampleResult = "")
+{
+  return UnaryFunctionRecord(ret, name, function, arg, argName, description, example, exampleResult, "", "",
+                             Category);
+}
+
+// clang-format off
+const BinaryOperatorRecord BinaryRecords[] = {
+  Binary(GameMatrix, "*", Multiply, GameMatrix, GameMatrix, "a", "b",
+         "Combines two transforms: the result applies a first, then b.",
+         "(mxMove [1,0,0]) * (mxScale 2)", "[2.0,0.0,0.0][0.0,2.0,0.0][0.0,0.0,2.0][2.0,0.0,0.0]"),
+  Binary(GameArray, "mxPush", Push, GameArray, GameMatrix, "a", "b",
+         "Pushes the matrix b on the matrix stack a (an array) and returns the stack.",
+         "_stack mxPush (mxScale 2)"),
+  Binary(GameMatrix, "mxPivotScale", PivotScaleVector, GameArray, GameArray, "pivot", "vector",
+         "Scale by the vector [x,y,z] about a pivot: a point v becomes scale(v + pivot) - pivot.",
+         "[1,2,3] mxPivotScale [2,2,2]"),
+  Binary(GameMatrix, "mxPivotScale", PivotScaleUniform, GameArray, GameScalar, "pivot", "factor",
+         "Uniform scale about a pivot: a point v becomes factor * (v + pivot) - pivot.",
+         "[1,2,3] mxPivotScale 2"),
+  Binary(GameMatrix, "mxPivotRotate", PivotRotate, GameArray, GameArray, "pivot", "array",
+         "Rotation about a pivot; the rotation is [[x,y,z],angle] or [x,y,z,angle], the angle in degrees.",
+         "[1,2,3] mxPivotRotate [0,0,1,90]"),
+  Binary(GameMatrix, "mxInterpolate", Interpolate, GameArray, GameScalar, "stack", "factor",
+         "Interpolates between the top of the stack (factor 0) and the matrix below it (factor 1). A negative "
+         "factor works as its absolute value and normalises the orientation of the result.",
+         "[mxScale 1, mxScale 3] mxInterpolate 0.5", "[2.0,0.0,0.0][0.0,2.0,0.0][0.0,0.0,2.0][0.0,0.0,0.0]"),
+  Binary(GameArray, "mxCalculateHierarchy", CalculateHierarchy, GameArray, GameArray, "parents", "matrices",
+         "Combines each matrix with the matrix of its parent (an index into matrices, -1 for none): the parent's "
+         "transform applies first. Returns a new array of matrices.",
+         "[-1,0] mxCalculateHierarchy [mxMove [1,0,0], mxScale 2]"),
+  Binary(GameArray, "transform", Transform, GameMatrix, GameArray, "matrix", "vec/arr",
+         "Transforms one point [x,y,z] or an array of points; returns the new point or a new array of points.",
+         "(mxMove [1,2,3]) transform [1,1,1]", "[2,3,4]"),
+  Binary(GameArray, "transformFast", TransformFast, GameMatrix, GameArray, "matrix", "vec/arr",
+         "Transforms one point [x,y,z] or an array of points in place and returns the array.",
+         "(mxMove [1,2,3]) transformFast _points"),
+  Binary(GameArray, "++", VectorAdd, GameArray, GameArray, "v1", "v2", "Sum of two vectors.",
+         "[1,2,3] ++ [1,1,1]", "[2,3,4]"),
+  Binary(GameArray, "--", VectorSubtract, GameArray, GameArray, "v1", "v2", "Difference of two vectors.",
+         "[1,2,3] -- [1,1,1]", "[0,1,2]"),
+  Binary(GameArray, "*", VectorTimesScalar, GameArray, GameScalar, "v", "val", "Vector multiplied by a number.",
+         "[1,2,3] * 2", "[2,4,6]"),
+  Binary(GameArray, "*", ScalarTimesVector, GameScalar, GameArray, "val", "v", "Vector multiplied by a number.",
+         "2 * [1,2,3]", "[2,4,6]"),
+  Binary(GameArray, "**", CrossProduct, GameArray, GameArray, "v1", "v2", "Cross product of two vectors.",
+         "[1,0,0] ** [0,1,0]", "[0,0,1]"),
+  Binary(GameScalar, ".", DotProduct, GameArray, GameArray, "v1", "v2", "Dot product of two vectors.",
+         "[1,2,3] . [4,5,6]", "32"),
+  Binary(GameScalar, "angle", Angle, GameArray, GameArray, "v1", "v2",
+         "Angle between two vectors in degrees.", "[1,0,0] angle [0,1,0]", "90"),
+  Binary(GameScalar, "cosAngle", CosAngle, GameArray, GameArray, "v1", "v2",
+         "Cosine of the angle between two vectors.", "[1,0,0] cosAngle [1,1,0]", "0.707107"),
+  Binary(GameScalar, "distanceFrom", DistanceFrom, GameArray, GameArray, "v1", "v2",
+         "Distance between two points.", "[0,0] distanceFrom [3,4]", "5"),
+};
+
+const UnaryFunctionRecord UnaryRecords[] = {
+  Unary(GameMatrix, "mxMove", Move, GameArray, "vector", "Translation by the vector [x,y,z].",
+        "mxMove [1,2,3]", "[1.0,0.0,0.0][0.0,1.0,0.0][0.0,0.0,1.0][1.0,2.0,3.0]"),
+  Unary(GameMatrix, "mxPivot", Pivot, GameArray, "pivot",
+        "Translation by the negated vector: moves the pivot [x,y,z] to the origin.",
+        "mxPivot [1,2,3]", "[1.0,0.0,0.0][0.0,1.0,0.0][0.0,0.0,1.0][-1.0,-2.0,-3.0]"),
+  Unary(GameMatrix, "mxUnpivot", Move, GameArray, "vector",
+        "Translation by the vector [x,y,z]: moves the origin back to the pivot.",
+        "mxUnpivot [1,2,3]", "[1.0,0.0,0.0][0.0,1.0,0.0][0.0,0.0,1.0][1.0,2.0,3.0]"),
+  Unary(GameMatrix, "mxScale", ScaleVector, GameArray, "vector", "Scale by the factors [x,y,z].",
+        "mxScale [1,2,3]", "[1.0,0.0,0.0][0.0,2.0,0.0][0.0,0.0,3.0][0.0,0.0,0.0]"),
+  Unary(GameMatrix, "mxScale", ScaleUniform, GameScalar, "scale", "Uniform scale.",
+        "mxScale 2", "[2.0,0.0,0.0][0.0,2.0,0.0][0.0,0.0,2.0][0.0,0.0,0.0]"),
+  Unary(GameMatrix, "mxLoad", Load, GameArray, "matrix",
+        "Matrix from its array form [aside, up, direction, position], each an array [x,y,z].",
+        "mxLoad [[1,0,0],[0,1,0],[0,0,1],[5,6,7]]", "[1.0,0.0,0.0][0.0,1.0,0.0][0.0,0.0,1.0][5.0,6.0,7.0]"),
+  Unary(GameMatrix, "mxLoadDirAside", LoadDirAside, GameArray, "[dir,aside]",
+        "Orientation from a direction and an aside vector; position 0.", "mxLoadDirAside [[0,0,1],[1,0,0]]"),
+  Unary(GameMatrix, "mxLoadDirUp", LoadDirUp, GameArray, "[dir,up]",
+        "Orientation from a direction and an up vector; position 0.", "mxLoadDirUp [[0,0,1],[0,1,0]]"),
+  Unary(GameMatrix, "mxLoadUpAside", LoadUpAside, GameArray, "[up,aside]",
+        "Orientation from an up and an aside vector; position 0.", "mxLoadUpAside [[0,1,0],[1,0,0]]"),
+  Unary(GameMatrix, "mxLoadUpDir", LoadUpDir, GameArray, "[up,dir]",
+        "Orientation from an up vector and a direction; position 0.", "mxLoadUpDir [[0,1,0],[0,0,1]]"),
+  Unary(GameArray, "mxGet", Get, GameMatrix, "matrix",
+        "The array form of a matrix: [aside, up, direction, position], each an array [x,y,z].",
+        "mxGet (mxMove [1,2,3])", "[[1,0,0],[0,1,0],[0,0,1],[1,2,3]]"),
+  Unary(GameMatrix, "mxRotate", Rotate, GameArray, "array",
+        "Rotation about an axis through the origin: [[x,y,z],angle] or [x,y,z,angle], the angle in degrees.",
+        "mxRotate [0,0,1,90]"),
+  Unary(GameMatrix, "mxTop", Top, GameArray, "stack",
+        "The matrix on the top of the stack; the identity when the top is not a matrix."),
+  Unary(GameMatrix, "mxPop", Pop, GameArray, "stack",
+        "Removes the top of the stack and returns it when it is a matrix, else the identity."),
+  Unary(GameMatrix, "mxInverse", Inverse, GameMatrix, "mx", "The inverse transform.",
+        "mxInverse (mxScale 2)", "[0.5,0.0,0.0][0.0,0.5,0.0][0.0,0.0,0.5][-0.0,-0.0,-0.0]"),
+  Unary(GameScalar, "vectorSize", VectorSize, GameArray, "vector", "Length of a vector.",
+        "vectorSize [3,4]", "5"),
+};
+// clang-format on
+} // namespace
+
+const BinaryOperatorRecord *const MatrixBinaryCommands = BinaryRecords;
+const int MatrixBinaryCommandCount = int(std::size(BinaryRecords));
+const UnaryFunctionRecord *const MatrixUnaryCommands = UnaryRecords;
+const int MatrixUnaryCommandCount = int(std::size(UnaryRecords));
+
+void RegisterMatrixLibrary(GameState &state)
+{
+  state.RegisterType(&GTypeMatrix);
+  state.RegisterBinaryArray(MatrixBinaryCommands, MatrixBinaryCommandCount);
+  state.RegisterUnaryArray(MatrixUnaryCommands, MatrixUnaryCommandCount);
+}

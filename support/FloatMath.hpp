@@ -1,0 +1,27 @@
+#pragma once
+// Single-precision helpers whose results have the same bits on every build: each is
+// computed in double (exact for the absolute value, correctly rounded for the square
+// root) and rounded to float once.
+
+#include <cmath>
+#include <limits>
+
+inline float FloatAbs(float x)
+{
+  return std::fabs(x);
+}
+
+/// One fixed quiet NaN for negative numbers and NaN.
+inline float FloatSqrt(float x)
+{
+  if (!(x >= 0.0f)) return std::numeric_limits<float>::quiet_NaN();
+  return float(std::sqrt(double(x)));
+}
+
+/// The arc cosine in radians; one fixed quiet NaN outside [-1, 1] and for NaN, whatever
+/// NaN the run-time's acos would give.
+inline float FloatAcos(float x)
+{
+  if (!(x >= -1.0f && x <= 1.0f)) return std::numeric_limits<float>::quiet_NaN();
+  return float(std::acos(double(x)));
+}
