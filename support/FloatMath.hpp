@@ -3,6 +3,8 @@
 // computed in double (exact for the absolute value, correctly rounded for the square
 // root) and rounded to float once.
 
+#include "support/Math3D.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -15,7 +17,7 @@ inline float FloatAbs(float x)
 inline float FloatSqrt(float x)
 {
   if (!(x >= 0.0f)) return std::numeric_limits<float>::quiet_NaN();
-  return float(std::sqrt(double(x)));
+  return Sqrt(x);
 }
 
 /// The arc cosine in radians; one fixed quiet NaN outside [-1, 1] and for NaN, whatever

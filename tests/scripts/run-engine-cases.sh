@@ -11,8 +11,9 @@
 #   stopping processing" where the case expects "<result>true</result>";
 # - the messages are the debugger output, which is the error output on POSIX only: on
 #   Windows the result alone is compared;
-# - cases marked "// plain" need the while-loop limit of a plain interpreter, which the
-#   host never has: they are skipped.
+# - cases marked "// plain" need a plain interpreter (the while-loop limit, or the core
+#   library alone, as the cases that list the registries), which the host never has:
+#   they are skipped.
 set -u
 case_file=$1 kvscript=$2 work=$3
 shift 3

@@ -10,7 +10,8 @@
 //   // expect: <result>...</result>     the exact result line
 //   // error: TEXT                      each message the run sends, in order (none when
 //                                       the case lists none)
-//   // plain                            (anywhere in the case) run in a plain GameState
+//   // plain                            (anywhere in the case) run in a plain GameState:
+//                                       the while-loop limit, the core library alone
 // The script is its lines joined by "\n", with no newline after the last one, so a
 // case can end its script with a blank or a semicolon exactly as it means to.
 
