@@ -1,6 +1,7 @@
 #include "support/Pathname.hpp"
 
 #include "support/Fatal.hpp"
+#include "support/PathText.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstdio>
@@ -14,52 +15,7 @@ namespace
 
 char TheEmpty[1] = {0};
 
-bool IsLetter(char c)
-{
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool BeginsWithDrive(const char *s)
-{
-  return s && IsLetter(s[0]) && s[1] == ':';
-}
-
-bool BeginsWithNetwork(const char *s)
-{
-  return s && s[0] == '\\' && s[1] == '\\';
-}
-
-/// Steps over one character: two bytes for a double-byte character.
-const char *NextChar(const char *p)
-{
-  if (Platform::IsLeadByte(static_cast<unsigned char>(*p)) && p[1]) return p + 2;
-  return p + 1;
-}
-
-/// The first occurrence of c, or null.
-const char *FindChar(const char *s, char c)
-{
-  for (const char *p = s; *p; p = NextChar(p))
-    if (*p == c) return p;
-  return nullptr;
-}
-
-/// The last occurrence of c, or null.
-const char *FindLastChar(const char *s, char c)
-{
-  const char *found = nullptr;
-  for (const char *p = s; *p; p = NextChar(p))
-    if (*p == c) found = p;
-  return found;
-}
-
-/// Whether the last character of a non-empty text is c.
-bool EndsWithChar(const char *s, char c)
-{
-  const char *last = nullptr;
-  for (const char *p = s; *p; p = NextChar(p)) last = p;
-  return last && *last == c && last[1] == 0;
-}
+using namespace PathText;
 
 } // namespace
 
@@ -316,8 +272,7 @@ bool Pathname::RelativeToFull(const Pathname &base)
   const char *rest = _directory;
   if (BeginsWithDrive(_directory))
   {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (!base.HasDrive() || lower(base._directory[0]) != lower(_directory[0])) return false;
+    if (!base.HasDrive() || LowerAscii(base._directory[0]) != LowerAscii(_directory[0])) return false;
     rest += 2;
   }
   std::string kept;

@@ -13,6 +13,10 @@
 // bytes with the parts in the upper half; changing one part writes it in place when it
 // fits before the next part.
 
+#include <cstdint>
+
+struct PathStatus;
+
 class Pathname
 {
   char *_buffer = nullptr;
@@ -75,7 +79,105 @@ public:
   int IsNetworkPath() const;
   /// Whether the path is set and its directory begins with a drive ("X:").
   bool HasDrive() const;
+
+  // Checks, folder texts, system folders, relative and server paths, removal, search.
+  /// Set, not empty and free of the characters "/*?\"<>|".
+  bool IsValidPath() const;
+  /// Whether the file or folder may be accessed with a mode of _access (0 exists, 2
+  /// write, 4 read, 6 both); write access is judged by the read-only attribute.
+  bool Exists(int mode = 0) const;
+  /// Size, times and kind of the file or folder; false when there is none. The 32-bit
+  /// variant fails for a file of 2 GB or more, as _stat64i32 does.
+  bool GetFileStatus(PathStatus &status) const;
+  bool GetFileStatus64(PathStatus &status) const;
+  /// The first character of the directory (the drive letter when there is one); 0 when
+  /// the path is not set.
+  char GetDriveLetter() const;
+  /// The directory without "X:\" when it has a drive, else the whole directory.
+  const char *GetDirectoryWithoutDrive() const;
+  /// The full path after its last "\" (all of it without one); null when not set.
+  const char *GetFileNamePart() const;
+  /// GetPathComponents on the full path.
+  bool GetComponents(int n, char *dest, int size, int mode) const;
+  /// The directory without its trailing "\" into dest; false when dest is smaller than
+  /// the directory's length (the room that text and its terminator take).
+  bool CopyDirectoryNoSlash(char *dest, int size) const;
+  /// At least n free bytes after the parts, kept until the path changes; null when the
+  /// path is not set.
+  char *ReserveText(int n);
+  /// The directory without its trailing "\" ("" when not set), valid until the path
+  /// changes.
+  const char *GetDirectoryNoSlash();
+  /// As GetDirectoryNoSlash, but a root folder ("C:\", "\", "\\server\") keeps its "\".
+  const char *GetFolderText();
+  /// The directory becomes the system's temporary folder.
+  bool SetTempDirectory();
+  /// The directory becomes a shell folder (CSIDL number); false where there is none
+  /// (always on POSIX).
+  bool SetSpecialFolder(int folderId);
+  bool SetMyDocuments() { return SetSpecialFolder(0x05); }
+  bool SetProgramFiles() { return SetSpecialFolder(0x26); }
+  bool SetAppData() { return SetSpecialFolder(0x1A); }
+  bool SetLocalAppData() { return SetSpecialFolder(0x1C); }
+  bool SetCommonAppData() { return SetSpecialFolder(0x23); }
+  bool SetCommonDocuments() { return SetSpecialFolder(0x2E); }
+  bool SetStartMenu() { return SetSpecialFolder(0x0B); }
+  /// The whole path becomes a temporary file name in this directory (see
+  /// Platform::TempFileName: with unique 0 the file is created).
+  bool SetTempFileName(const char *prefix, unsigned unique = 0);
+  /// Makes the directory relative to the base's ("..\" steps); false, and the path
+  /// unchanged, when the drives or network shares differ or either path is not set.
+  bool FullToRelative(const Pathname &base);
+  /// The text as directory, resolved against this path's directory.
+  bool SetDirectoryRelative(const char *text);
+  /// The directory moves onto "\\server", replacing a drive or another server.
+  void SetServer(const char *server);
+  /// Replaces the leading folder `from` (compared without case) by the folder `to`;
+  /// with an empty `from` the whole path moves below `to`. False when either is null or
+  /// the path does not begin with `from`.
+  bool MoveToFolder(const char *from, const char *to);
+  Pathname &SetFromText(const char *text)
+  {
+    SetPathName(text);
+    return *this;
+  }
+  /// Flags: 4 first deletes files in the tree (DeleteFilesInTree on the directory, with
+  /// the file-name part as mask when 2 is set too); 1 removes every folder of the path,
+  /// deepest first, up to the first that cannot be removed (never a drive or
+  /// "\\server\share" root); without 1 only the directory itself. False on the first failure.
+  bool RemoveFolder(int flags);
+  /// Looks for a file along a ";"-separated folder list; the found file becomes the path.
+  bool SearchPathFor(const char *folders, const char *name);
 };
+
+/// What GetFileStatus tells of a file or folder.
+struct PathStatus
+{
+  bool isFolder = false;
+  bool readOnly = false;
+  int64_t size = 0;
+  /// Last write, as a Windows file time (100 ns steps since 1601-01-01 UTC).
+  uint64_t writeTime = 0;
+};
+
+/// Folder levels that DeleteFilesInTree descends at most; a deeper tree is reported and
+/// gives false.
+constexpr int MaxFolderTreeDepth = 64;
+
+/// _access on a path (see Pathname::Exists).
+bool FileAccess(const char *path, int mode);
+bool FileExists(const char *path);
+/// CreateFolder for the folder named by the text.
+bool CreateFolderPath(const char *folder, void *securityAttributes = nullptr);
+/// Deletes the files that match the mask (none without one) in the folder and in every
+/// folder below it; the folders stay. Refuses a null, empty or "\" folder. False when a
+/// file could not be deleted or the tree is deeper than MaxFolderTreeDepth.
+bool DeleteFilesInTree(const char *folder, const char *mask);
+/// The program-wide base path.
+const Pathname &GetBasePath();
+void SetBasePath(const Pathname &path);
+/// The text after a leading prefix (letters compared without case), else the text.
+const char *SkipPrefixNoCase(const char *text, const char *prefix);
 
 /// The text after the last "\" (all of it without one; "" for null).
 const char *GetFilenameExt(const char *path);
