@@ -240,7 +240,7 @@ TEST(PathnameTools, AccessTempNamesAndSearch)
 
   Pathname temp(dir.Path("x").c_str());
   ASSERT_TRUE(temp.SetTempFileName("vexa", 0x1234));
-  EXPECT_STREQ(temp.GetFilename(), "vex1234.TMP");
+  EXPECT_STRCASEEQ(temp.GetFilename(), "vex1234.TMP"); // wine writes it in lower case
   EXPECT_FALSE(temp.Exists());
   ASSERT_TRUE(temp.SetTempFileName("ab", 0));
   EXPECT_TRUE(temp.Exists()); // created
