@@ -180,6 +180,9 @@ public:
   AnimationPhase *GetAnimation(int i) { return _phases[i].GetRef(); }
   const AnimationPhase *GetAnimation(int i) const { return _phases[i].GetRef(); }
   int CurrentAnimation() const { return _activePhase; }
+  /// The raw list (readers that keep phases as they come, tools that reorder them).
+  AutoArray<Ref<AnimationPhase>> &Phases() { return _phases; }
+  const AutoArray<Ref<AnimationPhase>> &Phases() const { return _phases; }
   /// Index of the phase whose time is nearest (the first of equals), -1 without phases.
   int NearestAnimation(float time) const;
   /// The nearest phase when it lies closer than 0.0001, else -1.

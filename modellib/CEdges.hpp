@@ -1,0 +1,49 @@
+#pragma once
+// The neighbour table of the graph algorithms: for each of n vertices (points of a
+// level, or faces) a list of neighbour indices. The k-th neighbours of all vertices share
+// row k; the list of vertex v ends at the first -1 in column v or after the last row. A
+// new row is all -1.
+//
+// The table is one-directional: SetEdge(v, a) records a as a neighbour of v only.
+// Neighbour and vertex indices are never negative: -1 ends a list, so the operations
+// ignore negative arguments.
+
+namespace KorvaneLib
+{
+
+class CEdges
+{
+  int **_rows = nullptr;
+  int _n = 0;
+  int _nRows = 0;
+
+public:
+  explicit CEdges(int n = 0);
+  CEdges(const CEdges &) = delete;
+  CEdges &operator=(const CEdges &) = delete;
+  virtual ~CEdges();
+
+  int NVertices() const { return _n; }
+  int NRows() const { return _nRows; }
+
+  /// The same count: Clear. Another count: drops every row and stores the count.
+  void SetVertices(int n);
+  /// Empties every list (row 0 becomes all -1; later rows are never reached).
+  void Clear();
+  /// Appends a row of -1; false (nothing changed) when memory runs out.
+  bool AddRow();
+  /// Adds a to the list of v unless present; nothing when v is outside 0..n-1 or a < 0.
+  void SetEdge(int v, int a);
+  /// True when a is in the list of v; false when v is outside 0..n-1.
+  bool IsEdge(int a, int v) const;
+  /// Removes a from the list of b when it is there, else b from the list of a.
+  void RemoveEdge(int a, int b);
+  /// Row k of column v, or -1 outside the table; callers stop at the first -1.
+  int GetEdge(int v, int k) const;
+
+private:
+  bool InList(int a, int v) const;
+  void RemoveFromList(int v, int x);
+};
+
+} // namespace KorvaneLib
