@@ -84,6 +84,9 @@ const BinaryOperatorRecord BinaryRecords[] = {
          "Cosine of the angle between two vectors.", "[1,0,0] cosAngle [1,1,0]", "0.707107"),
   Binary(GameScalar, "distanceFrom", DistanceFrom, GameArray, GameArray, "v1", "v2",
          "Distance between two points.", "[0,0] distanceFrom [3,4]", "5"),
+  Binary(GameArray, "solveEquation", SolveEquation, GameArray, GameArray, "matrix", "right_side",
+         "Solves Equation using the Cramer Rule. Function returns array of results. If equation has no solution, "
+         "returns empty array", "[[2,0],[0,4]] solveEquation [2,8]", "[1,2]"),
 };
 
 const UnaryFunctionRecord UnaryRecords[] = {
@@ -124,6 +127,9 @@ const UnaryFunctionRecord UnaryRecords[] = {
         "mxInverse (mxScale 2)", "[0.5,0.0,0.0][0.0,0.5,0.0][0.0,0.0,0.5][-0.0,-0.0,-0.0]"),
   Unary(GameScalar, "vectorSize", VectorSize, GameArray, "vector", "Length of a vector.",
         "vectorSize [3,4]", "5"),
+  Unary(GameScalar, "determinant", Determinant, GameArray, "matrix",
+        "Determinant of a square matrix given as an array of rows (at most 256). Function is not optimized, but "
+        "still faster than script.", "determinant [[1,2],[3,4]]", "-2"),
 };
 // clang-format on
 } // namespace
