@@ -25,8 +25,12 @@
 #include "modellib/UVSet.hpp"
 #include "support/RefCount.hpp"
 
+#include <cstdint>
+
 namespace KorvaneLib
 {
+
+class CEdges;
 
 class ObjectData
 {
@@ -95,6 +99,33 @@ public:
   /// Appends a copy of the vector; returns its index.
   int AddNormal(const Vector3P &normal);
 
+  // Deleting and reordering; every selection, the masses, the phases, the UV sets and
+  // the sharp edges follow.
+  /// Deletes point a and every face that uses it; higher point indices move down one.
+  /// An index outside the points is reported ("Array index out of range") and changes
+  /// nothing.
+  void DeletePoint(int a);
+  /// Deletes face a; the same report and no change for an index outside the faces.
+  void DeleteFace(int a);
+  /// Deletes the points selected in sel (null: the current selection), every face that
+  /// uses one of them and the selected faces, keeping the order of the rest. sel itself
+  /// is renumbered only when it is a named selection; the current selection is cleared
+  /// when it was the one used. Sets dirty; true.
+  bool DeleteSelected(Selection *sel = nullptr);
+  /// Deletes only the faces selected in sel (null: the current selection); true.
+  bool DeleteSelectedFaces(const Selection *sel = nullptr);
+  /// Reorders the points: map[old] = new, a permutation of 0..NPoints()-1. A map that is
+  /// not one is reported and changes nothing.
+  void PermutePoints(const int *map, int count);
+  /// Appends the other level: points, normals, faces with their UV sets, masses, sharp
+  /// edges, named selections (numbered names moved on to a free number) and
+  /// properties. The current selection then holds the new points and faces, also
+  /// saved under name when one is given. Sets dirty; true.
+  bool Merge(const ObjectData &other, const char *name = nullptr);
+  /// Gives the selected faces their own copies of the selected points they share with
+  /// unselected faces; false (no change) when there is no such point.
+  bool DetachSelectedFaces();
+
   // Selections.
   Selection &GetSelection() { return _sel; }
   const Selection &GetSelection() const { return _sel; }
@@ -104,6 +135,19 @@ public:
   const Selection &GetLocked() const { return _lock; }
   /// Clears the current selection.
   void ClearSelection() { _sel.Clear(); }
+  /// Current selection: each face selected exactly when all its vertices are.
+  void SelectFacesFromPoints();
+  /// Current selection: every vertex of a selected face gets weight 255.
+  void SelectPointsOfSelectedFaces();
+  /// Current selection: every vertex of an unselected face gets weight 0.
+  void UnselectPointsOfUnselectedFaces();
+  /// The two above, unselecting first: points of selected faces end at 255, points
+  /// only of unselected faces at 0, points of no face keep their weight.
+  void SyncPointsToFaces();
+  /// Marks in visited (one byte per point) and selects (select) or unselects in the
+  /// current selection every not yet visited point connected to point p through the
+  /// table, in either direction. Works on the heap: any size of model is fine.
+  void FloodSelectPoints(uint8_t *visited, const CEdges &table, int p, bool select);
 
   // Named selections (names compared with case; slots searched from 0 to 2047).
   /// The slot's selection (null when free); the caller keeps the slot in range.

@@ -1,0 +1,231 @@
+// Deleting and reordering points and faces of a level, with the renumbering of every
+// table that refers to them.
+#include "modellib/ObjectData.hpp"
+#include "support/ProgressBar.hpp"
+
+namespace KorvaneLib
+{
+
+static bool UsesPoint(const ObjFace &f, int a)
+{
+  for (int j = 0; j < f.n && j < MaxFaceVertices; ++j)
+    if (f.vs[j].point == a) return true;
+  return false;
+}
+
+void ObjectData::DeletePoint(int a)
+{
+  if (a < 0 || a >= _points.Size())
+  {
+    _points.Delete(a); // reports the index; nothing else is touched
+    return;
+  }
+  _sel.DeletePoint(a);
+  for (NamedSelection *s : _namedSel)
+    if (s) s->DeletePoint(a);
+  _lock.DeletePoint(a);
+  _hide.DeletePoint(a);
+  if (a < _mass.Size()) _mass.Delete(a);
+  for (Ref<AnimationPhase> &phase : _phases)
+    if (a < phase->Size()) phase->Delete(a);
+  for (int i = _sharpEdges.Size() - 1; i >= 0; --i)
+  {
+    SharpEdge &e = _sharpEdges[i];
+    if (e.first == a || e.second == a)
+    {
+      _sharpEdges.Delete(i);
+      continue;
+    }
+    if (e.first > a) --e.first;
+    if (e.second > a) --e.second;
+  }
+  for (int f = _faces.Size() - 1; f >= 0; --f)
+  {
+    ObjFace &face = _faces[f];
+    if (UsesPoint(face, a))
+    {
+      DeleteFace(f);
+      continue;
+    }
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+      if (face.vs[j].point > a) --face.vs[j].point;
+  }
+  _points.Delete(a);
+  _sel.ValidatePoints();
+  _lock.ValidatePoints();
+  _hide.ValidatePoints();
+  _mass.ResizeToOwner();
+  for (Ref<AnimationPhase> &phase : _phases) phase->ResizeToOwner();
+  for (NamedSelection *s : _namedSel)
+    if (s) s->ValidatePoints();
+}
+
+void ObjectData::DeleteFace(int a)
+{
+  if (a < 0 || a >= _faces.Size())
+  {
+    _faces.Delete(a); // reports the index; nothing else is touched
+    return;
+  }
+  _sel.DeleteFace(a);
+  for (NamedSelection *s : _namedSel)
+    if (s) s->DeleteFace(a);
+  _lock.DeleteFace(a);
+  _hide.DeleteFace(a);
+  for (ObjUVSet *set : _uvSets) set->DeleteFace(a);
+  _faces.Delete(a);
+  _sel.ValidateFaces();
+  _lock.ValidateFaces();
+  _hide.ValidateFaces();
+  for (NamedSelection *s : _namedSel)
+    if (s) s->ValidateFaces();
+}
+
+bool ObjectData::DeleteSelected(Selection *sel)
+{
+  Selection &del = sel ? *sel : _sel;
+  del.Validate();
+  int np = NPoints(), nf = NFaces();
+  for (int f = 0; f < nf; ++f)
+  {
+    if (del.FaceSelected(f)) continue;
+    const ObjFace &face = _faces[f];
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+      if (del.PointSelected(face.vs[j].point))
+      {
+        del.FaceFlagArray()[f] = 1;
+        break;
+      }
+  }
+  for (ObjUVSet *set : _uvSets) set->RemoveFaces(del);
+
+  // the tables that follow the renumbering
+  AutoArray<Selection *> tables;
+  for (NamedSelection *s : _namedSel)
+    if (s) tables.Add(s);
+  if (&_hide != &del) tables.Add(&_hide);
+  if (&_lock != &del) tables.Add(&_lock);
+  if (&_sel != &del) tables.Add(&_sel);
+  for (Selection *t : tables) t->Validate();
+
+  AutoArray<int> keptFaces;
+  for (int f = 0; f < nf; ++f)
+    if (!del.FaceSelected(f)) keptFaces.Add(f);
+  AutoArray<int> pointMap;
+  pointMap.Resize(np);
+  int keptPoints = 0;
+  for (int i = 0; i < np; ++i) pointMap[i] = del.PointSelected(i) ? -1 : keptPoints++;
+
+  ProgressBar<int> progress(keptPoints + _sharpEdges.Size() + keptFaces.Size());
+  int done = 0;
+
+  if (_mass.Size() > 0 && _mass.Size() < np) _mass.ResizeToOwner(); // a short mass array moves too
+  if (_mass.Size() >= np)
+    for (int i = 0; i < np; ++i)
+      if (pointMap[i] >= 0 && pointMap[i] != i) _mass[pointMap[i]] = _mass[i];
+
+  for (int k = 0; k < keptFaces.Size(); ++k)
+  {
+    int f = keptFaces[k];
+    if (f != k)
+    {
+      _faces[k] = _faces[f];
+      for (Selection *t : tables) t->FaceFlagArray()[k] = t->FaceFlagArray()[f];
+      progress.SetPos(++done);
+    }
+    ObjFace &face = _faces[k];
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+    {
+      int p = face.vs[j].point;
+      if (p >= 0 && p < np) face.vs[j].point = pointMap[p];
+    }
+  }
+
+  for (int i = 0; i < np; ++i)
+  {
+    int to = pointMap[i];
+    if (to < 0 || to == i) continue;
+    _points[to] = _points[i];
+    for (Selection *t : tables) t->Weights()[to] = t->Weights()[i];
+    for (Ref<AnimationPhase> &phase : _phases)
+      if (i < phase->Size()) (*phase)[to] = (*phase)[i];
+    progress.SetPos(++done);
+  }
+
+  for (int i = 0; i < _sharpEdges.Size();)
+  {
+    SharpEdge &e = _sharpEdges[i];
+    int a = e.first >= 0 && e.first < np ? pointMap[e.first] : -1;
+    int b = e.second >= 0 && e.second < np ? pointMap[e.second] : -1;
+    progress.SetPos(++done);
+    if (a < 0 || b < 0)
+    {
+      _sharpEdges.Delete(i);
+      continue;
+    }
+    e.first = a;
+    e.second = b;
+    ++i;
+  }
+
+  _faces.Resize(keptFaces.Size());
+  _points.Resize(keptPoints);
+  _mass.ResizeToOwner();
+  for (Ref<AnimationPhase> &phase : _phases) phase->ResizeToOwner();
+  for (Selection *t : tables) t->Validate();
+  if (&del == &_sel) _sel.Clear();
+  _dirty = true;
+  return true;
+}
+
+bool ObjectData::DeleteSelectedFaces(const Selection *sel)
+{
+  Selection faces(sel ? *sel : _sel);
+  for (uint8_t &w : faces.Weights()) w = 0;
+  return DeleteSelected(&faces);
+}
+
+void ObjectData::PermutePoints(const int *map, int count)
+{
+  int np = NPoints();
+  bool valid = count == np;
+  AutoArray<uint8_t> seen;
+  seen.Resize(np);
+  for (int i = 0; i < np; ++i) seen[i] = 0;
+  for (int i = 0; valid && i < np; ++i)
+  {
+    valid = map[i] >= 0 && map[i] < np && !seen[map[i]];
+    if (valid) seen[map[i]] = 1;
+  }
+  if (!valid)
+  {
+    _points.Delete(-1); // the array's report: an index out of range, nothing changes
+    return;
+  }
+  for (SharpEdge &e : _sharpEdges)
+  {
+    int a = e.first >= 0 && e.first < np ? map[e.first] : e.first;
+    int b = e.second >= 0 && e.second < np ? map[e.second] : e.second;
+    e.first = a < b ? a : b;
+    e.second = a < b ? b : a;
+  }
+  SortSharpEdges();
+  for (int f = _faces.Size() - 1; f >= 0; --f)
+  {
+    ObjFace &face = _faces[f];
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+      if (face.vs[j].point >= 0 && face.vs[j].point < np) face.vs[j].point = map[face.vs[j].point];
+  }
+  _sel.PermutePoints(map);
+  _hide.PermutePoints(map);
+  _lock.PermutePoints(map);
+  for (NamedSelection *s : _namedSel)
+    if (s) s->PermutePoints(map);
+  for (Ref<AnimationPhase> &phase : _phases)
+    if (phase->Size() == np) phase->Permute(map);
+  if (_mass.Size() == np) _mass.Permute(map);
+  AutoArray<ObjPoint> old(_points);
+  for (int i = 0; i < np; ++i) _points[map[i]] = old[i];
+}
+
+} // namespace KorvaneLib

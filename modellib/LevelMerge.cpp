@@ -1,0 +1,169 @@
+// Merging one level into another, and detaching selected faces from the rest.
+#include "modellib/FaceT.hpp"
+#include "modellib/ObjectData.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+namespace KorvaneLib
+{
+
+// A name whose text after its last '.' is a whole decimal number (optional blanks and
+// sign first, nothing after the digits) gives the text up to and including that '.' and
+// the number. A number beyond the int range does not count as one.
+static bool SplitNumberedName(const char *name, RString &base, int64_t &number)
+{
+  const char *dot = std::strrchr(name, '.');
+  if (!dot) return false;
+  const char *p = dot + 1;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (*p < '0' || *p > '9') return false;
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+  {
+    value = value * 10 + (*p - '0');
+    if (value > int64_t(INT32_MAX) + 1) return false;
+  }
+  if (*p) return false;
+  value = negative ? -value : value;
+  if (value > INT32_MAX) return false;
+  base = RString(name, int(dot - name + 1));
+  number = value;
+  return true;
+}
+
+// The name a merged named selection takes: numbered names move on to the first number
+// that this level holds no non-empty selection of.
+static RString MergedName(const ObjectData &level, const char *name)
+{
+  RString base;
+  int64_t number;
+  if (!SplitNumberedName(name, base, number)) return RString(name);
+  for (;; ++number)
+  {
+    if (number > INT32_MAX) return RString(name); // no free number left to take
+    RString candidate = RString::Format("%s%03d", base.Data(), int(number));
+    const NamedSelection *held = level.GetNamedSelectionByName(candidate);
+    if (!held || held->IsEmpty()) return candidate;
+  }
+}
+
+bool ObjectData::Merge(const ObjectData &other, const char *name)
+{
+  if (&other == this)
+  {
+    ObjectData copy(other);
+    return Merge(copy, name);
+  }
+  _sel.Clear();
+  int p0 = ReservePoints(other.NPoints());
+  int f0 = ReserveFaces(other.NFaces());
+  for (int i = 0; i < other.NNormals(); ++i) _normals.Add(other.Normal(i));
+  int n0 = NNormals() - other.NNormals();
+
+  for (int i = 0; i < other.NPoints(); ++i) _points[p0 + i] = other.Point(i);
+  for (Ref<AnimationPhase> &phase : _phases)
+  {
+    phase->ResizeToOwner();
+    for (int i = 0; i < other.NPoints(); ++i) (*phase)[p0 + i] = other.Point(i).Position();
+  }
+
+  FaceT temp;
+  temp.CreateTemp(this);
+  for (int i = 0; i < other.NFaces(); ++i)
+  {
+    temp = FaceT(const_cast<ObjectData *>(&other), i);
+    for (int j = 0; j < temp.N() && j < MaxFaceVertices; ++j)
+    {
+      temp.SetPoint(j, temp.GetPoint(j) + p0);
+      temp.SetNormal(j, temp.GetNormal(j) + n0);
+    }
+    temp.CopyToFace(f0 + i);
+  }
+
+  if (other.Mass().Size() > 0)
+  {
+    _mass.ResizeToOwner();
+    int n = other.Mass().Size() < other.NPoints() ? other.Mass().Size() : other.NPoints();
+    for (int i = 0; i < n; ++i) _mass[p0 + i] = other.Mass()[i];
+  }
+
+  for (const SharpEdge &e : other.SharpEdges())
+  {
+    SharpEdge moved;
+    moved.first = e.first + p0;
+    moved.second = e.second + p0;
+    _sharpEdges.Add(moved);
+  }
+
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+  {
+    const NamedSelection *s = other.GetNamedSelection(slot);
+    if (!s || s->IsEmpty()) continue;
+    RString merged = MergedName(*this, s->Name());
+    if (!UseNamedSelection(merged)) _sel.Clear();
+    _sel.Validate();
+    for (int i = 0; i < other.NPoints(); ++i) _sel.SetPointWeightByte(p0 + i, s->PointWeight(i));
+    for (int f = 0; f < other.NFaces(); ++f) _sel.FaceFlagArray()[f0 + f] = uint8_t(s->FaceFlag(f));
+    SaveNamedSelection(merged);
+  }
+
+  for (int slot = 0; slot < MaxNamedProperties; ++slot)
+    if (other.GetNamedPropertyName(slot))
+      SetNamedProperty(other.GetNamedPropertyName(slot), other.GetNamedPropertyValue(slot));
+
+  _sel.Clear();
+  for (int i = p0; i < NPoints(); ++i) _sel.Weights()[i] = 255;
+  for (int f = f0; f < NFaces(); ++f) _sel.FaceFlagArray()[f] = 1;
+  if (name) SaveNamedSelection(name);
+  _dirty = true;
+  return true;
+}
+
+bool ObjectData::DetachSelectedFaces()
+{
+  int np = NPoints();
+  _sel.Validate();
+  AutoArray<int> map;
+  map.Resize(np);
+  for (int i = 0; i < np; ++i) map[i] = i;
+  int next = np;
+  for (int f = 0; f < NFaces(); ++f)
+  {
+    if (_sel.FaceSelected(f)) continue;
+    const ObjFace &face = _faces[f];
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+    {
+      int p = face.vs[j].point;
+      if (p >= 0 && p < np && _sel.PointSelected(p) && map[p] == p) map[p] = next++;
+    }
+  }
+  if (next == np) return false;
+  ReservePoints(next - np);
+  for (int p = 0; p < np; ++p)
+  {
+    int copy = map[p];
+    if (copy == p) continue;
+    _points[copy] = _points[p];
+    for (Ref<AnimationPhase> &phase : _phases) (*phase)[copy] = (*phase)[p];
+    _sel.Weights()[p] = 0;
+    _sel.Weights()[copy] = 255;
+    for (NamedSelection *s : _namedSel)
+      if (s) s->Weights()[copy] = s->Weights()[p];
+  }
+  for (int f = 0; f < NFaces(); ++f)
+  {
+    if (!_sel.FaceSelected(f)) continue;
+    ObjFace &face = _faces[f];
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+    {
+      int p = face.vs[j].point;
+      if (p >= 0 && p < np) face.vs[j].point = map[p];
+    }
+  }
+  return true;
+}
+
+} // namespace KorvaneLib
