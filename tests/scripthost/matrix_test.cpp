@@ -64,6 +64,20 @@ TEST(MatrixLibrary, RecordsAndTheProductPriority)
   EXPECT_EQ("[2,2,4]", Text(run.Run("[1] + [2, 4] * 1 ++ [1]")));
 }
 
+// Every documented example gives its documented result.
+TEST(MatrixLibrary, ExamplesGiveTheirResults)
+{
+  MatrixRun run;
+  auto check = [&](const RString &example, const RString &result) {
+    if (result.IsEmpty()) return;
+    EXPECT_EQ(std::string(result), Text(run.Run(example.Data()))) << example.Data();
+  };
+  for (int i = 0; i < MatrixBinaryCommandCount; i++)
+    check(MatrixBinaryCommands[i]._example, MatrixBinaryCommands[i]._exampleResult);
+  for (int i = 0; i < MatrixUnaryCommandCount; i++)
+    check(MatrixUnaryCommands[i]._example, MatrixUnaryCommands[i]._exampleResult);
+}
+
 TEST(MatrixLibrary, ErrorTexts)
 {
   LocalizeTable table({{"STR_EVAL_FOREIGN", "%s"},
