@@ -1,6 +1,7 @@
 #include "modellib/AnimationPhase.hpp"
 
 #include "modellib/ObjectData.hpp"
+#include "modellib/TotalOrder.hpp"
 
 namespace KorvaneLib
 {
@@ -40,6 +41,11 @@ void AnimationPhase::GivePositions(ObjectData &level) const
       if (level.CurrentAnimation() < 0) level.SetDirty();
     }
   }
+}
+
+int CompareAnimationPhaseTime(const AnimationPhase &a, const AnimationPhase &b)
+{
+  return CompareTotal(a.GetTime(), b.GetTime());
 }
 
 } // namespace KorvaneLib

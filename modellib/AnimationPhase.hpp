@@ -32,4 +32,7 @@ public:
   void GivePositions(ObjectData &level) const;
 };
 
+/// The order of phases by time for sorting: -1, 0 or 1; NaN times after all others.
+int CompareAnimationPhaseTime(const AnimationPhase &a, const AnimationPhase &b);
+
 } // namespace KorvaneLib

@@ -20,11 +20,7 @@ void ObjectData::DeletePoint(int a)
     _points.Delete(a); // reports the index; nothing else is touched
     return;
   }
-  _sel.DeletePoint(a);
-  for (NamedSelection *s : _namedSel)
-    if (s) s->DeletePoint(a);
-  _lock.DeletePoint(a);
-  _hide.DeletePoint(a);
+  ForEachSelection([a](Selection &s) { s.DeletePoint(a); });
   if (a < _mass.Size()) _mass.Delete(a);
   for (Ref<AnimationPhase> &phase : _phases)
     if (a < phase->Size()) phase->Delete(a);
@@ -51,13 +47,9 @@ void ObjectData::DeletePoint(int a)
       if (face.vs[j].point > a) --face.vs[j].point;
   }
   _points.Delete(a);
-  _sel.ValidatePoints();
-  _lock.ValidatePoints();
-  _hide.ValidatePoints();
+  ForEachSelection([](Selection &s) { s.ValidatePoints(); });
   _mass.ResizeToOwner();
   for (Ref<AnimationPhase> &phase : _phases) phase->ResizeToOwner();
-  for (NamedSelection *s : _namedSel)
-    if (s) s->ValidatePoints();
 }
 
 void ObjectData::DeleteFace(int a)
@@ -67,18 +59,10 @@ void ObjectData::DeleteFace(int a)
     _faces.Delete(a); // reports the index; nothing else is touched
     return;
   }
-  _sel.DeleteFace(a);
-  for (NamedSelection *s : _namedSel)
-    if (s) s->DeleteFace(a);
-  _lock.DeleteFace(a);
-  _hide.DeleteFace(a);
+  ForEachSelection([a](Selection &s) { s.DeleteFace(a); });
   for (ObjUVSet *set : _uvSets) set->DeleteFace(a);
   _faces.Delete(a);
-  _sel.ValidateFaces();
-  _lock.ValidateFaces();
-  _hide.ValidateFaces();
-  for (NamedSelection *s : _namedSel)
-    if (s) s->ValidateFaces();
+  ForEachSelection([](Selection &s) { s.ValidateFaces(); });
 }
 
 bool ObjectData::DeleteSelected(Selection *sel)
@@ -216,11 +200,7 @@ void ObjectData::PermutePoints(const int *map, int count)
     for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
       if (face.vs[j].point >= 0 && face.vs[j].point < np) face.vs[j].point = map[face.vs[j].point];
   }
-  _sel.PermutePoints(map);
-  _hide.PermutePoints(map);
-  _lock.PermutePoints(map);
-  for (NamedSelection *s : _namedSel)
-    if (s) s->PermutePoints(map);
+  ForEachSelection([map](Selection &s) { s.PermutePoints(map); });
   for (Ref<AnimationPhase> &phase : _phases)
     if (phase->Size() == np) phase->Permute(map);
   if (_mass.Size() == np) _mass.Permute(map);

@@ -124,13 +124,9 @@ int ObjectData::ReservePoints(int n)
   if (n <= 0) return first;
   _points.Resize(first + n);
   for (int i = first; i < first + n; ++i) _points[i] = ObjPoint();
-  _sel.ValidatePoints();
-  _hide.ValidatePoints();
-  _lock.ValidatePoints();
+  ForEachSelection([](Selection &s) { s.ValidatePoints(); });
   _mass.ResizeToOwner();
   for (Ref<AnimationPhase> &phase : _phases) phase->ResizeToOwner();
-  for (NamedSelection *s : _namedSel)
-    if (s) s->ValidatePoints();
   return first;
 }
 
@@ -139,11 +135,7 @@ int ObjectData::ReserveFaces(int n)
   int first = _faces.Size();
   if (n <= 0) return first;
   _faces.Resize(first + n);
-  _sel.ValidateFaces();
-  _hide.ValidateFaces();
-  _lock.ValidateFaces();
-  for (NamedSelection *s : _namedSel)
-    if (s) s->ValidateFaces();
+  ForEachSelection([](Selection &s) { s.ValidateFaces(); });
   return first;
 }
 

@@ -267,6 +267,16 @@ public:
 
 private:
   void ReleasePhases();
+  /// Runs f on the current, every named, the locked and the hidden selection.
+  template <class F>
+  void ForEachSelection(F f)
+  {
+    f(_sel);
+    for (NamedSelection *s : _namedSel)
+      if (s) f(*s);
+    f(_lock);
+    f(_hide);
+  }
 };
 
 } // namespace KorvaneLib

@@ -1,6 +1,5 @@
 // The level's animation phases: lookup by time, adding, sorting, deleting and switching.
 #include "modellib/ObjectData.hpp"
-#include "modellib/TotalOrder.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -45,13 +44,13 @@ bool ObjectData::SortAnimations()
   if (n < 2) return false;
   bool unordered = false;
   for (int i = 1; i < n && !unordered; ++i)
-    unordered = LessTotal(_phases[i]->GetTime(), _phases[i - 1]->GetTime());
+    unordered = CompareAnimationPhaseTime(*_phases[i], *_phases[i - 1]) < 0;
   if (!unordered) return false;
   // The active index follows its phase object, so phases of equal (or NaN) times cannot
   // swap the active phase for another one.
   AnimationPhase *active = _activePhase >= 0 && _activePhase < n ? _phases[_activePhase].GetRef() : nullptr;
   std::stable_sort(_phases.begin(), _phases.end(), [](const Ref<AnimationPhase> &a, const Ref<AnimationPhase> &b) {
-    return LessTotal(a->GetTime(), b->GetTime());
+    return CompareAnimationPhaseTime(*a, *b) < 0;
   });
   if (active)
     for (int i = 0; i < n; ++i)

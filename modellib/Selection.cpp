@@ -124,7 +124,7 @@ void Selection::SelectPointsFromFaces()
   {
     if (!_faceFlags[i]) continue;
     const ObjFace &f = _owner->Face(i);
-    for (int j = 0; j < f.n; ++j)
+    for (int j = 0; j < f.n && j < MaxFaceVertices; ++j)
       if (f.vs[j].point >= 0 && f.vs[j].point < _weights.Size()) _weights[f.vs[j].point] = 255;
   }
 }
@@ -138,7 +138,7 @@ void Selection::SelectFacesFromPoints()
     if (_faceFlags[i]) continue;
     const ObjFace &f = _owner->Face(i);
     bool all = true;
-    for (int j = 0; j < f.n && all; ++j) all = PointSelected(f.vs[j].point);
+    for (int j = 0; j < f.n && j < MaxFaceVertices && all; ++j) all = PointSelected(f.vs[j].point);
     if (all) _faceFlags[i] = 1;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -322,6 +323,45 @@ TEST(FaceT, AssignmentAndPool)
     FaceT a(temp), b(temp);
   }
   EXPECT_LE(FacePoolFreeCount(), before + 2);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FaceT, PoolFreesOneBlockInEleven)
+{
+  // of any 22 blocks given back in a row, exactly 2 are freed and 20 kept for reuse
+  ObjectData level;
+  const int n = 2 * (FacePoolKeepCount + 1);
+  std::vector<FaceT> faces(n);
+  for (FaceT &f : faces) f.CreateTemp(&level);
+  int before = FacePoolFreeCount();
+  faces.clear();
+  EXPECT_EQ(FacePoolFreeCount() - before, n - 2);
+}
+
+TEST(FaceT, VertexCountsBeyondTheSlotsStayInsideTheFace)
+{
+  // a damaged count never reads or writes past the four vertex slots
+  ObjectData level;
+  AddPoints(level, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  FaceT f(&level, AddFace(level, {0, 1, 2, 3}));
+  f.SetN(MaxFaceVertices + 3);
+  EXPECT_FLOAT_EQ(f.Area(), 2.0f / 3.0f);
+  EXPECT_EQ(f.FindPoint(9), -1);
+  EXPECT_FALSE(f.CheckRepeatedVertices(true, 0));
+  FaceT copy(f);
+  EXPECT_EQ(copy.N(), MaxFaceVertices + 3);
+  level.GetSelection().SelectAll();
+  level.GetSelection().SelectPointsFromFaces();
+  level.SelectFacesFromPoints();
+  level.SyncPointsToFaces();
+  f.SetN(-2);
+  EXPECT_EQ(f.Perimeter(), 0.0f);
+  level.DeletePoint(0); // a face with no used vertex does not use the point
+  EXPECT_EQ(level.NFaces(), 1);
 }
 
 } // namespace
