@@ -2,8 +2,11 @@
 # layer, which is its own target below it). Files ending in _win32.cpp are built only for
 # Windows and files ending in _posix.cpp only elsewhere.
 #
-# vexa_core_library(<target> [PLAIN_STRING_COUNTS]) builds one variant; the window
-# programs use plain (not interlocked) counts in shared texts.
+# vexa_core_library(<target> [PLAIN_STRING_COUNTS] [INSTALLER]) builds one variant; the
+# window programs use plain (not interlocked) counts in shared texts. The installer's
+# variant adds its string tables (El/Stringtable) and its file preprocessor
+# (El/PreprocC), which is the current source of preprocessed files from the start, and
+# takes a bank's prefix from the bank's header.
 file(GLOB_RECURSE VEXA_CORE_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/Es/*.cpp
   ${PROJECT_SOURCE_DIR}/El/QStream/*.cpp
@@ -11,6 +14,9 @@ file(GLOB_RECURSE VEXA_CORE_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/El/ParamArchive/*.cpp
   ${PROJECT_SOURCE_DIR}/support/*.cpp)
 list(FILTER VEXA_CORE_SOURCES EXCLUDE REGEX "/support/platform/")
+file(GLOB VEXA_INSTALLER_SUPPORT_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/El/Stringtable/*.cpp
+  ${PROJECT_SOURCE_DIR}/El/PreprocC/*.cpp)
 if(WIN32)
   list(FILTER VEXA_CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
 else()
@@ -18,8 +24,12 @@ else()
 endif()
 
 function(vexa_core_library target)
-  cmake_parse_arguments(ARG "PLAIN_STRING_COUNTS" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "PLAIN_STRING_COUNTS;INSTALLER" "" "" ${ARGN})
   add_library(${target} STATIC ${VEXA_CORE_SOURCES})
+  if(ARG_INSTALLER)
+    target_sources(${target} PRIVATE ${VEXA_INSTALLER_SUPPORT_SOURCES})
+    target_compile_definitions(${target} PUBLIC QFBANK_PREFIX_FROM_HEADER PREPROCESSOR_FUNCTIONS_ELSEWHERE)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC platform)
   if(ARG_PLAIN_STRING_COUNTS)
@@ -29,3 +39,4 @@ function(vexa_core_library target)
 endfunction()
 
 vexa_core_library(core)
+vexa_core_library(core_installer PLAIN_STRING_COUNTS INSTALLER)

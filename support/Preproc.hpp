@@ -166,6 +166,9 @@ public:
   const RString &GetFileName() const { return _fileName; }
   /// Whether a macro of that name is defined.
   bool IsDefined(const char *name) const;
+  /// Defines a macro without parameters, as "#define name value" would (null value: an
+  /// empty body); an earlier definition of the name is replaced.
+  void Define(const char *name, const char *value);
 
   /// The script host's text of an error code: "1 #include file not found" and so on;
   /// codes 13 and up and negative ones give "13 Unexcepted error (<code>)".

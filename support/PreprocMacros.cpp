@@ -35,6 +35,14 @@ Preproc::DefineSymb *Preproc::FindDefine(const char *name)
   return _defines.IsNull(def) ? nullptr : &def;
 }
 
+void Preproc::Define(const char *name, const char *value)
+{
+  DefineSymb def(name);
+  def._value = value;
+  _defines.Remove(def._name);
+  _defines.Add(def);
+}
+
 // #define; the current token is the macro name, taken as it is. A failed definition
 // leaves the name undefined.
 bool Preproc::ProcessDefine(Reader &reader)

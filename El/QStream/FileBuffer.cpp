@@ -43,6 +43,14 @@ QIStreamPiece FileBufferMemory::ReadBuffer(QIStreamPiece &current, int64_t posit
   return QIStreamPiece(buffer, position, n);
 }
 
+QIStreamPiece FileBufferFromMemory::ReadBuffer(QIStreamPiece &current, int64_t position)
+{
+  current._buffer.Free();
+  if (position < 0 || position >= _size) return QIStreamPiece::Empty(position);
+  int32_t n = int32_t(_size - position);
+  return QIStreamPiece(new QIStreamBufferTemp(_data + position, n), position, n);
+}
+
 FileBufferSub::FileBufferSub(IFileBuffer *base, uint32_t offset, uint32_t size) : _base(base)
 {
   int64_t baseSize = base ? base->GetSize() : 0;

@@ -130,6 +130,28 @@ public:
   bool TestArgument(int32_t value) const override { return _base->TestArgument(value); }
 };
 
+/// Content over an outside memory block, which it never copies and never frees: the
+/// block must outlive every stream over it. Reading never fails.
+class FileBufferFromMemory : public IFileBuffer
+{
+  const char *_data;
+  int32_t _size;
+
+public:
+  FileBufferFromMemory(const void *data, int32_t size)
+      : _data(static_cast<const char *>(data)), _size(data && size > 0 ? size : 0)
+  {
+  }
+
+  bool IsError() const override { return false; }
+  const char *GetData() const override { return _data; }
+  int64_t GetSize() const override { return _size; }
+  /// The rest of the block from the position, in place.
+  QIStreamPiece ReadBuffer(QIStreamPiece &current, int64_t position) override;
+  bool RequestRange(RequestableObject *, int32_t, int32_t, int64_t, int32_t) override { return true; }
+  void Prefetch(int64_t, int64_t) override {}
+};
+
 /// A file read on demand, one page of the file server at a time.
 class FileBufferLoading : public IFileBuffer
 {

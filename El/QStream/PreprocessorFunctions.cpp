@@ -31,7 +31,11 @@ bool CopyWhole(QIFStreamB &in, QOStream &out, const char *name)
 
 } // namespace
 
+// Builds with PREPROCESSOR_FUNCTIONS_ELSEWHERE start with an object of their own as the
+// current one, which defines this pointer.
+#ifndef PREPROCESSOR_FUNCTIONS_ELSEWHERE
 constinit PreprocessorFunctions *GPreprocessorFunctions = &TheDefaultPreprocessor.value;
+#endif
 
 PreprocessorFunctions &DefaultPreprocessorFunctions()
 {

@@ -236,6 +236,87 @@ void QFBank::ReadEncodedDirectory(QIStream &in, int64_t &sum)
   ReadDirectory(directory, sum, last);
 }
 
+void QFBank::ReadProperties(QIStream &in)
+{
+  _properties.Clear();
+  for (;;)
+  {
+    BankProperty p;
+    if (!ReadText(in, p.name, false) || p.name.IsEmpty()) break;
+    bool complete = ReadText(in, p.value, false);
+#ifdef QFBANK_PREFIX_FROM_HEADER
+    if (EqualNoCase(p.name, "prefix"))
+    {
+      if (_prefix.IsEmpty()) _prefix = p.value + "\\";
+      if (!complete) break;
+      continue;
+    }
+#endif
+    _properties.Add(p);
+    if (!complete) break;
+  }
+}
+
+void QFBank::Attach(IFileBuffer *content)
+{
+  Close();
+  _content = content;
+  _locked = true;
+  _error = false;
+  // The header is read as soon as the content is there: a prefix it names applies from
+  // now on (the first entry of a bank without a header has a name, so nothing is read).
+  QIStreamDataSource in;
+  in.AttachBuffer(_content.GetRef());
+  BankFileInfo first;
+  if (ReadEntry(in, first) && first.name.IsEmpty() && IsHeader(first)) ReadProperties(in);
+}
+
+bool QFBank::Open(const char *fileName, int, int, int64_t start, int64_t size)
+{
+  Close();
+  _name = fileName;
+  LogMessage("Load bank %s", _name.Data());
+  Ref<IFileBuffer> file = new FileBufferLoading(fileName);
+  if (file->IsError())
+  {
+    ErrorMessage("Cannot open file '%s'", _name.Data());
+    _error = true;
+    return false;
+  }
+  int64_t fileSize = file->GetSize();
+  if (size == 0) size = fileSize - start;
+  if (start < 0 || size < 0 || start > fileSize || size > fileSize - start)
+  {
+    ErrorMessage("Error opening bank %s", _name.Data());
+    _error = true;
+    return false;
+  }
+  if (start == 0 && size == fileSize) Attach(file.GetRef());
+  else Attach(new FileBufferSub(file.GetRef(), uint32_t(start), uint32_t(size)));
+  return true;
+}
+
+bool QFBank::OpenFromBuffer(IFileBuffer *content)
+{
+  Close();
+  _name = RString();
+  _prefix = RString();
+  if (!content || content->IsError())
+  {
+    Ref<IFileBuffer> release(content);
+    _error = true;
+    return false;
+  }
+  Attach(content);
+  return true;
+}
+
+void QFBank::ForEachFile(BankEntryFunction function, void *context)
+{
+  if (!Load()) return;
+  _files.ForEach([&](BankFileInfo &info, auto *, void *) { function(info.name, info, *this, context); });
+}
+
 bool QFBank::Load()
 {
   if (!_locked)
@@ -268,14 +349,7 @@ bool QFBank::Load()
   bool terminated = ReadDirectory(in, sum, last);
   if (_files.NItems() == 0 && terminated && IsHeader(last))
   {
-    for (;;)
-    {
-      BankProperty p;
-      if (!ReadText(in, p.name, false) || p.name.IsEmpty()) break;
-      bool complete = ReadText(in, p.value, false);
-      _properties.Add(p);
-      if (!complete) break;
-    }
+    ReadProperties(in);
     if (!RunDirectoryCheck()) return false;
     if (!GetProperty("encryption").IsEmpty()) ReadEncodedDirectory(in, sum);
     else ReadDirectory(in, sum, last);
@@ -333,9 +407,8 @@ void QFBank::ScanPlainFiles(const RString &folder, const RString &diskFolder, in
 int32_t QFBank::ReadData(int64_t offset, void *destination, int32_t size, const char *entryName)
 {
   _busy = true;
-  QIFStream in(_name);
-  in.SeekG(offset);
-  int32_t got = size > 0 && in.TellG() == offset ? in.Read(destination, size) : 0;
+  // Through the content, which is the bank's own range of its file (or memory).
+  int32_t got = size > 0 && _content ? _content->Read(destination, offset, size) : 0;
   if (got < size) UserErrorMessage("Data file read error (%s, %s).", entryName, _name.Data());
   _busy = false;
   return got;

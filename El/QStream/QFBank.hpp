@@ -19,7 +19,14 @@
 //   data        the entries' data back to back in directory order.
 //
 // Registering banks (name, prefix, lock and error flags, adding them to GFileBanks) and
-// switching GFileBanksInUse on belong to the programs that use banks.
+// switching GFileBanksInUse on belong to the programs that use banks. A bank can also be
+// opened on its own, on a byte range of a file (Open) or on content in memory
+// (OpenFromBuffer), and its entries walked with ForEachFile.
+//
+// The header property "prefix" is kept as an ordinary property, except in the builds
+// that define QFBANK_PREFIX_FROM_HEADER (the installer's): there the first "prefix"
+// becomes the bank's prefix (with a trailing "\") unless the bank already has one, and
+// it is not listed among the properties.
 
 #include "El/QStream/FileBuffer.hpp"
 #include "Es/Containers/Array.hpp"
@@ -83,6 +90,9 @@ extern AutoArray<BankEncryptionEntry> GBankEncryptions;
 Ref<IBankEncryption> GetEncryptionHandler(const char *name, int argument);
 
 class QFBank;
+/// Told each entry of a bank: its name as the table holds it, its record and the
+/// caller's context.
+using BankEntryFunction = void (*)(const RString &name, const BankFileInfo &info, QFBank &bank, void *context);
 /// Decides whether a freshly read directory may be used (false: the bank fails).
 using BankDirectoryCheck = bool (*)(QFBank &bank, RefCount *context);
 
@@ -136,6 +146,18 @@ public:
   /// The table entry of a name (looked up as FileExists does), null when absent.
   const BankFileInfo *FindEntry(const char *name);
 
+  /// Makes the bank the byte range [start, start + size) of a file (the whole file for
+  /// size 0), named by the file, logging "Load bank %s", and reads its header
+  /// properties. False with "Cannot open file '%s'" when the file cannot be opened, and
+  /// with "Error opening bank %s" when the range is not inside it. The two arguments in
+  /// between are unused (0).
+  bool Open(const char *fileName, int unused1, int unused2, int64_t start, int64_t size);
+  /// Opens a bank on content already at hand (no name, no prefix) and reads its header
+  /// properties; false for missing or failed content.
+  bool OpenFromBuffer(IFileBuffer *content);
+  /// Calls the function once per entry, in table order (loading the table first).
+  void ForEachFile(BankEntryFunction function, void *context);
+
   /// Reads the directory once; true when the bank is loaded.
   bool Load();
   /// Whether the bank holds a name (lower-cased, at most MaxNameLength characters;
@@ -151,6 +173,10 @@ public:
   void Close();
 
 private:
+  /// Takes content for a bank opened on its own: usable, locked, not loaded yet.
+  void Attach(IFileBuffer *content);
+  /// Reads the header's properties (the stream stands after the header entry).
+  void ReadProperties(QIStream &in);
   /// Reads entries into the table; true when an entry with an empty name (left in
   /// `last`) ended them, false at the end of the data.
   bool ReadDirectory(QIStream &in, int64_t &sum, BankFileInfo &last);

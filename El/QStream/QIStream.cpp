@@ -115,6 +115,11 @@ int32_t QIStream::CopyTo(QOStream &out)
   return position;
 }
 
+void CopyStream(QIStream &in, QOStream &out)
+{
+  in.CopyTo(out);
+}
+
 void QIStrStream::Init(const void *data, int32_t size)
 {
   if (size < 0) size = 0;

@@ -157,6 +157,9 @@ public:
   const QIStreamPiece &CurrentPiece() const { return _piece; }
 };
 
+/// Copies all the input holds into the output in blocks of 4096 bytes (QIStream::CopyTo).
+void CopyStream(QIStream &in, QOStream &out);
+
 /// Reads a memory block, which must outlive the stream; it is never copied.
 class QIStrStream : public QIStream
 {

@@ -2,12 +2,14 @@
 // damaged banks, encoded directories and entries, and bank-aware file opening.
 
 #include "El/QStream/QFBank.hpp"
+#include "El/QStream/QOStream.hpp"
 #include "common/BankWriter.hpp"
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -507,3 +509,104 @@ TEST_F(BankTest, DamagedBanksNeverCrash)
 }
 
 } // namespace
+
+namespace
+{
+
+struct Listed
+{
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+};
+
+void ListEntry(const RString &name, const BankFileInfo &, QFBank &bank, void *context)
+{
+  auto *listed = static_cast<Listed *>(context);
+  listed->names.push_back(name.Data());
+  QIFStreamB in;
+  in.OpenFromBank(&bank, name);
+  QOStrStream out;
+  CopyStream(in, out);
+  listed->contents.push_back(std::string(out.Str(), size_t(out.GetLength())));
+}
+
+Listed ListBank(QFBank &bank)
+{
+  Listed listed;
+  bank.ForEachFile(ListEntry, &listed);
+  // The walk goes in table order; sort for comparison.
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t i = 0; i < listed.names.size(); i++) pairs.emplace_back(listed.names[i], listed.contents[i]);
+  std::sort(pairs.begin(), pairs.end());
+  Listed sorted;
+  for (auto &[n, c] : pairs)
+  {
+    sorted.names.push_back(n);
+    sorted.contents.push_back(c);
+  }
+  return sorted;
+}
+
+} // namespace
+
+TEST_F(BankTest, BanksOnAByteRangeOfAFile)
+{
+  std::string bank = ThreeEntries().Build();
+  ASSERT_TRUE(TestBank::Writer::WriteBytes("carrier.bin", "program bytes" + bank + "trailer"));
+  QFBank range;
+  ASSERT_TRUE(range.Open("carrier.bin", 0, 0, 13, int64_t(bank.size())));
+  Listed listed = ListBank(range);
+  EXPECT_EQ(listed.names, (std::vector<std::string>{"data\\readme.txt", "data\\sub\\packed.txt", "empty.bin"}));
+  EXPECT_EQ(listed.contents,
+            (std::vector<std::string>{"read me\r\n", std::string(3000, 'x') + "tail of the packed entry", ""}));
+  range.Close();
+
+  // Size 0: the rest of the file.
+  ASSERT_TRUE(TestBank::Writer::WriteBytes("tail.bin", "xyz" + bank));
+  ASSERT_TRUE(range.Open("tail.bin", 0, 0, 3, 0));
+  EXPECT_EQ(ListBank(range).names.size(), 3u);
+
+  MessageCapture messages;
+  QFBank bad;
+  EXPECT_FALSE(bad.Open("missing.bin", 0, 0, 0, 0));
+  EXPECT_FALSE(bad.Open("carrier.bin", 0, 0, 13, int64_t(bank.size()) + 8));
+  EXPECT_FALSE(bad.Open("carrier.bin", 0, 0, -1, 4));
+  EXPECT_EQ(messages.Joined(), "Load bank missing.bin\nCannot open file 'missing.bin'\n"
+                               "Load bank carrier.bin\nError opening bank carrier.bin\n"
+                               "Load bank carrier.bin\nError opening bank carrier.bin\n");
+  Listed none = ListBank(bad);
+  EXPECT_TRUE(none.names.empty());
+}
+
+TEST_F(BankTest, BanksInMemoryAreNeitherCopiedNorFreed)
+{
+  std::string bank = ThreeEntries().Build();
+  Ref<IFileBuffer> memory = new FileBufferFromMemory(bank.data(), int32_t(bank.size()));
+  EXPECT_EQ(memory->GetData(), bank.data());
+  EXPECT_EQ(memory->GetSize(), int64_t(bank.size()));
+  QFBank inMemory;
+  ASSERT_TRUE(inMemory.OpenFromBuffer(memory.GetRef()));
+  EXPECT_EQ(std::string(inMemory.GetName()), "");
+  EXPECT_EQ(std::string(inMemory.GetPrefix()), "");
+  Listed listed = ListBank(inMemory);
+  EXPECT_EQ(listed.contents[1], std::string(3000, 'x') + "tail of the packed entry");
+  inMemory.Close();
+
+  // A window read through the content's pieces, and reads past its end.
+  QIStreamDataSource in;
+  in.AttachBuffer(new FileBufferSub(memory.GetRef(), 3, 4));
+  EXPECT_EQ(ReadAll(in), bank.substr(3, 4));
+  char byte = 0;
+  EXPECT_EQ(memory->Read(&byte, int64_t(bank.size()), 1), 0);
+  EXPECT_FALSE(inMemory.OpenFromBuffer(nullptr));
+  EXPECT_FALSE(inMemory.OpenFromBuffer(new FileBufferError));
+}
+
+TEST_F(BankTest, CopyStreamCopiesEverythingInBlocks)
+{
+  std::string data = TempFolder::RandomBytes(3 * 4096 + 17);
+  QIStrStream in(data.data(), int32_t(data.size()));
+  QOStrStream out;
+  CopyStream(in, out);
+  EXPECT_EQ(std::string(out.Str(), size_t(out.GetLength())), data);
+}
