@@ -17,6 +17,7 @@ CEdges::~CEdges()
 
 void CEdges::SetVertices(int n)
 {
+  _bothValid = false;
   if (n < 0) n = 0;
   if (n == _n)
   {
@@ -32,12 +33,14 @@ void CEdges::SetVertices(int n)
 
 void CEdges::Clear()
 {
+  _bothValid = false;
   if (_nRows > 0)
     for (int v = 0; v < _n; ++v) _rows[0][v] = -1;
 }
 
 bool CEdges::AddRow()
 {
+  _bothValid = false;
   int *row = new (std::nothrow) int[_n > 0 ? _n : 1];
   if (!row) return false;
   int **rows = new (std::nothrow) int *[_nRows + 1];
@@ -58,6 +61,7 @@ bool CEdges::AddRow()
 void CEdges::SetEdge(int v, int a)
 {
   if (v < 0 || v >= _n || a < 0) return;
+  _bothValid = false;
   for (int k = 0; k < _nRows; ++k)
   {
     int e = _rows[k][v];
@@ -99,6 +103,7 @@ void CEdges::RemoveFromList(int v, int x)
 
 void CEdges::RemoveEdge(int a, int b)
 {
+  _bothValid = false;
   if (InList(a, b)) RemoveFromList(b, a);
   else if (InList(b, a)) RemoveFromList(a, b);
 }
@@ -107,6 +112,45 @@ int CEdges::GetEdge(int v, int k) const
 {
   if (v < 0 || v >= _n || k < 0 || k >= _nRows) return -1;
   return _rows[k][v];
+}
+
+void CEdges::BuildBothWays() const
+{
+  // vertices: every column and every index a list holds
+  int size = _n;
+  for (int v = 0; v < _n; ++v)
+    for (int k = 0; k < _nRows && _rows[k][v] >= 0; ++k)
+      if (_rows[k][v] >= size) size = _rows[k][v] + 1;
+  _bothStarts.Resize(size + 1);
+  for (int &s : _bothStarts) s = 0;
+  int links = 0;
+  for (int v = 0; v < _n; ++v)
+    for (int k = 0; k < _nRows && _rows[k][v] >= 0; ++k)
+    {
+      ++_bothStarts[v + 1];
+      ++_bothStarts[_rows[k][v] + 1];
+      links += 2;
+    }
+  for (int x = 0; x < size; ++x) _bothStarts[x + 1] += _bothStarts[x];
+  _bothLinks.Resize(links);
+  AutoArray<int> fill(_bothStarts);
+  for (int v = 0; v < _n; ++v)
+    for (int k = 0; k < _nRows && _rows[k][v] >= 0; ++k)
+    {
+      int a = _rows[k][v];
+      _bothLinks[fill[v]++] = a;
+      _bothLinks[fill[a]++] = v;
+    }
+  _bothValid = true;
+}
+
+int CEdges::BothWays(int x, const int *&list) const
+{
+  if (!_bothValid) BuildBothWays();
+  list = nullptr;
+  if (x < 0 || x + 1 >= _bothStarts.Size()) return 0;
+  list = _bothLinks.Data() + _bothStarts[x];
+  return _bothStarts[x + 1] - _bothStarts[x];
 }
 
 } // namespace KorvaneLib

@@ -8,6 +8,8 @@
 // Neighbour and vertex indices are never negative: -1 ends a list, so the operations
 // ignore negative arguments.
 
+#include "Es/Containers/Array.hpp"
+
 namespace KorvaneLib
 {
 
@@ -41,7 +43,18 @@ public:
   /// Row k of column v, or -1 outside the table; callers stop at the first -1.
   int GetEdge(int v, int k) const;
 
+  /// The neighbours of x in either direction (a in the list of x, or x in the list of
+  /// a), each direction once per entry: their count, and list pointing at them. Built
+  /// for the whole table at the first call after a change, so walks that ask for every
+  /// vertex pay for it once; valid until the table changes. 0 for x outside the table.
+  int BothWays(int x, const int *&list) const;
+
 private:
+  mutable AutoArray<int> _bothStarts; // x's neighbours: _bothLinks[_bothStarts[x] .. _bothStarts[x + 1]]
+  mutable AutoArray<int> _bothLinks;
+  mutable bool _bothValid = false;
+
+  void BuildBothWays() const;
   bool InList(int a, int v) const;
   void RemoveFromList(int v, int x);
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,6 +67,39 @@ TEST(CEdges, OneDirectionalAndBounded)
   EXPECT_EQ(e.GetEdge(1, -1), -1);
   e.RemoveEdge(1, 3); // b in the list of a: the other direction
   EXPECT_FALSE(e.IsEdge(3, 1));
+}
+
+// The neighbours of x in both directions, sorted, as text.
+std::string BothWays(const CEdges &e, int x)
+{
+  const int *list;
+  int n = e.BothWays(x, list);
+  std::vector<int> v(list, list + n);
+  std::sort(v.begin(), v.end());
+  std::string s;
+  for (int a : v) s += (s.empty() ? "" : " ") + std::to_string(a);
+  return s;
+}
+
+TEST(CEdges, BothWaysFollowsEveryChange)
+{
+  CEdges e(4);
+  e.SetEdge(0, 1);
+  e.SetEdge(2, 1);
+  e.SetEdge(1, 6); // a neighbour beyond the columns still has neighbours itself
+  EXPECT_EQ(BothWays(e, 1), "0 2 6");
+  EXPECT_EQ(BothWays(e, 6), "1");
+  EXPECT_EQ(BothWays(e, 7), "");
+  EXPECT_EQ(BothWays(e, -1), "");
+  e.RemoveEdge(1, 0);
+  EXPECT_EQ(BothWays(e, 1), "2 6");
+  e.SetEdge(3, 1);
+  EXPECT_EQ(BothWays(e, 1), "2 3 6");
+  e.Clear();
+  EXPECT_EQ(BothWays(e, 1), "");
+  e.SetEdge(1, 0);
+  e.SetVertices(2);
+  EXPECT_EQ(BothWays(e, 0), "");
 }
 
 } // namespace

@@ -380,4 +380,25 @@ TEST(LevelEdit, FloodSelectWalksALongStripOnTheHeap)
   EXPECT_EQ(level.GetSelection().NPoints(), n + 1);
 }
 
+TEST(LevelEdit, FloodFillsCountComponents)
+{
+  // 3000 pairs of linked points and 5 points alone: one flood per component
+  const int pairs = 3000, single = 5;
+  ObjectData level;
+  level.ReservePoints(2 * pairs + single);
+  CEdges table(level.NPoints());
+  for (int i = 0; i < pairs; ++i) table.SetEdge(2 * i + 1, 2 * i);
+  std::vector<uint8_t> visited(level.NPoints(), 0);
+  int components = 0;
+  for (int p = 0; p < level.NPoints(); ++p)
+  {
+    if (visited[p]) continue;
+    visited[p] = 1;
+    level.FloodSelectPoints(visited.data(), table, p, true);
+    ++components;
+  }
+  EXPECT_EQ(components, pairs + single);
+  EXPECT_EQ(level.GetSelection().NPoints(), 2 * pairs); // the lonely points have no neighbour to reach them
+}
+
 } // namespace
