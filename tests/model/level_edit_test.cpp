@@ -398,7 +398,10 @@ TEST(LevelEdit, FloodFillsCountComponents)
     ++components;
   }
   EXPECT_EQ(components, pairs + single);
-  EXPECT_EQ(level.GetSelection().NPoints(), 2 * pairs); // the lonely points have no neighbour to reach them
+  // each start point was marked before its flood: only its partner is reached and selected
+  EXPECT_EQ(level.GetSelection().NPoints(), pairs);
+  EXPECT_TRUE(level.GetSelection().PointSelected(1));
+  EXPECT_FALSE(level.GetSelection().PointSelected(0));
 }
 
 } // namespace
