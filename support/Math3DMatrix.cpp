@@ -309,10 +309,6 @@ void Matrix4P::SetInverseScaled(const Matrix4P &m)
 
 void Matrix4P::SetShiftedOrientation(const Vector3P &point, const Vector3P &direction, const Vector3P &up)
 {
-  // R times the translation by -point: R (x - point) = R x + R (-point), plus R's own
-  // zero position as the product of the two transforms adds it (a -0 becomes 0).
-  Matrix3P r;
-  r.SetDirectionAndUp(direction, up);
-  _position = r * -point + Vector3P(0, 0, 0);
-  _orientation = r;
+  Matrix4P rotation(direction, up), shift(-point);
+  SetMultiply(rotation, shift);
 }
