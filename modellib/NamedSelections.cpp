@@ -8,15 +8,19 @@ bool ObjectData::SaveNamedSelection(const char *name, const Selection *sel)
 {
   if (!sel) sel = &_sel;
   int slot = FindNamedSelection(name);
+  // the copy always belongs to this level, so a selection of another level passed by
+  // mistake cannot leave a named slot pointing at a level that may go away
   if (slot >= 0)
   {
     static_cast<Selection &>(*_namedSel[slot]) = *sel;
+    _namedSel[slot]->SetOwner(this);
     return false;
   }
   for (NamedSelection *&s : _namedSel)
     if (!s)
     {
       s = new NamedSelection(*sel, name);
+      s->SetOwner(this);
       return true;
     }
   return false;
@@ -26,7 +30,11 @@ bool ObjectData::UseSelection(int mode, const Selection &sel)
 {
   if (mode == 1) _sel += sel;
   else if (mode == 2) _sel -= sel;
-  else if (&sel != &_sel) _sel = sel;
+  else if (&sel != &_sel)
+  {
+    _sel = sel;
+    _sel.SetOwner(this); // the current selection stays this level's
+  }
   return true;
 }
 

@@ -159,12 +159,13 @@ public:
   int FindNamedSelection(const char *name) const;
   NamedSelection *GetNamedSelectionByName(const char *name);
   const NamedSelection *GetNamedSelectionByName(const char *name) const;
-  /// Stores a copy of sel (null: the current selection) under the name: an existing
+  /// Stores a copy of the weights and face flags of sel (null: the current selection),
+  /// owned by this level, under the name: an existing
   /// selection of that name is overwritten (false), else the first free slot takes it
   /// (true); false and nothing stored when every slot is used.
   bool SaveNamedSelection(const char *name, const Selection *sel = nullptr);
   /// Mode 1 adds sel to the current selection, mode 2 removes it, any other mode makes
-  /// the current selection a copy of it. True.
+  /// the current selection a copy of its weights and face flags. True.
   bool UseSelection(int mode, const Selection &sel);
   /// The current selection becomes a copy of the named selection; false when none.
   bool UseNamedSelection(const char *name);

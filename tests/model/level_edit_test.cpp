@@ -405,3 +405,26 @@ TEST(LevelEdit, FloodFillsCountComponents)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(LevelEdit, SelectionsTakenFromAnotherLevelBelongToThisOne)
+{
+  ObjectData level;
+  level.ReservePoints(2);
+  {
+    ObjectData other;
+    other.ReservePoints(2);
+    Selection foreign(&other);
+    foreign.SelectAll();
+    level.UseSelection(0, foreign);
+    level.SaveNamedSelection("kept", &foreign);
+  } // the other level is gone
+  EXPECT_EQ(level.GetSelection().GetOwner(), &level);
+  EXPECT_EQ(level.GetNamedSelectionByName("kept")->GetOwner(), &level);
+  level.ReservePoints(1);
+  EXPECT_EQ(Weights(level.GetSelection()), (std::vector<int>{255, 255, 0}));
+}
+
+} // namespace
