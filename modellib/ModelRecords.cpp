@@ -1,4 +1,5 @@
 #include "modellib/ModelRecords.hpp"
+#include "modellib/TotalOrder.hpp"
 
 namespace KorvaneLib
 {
@@ -11,20 +12,9 @@ void CopyPropertyField(char (&field)[NamedPropertyFieldSize], const char *text)
   for (; i < NamedPropertyFieldSize; ++i) field[i] = 0;
 }
 
-static char FoldAscii(char c)
-{
-  return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-}
-
 bool EqualNoCaseAscii(const char *a, const char *b)
 {
-  if (!a) a = "";
-  if (!b) b = "";
-  for (;; ++a, ++b)
-  {
-    if (FoldAscii(*a) != FoldAscii(*b)) return false;
-    if (!*a) return true;
-  }
+  return CompareNoCaseAscii(a, b) == 0;
 }
 
 } // namespace KorvaneLib
