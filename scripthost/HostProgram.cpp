@@ -3,7 +3,7 @@
 #include "El/QStream/FileBuffer.hpp"
 #include "scripthost/CrashGuard.hpp"
 #include "scripthost/ScriptLibraries.hpp"
-#include "support/Math3D.hpp"
+#include "support/FloatMath.hpp"
 #include "support/platform/Crash.hpp"
 
 #include <climits>
@@ -241,15 +241,7 @@ bool ReadScriptFromInput(KvScriptClass &script)
 
 int ExitCodeOf(const GameValue &result)
 {
-  float number = result.GetScalar();
-  if (std::isnan(number)) return 0;
-  // FastRoundToInt holds below 2^22; beyond it the nearest integer (halves to even, the
-  // default rounding), kept inside the range of an exit code.
-  if (std::fabs(number) < 4194304.0f) return FastRoundToInt(number);
-  double rounded = std::nearbyint(double(number));
-  if (rounded >= double(INT_MAX)) return INT_MAX;
-  if (rounded <= double(INT_MIN)) return INT_MIN;
-  return int(rounded);
+  return RoundToIntSaturated(result.GetScalar());
 }
 
 int KvScriptMain(int argc, char **argv)

@@ -2,6 +2,7 @@
 
 #include "El/Evaluator/GameState.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
+#include "scripthost/strings/StringsLibrary.hpp"
 
 void RegisterScriptLibraries(GameState &state)
 {
@@ -11,4 +12,6 @@ void RegisterScriptLibraries(GameState &state)
   //   "KvScripts::ImportZqFXT", "SourceSafe", "KvScripts::ObjToolJoinProxy",
   //   "KvScripts::ImportZQAnim", "PreprocCmd", "KvScripts::FBXplugin".
   RegisterMatrixLibrary(state);
+  RegisterStringsArrays(state);
+  RegisterPreprocCommands(state);
 }

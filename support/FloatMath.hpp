@@ -5,6 +5,7 @@
 
 #include "support/Math3D.hpp"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -26,4 +27,16 @@ inline float FloatAcos(float x)
 {
   if (!(x >= -1.0f && x <= 1.0f)) return std::numeric_limits<float>::quiet_NaN();
   return float(std::acos(double(x)));
+}
+
+/// The nearest integer, halves to the even neighbour (FastRoundToInt's rule, at every
+/// magnitude); NaN gives 0 and numbers beyond the int range the nearest end of it.
+inline int RoundToIntSaturated(float x)
+{
+  if (std::fabs(x) < 4194304.0f) return FastRoundToInt(x);
+  if (std::isnan(x)) return 0;
+  double rounded = std::nearbyint(double(x));
+  if (rounded >= double(INT_MAX)) return INT_MAX;
+  if (rounded <= double(INT_MIN)) return INT_MIN;
+  return int(rounded);
 }

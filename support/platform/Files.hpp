@@ -46,6 +46,8 @@ void SetLastFileError(uint32_t code);
 
 /// An existing file for reading (shared with other readers). Folders do not open.
 FileHandle OpenFileRead(const char *path);
+/// The same for one pass from start to end, while others may also write the file.
+FileHandle OpenFileReadSequential(const char *path);
 /// A file for writing from its start: the content replaces the file's when CloseFile
 /// succeeds. A read-only file or a folder of that name fails with ErrorAccessDenied.
 FileHandle OpenFileReplace(const char *path);

@@ -1,3 +1,4 @@
+#include "support/FloatMath.hpp"
 #include "support/Math3D.hpp"
 
 #include "common/MessageCapture.hpp"
@@ -122,7 +123,24 @@ TEST(Math3D, FastRoundToIntRoundsHalvesToEven)
     int out;
   } cases[] = {{2.5f, 2}, {3.5f, 4}, {-1.4f, -1}, {-2.5f, -2}, {0.5f, 0}, {1.5f, 2},
                {-0.6f, -1}, {4194303.0f, 4194303}, {-4194303.0f, -4194303}};
-  for (const Case &c : cases) EXPECT_EQ(FastRoundToInt(c.in), c.out) << c.in;
+  for (const Case &c : cases)
+  {
+    EXPECT_EQ(FastRoundToInt(c.in), c.out) << c.in;
+    EXPECT_EQ(RoundToIntSaturated(c.in), c.out) << c.in;
+  }
+}
+
+TEST(Math3D, RoundToIntSaturatedHoldsAtEveryMagnitude)
+{
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case
+  {
+    float in;
+    int out;
+  } cases[] = {{4194304.0f, 4194304},  {-4194305.0f, -4194305}, {8388609.0f, 8388609}, {16777216.0f, 16777216},
+               {2147483520.0f, 2147483520}, {2147483648.0f, INT_MAX}, {-2147483648.0f, INT_MIN}, {3e9f, INT_MAX},
+               {-1e30f, INT_MIN},  {inf, INT_MAX}, {-inf, INT_MIN}, {std::nanf(""), 0}};
+  for (const Case &c : cases) EXPECT_EQ(RoundToIntSaturated(c.in), c.out) << c.in;
 }
 
 TEST(Math3D, ConstantsAndBuilders)

@@ -97,6 +97,12 @@ FileHandle OpenFileRead(const char *path)
   return Handle(fd);
 }
 
+// Files are not locked against writers on POSIX.
+FileHandle OpenFileReadSequential(const char *path)
+{
+  return OpenFileRead(path);
+}
+
 FileHandle OpenFileReplace(const char *path)
 {
   std::string native;

@@ -44,6 +44,12 @@ FileHandle OpenFileRead(const char *path)
   return Handle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+FileHandle OpenFileReadSequential(const char *path)
+{
+  return Handle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
 FileHandle OpenFileReplace(const char *path)
 {
   if (!path || !*path)

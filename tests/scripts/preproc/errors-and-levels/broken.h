@@ -1,0 +1,3 @@
+line 0
+line 1
+#include "gone.h"

@@ -1,0 +1,3 @@
+#define GREETING(who) "hello " + who
+#include "parts\names.h"
+[GREETING(NAME), LEVELS]

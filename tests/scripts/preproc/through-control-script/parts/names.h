@@ -1,0 +1,2 @@
+#define NAME "world"
+#include "parts\deeper.h"
