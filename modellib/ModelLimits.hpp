@@ -22,4 +22,17 @@ constexpr float AnimationTimeTolerance = 0.0001f;
 /// Detached-face blocks given back to the pool between two that are freed.
 constexpr int FacePoolKeepCount = 10;
 
+// Model files.
+/// Levels of a model.
+constexpr int MaxLevels = 32;
+/// Characters of a texture or material name in a level block; a longer name fails the
+/// block.
+constexpr int MaxFaceNameLength = 8999;
+/// Bytes of the level block header that every current-form block has at least.
+constexpr int LevelHeaderSize = 28;
+/// Bytes of the old fixed-size tag name and of the name of an old-form section entry.
+constexpr int OldTagNameSize = 64;
+/// Bytes of the header of a binarized file after its resolutions.
+constexpr int BinarizedHeaderSize = 149;
+
 } // namespace KorvaneLib

@@ -39,6 +39,13 @@ struct FaceVertex
 
 using FaceFlags = uint32_t;
 
+/// The bits of the face flags that give a face's normal kind, and the kinds.
+constexpr FaceFlags FaceKindMask = 0x3000A7;
+constexpr FaceFlags FaceKindMidpointNormals = 32;
+constexpr FaceFlags FaceKindRadialNormals = 128;
+constexpr FaceFlags FaceKindFlat = 0x200000;
+constexpr FaceFlags FaceKindReversed = 0x100000;
+
 /// A face of up to four vertices. Vertices 0..n-1 are used, in face order; the other
 /// slots keep whatever was last stored there. Names are interned texts, taken and
 /// released under the string-bank lock (a level may be copied on another thread).

@@ -266,6 +266,30 @@ public:
   void DeleteSharpEdgeAt(int pos);
   void ClearSharpEdges();
 
+  // Normals (Normals.cpp) and the face neighbour graph (FaceGraph.cpp).
+  /// Rebuilds the normal table and every normal index from the geometry: faces that
+  /// meet across an edge that is not sharp and run it in opposite directions share one
+  /// normal at their common points; face kinds (FaceKindMask) and the point flags
+  /// PointFlagFixedNormal and PointFlagAngleWeightedNormal change the rule.
+  void RecalcNormals();
+  /// One list per face: face c is in the list of face j when they share an edge that
+  /// they run in opposite directions and that is not in the sharp table (one list per
+  /// point). With a filter, faces it refuses are listed by no face (their own lists
+  /// still name the faces that passed).
+  void BuildFaceGraph(CEdges &graph, const CEdges &sharp, bool (*filter)(const ObjFace &) = nullptr) const;
+  /// One list per point holding every sharp edge.
+  void BuildSharpEdgeTable(CEdges &table) const;
+  /// Per point (out: one entry per point), the current normal of the last vertex of a
+  /// point with PointFlagFixedNormal; (0, 0, 0) elsewhere.
+  void SaveFixedNormals(AutoArray<Vector3P> &normals) const;
+  /// Every normal index of every face vertex becomes 0.
+  void ResetNormalIndices();
+  /// Gives every vertex its normal index and appends the normal slots (zero vectors
+  /// for ordinary faces), grouping vertices across the smooth edges of the table.
+  void AssignNormalIndices(const CEdges &sharp);
+  /// Sums the corner vectors into the slots and normalises every normal.
+  void AccumulateNormals(const AutoArray<Vector3P> &fixedNormals);
+
 private:
   void ReleasePhases();
   /// Runs f on the current, every named, the locked and the hidden selection.

@@ -1,0 +1,114 @@
+// The face neighbour graph: faces sharing an edge in opposite directions.
+#include "modellib/FaceGraph.hpp"
+
+#include "modellib/CEdges.hpp"
+#include "modellib/ObjectData.hpp"
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+int UsedN(const ObjFace &face)
+{
+  return face.n < 0 ? 0 : face.n > MaxFaceVertices ? MaxFaceVertices : face.n;
+}
+
+// The faces around each point, in face order, each once: faces of point p are
+// faces[start[p]] .. faces[start[p + 1] - 1].
+void BuildPointFaces(const ObjectData &level, FaceFilter filter, AutoArray<int> &start, AutoArray<int> &faces)
+{
+  const int np = level.NPoints(), nf = level.NFaces();
+  start.Resize(np + 1);
+  for (int &s : start) s = 0;
+  auto forEach = [&](auto visit) {
+    for (int f = 0; f < nf; ++f)
+    {
+      const ObjFace &face = level.Face(f);
+      if (filter && !filter(face)) continue;
+      for (int k = 0; k < UsedN(face); ++k)
+      {
+        int p = face.vs[k].point;
+        if (p < 0 || p >= np) continue;
+        bool repeated = false;
+        for (int e = 0; e < k; ++e) repeated |= face.vs[e].point == p;
+        if (!repeated) visit(p, f);
+      }
+    }
+  };
+  forEach([&](int p, int) { ++start[p + 1]; });
+  for (int p = 0; p < np; ++p) start[p + 1] += start[p];
+  faces.Resize(start[np]);
+  AutoArray<int> fill;
+  fill.Resize(np);
+  for (int p = 0; p < np; ++p) fill[p] = start[p];
+  forEach([&](int p, int f) { faces[fill[p]++] = f; });
+}
+
+bool SharpInTable(const void *context, int a, int b)
+{
+  const CEdges &table = *static_cast<const CEdges *>(context);
+  return table.IsEdge(b, a) || table.IsEdge(a, b);
+}
+
+} // namespace
+
+bool NormalGraphFilter(const ObjFace &face)
+{
+  FaceFlags kind = face.flags & FaceKindMask;
+  return kind != FaceKindMidpointNormals && kind != FaceKindRadialNormals && kind != FaceKindFlat;
+}
+
+void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
+                        FaceFilter filter)
+{
+  AutoArray<int> pointStart, pointFaces;
+  BuildPointFaces(level, filter, pointStart, pointFaces);
+  const int np = level.NPoints(), nf = level.NFaces();
+  graph.start.Resize(nf + 1);
+  graph.list.Clear();
+  for (int j = 0; j < nf; ++j)
+  {
+    graph.start[j] = graph.list.Size();
+    const ObjFace &face = level.Face(j);
+    int n = UsedN(face);
+    for (int i = 0; i < n; ++i)
+    {
+      int q = face.vs[i].point, x = face.vs[(i + 1) % n].point;
+      if (q < 0 || q >= np) continue;
+      for (int at = pointStart[q]; at < pointStart[q + 1]; ++at)
+      {
+        int c = pointFaces[at];
+        if (c == j) continue;
+        const ObjFace &other = level.Face(c);
+        int m = UsedN(other), k = 0;
+        while (other.vs[k].point != q) ++k; // c is in the list of q
+        if (other.vs[(k + m - 1) % m].point != x || sharp(context, q, x)) continue;
+        bool listed = false;
+        for (int e = graph.start[j]; e < graph.list.Size() && !listed; ++e) listed = graph.list[e] == c;
+        if (!listed) graph.list.Add(c);
+      }
+    }
+  }
+  graph.start[nf] = graph.list.Size();
+}
+
+void ObjectData::BuildFaceGraph(CEdges &graph, const CEdges &sharp, bool (*filter)(const ObjFace &)) const
+{
+  FaceAdjacency adjacency;
+  BuildFaceAdjacency(*this, adjacency, SharpInTable, &sharp, filter);
+  graph.SetVertices(NFaces());
+  graph.Clear();
+  for (int f = 0; f < NFaces(); ++f)
+    for (int e = adjacency.Begin(f); e < adjacency.End(f); ++e) graph.SetEdge(f, adjacency.list[e]);
+}
+
+void ObjectData::BuildSharpEdgeTable(CEdges &table) const
+{
+  table.SetVertices(NPoints());
+  table.Clear();
+  for (const SharpEdge &e : _sharpEdges) table.SetEdge(e.first, e.second);
+}
+
+} // namespace KorvaneLib

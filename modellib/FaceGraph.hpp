@@ -1,0 +1,38 @@
+#pragma once
+// The face neighbour graph in compact form, for the normal rebuild and the tools that
+// walk it: the neighbours of face f are list[start[f]] .. list[start[f + 1] - 1].
+//
+// Faces j and c are neighbours when j runs an edge q -> x and c runs x -> q (at the
+// first vertex of c that has q) and the edge is not sharp. The cost is linear in the
+// face vertices times the faces around a point: faces are found through their points.
+
+#include "Es/Containers/Array.hpp"
+#include "modellib/ModelRecords.hpp"
+
+namespace KorvaneLib
+{
+
+class ObjectData;
+
+struct FaceAdjacency
+{
+  AutoArray<int> start; // face count + 1 entries
+  AutoArray<int> list;
+
+  int Begin(int f) const { return start[f]; }
+  int End(int f) const { return start[f + 1]; }
+};
+
+/// Whether the edge a-b (either direction) must not be smoothed.
+using SharpEdgeTest = bool (*)(const void *context, int a, int b);
+/// Whether a face takes part in the graph (null: every face).
+using FaceFilter = bool (*)(const ObjFace &face);
+
+void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
+                        FaceFilter filter);
+
+/// The filter of the normal rebuild: faces of midpoint, radial and flat normals stay
+/// out of the graph.
+bool NormalGraphFilter(const ObjFace &face);
+
+} // namespace KorvaneLib

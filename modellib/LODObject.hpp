@@ -1,0 +1,107 @@
+#pragma once
+// A model: up to MaxLevels levels, each with a resolution, kept in ascending order of
+// resolution (equal ones in insertion order), with one active level. Resolutions below
+// 999 are visual levels of detail; larger values mark special levels (1e13 is the
+// geometry level).
+//
+// The container file ("MLOD", version 257, written and read; "NLOD" read; binarized
+// "ODOL" files read as a placeholder box) holds the level count and, per level, its
+// level block (LevelBlock.hpp) followed by its resolution as a float.
+//
+// A model built by the constructor has at least one level. A read that fails on a file
+// in no known form leaves it without levels; one that fails in its first level leaves
+// one empty level of resolution 0; no read succeeds without leaving a level.
+
+#include "modellib/ModelLimits.hpp"
+#include "modellib/ObjectData.hpp"
+
+#include <iosfwd>
+
+class Pathname;
+
+namespace KorvaneLib
+{
+
+class LODObject
+{
+  ObjectData *_levels[MaxLevels]; // owned; slots 0..count-1 used
+  float _resolutions[MaxLevels];
+  int _active = 0;
+  int _count = 0;
+  bool _dirty = false;
+
+public:
+  /// One empty level of that resolution, active.
+  explicit LODObject(float resolution = 0);
+  LODObject(const LODObject &src);
+  LODObject &operator=(const LODObject &) = delete;
+  ~LODObject();
+
+  /// Deletes every level; the model then has none.
+  void DeleteAllLevels();
+  /// Active 0, count 0, dirty false (the level slots are not freed).
+  void ClearFields();
+
+  int NLevels() const { return _count; }
+  ObjectData *Level(int i) { return _levels[i]; }
+  const ObjectData *Level(int i) const { return _levels[i]; }
+  float Resolution(int i) const { return _resolutions[i]; }
+  int ActiveLevel() const { return _active; }
+  /// Sets the active index (the caller keeps it in range).
+  void SetActiveLevel(int i) { _active = i; }
+  /// The active level, or null when the model has none.
+  ObjectData *Active() { return _count > 0 ? _levels[_active] : nullptr; }
+  const ObjectData *Active() const { return _count > 0 ? _levels[_active] : nullptr; }
+  bool IsDirty() const { return _dirty; }
+  void SetDirty(bool dirty = true) { _dirty = dirty; }
+
+  /// Takes the level in after every level of smaller or equal resolution; the index,
+  /// or -1 (the level not taken) when the model is full. The active index follows its
+  /// level, except that an insertion at the active index makes the new level active.
+  int InsertLevel(ObjectData *level, float resolution);
+  /// Closes the gap of slot i once its level was taken out; false with one level or
+  /// less or when the slot still holds a level.
+  bool RemoveSlot(int i);
+  /// Inserts a copy of the level; -1 when the model is full.
+  int AddLevel(const ObjectData &level, float resolution);
+  /// Deletes level i; false for the only level.
+  bool DeleteLevel(int i);
+  /// The level of the nearest resolution (the first of equally near ones), or -1.
+  int FindLevel(float resolution) const;
+  /// The level within |resolution| x 0.00001 (the last of equally near ones), or -1.
+  int FindLevelExact(float resolution) const;
+  /// Gives level i a new resolution and moves it to its place; when it was the active
+  /// level it stays active.
+  void ChangeResolution(int i, float resolution);
+  /// Clears the dirty flag of the model and of every level.
+  void ClearDirty();
+  /// Merges the levels of src into the levels of matching resolution (nearest for
+  /// visual levels, exact for special ones), first adding the missing ones when asked
+  /// (a copy of the nearest visual level when copyNearest, else an empty level); the
+  /// merged parts are saved under selectionName when one is given. False at the first
+  /// level merge that fails.
+  bool Merge(const LODObject &src, bool addMissing, const char *selectionName, bool copyNearest);
+  /// Moves every point and phase position of every level so that the centre of their
+  /// common bounding box is the origin; returns that centre.
+  Vector3P CenterAll();
+
+  /// Writes the model as "MLOD" to a temporary file beside the target and renames it
+  /// over the target; 0, or -1 (the old file untouched) when the active level's
+  /// property "-binarized" is "1", the model has no level, or writing fails.
+  int Save(const Pathname &path);
+  /// Reads the file, replacing every level; 0 or -1 (for an empty path or a file that
+  /// does not open, the model is unchanged).
+  int Load(const Pathname &path);
+};
+
+/// The container writer: "MLOD", 257, the level count, then per level its block (with
+/// the mass tag for resolution 1e13 or -1e13) and its resolution. 0 or -1.
+int SaveLodFile(std::ostream &out, LODObject &model);
+/// The container reader; 0 or -1 as described for LODObject.
+int LoadLodFile(std::istream &in, LODObject &model);
+/// The binarized form after its magic: a placeholder box per resolution of the file,
+/// with the file's box, flags and the property "-binarized" = "1". 0, or -1 when the
+/// file has no resolution or its header is cut short.
+int LoadBinarizedFake(LODObject &model, std::istream &in);
+
+} // namespace KorvaneLib
