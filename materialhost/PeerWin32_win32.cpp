@@ -30,7 +30,12 @@ HANDLE Duplicate(HANDLE peer, HANDLE handle, bool closeLocal)
 
 void CloseThere(HANDLE peer, HANDLE duplicated)
 {
-  DuplicateHandle(peer, duplicated, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+  // Brought back here and closed: wine does not close a source handle duplicated into no
+  // process.
+  HANDLE back = nullptr;
+  if (DuplicateHandle(peer, duplicated, GetCurrentProcess(), &back, 0, FALSE,
+                      DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS))
+    CloseHandle(back);
 }
 
 bool Post(HWND window, DWORD thread, UINT message, WPARAM wParam, LPARAM lParam)

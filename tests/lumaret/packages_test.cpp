@@ -117,6 +117,18 @@ private:
   bool _ended = false;
 };
 
+/// Mappings with a name, so that a test can tell whether any handle still keeps one.
+class NamedSharedMemory : public Win32SharedMemory
+{
+public:
+  std::string name = "Local\\vexa-package-" + std::to_string(GetCurrentProcessId());
+  intptr_t Create(uint32_t size) override
+  {
+    return reinterpret_cast<intptr_t>(
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name.c_str()));
+  }
+};
+
 std::string Hex(const std::string &bytes)
 {
   std::string hex;
@@ -168,11 +180,21 @@ TEST(Packages, SendsThatFailOrAreRefused)
   ConnectionSharedMem shared(peer.window, MessageSharedMem);
   EXPECT_FALSE(shared.Send(shared.CreatePackage())) << "an empty package has no mapping to hand over";
 
-  // A thread without a queue takes no posts; the handle duplicated for it is closed again.
+  // A thread without a queue takes no posts; the handle duplicated for it is closed again:
+  // once the package is gone, no handle keeps its (named) mapping alive.
+  NamedSharedMemory named;
   ConnectionSharedMem idle(peer.idle, MessageSharedMem);
-  ISendPackage *package = idle.CreatePackage();
+  ISendPackage *package = new SendPackageSharedMem(named, 0, peer.idle, MessageSharedMem);
   package->Write("a", 1, true);
   EXPECT_FALSE(idle.Send(package));
+  HANDLE left = OpenFileMappingA(FILE_MAP_READ, FALSE, named.name.c_str());
+  EXPECT_EQ(left, nullptr) << "the peer still holds the mapping";
+  if (left) CloseHandle(left);
+  ConnectionPipe idlePipes(peer.idle, MessagePipe);
+  ISendPackage *idlePipe = idlePipes.CreatePackage();
+  EXPECT_EQ(idlePipe->GetBuffer(4), nullptr);
+  EXPECT_TRUE(idlePipe->IsFailed());
+  EXPECT_FALSE(idlePipes.Send(idlePipe));
 
   // Packages of the other transport are refused and stay the caller's.
   ConnectionPipe pipes(peer.window, MessagePipe);
