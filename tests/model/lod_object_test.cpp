@@ -1,0 +1,295 @@
+// The model's level list and the container files: load failures and what they leave,
+// binarized placeholders, saving through a temporary file.
+
+#include "ModelFileFixtures.hpp"
+#include "support/Pathname.hpp"
+#include "support/platform/Files.hpp"
+#include "tests/common/TempFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+
+using namespace ModelFileFixtures;
+using namespace KorvaneLib;
+
+std::vector<float> Resolutions(const LODObject &model)
+{
+  std::vector<float> r;
+  for (int i = 0; i < model.NLevels(); ++i) r.push_back(model.Resolution(i));
+  return r;
+}
+
+// A model with levels of the given resolutions, built by insertion.
+void Fill(LODObject &model, std::initializer_list<float> resolutions)
+{
+  bool first = true;
+  for (float r : resolutions)
+  {
+    if (first) model.ChangeResolution(0, r);
+    else model.AddLevel(ObjectData(), r);
+    first = false;
+  }
+}
+
+TEST(LODObjectLevels, InsertionKeepsResolutionOrderAndTheActiveLevel)
+{
+  LODObject model(1);
+  model.AddLevel(ObjectData(), 3);
+  model.AddLevel(ObjectData(), 2);
+  ObjectData *firstTwo = model.Level(1);
+  EXPECT_EQ(model.AddLevel(ObjectData(), 2), 2); // after the first 2
+  EXPECT_EQ(Resolutions(model), (std::vector<float>{1, 2, 2, 3}));
+  EXPECT_EQ(model.Level(1), firstTwo);
+
+  struct Case
+  {
+    float inserted;
+    int activeAfter;
+  };
+  for (Case c : {Case{0.5f, 2}, Case{1.5f, 1}, Case{5, 1}})
+  {
+    LODObject m;
+    Fill(m, {1, 2, 3});
+    m.SetActiveLevel(1);
+    m.AddLevel(ObjectData(), c.inserted);
+    EXPECT_EQ(m.ActiveLevel(), c.activeAfter) << c.inserted;
+  }
+
+  LODObject full;
+  for (int i = 1; i < MaxLevels; ++i) EXPECT_GE(full.AddLevel(ObjectData(), float(i)), 0);
+  EXPECT_EQ(full.AddLevel(ObjectData(), 100), -1);
+  EXPECT_EQ(full.NLevels(), MaxLevels);
+}
+
+TEST(LODObjectLevels, DeletionAndResolutionChanges)
+{
+  LODObject single;
+  EXPECT_FALSE(single.DeleteLevel(0));
+
+  struct Case
+  {
+    int active, deleted, activeAfter;
+  };
+  for (Case c : {Case{2, 0, 1}, Case{0, 0, 0}, Case{1, 2, 1}, Case{2, 2, 1}})
+  {
+    LODObject m;
+    Fill(m, {1, 2, 3});
+    m.SetActiveLevel(c.active);
+    m.ClearDirty();
+    EXPECT_TRUE(m.DeleteLevel(c.deleted));
+    EXPECT_EQ(m.ActiveLevel(), c.activeAfter);
+    EXPECT_TRUE(m.IsDirty());
+  }
+
+  LODObject m;
+  Fill(m, {1, 2, 3});
+  ObjectData *level = m.Level(0);
+  m.ChangeResolution(0, 2.5f); // the active level moves and stays active
+  EXPECT_EQ(Resolutions(m), (std::vector<float>{2, 2.5f, 3}));
+  EXPECT_EQ(m.Level(m.ActiveLevel()), level);
+}
+
+TEST(LODObjectLevels, FindingLevelsByResolution)
+{
+  LODObject m;
+  Fill(m, {1, 2});
+  EXPECT_EQ(m.FindLevel(1.5f), 0);
+  EXPECT_EQ(m.FindLevel(100), 1);
+  LODObject g;
+  Fill(g, {1.000005e13f});
+  EXPECT_EQ(g.FindLevelExact(1e13f), 0);
+  g.ChangeResolution(0, 1.0002e13f);
+  EXPECT_EQ(g.FindLevelExact(1e13f), -1);
+  LODObject z;
+  Fill(z, {0.000001f});
+  EXPECT_EQ(z.FindLevelExact(0), -1);
+  z.ChangeResolution(0, 0);
+  EXPECT_EQ(z.FindLevelExact(0), 0);
+}
+
+TEST(LODObjectLevels, CenterAllMovesPointsAndPhases)
+{
+  LODObject m;
+  ObjectData &level = *m.Level(0);
+  level.ReservePoints(2);
+  level.Point(0).SetPosition(Vector3P(2, 0, 0));
+  level.Point(1).SetPosition(Vector3P(4, 2, -2));
+  AnimationPhase phase(&level);
+  phase.TakePositions(level);
+  level.AddAnimation(phase);
+  Vector3P c = m.CenterAll();
+  EXPECT_EQ(ModelDump::Vec(c), "3 1 -1");
+  EXPECT_EQ(ModelDump::Vec(level.Point(0).Position()), "-1 -1 1");
+  EXPECT_EQ(ModelDump::Vec((*level.GetAnimation(0))[1]), "1 1 -1");
+}
+
+// What a read that fails leaves behind: never a model without levels with a success.
+TEST(LODObjectFile, FailedReadsAndWhatTheyLeave)
+{
+  Bytes damagedFirst = Q3MMHeader(1, 0, 0).Add(Point(0, 0, 0)).Raw("TAGG").Add(Tag("#Mass#", -1, Bytes()));
+  struct Case
+  {
+    const char *what;
+    std::string bytes;
+    int levelsAfter;
+  };
+  const Case cases[] = {
+    {"empty file", "", 0},
+    {"short magic", "ML", 0},
+    {"unknown magic", "MLOX" + Bytes().I32(257).I32(1).b + EmptyBlock().b, 0},
+    {"no level", Container("MLOD", 257, {}).b, 0},
+    {"negative level count", Bytes().Raw("MLOD").I32(257).I32(-1).b, 0},
+    {"no level after NLOD", Container("NLOD", 0, {}).b, 0},
+    {"binarized without resolutions", Bytes().Raw("ODOL").I32(7).I32(0).Field("", 149).b, 0},
+    {"binarized with a huge resolution count", Bytes().Raw("ODOL").I32(7).I32(0x7fffffff).F32(1).b, 0},
+    {"binarized header cut short", Bytes().Raw("ODOL").I32(7).I32(1).F32(1).Field("", 148).b, 0},
+    {"first level damaged", OneLevel(damagedFirst), 1},
+    {"count beyond the levels, first cut", Container("MLOD", 257, {{EmptyBlock(), 1}}).b.substr(0, 30), 1},
+  };
+  for (const Case &c : cases)
+  {
+    LODObject model;
+    EXPECT_EQ(LoadBytes(model, c.bytes), -1) << c.what;
+    EXPECT_EQ(model.NLevels(), c.levelsAfter) << c.what;
+    if (c.levelsAfter == 1)
+    {
+      EXPECT_EQ(model.Resolution(0), 0) << c.what;
+      EXPECT_EQ(model.Level(0)->NPoints(), 0) << c.what;
+    }
+  }
+}
+
+TEST(LODObjectFile, FileCutInsideItsSecondBlockLoadsTheFirstLevel)
+{
+  Bytes file = ThreeLevels();
+  const size_t secondBlock = 12 + RichBlock(false).Size() + 4;
+  for (size_t cut : {secondBlock, secondBlock + 10, secondBlock + EmptyBlock().Size() - 1})
+  {
+    LODObject model;
+    std::istringstream in(file.b.substr(0, cut), std::ios::binary);
+    ASSERT_EQ(LoadLodFile(in, model), 0) << cut;
+    EXPECT_EQ(model.NLevels(), 1);
+    EXPECT_EQ(model.Resolution(0), 1);
+    in.clear();
+    EXPECT_EQ(size_t(in.tellg()), secondBlock) << "left at the start of the damaged block";
+  }
+  // The same with a count that promises more levels than the file holds.
+  Bytes two = Container("MLOD", 257, {{EmptyBlock(), 1}, {EmptyBlock(), 2}});
+  two.b[8] = 9;
+  LODObject model;
+  EXPECT_EQ(LoadBytes(model, two.b), 0);
+  EXPECT_EQ(model.NLevels(), 2);
+}
+
+TEST(LODObjectFile, VersionsAndTheMassesOfOldFiles)
+{
+  // Version 0 moves the masses of the first level to the geometry level: onto a point
+  // at the same place, or spread by inverse squared distance.
+  Bytes first = Q3MMHeader(2, 0, 0).Add(Point(0, 0, 0)).Add(Point(0, 0, 1)).Raw("TAGG");
+  first.Add(Tag("#Mass#", Bytes().F32(6).F32(3))).Add(EndTag());
+  Bytes geometry = Q3MMHeader(2, 0, 0).Add(Point(0, 0, 0.01f)).Add(Point(0, 0, 3)).Raw("TAGG").Add(EndTag());
+  LODObject model;
+  ASSERT_EQ(LoadBytes(model, Container("NLOD", 0, {{first, 1}, {geometry, 1e13f}}).b), 0);
+  EXPECT_EQ(model.Level(0)->Mass().Get(0), 0);
+  EXPECT_EQ(model.Level(0)->Mass().Get(1), 0);
+  // Point (0,0,1) lies at squared distances 0.9801 and 4: shares 4/4.9801 and 0.9801/4.9801.
+  EXPECT_NEAR(model.Level(1)->Mass().Get(0), 6 + 3 * 4 / 4.9801, 1e-4);
+  EXPECT_NEAR(model.Level(1)->Mass().Get(1), 3 * 0.9801 / 4.9801, 1e-4);
+
+  // Version 9999 reads as 1: no transfer.
+  LODObject newer;
+  ASSERT_EQ(LoadBytes(newer, Container("MLOD", 9999, {{first, 1}, {geometry, 1e13f}}).b), 0);
+  EXPECT_EQ(newer.Level(0)->Mass().Get(0), 6);
+  EXPECT_EQ(newer.Level(1)->Mass().Size(), 0);
+}
+
+Bytes BinarizedFile()
+{
+  Bytes header;
+  header.I32(0).F32(2.5f).Field("", 36).F32(-100);                // 0, 4, 8..43, 44
+  header.F32(-1).F32(-2).F32(-3).F32(1).F32(2).F32(3).F32(0.5f).F32(0).F32(0); // 48..83
+  header.Field("", 60).Byte(1).Byte(0).Byte(1).Byte(0).Byte(1);  // 84..148
+  return Bytes().Raw("ODOL").I32(7).I32(2).F32(1).F32(1e13f).Add(header).Raw("the rest is not read");
+}
+
+TEST(LODObjectFile, BinarizedFileLoadsAsPlaceholderBoxes)
+{
+  ASSERT_EQ(BinarizedFile().Size(), 4 + 8 + 8 + 149 + 20u);
+  LODObject model;
+  ASSERT_EQ(LoadBytes(model, BinarizedFile().b), 0);
+  ASSERT_EQ(Resolutions(model), (std::vector<float>{1, 1e13f}));
+  EXPECT_TRUE(model.IsDirty());
+  for (int i = 0; i < 2; ++i)
+  {
+    const ObjectData &level = *model.Level(i);
+    EXPECT_EQ(level.NPoints(), 8);
+    EXPECT_EQ(level.NFaces(), 6);
+    EXPECT_EQ(ModelDump::Vec(level.Point(0).Position()), "-0.5 -2 -3");
+    EXPECT_EQ(ModelDump::Vec(level.Point(7).Position()), "1.5 2 3");
+    EXPECT_STREQ(level.NamedSelectionName(0), "Binarized model, cannot import - loaded fake for some calculations");
+    EXPECT_EQ(level.GetNamedSelection(0)->NPoints(), 8);
+    EXPECT_EQ(level.GetNamedSelection(0)->NFaces(), 6);
+    std::string properties;
+    for (int slot = 0; slot < MaxNamedProperties && level.GetNamedPropertyName(slot); ++slot)
+      properties += std::string(level.GetNamedPropertyName(slot)) + "=" + level.GetNamedPropertyValue(slot) + ";";
+    EXPECT_EQ(properties, "autocenter=1;-lockAutoCenter=0;-canOcclude=1;-canBeOccluded=0;-allowAnimation=1;"
+                          "-spehere=2.5;-viewDensity=-100;-binarized=1;");
+    EXPECT_GT(level.NNormals(), 0);
+  }
+
+  // Saving it is refused and writes nothing.
+  TempFolder folder;
+  Pathname path;
+  path.SetPathName(folder.Path("box.q3m").c_str());
+  EXPECT_EQ(model.Save(path), -1);
+  EXPECT_FALSE(std::filesystem::exists(folder.SlashPath("box.q3m")));
+  folder.Write("box.q3m", "old content");
+  EXPECT_EQ(model.Save(path), -1);
+  EXPECT_EQ(folder.Read("box.q3m"), "old content");
+}
+
+TEST(LODObjectFile, SaveAndLoadThroughFiles)
+{
+  TempFolder folder;
+  folder.Write("in.q3m", ThreeLevels().b);
+  LODObject model;
+  Pathname in, out;
+  in.SetPathName(folder.Path("in.q3m").c_str());
+  out.SetPathName(folder.Path("out.q3m").c_str());
+  ASSERT_EQ(model.Load(in), 0);
+  ASSERT_EQ(model.Save(out), 0);
+  EXPECT_EQ(folder.Read("out.q3m"), ThreeLevels().b);
+
+  // A missing file or an empty path leaves the model as it was.
+  Pathname missing, empty;
+  missing.SetPathName(folder.Path("missing.q3m").c_str());
+  empty.SetPathName("");
+  EXPECT_EQ(model.Load(missing), -1);
+  EXPECT_EQ(model.Load(empty), -1);
+  EXPECT_EQ(model.NLevels(), 3);
+
+  // A save that cannot replace the file leaves it whole and no temporary behind.
+  folder.Write("locked.q3m", "old content");
+  ASSERT_TRUE(Platform::SetFileReadOnly(folder.Path("locked.q3m").c_str(), true));
+  Pathname locked;
+  locked.SetPathName(folder.Path("locked.q3m").c_str());
+  EXPECT_EQ(model.Save(locked), -1);
+  EXPECT_EQ(folder.Read("locked.q3m"), "old content");
+  int files = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(folder.SlashPath("")))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 3);
+
+  // A model without levels is not saved.
+  LODObject none;
+  LoadBytes(none, "XXXX");
+  EXPECT_EQ(none.Save(out), -1);
+  EXPECT_EQ(folder.Read("out.q3m"), ThreeLevels().b);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// Normal rebuild and the face neighbour graph.
+
+#include "ModelFixtures.hpp"
+#include "modellib/CEdges.hpp"
+#include "modellib/FaceGraph.hpp"
+#include "modellib/FaceT.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using namespace ModelFixtures;
+
+// The cube of the corners (+-1, +-1, +-1), corner k at x by bit 0, y by bit 1, z by bit
+// 2; six quads, each edge run in opposite directions by its two faces.
+void Cube(ObjectData &level)
+{
+  for (int k = 0; k < 8; ++k) AddPoints(level, {Vector3P(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f)});
+  for (auto f : {std::initializer_list<int>{0, 1, 3, 2}, {0, 2, 6, 4}, {3, 1, 5, 7}, {7, 5, 4, 6}, {1, 0, 4, 5}, {2, 3, 7, 6}})
+    AddFace(level, f);
+}
+
+void ExpectNear(const Vector3P &a, const Vector3P &b)
+{
+  EXPECT_NEAR(a.X(), b.X(), 1e-6f);
+  EXPECT_NEAR(a.Y(), b.Y(), 1e-6f);
+  EXPECT_NEAR(a.Z(), b.Z(), 1e-6f);
+}
+
+const Vector3P &VertexNormal(const ObjectData &level, int face, int vertex)
+{
+  return level.Normal(level.Face(face).vs[vertex].normal);
+}
+
+TEST(Normals, SmoothCubeHasOneNormalPerCorner)
+{
+  ObjectData level;
+  Cube(level);
+  level.RecalcNormals();
+  ASSERT_EQ(level.NNormals(), 8);
+  const float d = 1 / std::sqrt(3.0f);
+  for (int f = 0; f < 6; ++f)
+    for (int k = 0; k < 4; ++k)
+    {
+      Vector3P p = level.Point(level.Face(f).vs[k].point).Position();
+      // The corner vectors of this winding point into the cube.
+      ExpectNear(VertexNormal(level, f, k), Vector3P(-p.X() * d, -p.Y() * d, -p.Z() * d));
+    }
+}
+
+TEST(Normals, SharpCubeHasTheFaceNormals)
+{
+  ObjectData level;
+  Cube(level);
+  for (int f = 0; f < 6; ++f)
+    for (int k = 0; k < 4; ++k) level.AddSharpEdge(level.Face(f).vs[k].point, level.Face(f).vs[(k + 1) % 4].point);
+  ASSERT_EQ(level.NSharpEdges(), 12);
+  level.RecalcNormals();
+  ASSERT_EQ(level.NNormals(), 24);
+  for (int f = 0; f < 6; ++f)
+    for (int k = 0; k < 4; ++k) ExpectNear(VertexNormal(level, f, k), FaceT(level, f).CalculateNormal());
+
+  // A flat face gets one normal of its own whatever its edges.
+  ObjectData flat;
+  Cube(flat);
+  flat.Face(0).flags = FaceKindFlat;
+  flat.RecalcNormals();
+  EXPECT_EQ(flat.NNormals(), 9);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(flat.Face(0).vs[k].normal, flat.Face(0).vs[0].normal);
+}
+
+TEST(Normals, WindingSharpnessFixedPointsAndCancelling)
+{
+  struct Case
+  {
+    const char *what;
+    std::initializer_list<int> second; // the other triangle beside (0, 1, 2)
+    bool sharp;
+    int normals;
+  };
+  for (Case c : {Case{"opposite winding", {1, 0, 3}, false, 4}, Case{"same winding", {0, 1, 3}, false, 6},
+                 Case{"sharp shared edge", {1, 0, 3}, true, 6}})
+  {
+    ObjectData level;
+    AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, -1, 0.5f)});
+    AddFace(level, {0, 1, 2});
+    AddFace(level, c.second);
+    if (c.sharp) level.AddSharpEdge(0, 1);
+    level.RecalcNormals();
+    EXPECT_EQ(level.NNormals(), c.normals) << c.what;
+  }
+
+  // A point with the fixed flag keeps its vector and one index in all its faces.
+  ObjectData fixed;
+  Cube(fixed);
+  fixed.Point(0).flags = PointFlagFixedNormal;
+  int kept = fixed.AddNormal(Vector3P(0.6f, 0.8f, 0));
+  for (int f = 0; f < 6; ++f) fixed.Face(f).vs[0].normal = kept; // vertex 0 of faces 0, 1, 4 is point 0
+  fixed.RecalcNormals();
+  for (int f : {0, 1, 4}) ExpectNear(VertexNormal(fixed, f, FaceT(fixed, f).FindPoint(0)), Vector3P(0.6f, 0.8f, 0));
+  EXPECT_EQ(fixed.Face(0).vs[0].normal, fixed.Face(1).vs[0].normal);
+
+  // A triangle that lies on its reversed twin cancels the gathered normals: its
+  // cancelling vertices move to one new normal.
+  ObjectData twin;
+  AddPoints(twin, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 1, 0)});
+  AddFace(twin, {0, 1, 2});
+  AddFace(twin, {1, 0, 3});
+  twin.RecalcNormals();
+  EXPECT_EQ(twin.NNormals(), 5);
+  EXPECT_EQ(twin.Face(1).vs[0].normal, 4);
+  EXPECT_EQ(twin.Face(1).vs[1].normal, 4);
+
+  // Triangles with a repeated point get no normal.
+  ObjectData degenerate;
+  AddPoints(degenerate, {Vector3P(0, 0, 0), Vector3P(1, 0, 0)});
+  AddFace(degenerate, {0, 1, 1});
+  degenerate.RecalcNormals();
+  EXPECT_EQ(degenerate.NNormals(), 0);
+}
+
+TEST(FaceGraph, NeighboursShareAnEdgeInOppositeDirections)
+{
+  ObjectData level;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, -1, 0), Vector3P(1, 1, 0)});
+  AddFace(level, {0, 1, 2}); // 0
+  AddFace(level, {1, 0, 3}); // 1: beside 0
+  AddFace(level, {0, 1, 4}); // 2: same direction as 0, beside 1
+  CEdges sharp, graph;
+  level.BuildSharpEdgeTable(sharp);
+  level.BuildFaceGraph(graph, sharp);
+  auto list = [&](int f) {
+    std::vector<int> r;
+    for (int k = 0; graph.GetEdge(f, k) >= 0; ++k) r.push_back(graph.GetEdge(f, k));
+    return r;
+  };
+  EXPECT_EQ(list(0), (std::vector<int>{1}));
+  EXPECT_EQ(list(1), (std::vector<int>{0, 2}));
+  EXPECT_EQ(list(2), (std::vector<int>{1}));
+
+  // A face the filter refuses is listed by no face but lists its own neighbours.
+  level.Face(1).flags = FaceKindRadialNormals;
+  level.BuildFaceGraph(graph, sharp, NormalGraphFilter);
+  EXPECT_EQ(list(0), std::vector<int>{});
+  EXPECT_EQ(list(1), (std::vector<int>{0, 2}));
+
+  level.Face(1).flags = 0;
+  level.AddSharpEdge(1, 0);
+  level.BuildSharpEdgeTable(sharp);
+  level.BuildFaceGraph(graph, sharp);
+  EXPECT_EQ(list(1), std::vector<int>{});
+}
+
+} // namespace
