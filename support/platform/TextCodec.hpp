@@ -22,6 +22,12 @@ int Utf8ToUtf16(const char *text, int length, uint16_t *out, int outSize);
 /// code unit never needs more than three bytes (a surrogate pair needs four for two).
 int Utf16ToUtf8(const uint16_t *text, int length, char *out, int outSize);
 
+/// Conversions between the ANSI code page and UTF-16, with the same sizing rules: the
+/// system's ANSI code page (CP_ACP) on Windows, UTF-8 elsewhere. A character the code page
+/// lacks becomes the system's default character.
+int AnsiToUtf16(const char *text, int length, uint16_t *out, int outSize);
+int Utf16ToAnsi(const uint16_t *text, int length, char *out, int outSize);
+
 /// The most UTF-8 bytes that units UTF-16 code units can give.
 constexpr int MaxUtf8BytesPerUtf16Unit = 3;
 

@@ -89,6 +89,16 @@ int Utf16ToUtf8(const uint16_t *text, int length, char *out, int outSize)
   return count;
 }
 
+int AnsiToUtf16(const char *text, int length, uint16_t *out, int outSize)
+{
+  return Utf8ToUtf16(text, length, out, outSize);
+}
+
+int Utf16ToAnsi(const uint16_t *text, int length, char *out, int outSize)
+{
+  return Utf16ToUtf8(text, length, out, outSize);
+}
+
 void UpperCaseUtf16(uint16_t *text, int length)
 {
   for (int i = 0; i < length; i++) text[i] = MapUnit(text[i], utf8proc_toupper);

@@ -19,6 +19,18 @@ int Utf16ToUtf8(const uint16_t *text, int length, char *out, int outSize)
   return WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(text), length, out, outSize, nullptr, nullptr);
 }
 
+int AnsiToUtf16(const char *text, int length, uint16_t *out, int outSize)
+{
+  if (length <= 0) return 0;
+  return MultiByteToWideChar(CP_ACP, 0, text, length, reinterpret_cast<LPWSTR>(out), outSize);
+}
+
+int Utf16ToAnsi(const uint16_t *text, int length, char *out, int outSize)
+{
+  if (length <= 0) return 0;
+  return WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text), length, out, outSize, nullptr, nullptr);
+}
+
 void UpperCaseUtf16(uint16_t *text, int length)
 {
   if (length > 0) CharUpperBuffW(reinterpret_cast<LPWSTR>(text), DWORD(length));

@@ -1,0 +1,117 @@
+// The file list and the queue of files to copy: folder scans and CRC assignment.
+
+#include "setup/FileList.hpp"
+#include "setup/SetupObject.hpp"
+#include "setup/SetupPaths.hpp"
+#include "support/platform/Folders.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool EqualNoCase(const std::string &a, const std::string &b)
+{
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+bool StartsWithNoCase(const std::string &text, const std::string &prefix)
+{
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+} // namespace
+
+void CSetupObject::LoadFileList()
+{
+  if (_fileListLoaded) return;
+  ResourceData list = LoadResourceData("SETUP_FILE_LIST", *this);
+  if (!list) return;
+  DecodeFileList(list.data, list.size, _fileList);
+  _fileListLoaded = true;
+}
+
+int CSetupObject::FindFileVolume(const WString &name)
+{
+  LoadFileList();
+  if (!_fileListLoaded) return -1;
+  std::string ansi = WideToAnsi(name);
+  for (const FileListEntry &entry : _fileList)
+    if (EqualNoCase(entry._name, ansi)) return entry._volume;
+  return -1;
+}
+
+bool CSetupObject::HasExternalVolumes()
+{
+  LoadFileList();
+  if (!_fileListLoaded) return false;
+  for (const FileListEntry &entry : _fileList)
+    if (entry._volume > 0) return true;
+  return false;
+}
+
+void CSetupObject::ScanFiles(const WStringList *logs, const WString &root, const WString &sourceFolder,
+                             const WString &destinationFolder, CCdRom *disc, int &position)
+{
+  LoadFileList();
+  auto insert = [&](std::unique_ptr<CSetupFileItem> item) {
+    item->_disc = disc;
+    _fileItems.insert(_fileItems.begin() + position, std::move(item));
+    position++;
+  };
+  if (!_fileList.empty())
+  {
+    std::string source = WideToAnsi(sourceFolder);
+    for (const FileListEntry &entry : _fileList)
+    {
+      if (!StartsWithNoCase(entry._name, source)) continue;
+      auto item = std::make_unique<CSetupFileItem>(logs);
+      item->_sourceName = AnsiToWide(entry._name);
+      item->_destinationName = StripGzExtension(destinationFolder + AnsiToWide(entry._name.substr(source.size())));
+      item->_volume = entry._volume;
+      item->_size = entry._size;
+      insert(std::move(item));
+    }
+    return;
+  }
+  std::vector<Platform::FolderItem> found;
+  Platform::ListFolder(WideToAnsi(root + sourceFolder).c_str(), found);
+  for (const Platform::FolderItem &entry : found)
+  {
+    WString name = AnsiToWide(entry.name);
+    if (entry.isFolder)
+    {
+      if (name[0] != u'.')
+        ScanFiles(logs, root, sourceFolder + u"\\" + name, destinationFolder + u"\\" + name, disc, position);
+      continue;
+    }
+    auto item = std::make_unique<CSetupFileItem>(logs);
+    item->_sourceName = sourceFolder + u"\\" + name;
+    item->_destinationName = destinationFolder + u"\\" + StripGzExtension(name);
+    insert(std::move(item));
+  }
+}
+
+void CSetupObject::AssignCrcs(int from, int to)
+{
+  int end = std::min<int>(to, int(_fileItems.size()));
+  for (const std::unique_ptr<CCrcFile> &crc : _crcList)
+  {
+    WString name = StripGzExtension(crc->_fileName);
+    for (int i = std::max(from, 0); i < end; i++)
+    {
+      CSetupFileItem *item = _fileItems[size_t(i)].get();
+      if (!item || item->_folderToScan) continue;
+      if (!::EqualNoCase(StripGzExtension(item->_sourceName), name)) continue;
+      item->_expectedCrc = crc->_crc;
+      item->_hasCrc = true;
+      break;
+    }
+  }
+}

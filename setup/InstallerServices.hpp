@@ -1,0 +1,55 @@
+#pragma once
+// What the installer's portable code needs of Windows, behind one interface: the
+// program's resources and the data module, the temporary folder, message boxes and the
+// texts of windows. The Win32 object is current in the Windows builds; elsewhere a
+// plain one (no resources, boxes on standard error) is, and tests install a recording
+// fake. Windows are opaque handles.
+
+#include "setup/WideText.hpp"
+
+#include <cstdint>
+
+using WindowHandle = void *;
+
+/// MessageBoxW type flags and results used by the installer.
+namespace MessageBoxFlags
+{
+constexpr uint32_t Ok = 0x0;
+constexpr uint32_t YesNo = 0x4;
+constexpr uint32_t IconError = 0x10;
+constexpr uint32_t IconQuestion = 0x20;
+constexpr uint32_t IconWarning = 0x30;
+constexpr uint32_t IconInformation = 0x40;
+constexpr int ResultOk = 1;
+constexpr int ResultYes = 6;
+constexpr int ResultNo = 7;
+} // namespace MessageBoxFlags
+
+class IInstallerServices
+{
+public:
+  virtual ~IInstallerServices() {}
+
+  /// Loads a module as a data file (its code never runs); null when it cannot be loaded.
+  virtual void *LoadDataModule(const WString &path) = 0;
+  /// The bytes of the RCDATA resource of a name in a module (null: the installer's
+  /// own), in place; false when there is none.
+  virtual bool FindResourceData(void *module, const WString &name, const void *&data, uint32_t &size) = 0;
+
+  /// The temporary folder with its trailing backslash; false when it cannot be had.
+  virtual bool TempPath(WString &path) = 0;
+
+  /// A message box without owner; the identifier of the button pressed.
+  virtual int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) = 0;
+
+  virtual WString GetWindowText(WindowHandle window) = 0;
+  virtual void SetWindowText(WindowHandle window, const WString &text) = 0;
+  /// The first child window (top of the order), null when none.
+  virtual WindowHandle FirstChild(WindowHandle window) = 0;
+  /// The next window of the same parent, null after the last.
+  virtual WindowHandle NextSibling(WindowHandle window) = 0;
+};
+
+/// The current services; the platform's object from the start.
+extern IInstallerServices *GInstallerServices;
+IInstallerServices &PlatformInstallerServices();

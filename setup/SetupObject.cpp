@@ -1,0 +1,46 @@
+#include "setup/SetupObject.hpp"
+
+#include "El/QStream/FileServer.hpp"
+#include "setup/Localize.hpp"
+#include "setup/SetupGlobals.hpp"
+#include "setup/SetupPaths.hpp"
+
+CSetupObject::CSetupObject() = default;
+
+// The copy worker and the program runner are stopped and joined by their owners before
+// the object goes; the lists own their items.
+CSetupObject::~CSetupObject() = default;
+
+int CSetupObject::ShowMessage(const WString &text, uint32_t type)
+{
+  return GInstallerServices->ShowMessageBox(ReplaceAll(text, u"%0", GProductName), GAppTitle, type);
+}
+
+int CSetupObject::ShowMessage(const char *utf8Text, uint32_t type)
+{
+  return ShowMessage(Utf8ToWide(utf8Text ? utf8Text : ""), type);
+}
+
+void CSetupObject::ReportFileNotFound(const WString &path, bool setResult)
+{
+  ShowMessage(FormatErrorText(LocalizeText(u"SETUP_STR_ERR_FILE_NOT_FOUND"), path), MessageBoxFlags::IconError);
+  if (setResult) _resultCode = ResultInternalError;
+}
+
+void CSetupObject::ReportReadError(const WString &path, bool setResult)
+{
+  ShowMessage(FormatErrorText(LocalizeText(u"SETUP_STR_ERR_FILE_READ"), path), MessageBoxFlags::IconError);
+  if (setResult) _resultCode = ResultInternalError;
+}
+
+bool CSetupObject::CheckFileExists(const WString &path, bool report)
+{
+  if (CanOpenFile(WideToAnsi(path).c_str())) return true;
+  if (report) ReportFileNotFound(path, true);
+  return false;
+}
+
+WString CSetupObject::AppendProductFolder(const WString &path) const
+{
+  return AddTrailingSlash(path) + _productSubFolder;
+}

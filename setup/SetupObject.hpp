@@ -1,0 +1,202 @@
+#pragma once
+// Everything one run of the installer knows: the settings and lists of the setup
+// script, the copy queue, shortcuts, registry values, uninstall logs and result
+// actions, the state of the step dispatcher, and the fields it shares with the copy
+// worker and the program runner (under the copy lock and the runner lock).
+//
+// One object exists for the whole run; it owns every item it lists. This header also
+// gives the operations on the installer's own resources: the file list, the data blocks
+// unpacked into the temporary installer folder, and named texts.
+
+#include "setup/InstallerServices.hpp"
+#include "setup/SetupItems.hpp"
+#include "setup/VolumeTable.hpp"
+#include "support/RString.hpp"
+#include "setup/WideText.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CSetupApp;
+class QFBank;
+
+/// Bytes of a resource, in place (not copied).
+struct ResourceData
+{
+  const void *data = nullptr;
+  uint32_t size = 0;
+  explicit operator bool() const { return data != nullptr; }
+};
+
+/// Where ExtractBankEntry writes: a folder, or one explicit file.
+struct ExtractTarget
+{
+  std::string folder;   ///< ANSI, without a trailing backslash
+  std::string fileName; ///< when not empty, the file to write
+};
+
+class CSetupObject
+{
+public:
+  /// Result codes of a run.
+  enum Result
+  {
+    ResultOk = 0,
+    ResultRestart = -1,
+    ResultDirectXError = -2,
+    ResultInternalError = 1,
+    ResultCancelled = 2,
+    ResultError = 3,
+  };
+  static constexpr int MaxResultActions = 10;
+
+  CSetupObject();
+  virtual ~CSetupObject();
+  CSetupObject(const CSetupObject &) = delete;
+  CSetupObject &operator=(const CSetupObject &) = delete;
+
+  // --- File list and folder scan ---
+  /// Reads "SETUP_FILE_LIST" once it exists; while it does not, the list stays empty and
+  /// is looked for again next time.
+  void LoadFileList();
+  /// The volume of the first list entry of that name (any case); -1 when none or no list.
+  int FindFileVolume(const WString &name);
+  /// Whether the list names a file of a data volume (volume 1 and up).
+  bool HasExternalVolumes();
+  /// Queues the files of a source folder (from the file list when there is one, else
+  /// from the folder on disk below root, recursively, skipping folders whose name
+  /// begins with "."), inserting them from `position` on and advancing it.
+  void ScanFiles(const WStringList *logs, const WString &root, const WString &sourceFolder,
+                 const WString &destinationFolder, CCdRom *disc, int &position);
+  /// Gives each CRC line's value to the first queued file in [from, to) of that name
+  /// (a final ".gz" ignored on both sides, any case).
+  void AssignCrcs(int from, int to);
+
+  // --- Data blocks and named texts ---
+  /// Unpacks "SETUP_3RD_PARTY_AND_DATA" into the temporary installer folder, once.
+  void ExtractDataBlocks();
+  /// Unpacks "DIRECTX_INSTALLER", on every call.
+  void ExtractDirectXInstaller();
+  /// Unpacks a bank resource into the temporary installer folder; a missing one is
+  /// skipped silently.
+  void ExtractDataBlock(const char *resourceName);
+  /// The text of a resource of that name, else of that file in the temporary installer
+  /// folder, else of that file; "" when none (a missing file reported only when asked).
+  std::string LoadNamedText(const WString &name, bool reportMissing);
+
+  // --- Messages ---
+  /// A message box: the text ("%0" replaced by the product name), the application title
+  /// as caption, no owner; returns the button pressed.
+  int ShowMessage(const char *utf8Text, uint32_t type);
+  int ShowMessage(const WString &text, uint32_t type);
+  /// "SETUP_STR_ERR_FILE_NOT_FOUND" / "SETUP_STR_ERR_FILE_READ" with the path, icon
+  /// error; setResult makes the run's result an internal error.
+  void ReportFileNotFound(const WString &path, bool setResult);
+  void ReportReadError(const WString &path, bool setResult);
+  /// Whether a file exists; when not and asked to, ReportFileNotFound(path, true).
+  bool CheckFileExists(const WString &path, bool report);
+
+  // --- Paths ---
+  /// AddTrailingSlash, then the default product folder name.
+  WString AppendProductFolder(const WString &path) const;
+
+  // Fields, in the order of the description.
+  int _stepCode = 0;
+  int _resultCode = ResultOk;
+  WString _sourceFolder;
+  WString _installFolder = u"C:\\Program Files\\Zaqaro Interactive";
+  WString _dataFolder;
+  WString _scriptPath;
+  WStringList _scriptLines;
+  std::vector<WStringList> _fieldLists;
+  std::vector<std::unique_ptr<CSetupFileItem>> _fileItems; ///< the copy queue (null places allowed)
+  std::vector<std::unique_ptr<CSetupFileItem>> _startMenuShortcuts;
+  std::vector<std::unique_ptr<CSetupFileItem>> _desktopShortcuts;
+  std::vector<std::unique_ptr<CSetupFileItem>> _sendToShortcuts;
+  std::vector<std::unique_ptr<CPictureItem>> _pictures;
+  int64_t _totalSize = 0;
+  WString _productSubFolder = u"Zaqaro Interactive";
+  WString _programGroup = u"Zaqaro Interactive";
+  WString _productKey = u"Software\\Zaqaro Interactive";
+  WStringList _mainLogs;
+  CSetupApp *_application = nullptr;
+  std::vector<std::unique_ptr<WString>> _resultActions; ///< at most MaxResultActions
+  std::array<int, MaxResultActions> _chosenStates{};
+  WStringList _activeLogs;
+  WStringList _filesToRemove;
+  WStringList _foldersToRemove;
+  std::vector<std::unique_ptr<CCdRom>> _discs;
+  CCdRom *_currentDisc = nullptr;
+  WString _discDriveRoot;
+  std::vector<std::unique_ptr<CCrcFile>> _crcList;
+  int _directXMode = 0; ///< 0 "dialog", 1 "silent", 2 "no"
+  WString _gameDefinition;
+  WStringList _playTasks;
+  WStringList _supportTasks;
+  WStringList _fileTypes;
+  std::vector<RegistryValueItem> _registryValues;
+  WStringList _firewallEntries;
+  bool _dataExtracted = false;
+  bool _openAL = true;
+  bool _licencePageWanted = false;
+  bool _infoPageWanted = false;
+  bool _allUsersOffered = true;
+  bool _welcomePageWanted = true;
+  int _forceInstall = 0; ///< 0 no, 1 yes, 2 silent
+  bool _showResult = true;
+  VolumeTable _volumeTable;
+  WString _dataModulePath; ///< empty: the installer itself
+  bool _debug = false;
+  bool _fixedDestination = false;
+  bool _licenceRefused = false;
+  int _licencePageIndex = -1;
+  WStringList _programsToRun;
+  std::recursive_mutex _copyLock;
+  std::recursive_mutex _runnerLock;
+  void *_copyThread = nullptr;
+  void *_runnerThread = nullptr;
+  int _copying = 0;
+  int _stopRequested = 0;
+  bool _runnerBusy = false;
+  int64_t _bytesCopied = 0;
+  WString _destinationPath;
+  WString _sourcePath;
+  uint32_t _expectedCrc = 0;
+  bool _checkCrc = false;
+  int8_t _volume = 0;
+  WString _sourceName;
+  int _allUsers = 0;
+  std::vector<FileListEntry> _fileList;
+  bool _fileListLoaded = false;
+  WString _copyError;
+  uint32_t _directXVersion = 0;
+  uint32_t _directXRevision = 0;
+  int _directXInstall = 0;
+  std::vector<std::unique_ptr<CSetupLogFileItem>> _logs;
+};
+
+/// The bytes of the RCDATA resource of a name (UTF-8; upper-cased a-z): in the data
+/// module when the setup object names one (loaded once, as a data file; when it cannot
+/// be loaded every resource looks missing and the next lookup tries again), else in the
+/// installer itself.
+ResourceData LoadResourceData(const char *name, CSetupObject &setup);
+
+/// The temporary folder + the product name (every character a file name cannot hold
+/// replaced by a blank) + " - Installer", without a trailing backslash; "" when the
+/// temporary folder cannot be had.
+WString InstallerTempFolder(const WString &productName);
+
+/// Writes one bank entry below the target (or to its explicit file), making the
+/// folders. Entry names that are absolute, carry a drive or step up with ".." are
+/// refused and reported: nothing lands outside the target folder.
+void ExtractBankEntry(const RString &entryName, QFBank &bank, const ExtractTarget &target);
+
+/// Makes every folder of an ANSI path up to its last backslash; failures are ignored.
+void CreateFolders(const std::string &path);
+
+/// A file's bytes up to its first zero byte ("" when it cannot be read).
+std::string ReadTextFile(const std::string &path);

@@ -1,0 +1,14 @@
+#pragma once
+// Path and file helpers of the installer.
+
+#include "setup/WideText.hpp"
+
+/// The path with a "\" appended unless it is empty or ends in "\" or "/".
+WString AddTrailingSlash(const WString &path);
+/// The path without a final "\" or "/" when it has at least 4 characters (a drive root
+/// such as C:\ keeps it).
+WString RemoveTrailingSlash(const WString &path);
+/// Whether the file can be opened for reading.
+bool FileReadable(const WString &path);
+/// The name without its extension when that is ".gz" in any case.
+WString StripGzExtension(const WString &name);

@@ -1,0 +1,101 @@
+#pragma once
+// A recording stand-in for the installer's services, current while it lives: resources
+// of the program and of data modules from maps, a temporary folder of the test's
+// choosing, message boxes recorded and answered, and a tree of windows with texts.
+
+#include "setup/InstallerServices.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class FakeInstallerServices : public IInstallerServices
+{
+public:
+  struct Box
+  {
+    WString text;
+    WString caption;
+    uint32_t type;
+  };
+  struct Window
+  {
+    WString text;
+    std::vector<int> children;
+    int parent = 0;
+    int setCount = 0;
+  };
+
+  std::map<WString, std::string> ownResources;
+  /// Modules that load, by path, with their resources.
+  std::map<WString, std::map<WString, std::string>> modules;
+  std::vector<WString> loadAttempts;
+  std::vector<WString> lookups; ///< resource names asked for
+  WString temp;
+  bool tempAvailable = true;
+  std::vector<Box> boxes;
+  int answer = MessageBoxFlags::ResultOk;
+  std::map<int, Window> windows; ///< handle number -> window (0 is no window)
+
+  FakeInstallerServices() : _previous(GInstallerServices) { GInstallerServices = this; }
+  ~FakeInstallerServices() override { GInstallerServices = _previous; }
+
+  static WindowHandle Handle(int id) { return reinterpret_cast<WindowHandle>(intptr_t(id)); }
+  static int Id(WindowHandle h) { return int(reinterpret_cast<intptr_t>(h)); }
+  /// Adds a window below a parent (0: a top window).
+  void AddWindow(int id, int parent, const WString &text)
+  {
+    windows[id].text = text;
+    windows[id].parent = parent;
+    if (parent) windows[parent].children.push_back(id);
+  }
+
+  void *LoadDataModule(const WString &path) override
+  {
+    loadAttempts.push_back(path);
+    auto it = modules.find(path);
+    return it == modules.end() ? nullptr : &it->second;
+  }
+  bool FindResourceData(void *module, const WString &name, const void *&data, uint32_t &size) override
+  {
+    lookups.push_back(name);
+    auto &resources = module ? *static_cast<std::map<WString, std::string> *>(module) : ownResources;
+    auto it = resources.find(name);
+    if (it == resources.end()) return false;
+    data = it->second.data();
+    size = uint32_t(it->second.size());
+    return true;
+  }
+  bool TempPath(WString &path) override
+  {
+    path = temp;
+    return tempAvailable;
+  }
+  int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) override
+  {
+    boxes.push_back({text, caption, type});
+    return answer;
+  }
+  WString GetWindowText(WindowHandle window) override { return windows[Id(window)].text; }
+  void SetWindowText(WindowHandle window, const WString &text) override
+  {
+    windows[Id(window)].text = text;
+    windows[Id(window)].setCount++;
+  }
+  WindowHandle FirstChild(WindowHandle window) override
+  {
+    const Window &w = windows[Id(window)];
+    return w.children.empty() ? nullptr : Handle(w.children.front());
+  }
+  WindowHandle NextSibling(WindowHandle window) override
+  {
+    const std::vector<int> &siblings = windows[windows[Id(window)].parent].children;
+    for (size_t i = 0; i + 1 < siblings.size(); i++)
+      if (siblings[i] == Id(window)) return Handle(siblings[i + 1]);
+    return nullptr;
+  }
+
+private:
+  IInstallerServices *_previous;
+};
