@@ -42,8 +42,8 @@ public:
   /// A message box without owner; the identifier of the button pressed.
   virtual int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) = 0;
 
-  virtual WString GetWindowText(WindowHandle window) = 0;
-  virtual void SetWindowText(WindowHandle window, const WString &text) = 0;
+  virtual WString ReadWindowText(WindowHandle window) = 0;
+  virtual void WriteWindowText(WindowHandle window, const WString &text) = 0;
   /// The first child window (top of the order), null when none.
   virtual WindowHandle FirstChild(WindowHandle window) = 0;
   /// The next window of the same parent, null after the last.

@@ -34,8 +34,8 @@ public:
     fprintf(stderr, "[%s] %s\n", WideToUtf8(caption).c_str(), WideToUtf8(text).c_str());
     return (type & 0xF) == MessageBoxFlags::YesNo ? MessageBoxFlags::ResultYes : MessageBoxFlags::ResultOk;
   }
-  WString GetWindowText(WindowHandle) override { return WString(); }
-  void SetWindowText(WindowHandle, const WString &) override {}
+  WString ReadWindowText(WindowHandle) override { return WString(); }
+  void WriteWindowText(WindowHandle, const WString &) override {}
   WindowHandle FirstChild(WindowHandle) override { return nullptr; }
   WindowHandle NextSibling(WindowHandle) override { return nullptr; }
 };

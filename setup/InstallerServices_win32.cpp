@@ -48,7 +48,7 @@ public:
   {
     return MessageBoxW(nullptr, W(text), W(caption), type);
   }
-  WString GetWindowText(WindowHandle window) override
+  WString ReadWindowText(WindowHandle window) override
   {
     auto hwnd = static_cast<HWND>(window);
     int n = GetWindowTextLengthW(hwnd);
@@ -58,7 +58,7 @@ public:
     text.resize(size_t(got > 0 ? got : 0));
     return text;
   }
-  void SetWindowText(WindowHandle window, const WString &text) override
+  void WriteWindowText(WindowHandle window, const WString &text) override
   {
     SetWindowTextW(static_cast<HWND>(window), W(text));
   }

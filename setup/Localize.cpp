@@ -84,8 +84,8 @@ bool ExpandPlaceholders(WString &text, bool withProductName)
 
 void LocalizeDialog(WindowHandle window)
 {
-  WString text = GInstallerServices->GetWindowText(window);
-  if (ExpandPlaceholders(text, true)) GInstallerServices->SetWindowText(window, text);
+  WString text = GInstallerServices->ReadWindowText(window);
+  if (ExpandPlaceholders(text, true)) GInstallerServices->WriteWindowText(window, text);
   for (WindowHandle child = GInstallerServices->FirstChild(window); child;
        child = GInstallerServices->NextSibling(child))
     LocalizeDialog(child);
@@ -107,5 +107,5 @@ int BomLength(const std::string &text)
 
 void SetLabelText(WindowHandle window, const WString &text)
 {
-  GInstallerServices->SetWindowText(window, u" " + text);
+  GInstallerServices->WriteWindowText(window, u" " + text);
 }

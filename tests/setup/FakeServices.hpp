@@ -77,8 +77,8 @@ public:
     boxes.push_back({text, caption, type});
     return answer;
   }
-  WString GetWindowText(WindowHandle window) override { return windows[Id(window)].text; }
-  void SetWindowText(WindowHandle window, const WString &text) override
+  WString ReadWindowText(WindowHandle window) override { return windows[Id(window)].text; }
+  void WriteWindowText(WindowHandle window, const WString &text) override
   {
     windows[Id(window)].text = text;
     windows[Id(window)].setCount++;

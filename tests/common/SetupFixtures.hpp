@@ -1,0 +1,75 @@
+#pragma once
+// The binary fixtures of the installer's test data module (tests/data/setup, built into
+// a resource DLL by the Windows builds): a small bitmap, the data bank that carries it,
+// the DirectX bank and the file list. setuptool writes them; a test rebuilds them and
+// compares them with the files kept in the tree.
+
+#include "common/BankWriter.hpp"
+#include "common/FileListWriter.hpp"
+
+#include <string>
+#include <vector>
+
+namespace SetupFixtures
+{
+
+struct File
+{
+  const char *name;
+  std::string bytes;
+};
+
+/// A 24-bit BMP of 8 x 8 pixels in a fixed pattern (rows padded to 4 bytes: none here).
+inline std::string WelcomeBitmap()
+{
+  const int width = 8, height = 8;
+  const uint32_t pixels = width * height * 3;
+  std::string bmp = "BM";
+  auto add32 = [&](uint32_t v) { TestBank::Writer::AddInt(bmp, v); };
+  auto add16 = [&](uint16_t v) {
+    bmp += char(v & 0xFF);
+    bmp += char(v >> 8);
+  };
+  add32(54 + pixels); // file size
+  add32(0);           // reserved
+  add32(54);          // pixel data offset
+  add32(40);          // info header size
+  add32(width);
+  add32(height);
+  add16(1);  // planes
+  add16(24); // bits per pixel
+  add32(0);  // no compression
+  add32(pixels);
+  add32(2835); // 72 dpi
+  add32(2835);
+  add32(0);
+  add32(0);
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
+    {
+      bmp += char(x * 32);
+      bmp += char(y * 32);
+      bmp += char((x ^ y) * 16);
+    }
+  return bmp;
+}
+
+inline std::vector<File> All()
+{
+  std::string bitmap = WelcomeBitmap();
+  TestBank::Writer data;
+  data.Add("data\\setupWelcome.bmp", bitmap).Add("eula.txt", "\xEF\xBB\xBFThe licence of %0.\r\n");
+  TestBank::Writer directx;
+  directx.Add("dxsetup.exe", "not a program: the DirectX installer's place holder");
+  std::string list = TestFileList::Build({{"data\\setupWelcome.bmp", int32_t(bitmap.size()), 0},
+                                          {"addons\\a.pbo", 1000, 1},
+                                          {"addons\\b.pbo.gz", 2000, 2}});
+  return {
+    {"setupWelcome.bmp", bitmap},
+    {"data.vbk", data.Build()},
+    {"directx.vbk", directx.Build()},
+    {"filelist.bin", list},
+  };
+}
+
+} // namespace SetupFixtures
