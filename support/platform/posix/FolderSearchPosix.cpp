@@ -54,7 +54,7 @@ FolderSearch::FolderSearch(const char *pattern) : _state(new State)
     uint32_t attributes = AttributeNormal;
     if (stat(full.c_str(), &st) == 0)
     {
-      attributes = S_ISDIR(st.st_mode) ? AttributeDirectory : 0;
+      attributes = S_ISDIR(st.st_mode) ? uint32_t(AttributeDirectory) : 0u;
       if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) attributes |= AttributeReadOnly;
       if (attributes == 0) attributes = AttributeNormal;
     }
