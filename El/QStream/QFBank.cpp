@@ -417,10 +417,12 @@ int32_t QFBank::ReadData(int64_t offset, void *destination, int32_t size, const 
 Ref<IFileBuffer> QFBank::Decoded(const BankFileInfo &info, const char *name, uint32_t start, uint32_t size)
 {
   // Both sizes come from the directory: read only what the file holds, and never make
-  // more of it than the coder can.
+  // more of it than the coder can make of the bytes really there (a damaged directory
+  // may claim gigabytes of data in a file of a few bytes).
   uint32_t length = uint32_t(info.length);
   int64_t there = std::clamp<int64_t>(_content->GetSize() - info.startOffset, 0, length);
-  int64_t bound = int64_t(length) * (info.compressedMagic == CompressedMagic ? MaxPackedExpansion : MaxEncodedExpansion);
+  int64_t bound = there * (info.compressedMagic == CompressedMagic ? MaxPackedExpansion : MaxEncodedExpansion);
+  if (there < length) UserErrorMessage("Data file read error (%s, %s).", name, _name.Data());
   if (info.uncompressedSize < 0 || info.uncompressedSize > bound)
   {
     ErrorMessage("Error decoding %s from %s", name, _prefix.Data());
@@ -428,7 +430,6 @@ Ref<IFileBuffer> QFBank::Decoded(const BankFileInfo &info, const char *name, uin
   }
   TempBuffer data{int(there)};
   int32_t got = 0;
-  if (there < length) UserErrorMessage("Data file read error (%s, %s).", name, _name.Data());
   if (there > 0) got = ReadData(info.startOffset, data.Data(), int32_t(there), name);
 
   Ref<FileBufferMemory> content = new FileBufferMemory(info.uncompressedSize);

@@ -30,6 +30,7 @@ struct Entry
   uint32_t timeStamp = 0;
   std::optional<uint32_t> unpackedSize; ///< default: the content's size
   std::optional<std::string> data;      ///< default: the content, packed for Packed
+  std::optional<uint32_t> dataSize;     ///< default: the size of the data
 };
 
 class Writer
@@ -89,7 +90,7 @@ public:
     {
       data.push_back(Data(e));
       AddEntry(dir, e.name, e.method, e.unpackedSize.value_or(uint32_t(e.content.size())), e.timeStamp,
-               uint32_t(data.back().size()));
+               e.dataSize.value_or(uint32_t(data.back().size())));
     }
     AddEntry(dir, "", 0, 0, 0, 0);
     if (encodeDirectory)

@@ -3,6 +3,7 @@
 
 #include "El/QStream/QFBank.hpp"
 #include "El/QStream/QOStream.hpp"
+#include "common/AllocationCeiling.hpp"
 #include "common/BankWriter.hpp"
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
@@ -437,13 +438,10 @@ TEST_F(BankTest, SizesFromTheFileAreChecked)
   beyond.name = "beyond.bin";
   beyond.content = "abc";
   beyond.method = TestBank::Packed;
-  beyond.data = std::string("\xFF" "abc", 4); // and the data size below says 4 GB
+  beyond.data = std::string("\xFF" "abc", 4);
+  beyond.dataSize = 0xFFFFFFF0u;
   w.entries.push_back(beyond);
-  std::string bytes = w.Build();
-  // Patch beyond.bin's data size to 0xFFFFFFF0.
-  size_t at = bytes.find("beyond.bin") + 11 + 16;
-  for (int i = 0; i < 4; i++) bytes[at + i] = char(i == 0 ? 0xF0 : 0xFF);
-  ASSERT_TRUE(TestBank::Writer::WriteBytes("damaged.vbk", bytes));
+  ASSERT_TRUE(w.WriteFile("damaged.vbk"));
 
   QFBank &bank = AddBank("damaged.vbk", "pak\\");
   MessageCapture capture;
@@ -473,8 +471,56 @@ TEST_F(BankTest, SizesFromTheFileAreChecked)
   EXPECT_NE(capture.Joined().find("Bad directory in bank xor.vbk"), std::string::npos) << capture.Joined();
 }
 
+// An entry may claim any data size and any unpacked size at once; what it may unpack to
+// is bounded by the bytes really in the file. Opening such an entry fails with no block
+// bigger than the bank file.
+TEST_F(BankTest, UnpackedSizeIsBoundedByTheBytesThere)
+{
+  GBankEncryptions.Add({"xortest", [](int) -> IBankEncryption * { return new XorHandler; }});
+  struct Case
+  {
+    const char *what;
+    uint32_t method;
+    uint32_t unpacked;
+    uint32_t dataSize;
+    std::string data;
+  };
+  const Case cases[] = {
+    // 56 bytes in all: directory 43, data 13.
+    {"2 GB claimed as data and as unpacked size", TestBank::Packed, 0x7FFFFFFF, 0x7FFFFFFF, std::string(13, 'd')},
+    {"4 GB of data, 2 GB unpacked", TestBank::Packed, 0x7FFFFFF0, 0xFFFFFFF0, "tiny"},
+    {"encoded, both claimed", TestBank::Encoded, 0x7FFFFFFF, 0x7FFFFFFF, "tiny"},
+    {"claims data, has none", TestBank::Packed, 100, 100, ""},
+    {"one byte more than 9 per byte there", TestBank::Packed, 37, 4, "tiny"},
+  };
+  const std::string shortRead = "Data file read error (e, claims.vbk).\n";
+  for (const Case &c : cases)
+  {
+    TestBank::Writer w;
+    TestBank::Entry e;
+    e.name = "e";
+    e.method = c.method;
+    e.unpackedSize = c.unpacked;
+    e.dataSize = c.dataSize;
+    e.data = c.data;
+    w.entries.push_back(e);
+    std::string bytes = w.Build();
+    GFileBanks.Clear();
+    ASSERT_TRUE(TestBank::Writer::WriteBytes("claims.vbk", bytes));
+    QFBank &bank = AddBank("claims.vbk", "b\\");
+    ASSERT_TRUE(bank.Load()) << c.what;
+    MessageCapture capture;
+    AllocationCeiling ceiling(bytes.size());
+    EXPECT_FALSE(bank.OpenEntry("e")) << c.what;
+    std::string expected = c.dataSize > c.data.size() ? shortRead : "";
+    EXPECT_EQ(capture.Joined(), expected + "Error decoding e from b\\\n") << c.what;
+    EXPECT_LE(AllocationCeiling::Largest(), bytes.size()) << c.what;
+  }
+}
+
 // Random and damaged banks load or fail with a report, never crash (the sanitizers
-// watch every read).
+// watch every read), and never take a block of more than the coders can make of the
+// whole file.
 TEST_F(BankTest, DamagedBanksNeverCrash)
 {
   std::mt19937 rng(99);
@@ -498,6 +544,7 @@ TEST_F(BankTest, DamagedBanksNeverCrash)
     }
     GFileBanks.Clear(); // lets go of the previous round's file
     ASSERT_TRUE(TestBank::Writer::WriteBytes("fuzz.vbk", bytes));
+    AllocationCeiling ceiling(std::max<size_t>(FileBufferMemory::MaxPiece, bytes.size() * QFBank::MaxEncodedExpansion));
     QFBank &bank = AddBank("fuzz.vbk", "f\\");
     bank.Load();
     for (const char *name : names)
