@@ -88,6 +88,20 @@ bool SetFileWriteTime(const char *path, uint64_t seconds);
 /// Whether a file or folder of that name exists.
 bool PathExists(const char *path);
 
+/// What tells a file or folder from every other one on the machine, whichever path
+/// (links included) leads to it: the device and the inode on POSIX, the volume serial
+/// number and the file index on Windows.
+struct FileIdentity
+{
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  bool operator==(const FileIdentity &) const = default;
+  auto operator<=>(const FileIdentity &) const = default;
+};
+/// The identity of what the path names (links followed); false when there is nothing
+/// there or it cannot be asked.
+bool GetFileIdentity(const char *path, FileIdentity &identity);
+
 /// Creates one folder; `security` is handed to the system where it has a meaning.
 bool MakeFolder(const char *path, void *security = nullptr);
 /// Removes an empty folder.
@@ -138,6 +152,9 @@ public:
   /// Its attribute bits (AttributeDirectory for a folder).
   uint32_t Attributes() const;
   bool IsFolder() const { return (Attributes() & AttributeDirectory) != 0; }
+  /// Whether the entry is a symbolic link (or, on Windows, a junction); its attributes
+  /// are those of what it points to.
+  bool IsLink() const;
 
 private:
   struct State;

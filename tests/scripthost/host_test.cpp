@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,27 @@ TEST(HostFolderWalk, OwnFilesFirstThenSubfoldersDepthFirst)
 #endif
   EXPECT_EQ(skipping.seen, skipped);
 }
+
+#if !defined(_WIN32)
+// A link to the folder above and one to the root are not walked into; a link to a file
+// is a file like any other. (The script case wildcard-recursive-links runs the same tree
+// under wine, where the system shows the links as plain folders.)
+TEST(HostFolderWalk, LinksToFoldersAreNotWalkedInto)
+{
+  TempFolder temp;
+  std::filesystem::create_directories(temp.Native("sub"));
+  temp.Write("a.txt", "");
+  temp.Write("sub\\b.txt", "");
+  std::filesystem::create_directory_symlink("..", temp.Native("sub\\up"));
+  std::filesystem::create_directory_symlink("/", temp.Native("sub\\top"));
+  std::filesystem::create_symlink("../a.txt", temp.Native("sub\\c.txt"));
+  RecordingWalk walk;
+  walk.root = temp.Root() + "\\";
+  EXPECT_TRUE(walk.ProcessFolder(temp.Root().c_str(), "*.txt", true));
+  EXPECT_EQ(walk.seen, (std::vector<std::string>{"file a.txt", "enter sub", "file sub\\b.txt", "file sub\\c.txt",
+                                                  "leave sub"}));
+}
+#endif
 
 TEST(HostFolderWalk, MissingFolderFindsNothing)
 {

@@ -22,6 +22,8 @@
 #                    (state=N, trace, crash; see tests/scripthost/StandInDebugger.cpp;
 #                    in-current-folder puts it into the current folder instead)
 #   expect-files     names (one a line) that must exist in the current folder afterwards
+#   links            symbolic links made in the current folder before the run, one a
+#                    line: the link's path, a blank, what it points to
 # Line ends: "\r\n" in the outputs counts as "\n" (Windows text mode).
 set -u
 case_dir=$1 kvscript=$2 work_root=$3 standin_dir=$4
@@ -31,10 +33,15 @@ name=$(basename "$case_dir")
 work="$work_root/$name"
 rm -rf "$work"
 mkdir -p "$work/cwd"
-control=(args stdin expected-stdout expected-stderr exit program-files debugger expect-files)
 
 (cd "$case_dir" && tar cf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
-  --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files .) | (cd "$work/cwd" && tar xf -)
+  --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links .) |
+  (cd "$work/cwd" && tar xf -)
+if [ -f "$case_dir/links" ]; then
+  while read -r link target || [ -n "$link" ]; do
+    [ -n "$link" ] && ln -s "$target" "$work/cwd/$link"
+  done < "$case_dir/links"
+fi
 
 program=$kvscript
 debugger_options=

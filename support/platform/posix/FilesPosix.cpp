@@ -311,6 +311,17 @@ bool PathExists(const char *path)
   return true;
 }
 
+bool GetFileIdentity(const char *path, FileIdentity &identity)
+{
+  std::string native;
+  if (!Native(path, native)) return false;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return FailErrno();
+  identity.volume = uint64_t(st.st_dev);
+  identity.index = uint64_t(st.st_ino);
+  return true;
+}
+
 bool MakeFolder(const char *path, void *)
 {
   std::string native;

@@ -15,6 +15,7 @@ struct FolderSearch::State
   {
     std::string name;
     uint32_t attributes;
+    bool link;
   };
   std::vector<Entry> entries;
   size_t next = 0;
@@ -52,13 +53,14 @@ FolderSearch::FolderSearch(const char *pattern) : _state(new State)
     std::string full = folder + "/" + entry->d_name;
     struct stat st;
     uint32_t attributes = AttributeNormal;
+    bool link = lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (stat(full.c_str(), &st) == 0)
     {
       attributes = S_ISDIR(st.st_mode) ? uint32_t(AttributeDirectory) : 0u;
       if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) attributes |= AttributeReadOnly;
       if (attributes == 0) attributes = AttributeNormal;
     }
-    _state->entries.push_back({entry->d_name, attributes});
+    _state->entries.push_back({entry->d_name, attributes, link});
   }
   closedir(dir);
   std::sort(_state->entries.begin(), _state->entries.end(), [](const State::Entry &a, const State::Entry &b) {
@@ -85,5 +87,7 @@ uint32_t FolderSearch::Attributes() const
 {
   return _state->next > 0 ? _state->entries[_state->next - 1].attributes : 0;
 }
+
+bool FolderSearch::IsLink() const { return _state->next > 0 && _state->entries[_state->next - 1].link; }
 
 } // namespace Platform

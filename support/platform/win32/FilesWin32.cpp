@@ -214,6 +214,27 @@ bool PathExists(const char *path)
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool GetFileIdentity(const char *path, FileIdentity &identity)
+{
+  // Asking for no access still opens folders (with the backup-semantics flag) and files
+  // that others hold open.
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = GetFileInformationByHandle(h, &info) != 0;
+  DWORD error = GetLastError();
+  CloseHandle(h);
+  if (!ok)
+  {
+    SetLastError(error);
+    return false;
+  }
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 bool MakeFolder(const char *path, void *security)
 {
   return CreateDirectoryA(path, static_cast<SECURITY_ATTRIBUTES *>(security)) != 0;

@@ -44,4 +44,12 @@ const char *FolderSearch::Name() const { return _state->valid ? _state->data.cFi
 
 uint32_t FolderSearch::Attributes() const { return _state->valid ? uint32_t(_state->data.dwFileAttributes) : 0; }
 
+bool FolderSearch::IsLink() const
+{
+  // Other reparse points (files kept in the cloud, for example) are ordinary entries.
+  if (!_state->valid || !(_state->data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  DWORD tag = _state->data.dwReserved0;
+  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
 } // namespace Platform
