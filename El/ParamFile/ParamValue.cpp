@@ -64,11 +64,37 @@ float ReadDecibels(const char *text, bool &ok)
   return float(pow(10.0, double(x * 0.05f)));
 }
 
+float ReadNonFiniteText(const char *text, bool &ok)
+{
+  // The bits of each text's float: printing them gives the same text again.
+  struct Form
+  {
+    const char *text;
+    uint32_t bits;
+  };
+  static const Form forms[] = {
+    {"1.#INF", 0x7F800000u},  {"-1.#INF", 0xFF800000u}, {"1.#QNAN", 0x7FC00000u},
+    {"-1.#QNAN", 0xFFC00001u}, {"-1.#IND", 0xFFC00000u},
+  };
+  ok = false;
+  for (const Form &form : forms)
+  {
+    if (strcmp(text, form.text) != 0) continue;
+    float value;
+    memcpy(&value, &form.bits, sizeof value);
+    ok = true;
+    return value;
+  }
+  return 0;
+}
+
 float ReadNumberFloat(const char *text, bool &ok)
 {
   ok = false;
   if (!text || !*text) return 0;
   float value = ReadFloatText(text, ok);
+  if (ok) return value;
+  value = ReadNonFiniteText(text, ok);
   if (ok) return value;
   return ReadDecibels(text, ok);
 }

@@ -18,8 +18,13 @@ int32_t ReadNumberInt(const char *text, bool &ok);
 int32_t ReadDecimalInt(const char *text, bool &ok);
 /// "0x" or "0X", at least one hex digit, nothing after; digits beyond 32 bits shift out.
 int32_t ReadHexInt(const char *text, bool &ok);
-/// Not empty, then strtod over the whole text, then a decibel text.
+/// Not empty, then strtod over the whole text, then the writer's own texts of
+/// infinities and NaNs, then a decibel text.
 float ReadNumberFloat(const char *text, bool &ok);
+/// The texts the writer gives infinities and NaNs ("1.#INF", "-1.#INF", "1.#QNAN",
+/// "-1.#QNAN", "-1.#IND"), exactly, as floats that are written as the same text again:
+/// a config file saved and parsed keeps its non-finite floats as floats.
+float ReadNonFiniteText(const char *text, bool &ok);
 /// strtod that consumes the whole text, as a 32-bit float.
 float ReadFloatText(const char *text, bool &ok);
 /// "db" and a number x: 10 to the power of x * 0.05. Anything after the number is

@@ -97,6 +97,32 @@ TEST(ConfigBinary, KindsOfMembersAndItems)
   EXPECT_TRUE((*back.FindEntry("list"))[4].IsArray());
 }
 
+// NaNs come from the binary form with any bits; their texts read back as floats.
+TEST(ConfigBinary, NaNsKeepTheirKindThroughTheText)
+{
+  ParamFile file;
+  ParseInto(file, "a = 1.5;\nb = 1.5;\n");
+  Bytes bytes = Write(file);
+  const Bytes oneAndAHalf = {0x00, 0x00, 0xC0, 0x3F};
+  const uint32_t nans[] = {0xFFC00000u, 0x7FC12345u};
+  auto at = bytes.begin();
+  for (uint32_t bits : nans)
+  {
+    at = std::search(at, bytes.end(), oneAndAHalf.begin(), oneAndAHalf.end());
+    ASSERT_NE(at, bytes.end());
+    for (int i = 0; i < 4; i++) at[i] = (unsigned char)(bits >> (8 * i));
+  }
+  ParamFile back;
+  ASSERT_EQ(Read(back, bytes), 0);
+  std::string text = ParamSaveText(back);
+  EXPECT_EQ(text, "a=-1.#IND;\r\nb=1.#QNAN;\r\n");
+  ParamFile again;
+  ParseInto(again, text);
+  EXPECT_TRUE(again.FindEntry("a")->IsFloatValue());
+  EXPECT_TRUE(again.FindEntry("b")->IsFloatValue());
+  EXPECT_EQ(ParamSaveText(again), text);
+}
+
 TEST(ConfigBinary, GoldenConfigRoundTrip)
 {
   std::ifstream in(std::string(VEXA_TEST_DATA) + "/config/golden_input.cfg", std::ios::binary);

@@ -337,6 +337,51 @@ TEST(ConfigFile, GoldenTextAndStableResave)
   EXPECT_EQ(dir.Read("resaved.cfg"), dir.Read("saved.cfg"));
 }
 
+// Floats outside the 32-bit range and NaNs are written in the run-time's own texts;
+// reading those texts gives floats again, so a second save writes the same bytes.
+TEST(ConfigFile, NonFiniteFloatsSurviveSaveAndParse)
+{
+  struct Case
+  {
+    const char *text;
+    const char *saved;
+  };
+  const Case cases[] = {
+    {"x = 1e39;", "x=1.#INF;\r\n"},
+    {"x = -1e39;", "x=-1.#INF;\r\n"},
+    {"x = 1.#QNAN;", "x=1.#QNAN;\r\n"},
+    {"x = -1.#QNAN;", "x=-1.#QNAN;\r\n"},
+    {"x = -1.#IND;", "x=-1.#IND;\r\n"},
+    {"x[] = {1e39, -1e40, 2};", "x[]=\r\n{\r\n\t1.#INF,\r\n\t-1.#INF,\r\n\t2\r\n};\r\n"},
+    // Near the texts but not theirs: texts, as before.
+    {"x = 1.#INF0;", "x=\"1.#INF0\";\r\n"},
+    {"x = 1.#inf;", "x=\"1.#inf\";\r\n"},
+  };
+  TempFolder dir;
+  MessageCapture messages;
+  for (const Case &c : cases)
+  {
+    dir.Write("in.cfg", c.text);
+    ParamFile file;
+    ASSERT_EQ(file.Parse(dir.Path("in.cfg").c_str()), 0) << c.text;
+    ASSERT_EQ(file.Save(dir.Path("saved.cfg").c_str()), 0);
+    EXPECT_EQ(dir.Read("saved.cfg"), c.saved) << c.text;
+    ParamFile again;
+    ASSERT_EQ(again.Parse(dir.Path("saved.cfg").c_str()), 0);
+    ASSERT_EQ(again.Save(dir.Path("resaved.cfg").c_str()), 0);
+    EXPECT_EQ(dir.Read("resaved.cfg"), c.saved) << c.text;
+    ParamEntryRef first = file.FindEntry("x"), second = again.FindEntry("x");
+    if (first->IsArray())
+      for (int i = 0; i < first->Size(); i++) EXPECT_EQ((*first)[i].IsFloatValue(), (*second)[i].IsFloatValue()) << c.text;
+    else
+    {
+      EXPECT_EQ(first->IsFloatValue(), second->IsFloatValue()) << c.text;
+      EXPECT_EQ(first->IsTextValue(), second->IsTextValue()) << c.text;
+    }
+  }
+  EXPECT_EQ(messages.Joined(), "");
+}
+
 TEST(ConfigFile, MissingFileIsEmpty)
 {
   TempFolder dir;
