@@ -57,6 +57,29 @@ Preproc::NestingLevel::~NestingLevel()
   if (_ok) _pp._nesting--;
 }
 
+// --- Output bound -------------------------------------------------------------------
+
+void Preproc::Emit(QOStream &out, const char *text, int length)
+{
+  if (_written > _outputLimit) return;
+  _written += length;
+  if (_written <= _outputLimit) out.Write(text, length);
+}
+
+void Preproc::Emit(QOStream &out, const char *text) { Emit(out, text, int(strlen(text))); }
+
+bool Preproc::OutputTooLarge()
+{
+  if (_written <= _outputLimit) return false;
+  if (_error == PreprocOk)
+  {
+    ErrorMessage("Preprocessor: the expanded text passes %lld bytes (%s, line %d)", (long long)_outputLimit,
+                 _fileName.Data(), int(_line));
+    _error = PreprocOutputTooLarge;
+  }
+  return true;
+}
+
 // --- Reader -------------------------------------------------------------------------
 
 void Preproc::Reader::PushBack(int c)
@@ -137,7 +160,7 @@ void Preproc::SkipBlockComment(Reader &reader, QOStream *output)
     if (c < 0) return;
     if (c == '\n')
     {
-      if (output) output->Put('\n');
+      if (output) Emit(*output, '\n');
       _line++;
     }
     if (prev == '*' && c == '/') return;
@@ -243,6 +266,7 @@ RString Preproc::ErrorText(int32_t code)
     "11 Unexcepted symbol",
     "12 #EndIf excepted",
   };
+  if (code == PreprocOutputTooLarge) return RString("14 Preprocessed text too large");
   if (code >= 0 && code < int32_t(sizeof(texts) / sizeof(texts[0]))) return RString(texts[code]);
   return RString::Format("13 Unexcepted error (%d)", int(code));
 }
@@ -251,6 +275,7 @@ RString Preproc::ErrorText(int32_t code)
 
 bool Preproc::ProcessFile(QOStream &output, const char *name)
 {
+  if (_includeDepth == 0) _written = 0;
   _output = &output;
   _line = 0;
   _error = PreprocOk;
@@ -284,11 +309,12 @@ bool Preproc::ProcessBlock(Reader &reader, QOStream *output)
   bool inString = false;
   for (;;)
   {
+    if (OutputTooLarge()) return false;
     if (_token == TokEnd) return true;
     if (inString)
     {
       // Strings are copied as they are: no directives, comments or macros inside.
-      if (output) *output << _tokenText;
+      if (output) Emit(*output, _tokenText);
       if (_token == TokQuote) inString = false;
       NextToken(reader);
       continue;
@@ -297,7 +323,7 @@ bool Preproc::ProcessBlock(Reader &reader, QOStream *output)
     {
     case TokQuote:
       inString = true;
-      if (output) *output << _tokenText;
+      if (output) Emit(*output, _tokenText);
       break;
     case TokFileStart:
     case TokNewLine: {
@@ -306,14 +332,14 @@ bool Preproc::ProcessBlock(Reader &reader, QOStream *output)
       {
         for (; reader._pendingLines > 0; reader._pendingLines--)
         {
-          output->Put('\n');
+          Emit(*output, '\n');
           _line++;
         }
       }
       int32_t lineStart = _token;
       SkipBlanks(reader);
       NextToken(reader);
-      if (lineStart == TokNewLine && output) output->Put('\n');
+      if (lineStart == TokNewLine && output) Emit(*output, '\n');
       if (_token != TokHash) continue;
       // A directive: its name follows the "#" directly.
       NextToken(reader);
@@ -361,7 +387,7 @@ bool Preproc::ProcessBlock(Reader &reader, QOStream *output)
       }
       break;
     default:
-      if (output) *output << _tokenText;
+      if (output) Emit(*output, _tokenText);
       break;
     }
     NextToken(reader);

@@ -38,6 +38,7 @@ enum PreprocError : int32_t
   PreprocIdentifierExpected = 11, ///< #ifdef, #ifndef or #undef not followed by an identifier
   PreprocEndifExpected = 12,     ///< a conditional block not ended by #endif
   PreprocNestingTooDeep = 13,    ///< conditional blocks or macro calls nested deeper than PreprocMaxNesting
+  PreprocOutputTooLarge = 14,    ///< a file expanded to more than PreprocMaxOutput bytes
 };
 
 /// Included files open below the top file; the #include that would open one more fails
@@ -48,6 +49,11 @@ constexpr int PreprocIncludeLimit = 20;
 /// macro body or in an argument), counted together over all open files. Each level is a
 /// few stack frames; past the limit the run fails with PreprocNestingTooDeep.
 constexpr int PreprocMaxNesting = 256;
+/// Bytes that one file may expand to: everything written for it, its included files
+/// and the arguments of its macro calls counted. Doubling macros grow a file without
+/// bound (28 lines give more than 100 MB); past this limit the run fails with
+/// PreprocOutputTooLarge.
+constexpr int32_t PreprocMaxOutput = 16 << 20;
 /// Token texts hold at most this many characters (terminator excluded).
 constexpr int PreprocMaxToken = 127;
 /// Characters a reader can push back.
@@ -170,8 +176,9 @@ public:
   /// empty body); an earlier definition of the name is replaced.
   void Define(const char *name, const char *value);
 
-  /// The script host's text of an error code: "1 #include file not found" and so on;
-  /// codes 13 and up and negative ones give "13 Unexcepted error (<code>)".
+  /// The script host's text of an error code: "1 #include file not found" and so on,
+  /// "14 Preprocessed text too large"; code 13, codes above 14 and negative ones give
+  /// "13 Unexcepted error (<code>)".
   static RString ErrorText(int32_t code);
 
 protected:
@@ -184,6 +191,7 @@ protected:
   RString _fileName;
   int32_t _error = PreprocOk;
   int32_t _includeLimit = PreprocIncludeLimit;
+  int64_t _outputLimit = PreprocMaxOutput;
 
   // Main loop, files and conditional blocks.
   bool ProcessBlock(Reader &reader, QOStream *output);
@@ -212,8 +220,17 @@ protected:
   int32_t Tokenize(Reader &reader);
   void NextToken(Reader &reader);
 
+  /// Writes text to out, counted against the output limit (PreprocMaxOutput); past it
+  /// nothing more is written and OutputTooLarge says so.
+  void Emit(QOStream &out, const char *text, int length);
+  void Emit(QOStream &out, const char *text);
+  void Emit(QOStream &out, char c) { Emit(out, &c, 1); }
+  /// Whether the file has expanded past the output limit; sets PreprocOutputTooLarge.
+  bool OutputTooLarge();
+
 private:
   int32_t _includeDepth = 0; ///< included files open below the top file
+  int64_t _written = 0;      ///< bytes written for the top file so far
   int32_t _nesting = 0;      ///< conditional blocks and macro calls open
   const Reader *_blockEndReader = nullptr; ///< the reader whose block met #else or #endif
 

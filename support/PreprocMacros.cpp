@@ -120,15 +120,15 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
 {
   if (strcmp(_tokenText, "__FILE__") == 0)
   {
-    output.Put('"');
-    output << _fileName;
-    output.Put('"');
+    Emit(output, '"');
+    Emit(output, _fileName);
+    Emit(output, '"');
     NextToken(reader);
     return true;
   }
   if (strcmp(_tokenText, "__LINE__") == 0)
   {
-    output << Decimal(_line);
+    Emit(output, Decimal(_line));
     NextToken(reader);
     return true;
   }
@@ -137,7 +137,7 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
     const MacroParam &arg = list->_args.Find(_tokenText);
     if (list->_args.NotNull(arg))
     {
-      output << arg._value;
+      Emit(output, arg._value.Data(), arg._value.GetLength());
       NextToken(reader);
       return true;
     }
@@ -147,7 +147,7 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
   DefineSymb *def = FindDefine(_tokenText);
   if (!def || def->_busy)
   {
-    output << _tokenText;
+    Emit(output, _tokenText);
     NextToken(reader);
     return true;
   }
@@ -236,9 +236,10 @@ bool Preproc::ExpandBody(Reader &body, QOStream &output)
   NextToken(body);
   while (_token != TokEnd)
   {
+    if (OutputTooLarge()) return false;
     if (inString)
     {
-      output << _tokenText;
+      Emit(output, _tokenText);
       if (_token == TokQuote) inString = false;
       NextToken(body);
       continue;
@@ -253,13 +254,13 @@ bool Preproc::ExpandBody(Reader &body, QOStream &output)
     {
       bool quote = mark == TokHash;
       mark = TokEnd;
-      if (quote) output.Put('"');
+      if (quote) Emit(output, '"');
       if (!ExpandIdentifier(body, output)) return false;
-      if (quote) output.Put('"');
+      if (quote) Emit(output, '"');
       continue;
     }
     if (_token == TokQuote) inString = true;
-    output << _tokenText;
+    Emit(output, _tokenText);
     mark = TokEnd;
     NextToken(body);
   }
@@ -275,6 +276,7 @@ Preproc::ArgumentResult Preproc::ReadMacroArgument(Reader &reader, QOStream &arg
   bool inString = false;
   for (;;)
   {
+    if (OutputTooLarge()) return ArgumentError;
     switch (_token)
     {
     case TokEnd:
@@ -307,7 +309,7 @@ Preproc::ArgumentResult Preproc::ReadMacroArgument(Reader &reader, QOStream &arg
     default:
       break;
     }
-    arg << _tokenText;
+    Emit(arg, _tokenText);
     NextToken(reader);
   }
 }

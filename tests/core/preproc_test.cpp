@@ -218,6 +218,55 @@ TEST(Preproc, NestingBound)
   EXPECT_EQ(pp.GetError(), PreprocOk);
 }
 
+// Macros that double their text grow a file without bound; past the output limit the
+// run fails, whether the growth is in the text, in macro arguments or in included files.
+TEST(Preproc, OutputBound)
+{
+  struct Bounded : MemoryPreproc
+  {
+    explicit Bounded(int64_t limit) { _outputLimit = limit; }
+  };
+  auto doubling = [](int levels, const char *use) {
+    std::string text = "#define A0 xxxxxxxx\n";
+    for (int i = 1; i < levels; i++)
+      text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+    return text + use;
+  };
+  struct Case
+  {
+    const char *what;
+    std::string main;
+    std::string inc;
+  };
+  const Case cases[] = {
+    {"doubling macros", doubling(16, "A15"), ""},
+    {"doubling in arguments", "#define F(x) x x\n" + Repeat("F(", 15) + "xxxxxxxx" + Repeat(")", 15), ""},
+    {"a file included again and again", Repeat("#include \"inc\"\n", 9), Repeat("#include \"leaf\"\n", 9)},
+  };
+  MessageCapture messages;
+  for (const Case &c : cases)
+  {
+    Bounded pp(1 << 16);
+    pp.files["main"] = c.main;
+    pp.files["inc"] = c.inc;
+    pp.files["leaf"] = std::string(1000, 'x');
+    pp.Run();
+    EXPECT_EQ(pp.GetError(), PreprocOutputTooLarge) << c.what;
+    EXPECT_EQ(messages.lines.back().text.rfind("Preprocessor: the expanded text passes 65536 bytes (", 0), 0u)
+      << c.what;
+
+    // Within the limit the same shapes work, and the count starts again with each run.
+    Bounded roomy(1 << 21);
+    roomy.files = pp.files;
+    std::string out = roomy.Run();
+    EXPECT_EQ(roomy.GetError(), PreprocOk) << c.what;
+    EXPECT_GT(out.size(), size_t(1) << 16) << c.what;
+    roomy.Run();
+    EXPECT_EQ(roomy.GetError(), PreprocOk) << c.what;
+  }
+  EXPECT_STREQ(Preproc::ErrorText(PreprocOutputTooLarge), "14 Preprocessed text too large");
+}
+
 TEST(Preproc, DefinitionsLastBetweenFiles)
 {
   MemoryPreproc pp;
