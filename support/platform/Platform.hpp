@@ -12,7 +12,10 @@
 namespace Platform
 {
 
-/// Writes a zero-terminated text to the debugger output, unchanged (no line end added).
+/// Writes a zero-terminated text to the debugger output as one record. On Windows that
+/// is the debugger's record, unchanged. On POSIX it is the error output, a stream: a
+/// text that does not end with a line end gets one, so that a record (a message cut at
+/// its buffer's size, say) never runs into what follows; an empty text writes nothing.
 void DebugOutput(const char *text);
 
 /// The id of the calling thread; never 0.

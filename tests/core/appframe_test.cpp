@@ -2,6 +2,7 @@
 #include "support/ProgressBar.hpp"
 #include "support/platform/Platform.hpp"
 
+#include "common/DebugOutputCapture.hpp"
 #include "common/MessageCapture.hpp"
 
 #include <gtest/gtest.h>
@@ -11,42 +12,48 @@
 namespace
 {
 
-// Records what the default LogMessage hands to the debugger output by running it on a
-// capture object that keeps the default formatting but not the output.
-class DefaultFormatting : public AppFrameFunctions
-{
-public:
-  std::string last;
-  void LogMessage(const char *format, va_list args) override
-  {
-    // the same rules as the default, observed through a derived call
-    char buf[512];
-    buf[0] = 0;
-    buf[511] = 0;
-    NumText::VFormat(buf, 511, format, args);
-    size_t len = strlen(buf);
-    if (len + 1 < 512)
-    {
-      buf[len] = '\n';
-      buf[len + 1] = 0;
-    }
-    last = buf;
-  }
-};
-
+// The default message object's bytes, as the debugger output gets them: each record is
+// one call of the debugger output. On POSIX that output is a stream, so a record that
+// lacks a line end gets one there.
 TEST(Messages, DefaultObjectCutsAt511AndAddsNewlineOnlyWhenItFits)
 {
-  // The default object writes to the debugger output; compare its bytes through stderr.
   std::string t600(600, 'a'), t510(510, 'b');
-  testing::internal::CaptureStderr();
+  DebugOutputCapture capture;
   LogMessage("%s", t600.c_str());
   LogMessage("%s", t510.c_str());
-  std::string out = testing::internal::GetCapturedStderr();
+  std::string out = capture.Stop();
 #if defined(_WIN32)
-  (void)out; // OutputDebugStringA goes to the debugger, not to standard error
-#else
   EXPECT_EQ(out, std::string(511, 'a') + std::string(510, 'b') + "\n");
+#else
+  EXPECT_EQ(out, std::string(511, 'a') + "\n" + std::string(510, 'b') + "\n");
 #endif
+}
+
+TEST(Messages, DebugOutputRecords)
+{
+  struct Case
+  {
+    const char *text;
+    const char *windows; ///< what the debugger gets
+    const char *posix;   ///< what the error output gets
+  };
+  const Case cases[] = {
+    {"abc", "abc", "abc\n"},
+    {"abc\n", "abc\n", "abc\n"},
+    {"a\nb", "a\nb", "a\nb\n"},
+    {"a\r\n", "a\r\n", "a\r\n"},
+    {"", "", ""},
+  };
+  for (const Case &c : cases)
+  {
+    DebugOutputCapture capture;
+    Platform::DebugOutput(c.text);
+#if defined(_WIN32)
+    EXPECT_EQ(capture.Stop(), c.windows) << c.text;
+#else
+    EXPECT_EQ(capture.Stop(), c.posix) << c.text;
+#endif
+  }
 }
 
 TEST(Messages, EachFunctionReachesItsOperation)
@@ -70,12 +77,9 @@ TEST(Messages, EachFunctionReachesItsOperation)
 
 TEST(Messages, LevelErrorDefaultIsLogMessage)
 {
-  DefaultFormatting object;
-  AppFrameFunctions *previous = CurrentAppFrameFunctions;
-  CurrentAppFrameFunctions = &object;
+  DebugOutputCapture capture;
   LevelErrorMessage(3, "'%s' is not a class ('%s' accessed)", "a", "b");
-  CurrentAppFrameFunctions = previous;
-  EXPECT_EQ(object.last, "'a' is not a class ('b' accessed)\n");
+  EXPECT_EQ(capture.Stop(), "'a' is not a class ('b' accessed)\n");
 }
 
 TEST(Messages, AssertAndFailCarryTheSourcePosition)

@@ -11,18 +11,27 @@
 namespace Platform
 {
 
-void DebugOutput(const char *text)
+namespace
 {
-  if (!text) return;
-  // write() is used directly so that the text arrives whole even without stdio buffering.
-  size_t len = strlen(text);
+void WriteAll(int fd, const char *text, size_t len)
+{
   while (len > 0)
   {
-    ssize_t done = write(2, text, len);
+    ssize_t done = write(fd, text, len);
     if (done <= 0) break;
     text += done;
     len -= size_t(done);
   }
+}
+} // namespace
+
+void DebugOutput(const char *text)
+{
+  if (!text || !*text) return;
+  // write() is used directly so that the text arrives whole even without stdio buffering.
+  size_t len = strlen(text);
+  WriteAll(2, text, len);
+  if (text[len - 1] != '\n') WriteAll(2, "\n", 1);
 }
 
 uint32_t CurrentThreadId()
