@@ -519,6 +519,8 @@ int ParamFile::Parse(const char *name, IParamClassSource *source, void *evalArgA
   // never an empty configuration
   if (!GPreprocessorFunctions->ReadFile(text, fileName, this)) return ParseSyntaxError;
   QIPreprocessedStream in(new QIStrStream(text));
+  // Messages name the file being parsed until a line directive names another.
+  in.SetSourceLocation(RString(fileName), 1);
   int result = ParseStream(in, source, evalArgA, evalArgB);
   SetName(fileName);
   if (in.GetError() != LSNoError) return in.GetError();

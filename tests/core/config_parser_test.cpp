@@ -325,8 +325,9 @@ TEST(ConfigFile, GoldenTextAndStableResave)
   MessageCapture messages;
   ParamFile file;
   ASSERT_EQ(file.Parse(dir.Path("input.cfg").c_str()), 0);
-  EXPECT_EQ(messages.Joined(), "File , line 20: '" + dir.Path("input.cfg") + "/Vehicle/Wheel.size': Missing ';' prior '}'\n"
-                               "File , line 25: '" + dir.Path("input.cfg") + "/Car.speed': Missing ';' at the end of line\n");
+  const std::string input = dir.Path("input.cfg");
+  EXPECT_EQ(messages.Joined(), "File " + input + ", line 20: '" + input + "/Vehicle/Wheel.size': Missing ';' prior '}'\n"
+                               "File " + input + ", line 25: '" + input + "/Car.speed': Missing ';' at the end of line\n");
   EXPECT_STREQ(file.GetName().Data(), dir.Path("input.cfg").c_str());
   ASSERT_EQ(file.Save(dir.Path("saved.cfg").c_str()), 0);
   EXPECT_EQ(dir.Read("saved.cfg"), ReadDataFile("golden_saved.cfg"));
@@ -335,6 +336,20 @@ TEST(ConfigFile, GoldenTextAndStableResave)
   ASSERT_EQ(again.Parse(dir.Path("saved.cfg").c_str()), 0);
   ASSERT_EQ(again.Save(dir.Path("resaved.cfg").c_str()), 0);
   EXPECT_EQ(dir.Read("resaved.cfg"), dir.Read("saved.cfg"));
+}
+
+// Messages of a file parsed by name carry its name from the first line; a line
+// directive names another place from where it stands.
+TEST(ConfigFile, MessagesNameTheFileParsed)
+{
+  TempFolder dir;
+  dir.Write("a.cfg", "x = 1\ny = 2;\n#line 7 \"other.h\"\nz = 3\n");
+  MessageCapture messages;
+  ParamFile file;
+  ASSERT_EQ(file.Parse(dir.Path("a.cfg").c_str()), 0);
+  const std::string a = dir.Path("a.cfg");
+  EXPECT_EQ(messages.Joined(), "File " + a + ", line 1: '" + a + ".x': Missing ';' at the end of line\n"
+                               "File other.h, line 7: '" + a + ".z': Missing ';' at the end of line\n");
 }
 
 // Floats outside the 32-bit range and NaNs are written in the run-time's own texts;
