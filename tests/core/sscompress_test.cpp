@@ -93,11 +93,32 @@ TEST(SSCompress, HexFixtures)
   }
 }
 
+// Every decode is a timed section of the counter "ssDec" in the group "other": not a
+// starred group, so it is sampled only while the timed set times all threads.
 TEST(SSCompress, TimesItselfAsSsDec)
 {
-  DecodeResult r = DecodeBytes(LettersAtoH, 8);
-  EXPECT_TRUE(r.ok);
-  EXPECT_GE(GPerfTimedCounters.Find("ssDec"), 0);
+  struct Restore
+  {
+    ~Restore()
+    {
+      GPerfTimedCounters.SetTimeAllThreads(false);
+      GPerfTimedCounters.BeginFrame();
+    }
+  } restore;
+  for (bool allThreads : {false, true})
+  {
+    GPerfTimedCounters.SetTimeAllThreads(allThreads);
+    GPerfTimedCounters.BeginFrame();
+    EXPECT_TRUE(DecodeBytes(LettersAtoH, 8).ok);
+    int index = GPerfTimedCounters.Find("ssDec");
+    ASSERT_GE(index, 0);
+    EXPECT_STREQ(GPerfTimedCounters.Record(index)._group, "other");
+    ASSERT_EQ(GPerfTimedCounters.SampleCount(), allThreads ? 1 : 0);
+    if (allThreads)
+    {
+      EXPECT_EQ(GPerfTimedCounters.Sample(0)._counter, index);
+    }
+  }
 }
 
 TEST(SSCompress, SizeZeroReadsNothing)
