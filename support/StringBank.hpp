@@ -77,14 +77,21 @@ public:
     return Base::Remove(block->Data());
   }
 
-  /// LogMessage "RStringBank destruct", then one line for each text whose block is still
-  /// held outside the bank.
+  /// One line for each text whose block is still held outside the bank, under the
+  /// heading "RStringBank destruct"; nothing at all when no text is held (a heading
+  /// with nothing under it tells nothing).
   void ReportLateReleases()
   {
-    LogMessage("RStringBank destruct");
-    Base::ForEach([](RString &entry, Base *, void *) {
-      if (entry.RefCounter() > 1) LogMessage("Error: String %s late release (%d)", entry.Data(), entry.RefCounter());
-    });
+    bool headed = false;
+    Base::ForEach(
+      [](RString &entry, Base *, void *context) {
+        if (entry.RefCounter() <= 1) return;
+        bool &headed = *static_cast<bool *>(context);
+        if (!headed) LogMessage("RStringBank destruct");
+        headed = true;
+        LogMessage("Error: String %s late release (%d)", entry.Data(), entry.RefCounter());
+      },
+      &headed);
   }
 };
 

@@ -184,6 +184,18 @@ TEST(RStringBank, DestructionReportsTextsStillHeld)
   }
   EXPECT_EQ(capture.Joined(), "RStringBank destruct\nError: String held late release (2)\n");
   EXPECT_EQ(held.RefCounter(), 1);
+
+  // With no text held the report has nothing to say, not even its heading.
+  capture.lines.clear();
+  {
+    RStringBank bank;
+    bank.FindOrAdd("not held");
+    RString released = bank.FindOrAdd("released");
+  }
+  {
+    RStringBank empty;
+  }
+  EXPECT_EQ(capture.Joined(), "");
 }
 
 #if !defined(_WIN32)
@@ -211,7 +223,7 @@ TEST(RStringBankDeathTest, LateReleaseIsReportedAtExit)
       exit(0);
     },
     testing::ExitedWithCode(0),
-    "^RStringBank destruct\nRStringBank destruct\nError: String leaked text late release \\(2\\)\n$");
+    "^RStringBank destruct\nError: String leaked text late release \\(2\\)\n$");
 }
 #endif
 
