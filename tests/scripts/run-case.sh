@@ -24,7 +24,8 @@
 #   expect-files     names (one a line) that must exist in the current folder afterwards
 #   links            symbolic links made in the current folder before the run, one a
 #                    line: the link's path, a blank, what it points to
-# Line ends: "\r\n" in the outputs counts as "\n" (Windows text mode).
+# Line ends: compared exactly on POSIX; a Windows program writes in text mode, so there
+# "\r\n" in the outputs counts as "\n".
 set -u
 case_dir=$1 kvscript=$2 work_root=$3 standin_dir=$4
 shift 4
@@ -96,17 +97,14 @@ cwd_shown=$(cd "$work/cwd" && pwd)
 cwd_shown=${cwd_shown//\//\\}
 [ $windows = 1 ] && cwd_shown="Z:$cwd_shown"
 for stream in stdout stderr; do
-  content=$(sed 's/\r$//' "$work/$stream"; echo .)
+  if [ $windows = 1 ]; then
+    content=$(sed 's/\r$//' "$work/$stream"; echo .)
+  else
+    content=$(cat "$work/$stream"; echo .)
+  fi
   content=${content%.}
   printf '%s' "${content//"$cwd_shown"/@CWD@}" > "$work/$stream.txt"
 done
-# The string banks say goodbye on the debugger output when the program ends; on POSIX
-# that is the error output. Texts still held then would follow them and stay.
-if [ $windows = 0 ]; then
-  while [ "$(tail -n 1 "$work/stderr.txt")" = "RStringBank destruct" ]; do
-    head -n -1 "$work/stderr.txt" > "$work/stderr.cut" && mv "$work/stderr.cut" "$work/stderr.txt"
-  done
-fi
 : > "$work/expected-stdout"
 [ -f "$case_dir/expected-stdout" ] && cp "$case_dir/expected-stdout" "$work/expected-stdout"
 : > "$work/expected-stderr"

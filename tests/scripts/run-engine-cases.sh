@@ -9,11 +9,14 @@
 # What differs from the engine's own driver:
 # - a result that reads as true stops a batch, so KvScript writes "true result returned,
 #   stopping processing" where the case expects "<result>true</result>";
-# - the messages are the debugger output, which is the error output on POSIX only: on
-#   Windows the result alone is compared;
+# - the messages are the debugger output, which is the error output on POSIX; under wine
+#   the wine runner shows them there too (VEXA_WINE_DEBUGSTR), one quoted record a line,
+#   and they are read back from those lines;
 # - cases marked "// plain" need a plain interpreter (the while-loop limit, or the core
 #   library alone, as the cases that list the registries), which the host never has:
 #   they are skipped.
+# Line ends are compared exactly on POSIX; a Windows program writes its error output in
+# text mode, so "\r\n" counts as "\n" there.
 set -u
 case_file=$1 kvscript=$2 work=$3
 shift 3
@@ -21,6 +24,16 @@ emulator=("$@")
 windows=0
 case "$kvscript" in *.exe) windows=1 ;; esac
 mkdir -p "$work"
+
+# Wine's lines of debugger records, turned back into the records' texts (its escapes
+# undone, the record's own line end dropped); other lines stay as they are.
+debugger_records() {
+  perl -ne 'if (/^[0-9a-f]+:warn:debugstr:OutputDebugStringA "(.*)"$/) {
+      my %c = (n => "\n", r => "\r", t => "\t", q{"} => q{"}, q{\\} => q{\\});
+      (my $t = $1) =~ s/\\(x([0-9a-fA-F]{2})|.)/defined $2 ? chr(hex $2) : $c{$1}/ge;
+      $t =~ s/\n\z//; print "$t\n";
+    } else { print }'
+}
 
 mapfile -t lines < <(sed 's/\r$//' "$case_file")
 count=${#lines[@]}
@@ -59,17 +72,19 @@ while [ $i -lt $count ]; do
 
   printf '%s' "$script" > "$work/script"
   # A case that never ends must not hang the whole file.
-  (cd "$work" && timeout 60 "${emulator[@]}" "$kvscript" -c < "$work/script" > "$work/stdout" 2> "$work/stderr")
-  expected=('Executing script with ""')
-  [ $windows = 0 ] && expected+=("${errors[@]}")
+  (cd "$work" && VEXA_WINE_DEBUGSTR=1 timeout 60 "${emulator[@]}" "$kvscript" -c < "$work/script" > "$work/stdout" \
+    2> "$work/stderr")
+  expected=('Executing script with ""' "${errors[@]}")
   if [ "$expect" = "<result>true</result>" ]; then
     expected+=("true result returned, stopping processing")
   else
     expected+=("$expect")
   fi
-  mapfile -t actual < <(sed 's/\r$//' "$work/stderr")
-  # The string banks' goodbye at the end (debugger output, the error output on POSIX).
-  while [ ${#actual[@]} -gt 0 ] && [ "${actual[-1]}" = "RStringBank destruct" ]; do unset 'actual[-1]'; done
+  if [ $windows = 1 ]; then
+    mapfile -t actual < <(sed 's/\r$//' "$work/stderr" | debugger_records)
+  else
+    mapfile -t actual < "$work/stderr"
+  fi
   if [ "${expected[*]}" != "${actual[*]}" ] || [ ${#expected[@]} != ${#actual[@]} ]; then
     failures=$((failures + 1))
     echo "$case_file:$start: case failed"

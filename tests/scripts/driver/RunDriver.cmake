@@ -9,8 +9,12 @@ execute_process(COMMAND ${emulator} ${PROGRAM} INPUT_FILE ${SCRIPT} OUTPUT_VARIA
 string(REGEX REPLACE "\\.zqkvs$" "" base "${SCRIPT}")
 file(READ ${base}.out expected_out)
 file(READ ${base}.err expected_err)
-string(REPLACE "\r\n" "\n" out "${out}")
-string(REPLACE "\r\n" "\n" err "${err}")
+# A Windows program writes in text mode: "\r\n" counts as "\n" there; native output is
+# compared exactly.
+if(emulator)
+  string(REPLACE "\r\n" "\n" out "${out}")
+  string(REPLACE "\r\n" "\n" err "${err}")
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit code ${rc}")
 endif()
