@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the builds and tests need, when any is missing.
+# Installs the Debian packages of a set, when any is missing:
+#   install-deps.sh native   what the native release build of the programs needs
+#   install-deps.sh [all]    that, and what the tests, the Windows builds (mingw-w64,
+#                            wine, Xvfb) and the benchmarks need
 set -euo pipefail
-packages=(cmake ninja-build ccache g++ libgtest-dev googletest libbenchmark-dev
-  zlib1g-dev liblzo2-dev libutf8proc-dev
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-  wine wine64 xvfb xauth lua5.4)
+set_name=${1:-all}
+packages=(cmake ninja-build ccache g++ zlib1g-dev liblzo2-dev libutf8proc-dev)
+case $set_name in
+  native) ;;
+  all)
+    packages+=(libgtest-dev googletest libbenchmark-dev
+      g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
+      wine wine64 xvfb xauth lua5.4)
+    ;;
+  *) echo "usage: install-deps.sh [native|all]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
