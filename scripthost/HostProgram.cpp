@@ -1,5 +1,6 @@
 #include "scripthost/HostProgram.hpp"
 
+#include "El/Evaluator/CoreTypes.hpp"
 #include "El/QStream/FileBuffer.hpp"
 #include "scripthost/CrashGuard.hpp"
 #include "scripthost/ScriptLibraries.hpp"
@@ -156,7 +157,7 @@ bool RunScriptWithArray(RunContext &context, const char *const *texts, int count
 bool JudgeResult(RunContext &context, const GameValue &result)
 {
   context.lastResult = result;
-  if (result.GetBool())
+  if (ReadsAsTrue(result))
   {
     if (!context.quiet) Say("true result returned, stopping processing\n");
     return false;
@@ -239,9 +240,18 @@ bool ReadScriptFromInput(KvScriptClass &script)
   return true;
 }
 
+bool ReadsAsTrue(const GameValue &result)
+{
+  const GameType &type = result.GetType();
+  return (type == GameBool || type == GameIf) && result.GetBool();
+}
+
 int ExitCodeOf(const GameValue &result)
 {
-  return RoundToIntSaturated(result.GetScalar());
+  const GameType &type = result.GetType();
+  if (type == GameScalar) return RoundToIntSaturated(result.GetScalar());
+  if (type == GameBool || type == GameIf) return result.GetBool() ? 1 : 0;
+  return 0;
 }
 
 int KvScriptMain(int argc, char **argv)

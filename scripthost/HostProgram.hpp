@@ -78,8 +78,12 @@ bool RunLines(RunContext &context, LineInput &input);
 /// The script text from standard input, up to its end or a zero byte, unprocessed.
 bool ReadScriptFromInput(KvScriptClass &script);
 
-/// The exit code of a result: its number rounded to the nearest integer, halves to
-/// the even neighbour (true 1, false 0, other types and no result 0).
+/// Whether a result stops a batch: a BOOL, or an IF value, that reads as true. Values
+/// of other types never stop one, whatever they read as.
+bool ReadsAsTrue(const GameValue &result);
+/// The exit code of a result: a number rounded to the nearest integer, halves to the
+/// even neighbour; a BOOL or IF value 1 for true and 0 for false; other types and no
+/// result 0.
 int ExitCodeOf(const GameValue &result);
 
 /// The program: returns the exit code (-1 after the usage text or a load failure).

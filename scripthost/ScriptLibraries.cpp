@@ -1,6 +1,7 @@
 #include "scripthost/ScriptLibraries.hpp"
 
 #include "El/Evaluator/GameState.hpp"
+#include "modelscript/ModelLibraries.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
 #include "scripthost/strings/StringsLibrary.hpp"
 
@@ -11,6 +12,9 @@ void RegisterScriptLibraries(GameState &state)
   //   "Matrix", "StringsArrays", "dialogs", "KvScript:IOStream", "KvScripts::ImportZqTXT",
   //   "KvScripts::ImportZqFXT", "SourceSafe", "KvScripts::ObjToolJoinProxy",
   //   "KvScripts::ImportZQAnim", "PreprocCmd", "KvScripts::FBXplugin".
+  RegisterLODObjectLibrary(state);
+  RegisterObjectDataLibrary(state);
+  RegisterSelectionLibrary(state);
   RegisterMatrixLibrary(state);
   RegisterStringsArrays(state);
   RegisterPreprocCommands(state);

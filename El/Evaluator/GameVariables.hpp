@@ -81,6 +81,17 @@ public:
   bool Set(const char *name, const GameValue &value, bool readOnly);
   /// Adds name here with the static nil, unless this space already holds it.
   void DeclareLocal(const char *name);
+
+  /// Calls f(variable) for every variable of this space, then of each parent space out
+  /// to the outermost. f may change values and add or remove variables; each table is
+  /// walked as MapStringToClass::ForEach walks it (a bucket that changes size is walked
+  /// again from its start, a table that is rehashed from its first bucket).
+  template <class F>
+  void ForEachVariable(F f)
+  {
+    for (GameVarSpace *space = this; space; space = space->_parent)
+      space->_vars.ForEach([&f](GameVariable &var, GameVarTable *, void *) { f(var); });
+  }
 };
 
 /// A set of global variables, itself a script value. It holds one reference to itself,

@@ -2,7 +2,7 @@
 # Runs one script case through the real KvScript program and compares what it did with
 # what the case expects.
 #
-# Usage: run-case.sh CASE_DIR KVSCRIPT WORK_ROOT STANDIN_DIR [EMULATOR...]
+# Usage: run-case.sh CASE_DIR KVSCRIPT WORK_ROOT STANDIN_DIR MODELTOOL [EMULATOR...]
 #
 # A case is a folder. Its files, but for the control files below, are copied into a
 # fresh folder, which is the current folder of the run. Control files:
@@ -24,11 +24,17 @@
 #   expect-files     names (one a line) that must exist in the current folder afterwards
 #   links            symbolic links made in the current folder before the run, one a
 #                    line: the link's path, a blank, what it points to
+#   expected-files/  files that the current folder must hold afterwards, byte for byte
+#                    (at the same relative paths)
+#   dumps            names (one a line) of model files in the current folder afterwards:
+#                    each is printed by "MODELTOOL dump" (the canonical dump; a file that
+#                    does not load prints "load failed" first) and compared with
+#                    expected-dumps/NAME
 # Line ends: compared exactly on POSIX; a Windows program writes in text mode, so there
 # "\r\n" in the outputs counts as "\n".
 set -u
-case_dir=$1 kvscript=$2 work_root=$3 standin_dir=$4
-shift 4
+case_dir=$1 kvscript=$2 work_root=$3 standin_dir=$4 modeltool=$5
+shift 5
 emulator=("$@")
 name=$(basename "$case_dir")
 work="$work_root/$name"
@@ -36,7 +42,8 @@ rm -rf "$work"
 mkdir -p "$work/cwd"
 
 (cd "$case_dir" && tar cf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
-  --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links .) |
+  --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
+  --exclude=expected-files --exclude=dumps --exclude=expected-dumps .) |
   (cd "$work/cwd" && tar xf -)
 if [ -f "$case_dir/links" ]; then
   while read -r link target || [ -n "$link" ]; do
@@ -139,6 +146,30 @@ if [ -f "$case_dir/expect-files" ]; then
       status=1
     fi
   done < "$case_dir/expect-files"
+fi
+if [ -d "$case_dir/expected-files" ]; then
+  while IFS= read -r -d '' file; do
+    file=${file#./}
+    if ! cmp -s "$case_dir/expected-files/$file" "$work/cwd/$file"; then
+      echo "== $name: $file differs from expected-files/$file (or is missing)"
+      status=1
+    fi
+  done < <(cd "$case_dir/expected-files" && find . -type f -print0)
+fi
+if [ -f "$case_dir/dumps" ]; then
+  while IFS= read -r file || [ -n "$file" ]; do
+    file=${file%$'\r'}
+    [ -z "$file" ] && continue
+    dump="$work/dump-${file//\//_}.txt"
+    (cd "$work/cwd" && "${emulator[@]}" "$modeltool" dump "$file" > "$dump.raw" 2> /dev/null)
+    dumped=$?
+    { [ $dumped != 0 ] && echo "load failed"; sed 's/\r$//' "$dump.raw"; } > "$dump"
+    if ! cmp -s "$case_dir/expected-dumps/$file" "$dump"; then
+      echo "== $name: the dump of $file differs (expected, then actual)"
+      diff "$case_dir/expected-dumps/$file" "$dump"
+      status=1
+    fi
+  done < "$case_dir/dumps"
 fi
 [ $status = 0 ] && rm -rf "$work"
 exit $status

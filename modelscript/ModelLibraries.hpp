@@ -1,0 +1,12 @@
+#pragma once
+// The model groups as the host registers them, in this order among its groups:
+// "KvScriptLib::LODObjects", "KvScriptLib::ObjectData", "KvScriptLib::Selection".
+
+class GameState;
+
+/// The type LODObject, then its binary, unary and nullary records.
+void RegisterLODObjectLibrary(GameState &state);
+/// The types ObjectData and FaceT, then the group's records.
+void RegisterObjectDataLibrary(GameState &state);
+/// The type Selection, then the group's records.
+void RegisterSelectionLibrary(GameState &state);
