@@ -3,11 +3,15 @@
 
 #include "El/QStream/QIStream.hpp"
 #include "El/Stringtable/Stringtable.hpp"
+#include "El/QStream/FileBuffer.hpp"
+#include "El/QStream/QFBank.hpp"
+#include "common/BankWriter.hpp"
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -212,6 +216,64 @@ TEST_F(StringtableFileTest, FilesArePreprocessed)
   EXPECT_FALSE(LoadStringtable("bad", "bad.csv", 0, true));
   EXPECT_EQ(GStringtableSet.tables.Size(), 1);
   EXPECT_NE(messages.Joined().find("Stringtable bad.csv: preprocessor error\n"), std::string::npos);
+}
+
+TEST_F(StringtableFileTest, FilesInABank)
+{
+  GLanguage = "Czech";
+  TestBank::Writer w;
+  w.Add("texts\\global.csv", "LANGUAGE,English,Czech\nA,one,jedna\n", TestBank::Packed);
+  std::string bytes = w.Build();
+  QFBank bank;
+  ASSERT_TRUE(bank.OpenFromBuffer(new FileBufferFromMemory(bytes.data(), int32_t(bytes.size()))));
+  EXPECT_TRUE(LoadStringtableFromBank("global", bank, "Texts\\Global.csv", 0, true));
+  EXPECT_EQ(std::string(LookupString("a")), "jedna");
+  EXPECT_FALSE(LoadStringtableFromBank("global", bank, "texts\\other.csv", 0, true));
+  EXPECT_EQ(messages.Joined(), "");
+}
+
+/// Takes over files named "*.ext" and fills the table itself.
+class ExtParser : public StringtableExtParserFunctions
+{
+public:
+  bool accept = true;
+  std::string languageSeen;
+  StringtableExtParserFunctions *previous = GStringtableExtParserFunctions;
+
+  ExtParser() { GStringtableExtParserFunctions = this; }
+  ~ExtParser() override { GStringtableExtParserFunctions = previous; }
+
+  bool OpenFile(const char *name, QIFStreamB &in) override
+  {
+    if (!strstr(name, ".ext")) return false;
+    in.Open(name);
+    return true;
+  }
+  bool Parse(QIStream &in, Stringtable &table, RString language) override
+  {
+    languageSeen = language.Data();
+    std::string text;
+    for (int c; (c = in.Get()) >= 0;) text += char(c);
+    table.Add("WHOLE", text.c_str());
+    return accept;
+  }
+};
+
+TEST_F(StringtableFileTest, ExtParserTakesOverFiles)
+{
+  GLanguage = "English";
+  dir.Write("texts.ext", "not a table file");
+  dir.Write("plain.csv", "LANGUAGE,English\nB,plain\n");
+  ExtParser parser;
+  EXPECT_TRUE(LoadStringtable("global", "texts.ext", 0, true));
+  EXPECT_EQ(std::string(LookupString("WHOLE")), "not a table file");
+  EXPECT_EQ(parser.languageSeen, "English");
+  EXPECT_TRUE(LoadStringtable("global", "plain.csv", 0, false));
+  EXPECT_EQ(std::string(LookupString("B")), "plain");
+  EXPECT_EQ(messages.Joined(), "");
+  parser.accept = false;
+  EXPECT_TRUE(LoadStringtable("other", "texts.ext", 0, true));
+  EXPECT_EQ(messages.Joined(), "Unsupported language English in stringtable\n");
 }
 
 } // namespace
