@@ -8,13 +8,7 @@ namespace
 
 bool EqualNoCase(const char *a, const char *b)
 {
-  for (;; a++, b++)
-  {
-    char x = *a >= 'A' && *a <= 'Z' ? char(*a + 32) : *a;
-    char y = *b >= 'A' && *b <= 'Z' ? char(*b + 32) : *b;
-    if (x != y) return false;
-    if (!x) return true;
-  }
+  return MapClassTraitsNoCase<StringtableItem>::CmpKey(a, b) == 0;
 }
 
 /// Collects the kept bytes of one field.
