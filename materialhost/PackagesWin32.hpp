@@ -19,12 +19,24 @@ public:
 };
 Win32SharedMemory &TheSharedMemory();
 
-/// Sends shared-memory packages to a window or to a thread's queue.
-class ConnectionSharedMem : public IConnection
+/// Where a connection sends: a window, or a thread's queue, and the message id.
+class PackageTarget
 {
 public:
-  ConnectionSharedMem(HWND window, UINT message) : _window(window), _thread(0), _message(message) {}
-  ConnectionSharedMem(DWORD thread, UINT message) : _window(nullptr), _thread(thread), _message(message) {}
+  PackageTarget(HWND window, UINT message) : _window(window), _thread(0), _message(message) {}
+  PackageTarget(DWORD thread, UINT message) : _window(nullptr), _thread(thread), _message(message) {}
+
+protected:
+  HWND _window;
+  DWORD _thread;
+  UINT _message;
+};
+
+/// Sends shared-memory packages to a window or to a thread's queue.
+class ConnectionSharedMem : public IConnection, private PackageTarget
+{
+public:
+  using PackageTarget::PackageTarget;
 
   ISendPackage *CreatePackage() override;
   /// Closes a mapped view, duplicates the mapping into the target's process and posts
@@ -34,11 +46,6 @@ public:
   /// duplicated handle is closed in the target again when the message could not go out;
   /// after a time-out it stays, since the target may still take it.
   bool Send(ISendPackage *package) override;
-
-private:
-  HWND _window;
-  DWORD _thread;
-  UINT _message;
 };
 
 /// An outgoing pipe package: the first GetBuffer makes the pipe, hands its read end to
@@ -106,36 +113,22 @@ private:
   bool _blocking = true;
 };
 
-class ConnReceiverPipe : public IConnReceiver
+class ConnReceiverPipe : public PackageHolder
 {
 public:
-  ConnReceiverPipe() = default;
-  ~ConnReceiverPipe() override;
-  ConnReceiverPipe(const ConnReceiverPipe &) = delete;
-  ConnReceiverPipe &operator=(const ConnReceiverPipe &) = delete;
-
   IReceivedPackage *Receive(intptr_t handle, bool detached) override;
   /// Deletes a pipe package unless it is the held one; false for another transport.
   bool Release(IReceivedPackage *package) override;
-
-private:
-  IReceivedPackage *_held = nullptr;
 };
 
 /// Sends pipe packages to a window or a thread's queue. Send finishes a staging buffer
 /// still out, ends the stream by deleting the package and tells whether the pipe was
 /// opened and every write went through.
-class ConnectionPipe : public IConnection
+class ConnectionPipe : public IConnection, private PackageTarget
 {
 public:
-  ConnectionPipe(HWND window, UINT message) : _window(window), _thread(0), _message(message) {}
-  ConnectionPipe(DWORD thread, UINT message) : _window(nullptr), _thread(thread), _message(message) {}
+  using PackageTarget::PackageTarget;
 
   ISendPackage *CreatePackage() override;
   bool Send(ISendPackage *package) override;
-
-private:
-  HWND _window;
-  DWORD _thread;
-  UINT _message;
 };

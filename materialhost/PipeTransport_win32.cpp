@@ -128,18 +128,9 @@ uint32_t ReceivedPackagePipe::Read(void *buffer, uint32_t size, bool blocking)
   return read;
 }
 
-ConnReceiverPipe::~ConnReceiverPipe()
-{
-  delete _held;
-}
-
 IReceivedPackage *ConnReceiverPipe::Receive(intptr_t handle, bool detached)
 {
-  IReceivedPackage *package = new ReceivedPackagePipe(reinterpret_cast<HANDLE>(handle));
-  if (detached) return package;
-  delete _held;
-  _held = package;
-  return package;
+  return Take(new ReceivedPackagePipe(reinterpret_cast<HANDLE>(handle)), detached);
 }
 
 bool ConnReceiverPipe::Release(IReceivedPackage *package)

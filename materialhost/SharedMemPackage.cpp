@@ -168,18 +168,9 @@ uint32_t ReceivedPackageSharedMem::Read(void *buffer, uint32_t size, bool)
 // ---------------------------------------------------------------------------------------
 // Receiver
 
-ConnReceiverSharedMem::~ConnReceiverSharedMem()
-{
-  delete _held;
-}
-
 IReceivedPackage *ConnReceiverSharedMem::Receive(intptr_t handle, bool detached)
 {
-  IReceivedPackage *package = new ReceivedPackageSharedMem(_memory, handle);
-  if (detached) return package;
-  delete _held;
-  _held = package;
-  return package;
+  return Take(new ReceivedPackageSharedMem(_memory, handle), detached);
 }
 
 bool ConnReceiverSharedMem::Release(IReceivedPackage *package)

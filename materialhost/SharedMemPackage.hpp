@@ -88,18 +88,36 @@ private:
   intptr_t _mapping;
 };
 
-class ConnReceiverSharedMem : public IConnReceiver
+/// The part the receivers of both transports share: the package received not detached,
+/// deleted when the next one comes and at the end.
+class PackageHolder : public IConnReceiver
+{
+public:
+  PackageHolder() = default;
+  ~PackageHolder() override { delete _held; }
+  PackageHolder(const PackageHolder &) = delete;
+  PackageHolder &operator=(const PackageHolder &) = delete;
+
+protected:
+  /// Returns the package; not detached, it replaces (and deletes) the one held so far.
+  IReceivedPackage *Take(IReceivedPackage *package, bool detached)
+  {
+    if (detached) return package;
+    delete _held;
+    return _held = package;
+  }
+  IReceivedPackage *_held = nullptr;
+};
+
+class ConnReceiverSharedMem : public PackageHolder
 {
 public:
   explicit ConnReceiverSharedMem(ISharedMemory &memory) : _memory(memory) {}
-  ~ConnReceiverSharedMem() override;
-  ConnReceiverSharedMem(const ConnReceiverSharedMem &) = delete;
-  ConnReceiverSharedMem &operator=(const ConnReceiverSharedMem &) = delete;
 
   IReceivedPackage *Receive(intptr_t handle, bool detached) override;
+  /// Deletes a shared-memory package (the held one too); false for another transport.
   bool Release(IReceivedPackage *package) override;
 
 private:
   ISharedMemory &_memory;
-  IReceivedPackage *_held = nullptr;
 };

@@ -361,9 +361,7 @@ void Matrix4P::SetRotationY(float angle)
 {
   float s, c;
   SinCos(angle, s, c);
-  *this = MIdentity;
-  _orientation.Aside() = Vector3P(c, 0, s);
-  _orientation.Direction() = Vector3P(-s, 0, c);
+  SetRotationYSinCos(s, c);
 }
 
 void Matrix4P::SetRotationZ(float angle)
@@ -375,22 +373,25 @@ void Matrix4P::SetRotationZ(float angle)
   _orientation.Up() = Vector3P(-s, c, 0);
 }
 
+void Matrix4P::SetInverseOf(const Matrix3P &inverse, const Matrix4P &m)
+{
+  Vector3P position = -(inverse * m._position); // before m, which may be this, changes
+  _orientation = inverse;
+  _position = position;
+}
+
 void Matrix4P::SetInverseRotation(const Matrix4P &m)
 {
   Matrix3P inverse;
   inverse.SetTranspose(m._orientation);
-  Vector3P position = -(inverse * m._position);
-  _orientation = inverse;
-  _position = position;
+  SetInverseOf(inverse, m);
 }
 
 void Matrix4P::SetInverseGeneral(const Matrix4P &m)
 {
   Matrix3P inverse;
   inverse.SetInverseGeneral(m._orientation);
-  Vector3P position = -(inverse * m._position);
-  _orientation = inverse;
-  _position = position;
+  SetInverseOf(inverse, m);
 }
 
 void Matrix4P::SetMultiply(const Matrix4P &a, const Matrix4P &b)

@@ -286,6 +286,9 @@ class Matrix4P
   Matrix3P _orientation;
   Vector3P _position;
 
+  /// orientation = inverse (of m's orientation), position = -(inverse m's position).
+  void SetInverseOf(const Matrix3P &inverse, const Matrix4P &m);
+
 public:
   /// Every element holds the unset marker.
   constexpr Matrix4P() = default;

@@ -302,9 +302,7 @@ void Matrix4P::SetInverseScaled(const Matrix4P &m)
 {
   Matrix3P inverse;
   inverse.SetInverseScaled(m._orientation);
-  Vector3P position = -(inverse * m._position);
-  _orientation = inverse;
-  _position = position;
+  SetInverseOf(inverse, m);
 }
 
 void Matrix4P::SetShiftedOrientation(const Vector3P &point, const Vector3P &direction, const Vector3P &up)

@@ -249,6 +249,15 @@ TEST(PathnameTools, AccessTempNamesAndSearch)
   Pathname tmp(nullptr);
   EXPECT_TRUE(tmp.SetTempDirectory());
   EXPECT_TRUE(tmp.Exists());
+  Pathname appData = Parts("C:\\old\\", "f.txt");
+#ifdef _WIN32
+  ASSERT_TRUE(appData.SetAppData());
+  EXPECT_TRUE(FileExists(appData.GetDirectoryNoSlash()));
+  EXPECT_STREQ(appData.GetFilename(), "f.txt");
+#else
+  EXPECT_FALSE(appData.SetAppData()); // no special folders here
+  EXPECT_STREQ(appData.GetFullPath(), "C:\\old\\f.txt");
+#endif
 
   std::filesystem::create_directories(dir.Native("one"));
   std::filesystem::create_directories(dir.Native("two"));

@@ -211,32 +211,31 @@ TEST(Packages, SendsThatFailOrAreRefused)
 
 TEST(Packages, ReplyWordAndTimeOut)
 {
+  // Options 100 (500 ms) and 101: the window procedure's answer lands in the reply word.
+  // A peer slower than the time-out makes Send false and leaves the word, but it still
+  // takes the package.
+  struct Case
   {
-    Peer quick("--reply 0x12345678 --count 1");
-    ASSERT_TRUE(quick.window);
-    ConnectionSharedMem connection(quick.window, MessageSharedMem);
-    uint32_t reply = 0;
-    ISendPackage *package = connection.CreatePackage();
-    package->SetOption(PackageOptionTimeout, 500);
-    package->SetOption(PackageOptionReply, reinterpret_cast<uintptr_t>(&reply));
-    package->Write("q", 1, true);
-    EXPECT_TRUE(connection.Send(package));
-    EXPECT_EQ(reply, 0x12345678u);
-    EXPECT_EQ(quick.NextLine(), Line("11CE", 1, 0, "q"));
-  }
+    const char *peer;
+    bool sent;
+    uint32_t reply;
+  } cases[] = {
+      {"--reply 0x12345678 --count 1", true, 0x12345678},
+      {"--reply 5 --delay 1500 --count 1", false, 99},
+  };
+  for (const Case &c : cases)
   {
-    // Slower than the time-out: Send is false, but the peer still takes the package.
-    Peer slow("--reply 5 --delay 1500 --count 1");
-    ASSERT_TRUE(slow.window);
-    ConnectionSharedMem connection(slow.window, MessageSharedMem);
+    Peer peer(c.peer);
+    ASSERT_TRUE(peer.window);
+    ConnectionSharedMem connection(peer.window, MessageSharedMem);
     uint32_t reply = 99;
     ISendPackage *package = connection.CreatePackage();
     package->SetOption(PackageOptionTimeout, 500);
     package->SetOption(PackageOptionReply, reinterpret_cast<uintptr_t>(&reply));
-    package->Write("s", 1, true);
-    EXPECT_FALSE(connection.Send(package));
-    EXPECT_EQ(reply, 99u);
-    EXPECT_EQ(slow.NextLine(), Line("11CE", 1, 0, "s"));
+    package->Write("q", 1, true);
+    EXPECT_EQ(connection.Send(package), c.sent) << c.peer;
+    EXPECT_EQ(reply, c.reply) << c.peer;
+    EXPECT_EQ(peer.NextLine(), Line("11CE", 1, 0, "q")) << c.peer;
   }
 }
 

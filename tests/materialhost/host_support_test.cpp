@@ -8,6 +8,7 @@
 #include "materialhost/TimedLock.hpp"
 
 #include "common/TempFolder.hpp"
+#include "support/Pathname.hpp"
 #include "support/platform/Platform.hpp"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,19 @@ TEST(MaterialReferences, QuotedNamesWithKnownExtensions)
   const std::vector<std::string> expected = {"a.vta", "B.VTA",        "c.tga",        "data\\ground.ZqSurf",
                                              "held.TGA", "sub.dir\\y.kgmat", "x.vtc", "z.vtc"};
   EXPECT_EQ(got, expected);
+
+  // Random bytes with quotes and line ends among them: only names of the known kinds,
+  // each once.
+  std::string noise = TempFolder::RandomBytes(20000, 7);
+  for (size_t i = 0; i < noise.size(); i += 13) noise[i] = i % 3 ? '"' : '\n';
+  for (size_t i = 5; i + 6 < noise.size(); i += 211) noise.replace(i, 5, ".vta\"");
+  dir.Write("noise.kgmat", noise);
+  MaterialNameSet found;
+  CollectMaterialReferences(dir.Path("noise.kgmat").c_str(), found);
+  EXPECT_GT(found.Count(), 0);
+  BTreeIterator<RString, CompareTextNoCase> each(found);
+  while (const RString *name = each.Next())
+    EXPECT_EQ(MapClassTraitsNoCase<RString>::CmpKey(GetFileExtension(name->Data()), ".vta"), 0) << name->Data();
 
   MaterialNameSet none;
   CollectMaterialReferences(dir.Path("missing.kgmat").c_str(), none);

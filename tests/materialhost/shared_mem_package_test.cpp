@@ -21,6 +21,19 @@ std::string Counting(int from, int n)
   return s;
 }
 
+/// Pseudo-random bytes whose length fields are now small, now huge.
+std::string NoiseBytes()
+{
+  std::string bytes;
+  uint32_t state = 12345;
+  for (int i = 0; i < 2000; i++)
+  {
+    state = state * 1103515245u + 12345u;
+    bytes += char((i % 5 == 2) ? (state >> 28) : (state >> 16));
+  }
+  return bytes;
+}
+
 std::string Block(uint32_t length, const std::string &data)
 {
   std::string s;
@@ -155,6 +168,25 @@ TEST(SharedMemPackage, ReceivedBlocks)
     EXPECT_TRUE(unmapped.AtEnd());
   }
   EXPECT_TRUE(memory.mappings.empty());
+}
+
+TEST(SharedMemPackage, DamagedBlocksReadInsideTheirView)
+{
+  // Blocks of random bytes and sizes, as a damaged or hostile peer might hand them over:
+  // every read stays inside the block (the checked mappings are exactly that large).
+  std::string bytes = NoiseBytes();
+  for (size_t size = 0; size < 40; size++)
+    for (size_t offset = 0; offset + size <= bytes.size(); offset += 97)
+    {
+      CheckedSharedMemory memory;
+      ReceivedPackageSharedMem package(memory, memory.Hand(bytes.substr(offset, size)));
+      EXPECT_LE(package.GetSize() + (size >= 4 ? 4 : 0), size);
+      std::string read;
+      char piece[7];
+      while (uint32_t n = package.Read(piece, sizeof(piece), true)) read.append(piece, n);
+      EXPECT_EQ(read.size(), package.GetSize());
+      if (package.GetSize()) EXPECT_EQ(read, std::string(static_cast<const char *>(package.GetData()), read.size()));
+    }
 }
 
 /// A package of the other transport, for the receiver's type check.
