@@ -5,33 +5,41 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
 namespace Platform
 {
 
-namespace
-{
-void WriteAll(int fd, const char *text, size_t len)
-{
-  while (len > 0)
-  {
-    ssize_t done = write(fd, text, len);
-    if (done <= 0) break;
-    text += done;
-    len -= size_t(done);
-  }
-}
-} // namespace
-
 void DebugOutput(const char *text)
 {
   if (!text || !*text) return;
-  // write() is used directly so that the text arrives whole even without stdio buffering.
+  // One writev for the text and its line end, so that a record arrives whole even
+  // without stdio buffering and another thread's record cannot come between the two.
   size_t len = strlen(text);
-  WriteAll(2, text, len);
-  if (text[len - 1] != '\n') WriteAll(2, "\n", 1);
+  char newline = '\n';
+  iovec parts[2] = {{const_cast<char *>(text), len}, {&newline, text[len - 1] == '\n' ? 0u : 1u}};
+  int count = 2;
+  iovec *next = parts;
+  while (count > 0)
+  {
+    ssize_t done = writev(2, next, count);
+    if (done <= 0) break;
+    // Past what was written; a short write goes on inside the part where it stopped.
+    size_t rest = size_t(done);
+    while (count > 0 && rest >= next->iov_len)
+    {
+      rest -= next->iov_len;
+      next++;
+      count--;
+    }
+    if (count > 0)
+    {
+      next->iov_base = static_cast<char *>(next->iov_base) + rest;
+      next->iov_len -= rest;
+    }
+  }
 }
 
 uint32_t CurrentThreadId()
