@@ -129,84 +129,11 @@ TEST(LevelFile, NamesBeginningWithExclamationAreNotWritten)
 // Each older form and its current-form equivalent read to the same model.
 TEST(LevelFile, OlderFormsReadAsTheirCurrentEquivalents)
 {
-  const Bytes points = Bytes().Add(Point(0, 0, 0)).Add(Point(1, 0, 0)).Add(Point(0, 1, 0));
-  const Bytes oldPoints = Bytes().Add(OldPoint(0, 0, 0)).Add(OldPoint(1, 0, 0)).Add(OldPoint(0, 1, 0));
-  const Bytes normal = Normal(0, 0, 1);
-  const std::vector<Vertex> tri = {{0, 0, 0.5f, 0.25f}, {1, 0, 1, 0}, {2, 0, 0, 1}};
-  const std::vector<Vertex> triNoUV = {{0, 0}, {1, 0}, {2, 0}};
-  const Bytes tags = Bytes()
-                       .Raw("TAGG")
-                       .Add(Tag("#Selected#", SelectionBody({255, 0, 1}, {1})))
-                       .Add(Tag("#Property#", PropertyRecord("lodnoshadow", "1")))
-                       .Add(EndTag());
-  struct Case
-  {
-    const char *what;
-    std::string older, current;
-  };
-  const Case cases[] = {
-    {"SQ3M block", OneLevel(SQ3MHeader(3, 1, 1).Add(oldPoints).Add(normal).Add(OldFace(3, triNoUV)).Add(tags)),
-     OneLevel(Q3MMHeader(3, 1, 1).Add(points).Add(normal).Add(QFace(3, triNoUV, 0, "", "")).Add(tags))},
-    {"fixed face records",
-     OneLevel(Q3MMHeader(3, 1, 1, 28, "OLDM").Add(points).Add(normal).Add(FixedFace(3, tri, 64, "data\\a.paa")).Add(tags)),
-     OneLevel(Q3MMHeader(3, 1, 1).Add(points).Add(normal).Add(QFace(3, tri, 64, "data\\a.paa", "")).Add(tags))},
-    {"longer header", OneLevel(Q3MMHeader(3, 1, 1, 36).Raw("extra..").Byte(0).Add(points).Add(normal).Add(QFace(3, tri, 0, "", "")).Add(tags)),
-     OneLevel(Q3MMHeader(3, 1, 1).Add(points).Add(normal).Add(QFace(3, tri, 0, "", "")).Add(tags))},
-    {"64-byte tag names",
-     OneLevel(Q3MMHeader(3, 0, 0).Add(points).Raw("TAGG").Add(OldTag("#Selected#", SelectionBody({1, 2, 3}, {}))).Add(OldTag("#EndOfFile#", Bytes()))),
-     OneLevel(Q3MMHeader(3, 0, 0).Add(points).Raw("TAGG").Add(Tag("#Selected#", SelectionBody({1, 2, 3}, {}))).Add(EndTag()))},
-    {"SS3D section",
-     OneLevel(Q3MMHeader(3, 1, 1)
-                .Add(points)
-                .Add(normal)
-                .Add(QFace(3, tri, 0, "", ""))
-                .Raw("SS3D")
-                .I32(3)
-                .I32(1)
-                .I32(2)
-                .I32(8)
-                .Add(SelectionBody({255, 0, 1}, {1}))
-                .Raw("..")
-                .I32(0)
-                .I32(2)
-                .Field("$Lock$", 64)
-                .Add(SelectionBody({0, 255, 0}, {0}))
-                .Raw("..")
-                .Field("$Unknown$", 64)
-                .Field("$Hide$", 64)
-                .Add(SelectionBody({0, 0, 255}, {1}))
-                .Raw("..")
-                .Field("$Mass$", 64)
-                .F32(1)
-                .F32(2)
-                .F32(3)
-                .Field("wheel", 64)
-                .Add(SelectionBody({255, 255, 0}, {0}))
-                .Raw("..")
-                .Field("$EndOfFile$", 64)),
-     OneLevel(Q3MMHeader(3, 1, 1)
-                .Add(points)
-                .Add(normal)
-                .Add(QFace(3, tri, 0, "", ""))
-                .Raw("TAGG")
-                .Add(Tag("#SharpEdges#", Bytes().I32(0).I32(2)))
-                .Add(Tag("#Selected#", SelectionBody({255, 0, 1}, {1})))
-                .Add(Tag("wheel", SelectionBody({255, 255, 0}, {0})))
-                .Add(Tag("#Lock#", SelectionBody({0, 255, 0}, {0})))
-                .Add(Tag("#Hide#", SelectionBody({0, 0, 255}, {1})))
-                .Add(Tag("#Mass#", Bytes().F32(1).F32(2).F32(3)))
-                .Add(EndTag()))},
-    {"no tag section at the end",
-     OneLevel(Q3MMHeader(3, 1, 1).Add(points).Add(normal).Add(QFace(3, tri, 0, "", ""))).substr(0, 12 + 28 + 48 + 12 + 76),
-     OneLevel(Q3MMHeader(3, 1, 1).Add(points).Add(normal).Add(QFace(3, tri, 0, "", "")).Raw("TAGG").Add(EndTag()))},
-    {"NLOD container", Container("NLOD", 0, {{Q3MMHeader(3, 0, 0).Add(points).Raw("TAGG").Add(EndTag()), 2.0f}}).b,
-     Container("MLOD", 257, {{Q3MMHeader(3, 0, 0).Add(points).Raw("TAGG").Add(EndTag()), 2.0f}}).b},
-  };
-  for (const Case &c : cases)
+  for (const FormPair &c : OlderFormPairs())
   {
     std::string older = DumpOf(c.older), current = DumpOf(c.current);
-    EXPECT_EQ(older, current) << c.what;
-    EXPECT_EQ(older.find("load failed"), std::string::npos) << c.what;
+    EXPECT_EQ(older, current) << c.name;
+    EXPECT_EQ(older.find("load failed"), std::string::npos) << c.name;
   }
 }
 

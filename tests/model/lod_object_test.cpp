@@ -208,15 +208,6 @@ TEST(LODObjectFile, VersionsAndTheMassesOfOldFiles)
   EXPECT_EQ(newer.Level(1)->Mass().Size(), 0);
 }
 
-Bytes BinarizedFile()
-{
-  Bytes header;
-  header.I32(0).F32(2.5f).Field("", 36).F32(-100);                // 0, 4, 8..43, 44
-  header.F32(-1).F32(-2).F32(-3).F32(1).F32(2).F32(3).F32(0.5f).F32(0).F32(0); // 48..83
-  header.Field("", 60).Byte(1).Byte(0).Byte(1).Byte(0).Byte(1);  // 84..148
-  return Bytes().Raw("ODOL").I32(7).I32(2).F32(1).F32(1e13f).Add(header).Raw("the rest is not read");
-}
-
 TEST(LODObjectFile, BinarizedFileLoadsAsPlaceholderBoxes)
 {
   ASSERT_EQ(BinarizedFile().Size(), 4 + 8 + 8 + 149 + 20u);
