@@ -1,44 +1,114 @@
-// A driver for fuzz harnesses where libFuzzer is not at hand (g++ builds): runs the
-// harness once on each file named on the command line, or on every file of a named
-// folder, and reports how many ran. A crash or a sanitizer report ends it.
+// A driver for fuzz harnesses where libFuzzer is not at hand (g++ builds with the
+// sanitizers). Runs the harness once on each file named on the command line, or on
+// every file of a named folder; with -runs=N it then runs N inputs made from those by
+// random mutations (byte flips, interesting bytes and 32-bit values, cuts, repeated and
+// inserted pieces), each written first to "fuzz-last-input" in the current folder so that
+// the input of a crash or a sanitizer report is kept. -seed=S picks the random sequence.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
-static void RunFile(const std::filesystem::path &path)
+namespace
 {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+void Run(const std::string &bytes)
+{
   LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
 }
 
+std::string ReadFile(const std::filesystem::path &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Mutate(std::string s, std::mt19937 &rng)
+{
+  static const int32_t Values[] = {0, 1, -1, 4, 5, 8, 27, 28, 64, 128, 256, 257, 2047, 2048, 0x7fffffff, int32_t(0x80000000), 0x10000000};
+  int steps = 1 + int(rng() % 4);
+  for (int i = 0; i < steps; ++i)
+  {
+    size_t at = s.empty() ? 0 : rng() % s.size();
+    switch (rng() % 7)
+    {
+    case 0:
+      if (!s.empty()) s[at] = char(s[at] ^ (1 << (rng() % 8)));
+      break;
+    case 1:
+      if (!s.empty()) s[at] = char("\x00\x01\x7f\x80\xff"[rng() % 5]);
+      break;
+    case 2:
+      if (s.size() >= 4)
+      {
+        int32_t v = Values[rng() % (sizeof(Values) / sizeof(Values[0]))];
+        std::memcpy(&s[(at / 4) * 4 < s.size() - 3 ? (at / 4) * 4 : s.size() - 4], &v, 4);
+      }
+      break;
+    case 3:
+      s.resize(at);
+      break;
+    case 4:
+      if (!s.empty()) s.insert(at, s.substr(rng() % s.size(), 1 + rng() % 32));
+      break;
+    case 5:
+      s.insert(at, std::string(1 + rng() % 8, char(rng())));
+      break;
+    default:
+      if (!s.empty()) s.erase(at, 1 + rng() % 16);
+      break;
+    }
+  }
+  return s;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-  int runs = 0;
+  long runs = 0;
+  unsigned seed = 1;
+  std::vector<std::string> seeds;
   for (int i = 1; i < argc; ++i)
   {
+    if (std::strncmp(argv[i], "-runs=", 6) == 0)
+    {
+      runs = std::atol(argv[i] + 6);
+      continue;
+    }
+    if (std::strncmp(argv[i], "-seed=", 6) == 0)
+    {
+      seed = unsigned(std::atol(argv[i] + 6));
+      continue;
+    }
     std::filesystem::path path(argv[i]);
     if (std::filesystem::is_directory(path))
     {
       for (const auto &entry : std::filesystem::directory_iterator(path))
-        if (entry.is_regular_file())
-        {
-          RunFile(entry.path());
-          ++runs;
-        }
+        if (entry.is_regular_file()) seeds.push_back(ReadFile(entry.path()));
     }
     else
-    {
-      RunFile(path);
-      ++runs;
-    }
+      seeds.push_back(ReadFile(path));
   }
-  std::printf("%d inputs ran\n", runs);
+  for (const std::string &s : seeds) Run(s);
+  std::mt19937 rng(seed);
+  for (long r = 0; r < runs && !seeds.empty(); ++r)
+  {
+    std::string input = Mutate(seeds[rng() % seeds.size()], rng);
+    {
+      std::ofstream last("fuzz-last-input", std::ios::binary | std::ios::trunc);
+      last.write(input.data(), std::streamsize(input.size()));
+    }
+    Run(input);
+  }
+  std::printf("%zu seeds and %ld mutated inputs ran\n", seeds.size(), runs);
   return 0;
 }
