@@ -185,7 +185,10 @@ TEST(SharedMemPackage, DamagedBlocksReadInsideTheirView)
       char piece[7];
       while (uint32_t n = package.Read(piece, sizeof(piece), true)) read.append(piece, n);
       EXPECT_EQ(read.size(), package.GetSize());
-      if (package.GetSize()) EXPECT_EQ(read, std::string(static_cast<const char *>(package.GetData()), read.size()));
+      if (package.GetSize())
+      {
+        EXPECT_EQ(read, std::string(static_cast<const char *>(package.GetData()), read.size()));
+      }
     }
 }
 
