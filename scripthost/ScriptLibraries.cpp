@@ -3,6 +3,7 @@
 #include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelLibraries.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
+#include "scripthost/streams/GdIOStream.hpp"
 #include "scripthost/strings/StringsLibrary.hpp"
 
 void RegisterScriptLibraries(GameState &state)
@@ -17,5 +18,6 @@ void RegisterScriptLibraries(GameState &state)
   RegisterSelectionLibrary(state);
   RegisterMatrixLibrary(state);
   RegisterStringsArrays(state);
+  RegisterIOStreamLibrary(state);
   RegisterPreprocCommands(state);
 }

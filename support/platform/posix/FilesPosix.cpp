@@ -1,5 +1,6 @@
 #include "support/platform/Files.hpp"
 #include "support/platform/PendingReplace.hpp"
+#include "support/platform/posix/PosixFiles.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -76,6 +77,9 @@ FileHandle Handle(int fd) { return fd + 1; }
 /// Replacing handles and their temporary files.
 
 } // namespace
+
+bool Posix::NativePath(const char *path, std::string &out) { return Native(path, out); }
+bool Posix::FailWithErrno() { return FailErrno(); }
 
 uint32_t LastFileError() { return TheLastError; }
 void SetLastFileError(uint32_t code) { TheLastError = code; }

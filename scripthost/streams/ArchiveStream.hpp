@@ -1,0 +1,245 @@
+#pragma once
+// The byte streams behind the script type IOStream: one small class family over file
+// and pipe handles, the console, memory buffers and TCP sockets, each with an input and
+// an output variant. Every stream lives in a shared block (SharedBlock.hpp) and closes
+// what it owns when its last pointer goes.
+//
+// Each stream has one error code. Once it is not 0, every transfer returns it at once
+// and moves nothing, until ClearError.
+
+#include "scripthost/streams/SharedBlock.hpp"
+#include "scripthost/streams/SharedSocket.hpp"
+#include "support/platform/Files.hpp"
+
+#include <cstdint>
+
+/// Error codes of the streams; positive codes are socket errors (receive, send) or
+/// system errors (Flush).
+enum ArchiveStreamError
+{
+  StreamOK = 0,
+  StreamIOFailed = -1,      ///< a read, write or seek failed; a memory input skipped past its end
+  StreamNoMemory = -2,      ///< a memory output could not grow
+  StreamShortTransfer = -3, ///< fewer bytes moved than asked (_lastCount holds how many)
+  StreamEndOfData = -4,     ///< an input had nothing left, or the peer closed the connection
+  StreamNotSeekable = -1001,
+  StreamPeerTookNothing = -1002,
+  StreamWaitTimedOut = -1003,
+  StreamWaitFailed = -1004,
+};
+
+class ArchiveStream
+{
+public:
+  /// Bytes moved by the last transfer that moved fewer than asked.
+  int32_t _lastCount = 0;
+
+  ArchiveStream() = default;
+  ArchiveStream(const ArchiveStream &) = delete;
+  ArchiveStream &operator=(const ArchiveStream &) = delete;
+
+  /// Inputs read count bytes into buffer, outputs write count bytes from it; returns the
+  /// error code after the transfer (0: all moved). A negative count moves nothing.
+  virtual int DataExchange(void *buffer, int count) = 0;
+  virtual int GetError() const = 0;
+  virtual void SetError(int error) = 0;
+  virtual void ClearError() = 0;
+  /// The current position, -1 when there is none.
+  virtual int64_t Tell() = 0;
+  /// Origin 0 from the start, 1 from the current position, 2 from the end.
+  virtual void Seek(int64_t offset, int origin) = 0;
+  virtual bool IsOutput() const = 0;
+  virtual bool IsSpecial() const { return false; }
+  /// Moves count bytes past: inputs read and drop them, outputs write zero bytes, in
+  /// transfers of at most 256 bytes. Returns the error code.
+  virtual int Skip(int count);
+  /// Forces written data out.
+  virtual void Flush() {}
+  virtual ~ArchiveStream() = default;
+};
+
+/// A stream over a file or pipe handle.
+class ArchiveStreamWindowsFile : public ArchiveStream
+{
+public:
+  Platform::FileHandle _handle;
+  int _error = StreamOK;
+  bool _ownsHandle;
+
+  /// Error -1 at once when the handle is not valid.
+  ArchiveStreamWindowsFile(Platform::FileHandle handle, bool ownsHandle);
+  ~ArchiveStreamWindowsFile() override;
+
+  int GetError() const override { return _error; }
+  void SetError(int error) override { _error = error; }
+  void ClearError() override { _error = StreamOK; }
+  /// The handle's file pointer; -1 with an error set or on a handle that has none (a
+  /// pipe or a terminal).
+  int64_t Tell() override;
+  /// A failed move sets error -1; origins other than 0, 1, 2 do nothing.
+  void Seek(int64_t offset, int origin) override;
+};
+
+class ArchiveStreamWindowsFileIn : public ArchiveStreamWindowsFile
+{
+public:
+  ArchiveStreamWindowsFileIn(Platform::FileHandle handle, bool ownsHandle) : ArchiveStreamWindowsFile(handle, ownsHandle) {}
+  /// Nothing read: -4 (also after a failed read); fewer bytes: -3.
+  int DataExchange(void *buffer, int count) override;
+  bool IsOutput() const override { return false; }
+};
+
+class ArchiveStreamWindowsFileOut : public ArchiveStreamWindowsFile
+{
+public:
+  ArchiveStreamWindowsFileOut(Platform::FileHandle handle, bool ownsHandle) : ArchiveStreamWindowsFile(handle, ownsHandle) {}
+  /// One write; failure or a short write: -1.
+  int DataExchange(void *buffer, int count) override;
+  bool IsOutput() const override { return true; }
+  /// A failure sets the system's error code.
+  void Flush() override;
+};
+
+/// A user of the console: attaches on construction, releases on destruction.
+class ArchiveStreamConsole
+{
+public:
+  ArchiveStreamConsole();
+  ~ArchiveStreamConsole();
+  ArchiveStreamConsole(const ArchiveStreamConsole &) = delete;
+  ArchiveStreamConsole &operator=(const ArchiveStreamConsole &) = delete;
+};
+
+/// Console streams on the standard handles (not owned).
+class ArchiveStreamConsoleIn : public ArchiveStreamConsole, public ArchiveStreamWindowsFileIn
+{
+public:
+  ArchiveStreamConsoleIn();
+};
+
+class ArchiveStreamConsoleOut : public ArchiveStreamConsole, public ArchiveStreamWindowsFileOut
+{
+public:
+  ArchiveStreamConsoleOut();
+  /// Writes in pieces of at most 1024 bytes; a failed or short piece sets -1 and ends.
+  int DataExchange(void *buffer, int count) override;
+};
+
+class ArchiveStreamConsoleError : public ArchiveStreamConsole, public ArchiveStreamWindowsFileOut
+{
+public:
+  ArchiveStreamConsoleError();
+};
+
+/// The count of console users: the first user with no standard handle at all makes a
+/// console of its own (and swallows its control events), which the last user frees.
+/// With inherited standard handles the console is never freed.
+void ConsoleAttach();
+void ConsoleRelease();
+int ConsoleUsers();
+
+/// Memory streams. Counts are unsigned 32-bit.
+class ArchiveStreamMemory : public ArchiveStream
+{
+public:
+  char *_buffer = nullptr;
+  uint32_t _position = 0;
+  uint32_t _size = 0;
+  uint32_t _capacity = 0;
+  uint32_t _reserved = 0;
+  int _error = StreamOK;
+  bool _flag = false;
+
+  int GetError() const override { return _error; }
+  void SetError(int error) override { _error = error; }
+  void ClearError() override { _error = StreamOK; }
+  int64_t Tell() override { return _error ? -1 : int64_t(_position); }
+  /// The new position is taken modulo 2^32 and clamped to the size (so a position before
+  /// the start ends at the size too).
+  void Seek(int64_t offset, int origin) override;
+  virtual void Reset() = 0;
+};
+
+/// Reads a private copy of a text.
+class ArchiveStreamMemoryIn : public ArchiveStreamMemory
+{
+public:
+  explicit ArchiveStreamMemoryIn(const char *text);
+  ~ArchiveStreamMemoryIn() override;
+  int DataExchange(void *buffer, int count) override;
+  bool IsOutput() const override { return false; }
+  /// Moves the position; past the end: error -1.
+  int Skip(int count) override;
+  /// Back to the start.
+  void Reset() override { _position = 0; }
+};
+
+/// Collects what is written, at the position, in a buffer that doubles from 16 bytes.
+class ArchiveStreamMemoryOut : public ArchiveStreamMemory
+{
+public:
+  ArchiveStreamMemoryOut() = default;
+  ~ArchiveStreamMemoryOut() override;
+  int DataExchange(void *buffer, int count) override;
+  bool IsOutput() const override { return true; }
+  /// Empty again; the buffer stays allocated.
+  void Reset() override { _position = _size = 0; }
+  const char *Data() const { return _buffer; }
+  uint32_t Size() const { return _size; }
+};
+
+/// TCP streams: the two directions of one connection share one SharedSocket. Each wait
+/// for the socket is bounded by the time-out; the whole transfer is not.
+class ArchiveStreamTCP : public ArchiveStream
+{
+public:
+  /// Asked after a wait timed out: whether to wait again, and how long (wait is in
+  /// microseconds and may be changed); waitCount counts the time-outs of this transfer.
+  typedef bool (*TimeoutHook)(void *context, uint64_t &waitMicroseconds, int waitCount);
+
+  SharedSocket _socket;
+  uint32_t _timeoutSeconds;
+  uint32_t _timeoutMicroseconds;
+  bool _closeOnDestroy;
+  int _error = StreamOK;
+  TimeoutHook _hook;
+  void *_hookContext;
+
+  /// Switches the socket to non-blocking mode.
+  ArchiveStreamTCP(const SharedSocket &socket, uint32_t timeoutMs, bool closeOnDestroy, TimeoutHook hook,
+                   void *hookContext);
+  ~ArchiveStreamTCP() override;
+
+  int GetError() const override { return _error; }
+  void SetError(int error) override { _error = error; }
+  void ClearError() override { _error = StreamOK; }
+  /// -1; sets -1001 when no error is set.
+  int64_t Tell() override;
+  /// Moves nothing; sets -1001 when no error is set.
+  void Seek(int64_t offset, int origin) override;
+  /// Without a hook: false (the transfer ends with -1003).
+  virtual bool GetTimeout(uint64_t &waitMicroseconds, int waitCount);
+
+protected:
+  /// The loop shared by both directions: transfer (recv or send) until count bytes have
+  /// moved, waiting for the socket between tries.
+  int Transfer(char *buffer, int count, bool sending);
+};
+
+class ArchiveStreamTCPIn : public ArchiveStreamTCP
+{
+public:
+  using ArchiveStreamTCP::ArchiveStreamTCP;
+  /// The peer closing: -4; a timed-out wait: -1003.
+  int DataExchange(void *buffer, int count) override;
+  bool IsOutput() const override { return false; }
+};
+
+class ArchiveStreamTCPOut : public ArchiveStreamTCP
+{
+public:
+  using ArchiveStreamTCP::ArchiveStreamTCP;
+  /// The peer taking nothing: -1002; a timed-out wait: -1003.
+  int DataExchange(void *buffer, int count) override;
+  bool IsOutput() const override { return true; }
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Every limit of the script streams and their regular expressions, in one place.
+
+#include <cstdint>
+
+namespace StreamLimits
+{
+
+/// References one shared block can count (24 bits). A block that reaches it stays alive
+/// for good instead of wrapping around to a count that would free it early.
+constexpr uint32_t MaxSharedBlockReferences = 0xFFFFFF;
+/// Bytes that Skip moves per transfer.
+constexpr int SkipChunk = 256;
+/// Bytes that a console output writes per system call.
+constexpr int ConsoleWriteChunk = 1024;
+/// Initial capacity of a memory output; it doubles from there.
+constexpr uint32_t MemoryOutInitialCapacity = 16;
+/// Bytes of the peer's name in a server stream's name, terminator included.
+constexpr int PeerNameSize = 512;
+/// Buffered characters shown by each of the two pieces of a stream's text form.
+constexpr int TextFormPiece = 255;
+/// Backlog of a listening server socket.
+constexpr int ListenBacklog = 5;
+
+/// Regular expressions: bytes of the compiled program (the magic byte included).
+constexpr int RegExpProgramSize = 2048;
+/// Group entries: entry 0 is the whole match, 1 to 19 the groups.
+constexpr int RegExpGroups = 20;
+/// Characters of an engine error text, terminator included.
+constexpr int RegExpErrorTextSize = 256;
+/// Nesting of the matcher's recursion (alternatives tried, group boundaries,
+/// repetitions of items that are not single characters). A match that would go deeper
+/// fails with "Parse overload" instead of exhausting the thread's stack.
+constexpr int RegExpMaxMatchDepth = 2000;
+/// Nodes one search may visit in all (every position, alternative and repetition
+/// tried). A search that needs more fails with "Parse overload": a pattern that
+/// backtracks without end, or an input of endless length read from a peer, cannot hold
+/// the script forever or grow the look-ahead without bound.
+constexpr int64_t RegExpMaxSteps = 20000000;
+
+} // namespace StreamLimits

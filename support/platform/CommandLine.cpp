@@ -1,0 +1,73 @@
+// Splitting a command line into words by the rules of the Windows run-time (the rules
+// CommandLineToArgvW follows), the same on every platform.
+
+#include "support/platform/Processes.hpp"
+
+namespace Platform
+{
+
+std::vector<std::string> SplitCommandLine(const char *commandLine)
+{
+  std::vector<std::string> words;
+  if (!commandLine) return words;
+  const char *p = commandLine;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (blank(*p)) p++;
+  if (!*p) return words;
+
+  // The program: quotes group, backslashes are plain characters.
+  std::string program;
+  bool quoted = false;
+  for (; *p && (quoted || !blank(*p)); p++)
+  {
+    if (*p == '"') quoted = !quoted;
+    else program += *p;
+  }
+  words.push_back(program);
+
+  for (;;)
+  {
+    while (blank(*p)) p++;
+    if (!*p) break;
+    std::string word;
+    quoted = false;
+    while (*p && (quoted || !blank(*p)))
+    {
+      if (*p == '\\')
+      {
+        size_t backslashes = 0;
+        while (*p == '\\') backslashes++, p++;
+        if (*p == '"')
+        {
+          word.append(backslashes / 2, '\\');
+          if (backslashes % 2)
+          {
+            word += '"';
+            p++;
+          }
+        }
+        else
+          word.append(backslashes, '\\');
+      }
+      else if (*p == '"')
+      {
+        if (quoted && p[1] == '"')
+        {
+          word += '"';
+          p += 2;
+        }
+        else
+        {
+          quoted = !quoted;
+          p++;
+        }
+      }
+      else
+        word += *p++;
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+} // namespace Platform

@@ -1,0 +1,20 @@
+#pragma once
+// What the POSIX files of the layer share: handles are file descriptors + 1 (so that
+// descriptor 0 is a valid handle), paths turn "\" into "/", errno maps to Win32 codes.
+
+#include "support/platform/Files.hpp"
+
+#include <string>
+
+namespace Platform::Posix
+{
+
+inline int Fd(FileHandle h) { return h - 1; }
+inline FileHandle Handle(int fd) { return fd + 1; }
+/// The system form of a path; false (LastFileError: file not found) for an empty path
+/// or one that names a drive.
+bool NativePath(const char *path, std::string &out);
+/// Sets LastFileError from errno; returns false.
+bool FailWithErrno();
+
+} // namespace Platform::Posix
