@@ -241,6 +241,20 @@ TEST(FileStreams, PositionsAreShared)
   EXPECT_EQ(stream->_input->Tell(), -1);
 }
 
+#ifdef _WIN32
+TEST(FileStreams, NoOtherOpenWhileAStreamLives)
+{
+  TempFolder folder;
+  folder.Write("f.txt", "data");
+  Ref<GdIOStream> first = new GdIOStream;
+  Ref<GdIOStream> second = new GdIOStream;
+  ASSERT_TRUE(OpenFileStreams(*first, folder.Path("f.txt").c_str(), 1));
+  EXPECT_FALSE(OpenFileStreams(*second, folder.Path("f.txt").c_str(), 1));
+  first = nullptr;
+  EXPECT_TRUE(OpenFileStreams(*second, folder.Path("f.txt").c_str(), 1));
+}
+#endif
+
 TEST(FileStreams, InvalidHandles)
 {
   ArchiveStreamWindowsFileIn in(Platform::InvalidFileHandle, false);
