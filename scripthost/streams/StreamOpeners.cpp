@@ -13,6 +13,7 @@
 namespace
 {
 
+// A new input and a new output built from the same arguments.
 template <class In, class Out, class... Args>
 void SetNewStreams(GdIOStream &stream, Args... args)
 {
@@ -61,18 +62,14 @@ void PipeWaiterThread(void *argument)
 
 bool OpenConsoleStreams(GdIOStream &stream)
 {
-  SharedBlockPtr<ArchiveStream> input = SharedBlockPtr<ArchiveStream>::Make<ArchiveStreamConsoleIn>();
-  SharedBlockPtr<ArchiveStream> output = SharedBlockPtr<ArchiveStream>::Make<ArchiveStreamConsoleOut>();
-  stream.SetStreams(input.Get(), output.Get());
+  SetNewStreams<ArchiveStreamConsoleIn, ArchiveStreamConsoleOut>(stream);
   stream._name = "Standard";
   return true;
 }
 
 bool OpenConsoleErrorStreams(GdIOStream &stream)
 {
-  SharedBlockPtr<ArchiveStream> input = SharedBlockPtr<ArchiveStream>::Make<ArchiveStreamConsoleIn>();
-  SharedBlockPtr<ArchiveStream> output = SharedBlockPtr<ArchiveStream>::Make<ArchiveStreamConsoleError>();
-  stream.SetStreams(input.Get(), output.Get());
+  SetNewStreams<ArchiveStreamConsoleIn, ArchiveStreamConsoleError>(stream);
   stream._name = "Standard+Error";
   return true;
 }
