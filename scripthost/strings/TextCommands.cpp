@@ -6,7 +6,6 @@
 
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "Es/Containers/Array.hpp"
-#include "support/FloatMath.hpp"
 #include "support/NumberText.hpp"
 #include "support/Pathname.hpp"
 
@@ -36,6 +35,14 @@ int HexDigit(char c)
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The low 32 bits of the nearest integer (halves to even) in two's complement, at every
+// magnitude a 64-bit integer holds; 0 beyond that and for NaN.
+uint32_t RoundToLowBits(float value)
+{
+  double rounded = std::nearbyint(double(value));
+  return std::fabs(rounded) < 9.2e18 ? uint32_t(uint64_t(int64_t(rounded))) : 0;
 }
 
 /// Digits read after "\x": two at most, so that "\x41b" is "A" and "b".
@@ -112,7 +119,7 @@ GameValue CEsc(GameState *, const GameValue &text)
 
 GameValue Chr(GameState *, const GameValue &code)
 {
-  char c = char(uint8_t(RoundToIntSaturated(code.GetScalar())));
+  char c = char(uint8_t(RoundToLowBits(code.GetScalar())));
   return GameValue(c ? RString(&c, 1) : RString());
 }
 
@@ -151,15 +158,11 @@ GameValue FromHex(GameState *, const GameValue &text)
   return GameValue(float(NumText::Strtoul(text.GetString(), nullptr, 16)));
 }
 
-// The nearest integer (halves to even) taken as 32 bits of two's complement, so that
-// -1 prints eight F digits and numbers up to 2^32 print as unsigned.
+// -1 prints eight F digits, and numbers up to 2^32 print as unsigned.
 GameValue ToHex(GameState *, const GameValue &number)
 {
-  float value = number.GetScalar();
-  double rounded = std::nearbyint(double(value));
-  uint32_t bits = std::fabs(rounded) < 9.2e18 ? uint32_t(uint64_t(int64_t(rounded))) : 0;
   char text[16];
-  NumText::Format(text, sizeof(text), "%X", unsigned(bits));
+  NumText::Format(text, sizeof(text), "%X", unsigned(RoundToLowBits(number.GetScalar())));
   return GameValue(text);
 }
 
