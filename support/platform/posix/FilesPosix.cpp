@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -57,15 +58,33 @@ bool HasDrive(const char *path)
   return path && isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
-/// The system form of a path; false (file not found) for a drive path.
+/// The system form of a path. A drive "X:" stands for the folder named by the
+/// environment variable VEXA_DRIVE_X; a drive that is not mapped is a missing file.
 bool Native(const char *path, std::string &out)
 {
-  if (!path || !*path || HasDrive(path))
+  if (!path || !*path)
   {
     TheLastError = ErrorFileNotFound;
     return false;
   }
-  out = path;
+  if (HasDrive(path))
+  {
+    char name[] = "VEXA_DRIVE_X";
+    name[sizeof(name) - 2] = char(toupper(static_cast<unsigned char>(path[0])));
+    const char *root = getenv(name);
+    if (!root || !*root)
+    {
+      TheLastError = ErrorFileNotFound;
+      return false;
+    }
+    out = root;
+    // "X:name" is read from the drive's root, as there is no current folder per drive.
+    const char *rest = path + 2;
+    if (*rest != '\\' && *rest != '/') out += '/';
+    out += rest;
+  }
+  else
+    out = path;
   for (char &c : out)
     if (c == '\\') c = '/';
   return true;

@@ -1,4 +1,5 @@
 #include "support/platform/Files.hpp"
+#include "support/platform/posix/PosixFiles.hpp"
 
 #include <algorithm>
 #include <dirent.h>
@@ -37,11 +38,9 @@ std::string Folded(const std::string &text)
 FolderSearch::FolderSearch(const char *pattern) : _state(new State)
 {
   if (!pattern || !*pattern) return;
-  std::string path = pattern;
-  for (char &c : path)
-    if (c == '\\') c = '/';
-  // A drive means nothing here: such a pattern finds nothing, as a missing folder.
-  if (path.size() >= 2 && path[1] == ':') return;
+  // A drive that is not mapped finds nothing, as a missing folder.
+  std::string path;
+  if (!Posix::NativePath(pattern, path)) return;
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   std::string mask = slash == std::string::npos ? path : path.substr(slash + 1);

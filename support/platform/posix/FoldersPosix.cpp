@@ -1,4 +1,5 @@
 #include "support/platform/Folders.hpp"
+#include "support/platform/posix/PosixFiles.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,9 +10,8 @@ namespace Platform
 bool ListFolder(const char *folder, std::vector<FolderItem> &items)
 {
   items.clear();
-  std::string path = folder ? folder : "";
-  for (char &c : path)
-    if (c == '\\') c = '/';
+  std::string path;
+  if (folder && *folder && !Posix::NativePath(folder, path)) return false;
   if (path.empty()) path = ".";
   if (path.back() != '/') path += '/';
   DIR *dir = opendir(path.c_str());

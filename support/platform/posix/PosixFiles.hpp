@@ -11,8 +11,9 @@ namespace Platform::Posix
 
 inline int Fd(FileHandle h) { return h - 1; }
 inline FileHandle Handle(int fd) { return fd + 1; }
-/// The system form of a path; false (LastFileError: file not found) for an empty path
-/// or one that names a drive.
+/// The system form of a path: "\\" becomes "/", a drive "X:" the folder named by the
+/// environment variable VEXA_DRIVE_X. False (LastFileError: file not found) for an
+/// empty path or one on a drive that is not mapped.
 bool NativePath(const char *path, std::string &out);
 /// Sets LastFileError from errno; returns false.
 bool FailWithErrno();
