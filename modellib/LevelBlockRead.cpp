@@ -44,19 +44,36 @@ bool ValidVertexCount(int32_t n)
   return n >= 0 && n <= MaxFaceVertices;
 }
 
-bool ReadName(std::istream &in, RStringB &name)
+// Face names come in runs of the same texture: the text read last is kept with its
+// interned handle, so that a repeated name costs no lookup in the string bank.
+class NameReader
 {
-  std::string text;
-  if (!ReadZeroTerminated(in, text, MaxFaceNameLength)) return false;
-  for (char &c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  name.LockedAssignText(text.c_str());
-  return true;
-}
+  std::string _text, _lastText;
+  RStringB _last;
+
+public:
+  ~NameReader() { _last.LockedRelease(); }
+
+  bool Read(std::istream &in, RStringB &name)
+  {
+    if (!ReadZeroTerminated(in, _text, MaxFaceNameLength)) return false;
+    for (char &c : _text)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (_text != _lastText || _last.IsEmpty() != _text.empty())
+    {
+      _last.LockedAssignText(_text.c_str());
+      _lastText = _text;
+    }
+    // The kept handle holds the text, so taking another reference needs no lock.
+    name = _last;
+    return true;
+  }
+};
 
 bool ReadCurrentFaces(ObjectData &level, std::istream &in, ObjUVSet &uv)
 {
   char record[72];
+  NameReader textures, materials;
   for (int i = 0; i < level.NFaces(); ++i)
   {
     if (!in.read(record, sizeof(record))) return false;
@@ -80,7 +97,7 @@ bool ReadCurrentFaces(ObjectData &level, std::istream &in, ObjUVSet &uv)
       uv.Coords()[4 * i + k] = UVPair{FloatAt(slot + 8), FloatAt(slot + 12)};
     }
     face.flags = FaceFlags(IntAt(record + 68));
-    if (!ReadName(in, face.texture) || !ReadName(in, face.material)) return false;
+    if (!textures.Read(in, face.texture) || !materials.Read(in, face.material)) return false;
   }
   return true;
 }
