@@ -2,7 +2,9 @@
 
 #include "setup/FileList.hpp"
 #include "setup/SetupObject.hpp"
+#include "setup/SetupLimits.hpp"
 #include "setup/SetupPaths.hpp"
+#include "support/AppFrame.hpp"
 #include "support/platform/Folders.hpp"
 
 #include <algorithm>
@@ -24,6 +26,15 @@ bool EqualNoCase(const std::string &a, const std::string &b)
 bool StartsWithNoCase(const std::string &text, const std::string &prefix)
 {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+/// Puts an item of a scan into the queue at the position and moves the position on.
+void Enqueue(std::vector<std::unique_ptr<CSetupFileItem>> &queue, std::unique_ptr<CSetupFileItem> item, CCdRom *disc,
+             int &position)
+{
+  item->_disc = disc;
+  queue.insert(queue.begin() + position, std::move(item));
+  position++;
 }
 
 } // namespace
@@ -60,11 +71,6 @@ void CSetupObject::ScanFiles(const WStringList *logs, const WString &root, const
                              const WString &destinationFolder, CCdRom *disc, int &position)
 {
   LoadFileList();
-  auto insert = [&](std::unique_ptr<CSetupFileItem> item) {
-    item->_disc = disc;
-    _fileItems.insert(_fileItems.begin() + position, std::move(item));
-    position++;
-  };
   if (!_fileList.empty())
   {
     std::string source = WideToAnsi(sourceFolder);
@@ -76,8 +82,20 @@ void CSetupObject::ScanFiles(const WStringList *logs, const WString &root, const
       item->_destinationName = StripGzExtension(destinationFolder + AnsiToWide(entry._name.substr(source.size())));
       item->_volume = entry._volume;
       item->_size = entry._size;
-      insert(std::move(item));
+      Enqueue(_fileItems, std::move(item), disc, position);
     }
+    return;
+  }
+  ScanFolder(logs, root, sourceFolder, destinationFolder, disc, position, 0);
+}
+
+void CSetupObject::ScanFolder(const WStringList *logs, const WString &root, const WString &sourceFolder,
+                              const WString &destinationFolder, CCdRom *disc, int &position, int depth)
+{
+  if (depth > MaxScanFolderDepth)
+  {
+    ErrorMessage("Folder %s is nested more than %d deep: its files are left out",
+                 WideToUtf8(root + sourceFolder).c_str(), MaxScanFolderDepth);
     return;
   }
   std::vector<Platform::FolderItem> found;
@@ -88,13 +106,14 @@ void CSetupObject::ScanFiles(const WStringList *logs, const WString &root, const
     if (entry.isFolder)
     {
       if (name[0] != u'.')
-        ScanFiles(logs, root, sourceFolder + u"\\" + name, destinationFolder + u"\\" + name, disc, position);
+        ScanFolder(logs, root, sourceFolder + u"\\" + name, destinationFolder + u"\\" + name, disc, position,
+                   depth + 1);
       continue;
     }
     auto item = std::make_unique<CSetupFileItem>(logs);
     item->_sourceName = sourceFolder + u"\\" + name;
     item->_destinationName = destinationFolder + u"\\" + StripGzExtension(name);
-    insert(std::move(item));
+    Enqueue(_fileItems, std::move(item), disc, position);
   }
 }
 

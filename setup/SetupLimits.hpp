@@ -10,3 +10,7 @@ constexpr int MaxPlaceholderExpansions = 256;
 /// 32-bit size and the volume byte. A count that needs more bytes than the list holds
 /// is refused before anything is allocated.
 constexpr int MinFileListEntryBytes = 6;
+
+/// Folders below the source folder a scan descends into. Deeper folders (or folder
+/// links that loop) are reported once per folder and their files left out.
+constexpr int MaxScanFolderDepth = 64;

@@ -104,6 +104,11 @@ public:
   /// AddTrailingSlash, then the default product folder name.
   WString AppendProductFolder(const WString &path) const;
 
+private:
+  void ScanFolder(const WStringList *logs, const WString &root, const WString &sourceFolder,
+                  const WString &destinationFolder, CCdRom *disc, int &position, int depth);
+
+public:
   // Fields, in the order of the description.
   int _stepCode = 0;
   int _resultCode = ResultOk;

@@ -8,6 +8,7 @@
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
 #include "setup/SetupGlobals.hpp"
+#include "setup/SetupLimits.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupPaths.hpp"
 #include "El/QStream/QFBank.hpp"
@@ -90,6 +91,20 @@ TEST_F(SetupObjectTest, FolderScanSkipsDotFoldersAndGzEndings)
     EXPECT_EQ(setup._fileItems[i]->_disc, &disc);
     EXPECT_EQ(setup._fileItems[i]->_logs, logs);
   }
+}
+
+TEST_F(SetupObjectTest, FolderScanStopsAtItsDepthLimit)
+{
+  std::string deep = "disc/data";
+  for (int i = 0; i <= MaxScanFolderDepth; i++) deep += "/d";
+  WriteDisk(deep.substr(0, deep.size() - 2) + "/last.txt", "at the limit");
+  WriteDisk(deep + "/too-deep.txt", "past it");
+  int position = 0;
+  setup.ScanFiles(nullptr, AnsiToWide(dir.Path("disc\\")), u"data", u"game", nullptr, position);
+  ASSERT_EQ(position, 1);
+  EXPECT_NE(Narrow(setup._fileItems[0]->_sourceName).find("last.txt"), std::string::npos);
+  ASSERT_EQ(messages.lines.size(), 1u);
+  EXPECT_NE(messages.lines[0].text.find("is nested more than 64 deep"), std::string::npos);
 }
 
 TEST_F(SetupObjectTest, FileListTakesEveryNameWithThePrefix)
