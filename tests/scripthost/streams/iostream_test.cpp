@@ -75,6 +75,18 @@ TEST(IOStreamLookAhead, TakeCountsFromTheTest)
   EXPECT_EQ(std::string(buffer, 2), "ef");
 }
 
+TEST(IOStreamLookAhead, MemoryWritesAreNotRead)
+{
+  Ref<GdIOStream> s = Memory("abc");
+  char text[] = "zz";
+  EXPECT_EQ(s->_output->DataExchange(text, 2), StreamOK);
+  char buffer[8];
+  EXPECT_EQ(s->Take(8, buffer), 3);
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  ArchiveStreamMemoryOut *written = static_cast<ArchiveStreamMemoryOut *>(s->_output.Get());
+  EXPECT_EQ(std::string(written->Data(), written->Size()), "zz");
+}
+
 TEST(IOStreamLookAhead, StreamsWithoutInputOrOutput)
 {
   Ref<GdIOStream> empty = new GdIOStream;
