@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,30 @@ TEST(ConsoleStreams, InheritedHandlesKeepTheConsole)
   EXPECT_EQ(ConsoleUsers(), before + first - 1);
   EXPECT_GE(ConsoleUsers(), 1);
   EXPECT_NE(Platform::StandardHandle(Platform::StandardError), 0);
+}
+
+// Run in a child process of its own (a fresh count of console users).
+void ConsoleOfItsOwn()
+{
+  for (Platform::StandardStream which : {Platform::StandardInput, Platform::StandardOutput, Platform::StandardError})
+    Platform::SetStandardHandle(which, 0);
+  bool ok = ConsoleUsers() == 0;
+  {
+    Ref<GdIOStream> stream = new GdIOStream;
+    OpenConsoleStreams(*stream);
+    ok = ok && ConsoleUsers() == 2; // its input and its output
+  }
+  // The last user let the console go and cleared the standard handles.
+  ok = ok && ConsoleUsers() == 0;
+  for (Platform::StandardStream which : {Platform::StandardInput, Platform::StandardOutput, Platform::StandardError})
+    ok = ok && Platform::StandardHandle(which) == 0;
+  std::_Exit(ok ? 0 : 1);
+}
+
+TEST(ConsoleStreams, WithoutStandardHandlesTheLastUserLetsGo)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ConsoleOfItsOwn(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
