@@ -7,7 +7,6 @@
 #include "support/platform/Handles.hpp"
 #include "support/platform/Processes.hpp"
 
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -37,6 +36,19 @@ void SetSocketStreams(GdIOStream &stream, const SharedSocket &socket, int timeou
   SetNewStreams<ArchiveStreamTCPIn, ArchiveStreamTCPOut>(stream, socket, timeout, false,
                                                           ArchiveStreamTCP::TimeoutHook(nullptr),
                                                           static_cast<void *>(nullptr));
+}
+
+// The port after the colon as a 16-bit number ("%hd": blanks, a sign, then the digits up
+// to the first other character; a number past 16 bits keeps its low 16 bits). 0 when no
+// digit follows.
+uint16_t ReadPort(const char *text)
+{
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) text++;
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+') text++;
+  uint32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; text++) value = (value * 10 + uint32_t(*text - '0')) & 0xFFFF;
+  return uint16_t(negative ? 0x10000 - value : value);
 }
 
 /// What the waiter thread of a pipe owns: the child's ends of both pipes and the child.
@@ -117,9 +129,7 @@ bool OpenTcpClientStreams(GdIOStream &stream, const char *server, int timeoutMs)
   SocketAddress address;
   address._ip = ResolveHost(server);
   const char *colon = server ? strchr(server, ':') : nullptr;
-  short port = 0;
-  if (colon && sscanf(colon + 1, "%hd", &port) != 1) port = 0;
-  address._port = uint16_t(port);
+  address._port = colon ? ReadPort(colon + 1) : 0;
   if (address._ip == Platform::NoAddress || address._port == 0) return false;
 
   SharedSocket socket;

@@ -130,6 +130,7 @@ TEST(TcpStreams, OpenersThatFail)
   EXPECT_FALSE(OpenTcpClientStreams(*s, "127.0.0.1", 100));     // no port
   EXPECT_FALSE(OpenTcpClientStreams(*s, "127.0.0.1:0", 100));   // port 0
   EXPECT_FALSE(OpenTcpClientStreams(*s, "127.0.0.1:x", 100));   // no number
+  EXPECT_FALSE(OpenTcpClientStreams(*s, "127.0.0.1:65536", 100)); // 16 bits: port 0
   EXPECT_FALSE(OpenTcpClientStreams(*s, ("127.0.0.1:" + std::to_string(port)).c_str(), 100)); // refused
   EXPECT_FALSE(s->_input);
   EXPECT_TRUE(WinsockStarted());
