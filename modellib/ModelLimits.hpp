@@ -35,4 +35,18 @@ constexpr int OldTagNameSize = 64;
 /// Bytes of the header of a binarized file after its resolutions.
 constexpr int BinarizedHeaderSize = 149;
 
+// Geometry tools.
+/// The finest cell of the point welding is the weld distance divided by this: a pass
+/// that would refine further keeps this size, and a pass at it that welds nothing ends
+/// the welding (points that no cell size can separate, such as huge coordinates whose
+/// cell numbers all saturate, would otherwise refine without end).
+constexpr int WeldMaxCellDivisor = 64;
+/// Faces a planar region grows to at most.
+constexpr int RegionMaxFaces = 1022;
+/// Entries of a region outline (loops of point indices separated by -1).
+constexpr int RegionOutlineSize = 1024;
+/// Triangles the convex hull of n points adds at most: HullFacesPerPoint x n (a hull
+/// has at most 2n - 4 of them, so only damaged input ever reaches it).
+constexpr int HullFacesPerPoint = 2;
+
 } // namespace KorvaneLib

@@ -1,0 +1,237 @@
+// Point welding by a spatial hash: the points are binned into cubic cells kept in a
+// B-tree keyed by (flags, cell), each point looks for the nearest cell owner among the
+// 27 cells around it, and each cell owner absorbs its nearest partner. A pass makes at
+// most one weld per cell; passes repeat until one welds nothing, refining the cells
+// while too few of them are occupied (fewer than one per eight points).
+#include "modellib/tools/Welding.hpp"
+
+#include "Es/Containers/BTree.hpp"
+#include "modellib/FaceT.hpp"
+#include "support/ProgressBar.hpp"
+
+#include <climits>
+#include <cmath>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+constexpr float NoDistance = 3.4028235e38f;
+
+struct GridCell
+{
+  int32_t ix = 0, iy = 0, iz = 0;
+  int32_t flags = 0;
+  int point = -1;
+  int partner = -1;
+  float partnerDist2 = NoDistance;
+};
+
+struct GridCellCompare
+{
+  int operator()(const GridCell &a, const GridCell &b) const
+  {
+    if (a.flags != b.flags) return a.flags < b.flags ? -1 : 1;
+    if (a.ix != b.ix) return a.ix < b.ix ? -1 : 1;
+    if (a.iy != b.iy) return a.iy < b.iy ? -1 : 1;
+    if (a.iz != b.iz) return a.iz < b.iz ? -1 : 1;
+    return 0;
+  }
+};
+
+// The order decides ties between cells at the same distance.
+constexpr int NeighbourOffsets[27][3] = {
+  {0, 0, 0},   {0, 1, 0},   {0, -1, 0},  {1, 0, 0},   {-1, 0, 0},  {0, 0, 1},   {0, 0, -1},
+  {0, 1, 1},   {0, -1, 1},  {1, 0, 1},   {-1, 0, 1},  {0, 1, -1},  {0, -1, -1}, {1, 0, -1},
+  {-1, 0, -1}, {-1, 1, 0},  {1, 1, 0},   {-1, -1, 0}, {1, -1, 0},  {-1, 1, 1},  {1, 1, 1},
+  {-1, -1, 1}, {1, -1, 1},  {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},  {-1, -1, -1}};
+
+// The cell number of a coordinate: floor(c / size) rounded to single precision, cut to
+// the int range (huge coordinates share the end cells instead of overflowing).
+int32_t CellOf(float c, double size)
+{
+  float f = float(std::floor(double(c) / size));
+  if (f >= 2147483520.0f) return INT_MAX - 1; // the neighbour offsets stay in range
+  if (f <= -2147483520.0f) return INT_MIN + 1;
+  return int32_t(f);
+}
+
+bool Finite(const ObjPoint &p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Welds point j into point q (q owns the cell, flags are equal).
+void Weld(ObjectData &level, int q, int j, int32_t flags)
+{
+  PointAttrib<float> &mass = level.Mass();
+  float wq = 1, wj = 1, sum = 2;
+  if (q < mass.Size() && j < mass.Size())
+  {
+    float mq = mass[q], mj = mass[j];
+    float total = mq + mj;
+    mass[q] = total;
+    if (total > 0)
+    {
+      wq = mq;
+      wj = mj;
+      sum = total;
+    }
+  }
+  float inv = 1 / sum;
+  ObjPoint &pq = level.Point(q);
+  pq.SetPosition((pq.Position() * wq + level.Point(j).Position() * wj) * inv);
+  pq.flags = flags;
+  for (int a = 0; a < level.NAnimations(); ++a)
+  {
+    AnimationPhase *phase = level.GetAnimation(a);
+    if (q < phase->Size() && j < phase->Size()) (*phase)[q] = ((*phase)[j] * wj + (*phase)[q] * wq) * inv;
+  }
+  for (int s = 0; s < MaxNamedSelections; ++s)
+  {
+    NamedSelection *named = level.GetNamedSelection(s);
+    if (!named) continue;
+    float w = (named->PointWeight(j) / 255.0f + named->PointWeight(q) / 255.0f) * 0.5f;
+    named->SetPointWeight(q, w);
+  }
+  if (level.GetLocked().PointSelected(j)) level.GetLocked().SetPointWeightByte(q, 255);
+  if (!level.GetHidden().PointSelected(j)) level.GetHidden().SetPointWeightByte(q, 0);
+}
+
+} // namespace
+
+bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance)
+{
+  const int np = level.NPoints();
+  if (!sel) sel = &level.GetSelection();
+  AutoArray<uint8_t> takesPart;
+  takesPart.Resize(np);
+  int taking = 0;
+  Vector3P min(NoDistance, NoDistance, NoDistance), max(-NoDistance, -NoDistance, -NoDistance);
+  for (int i = 0; i < np; ++i)
+  {
+    const ObjPoint &p = level.Point(i);
+    if (Finite(p)) UpdateMinMax(min, max, p.Position());
+    takesPart[i] = Finite(p) && (!selectedOnly || sel->PointSelected(i));
+    taking += takesPart[i];
+  }
+  // A level whose points all coincide has no extent: its points still weld.
+  double diagonal = taking > 0 ? double(min.Distance(max)) : 0.0;
+  if (diagonal > 0 && 1.5 * diagonal < distance) distance = 1.5 * diagonal;
+
+  AutoArray<int> rep;
+  rep.Resize(np);
+  for (int i = 0; i < np; ++i) rep[i] = i;
+
+  if (distance > 0 && taking > 0)
+  {
+    const float dist2 = float(distance * distance);
+    ProgressBar<int> progress(taking);
+    int t = 1;
+    bool welded = true, first = true;
+    while (first || welded || t > 1)
+    {
+      first = false;
+      welded = false;
+      const double size = distance / t;
+      BTree<GridCell, GridCellCompare> cells(BTreeDefaultDegree);
+      int r = 0;
+      for (int p = 0; p < np; ++p)
+      {
+        if (!takesPart[p] || rep[p] != p) continue;
+        ++r;
+        const ObjPoint &pt = level.Point(p);
+        GridCell key;
+        key.flags = pt.flags;
+        key.ix = CellOf(pt.x, size);
+        key.iy = CellOf(pt.y, size);
+        key.iz = CellOf(pt.z, size);
+        GridCell *best = nullptr;
+        float bestDist2 = NoDistance;
+        for (const int *o : NeighbourOffsets)
+        {
+          GridCell probe = key;
+          probe.ix += o[0];
+          probe.iy += o[1];
+          probe.iz += o[2];
+          GridCell *cell = cells.Find(probe);
+          if (!cell) continue;
+          float d2 = level.Point(cell->point).Position().Distance2(pt.Position());
+          if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
+          {
+            best = cell;
+            bestDist2 = d2;
+          }
+        }
+        if (best)
+        {
+          best->partner = p;
+          best->partnerDist2 = bestDist2;
+        }
+        else if (!cells.Find(key))
+        {
+          key.point = p;
+          cells.Add(key);
+        }
+      }
+      int k = 0;
+      BTreeIterator<GridCell, GridCellCompare> it(cells);
+      for (GridCell *cell = it.Next(); cell; cell = it.Next())
+      {
+        ++k;
+        if (cell->partner < 0) continue;
+        Weld(level, cell->point, cell->partner, cell->flags);
+        rep[cell->partner] = cell->point;
+        welded = true;
+      }
+      bool atFinest = t >= WeldMaxCellDivisor;
+      if (k < (r >> 3))
+      {
+        if (!atFinest) ++t;
+      }
+      else if (t > 1)
+        --t;
+      progress.SetPos(progress.GetTotal() - (r - k));
+      if (atFinest && !welded) break;
+    }
+  }
+
+  // Result: follow every chain to its end, redirect faces and sharp edges, delete the
+  // welded-away points and the faces that collapsed.
+  Selection drop(&level);
+  drop.Validate();
+  for (int i = 0; i < np; ++i)
+  {
+    int end = i;
+    while (rep[end] != end) end = rep[end];
+    for (int x = i; rep[x] != end && x != end;)
+    {
+      int next = rep[x];
+      rep[x] = end;
+      x = next;
+    }
+    if (end != i) drop.Weights()[i] = 255;
+  }
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    ObjFace &face = level.Face(f);
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+    {
+      int p = face.vs[j].point;
+      if (p >= 0 && p < np) face.vs[j].point = rep[p];
+    }
+    FaceT accessor(level, f);
+    if (!accessor.RemoveRepeatedPoints()) drop.FaceFlagArray()[f] = 1;
+  }
+  for (SharpEdge &e : level.SharpEdges())
+  {
+    if (e.first >= 0 && e.first < np) e.first = rep[e.first];
+    if (e.second >= 0 && e.second < np) e.second = rep[e.second];
+  }
+  level.DeleteSelected(&drop);
+  return true;
+}
+
+} // namespace KorvaneLib

@@ -1,0 +1,22 @@
+#pragma once
+// Point welding: points of a level that lie closer together than a distance become one
+// point at their mass-weighted average.
+
+#include "modellib/ObjectData.hpp"
+
+namespace KorvaneLib
+{
+
+/// Welds the points of the level that lie closer than distance (with selectedOnly, only
+/// the points with a non-zero weight in sel, or in the current selection when sel is
+/// null). Each weld keeps the point that owns the grid cell, at the mass-weighted
+/// average of both (plain average without masses), sums the masses, averages the
+/// positions in every animation phase and the weights of every named selection; the
+/// survivor is locked when either point was, hidden only when both were. Points whose
+/// flags differ never weld; points with a coordinate that is not finite take no part.
+/// Faces and sharp edges are redirected to the survivors, faces that collapse are
+/// deleted and so are the welded-away points. A distance that is not above 0 welds
+/// nothing and only repairs and deletes faces with repeated points. True.
+bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance);
+
+} // namespace KorvaneLib
