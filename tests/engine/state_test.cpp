@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -318,6 +320,37 @@ TEST(Variables, CopyVariablesSetsEveryVariableIntoTheCurrentScope)
   EXPECT_EQ(Text(state.VarGet("zz_copied")), "2");
   EXPECT_TRUE(state.IsVariableReadOnly("zz_copied"));
   state.EndContext();
+}
+
+TEST(Variables, ForEachVariableWalksOutwardAndMayEmptyValues)
+{
+  // Every variable of the space and its parents, innermost first; the walk may change
+  // values and remove variables (here: empties every "_a" it meets, removes "_gone").
+  GameVarSpace outer(false), middle(&outer, false), inner(&middle, false);
+  outer.Set("_a", GameValue(1.0f), false);
+  outer.Set("_gone", GameValue(2.0f), false);
+  middle.DeclareLocal("_a");
+  middle.Set("_a", GameValue(3.0f), false);
+  inner.DeclareLocal("_b");
+  std::vector<std::string> seen;
+  inner.ForEachVariable([&](GameVariable &var) {
+    seen.push_back(var._name.Data());
+    if (var._name == "_a") var._value = GameValue();
+  });
+  middle.ForEachVariable([&](GameVariable &var) {
+    if (var._name == "_gone") outer._vars.Remove("_gone");
+  });
+  // The inner space, the middle one, then the outer one's two in their table order.
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], "_b");
+  EXPECT_EQ(seen[1], "_a");
+  std::sort(seen.begin() + 2, seen.end());
+  EXPECT_EQ(seen[2], "_a");
+  EXPECT_EQ(seen[3], "_gone");
+  GameValue value;
+  EXPECT_TRUE(outer.Get("_a", value) && value.GetData() == nullptr);
+  EXPECT_TRUE(middle.Get("_a", value) && value.GetData() == nullptr);
+  EXPECT_FALSE(outer.Get("_gone", value));
 }
 
 TEST(Namespaces, SwitchingAndLookup)
