@@ -10,11 +10,6 @@ namespace KorvaneLib
 namespace
 {
 
-int UsedN(const ObjFace &face)
-{
-  return face.n < 0 ? 0 : face.n > MaxFaceVertices ? MaxFaceVertices : face.n;
-}
-
 // The faces around each point, in face order, each once: faces of point p are
 // faces[start[p]] .. faces[start[p + 1] - 1].
 void BuildPointFaces(const ObjectData &level, FaceFilter filter, AutoArray<int> &start, AutoArray<int> &faces)
@@ -27,7 +22,7 @@ void BuildPointFaces(const ObjectData &level, FaceFilter filter, AutoArray<int> 
     {
       const ObjFace &face = level.Face(f);
       if (filter && !filter(face)) continue;
-      for (int k = 0; k < UsedN(face); ++k)
+      for (int k = 0; k < UsedVertexCount(face); ++k)
       {
         int p = face.vs[k].point;
         if (p < 0 || p >= np) continue;
@@ -46,13 +41,13 @@ void BuildPointFaces(const ObjectData &level, FaceFilter filter, AutoArray<int> 
   forEach([&](int p, int f) { faces[fill[p]++] = f; });
 }
 
-bool SharpInTable(const void *context, int a, int b)
-{
-  const CEdges &table = *static_cast<const CEdges *>(context);
-  return table.IsEdge(b, a) || table.IsEdge(a, b);
-}
-
 } // namespace
+
+bool SharpEdgeInTable(const void *table, int a, int b)
+{
+  const CEdges &edges = *static_cast<const CEdges *>(table);
+  return edges.IsEdge(b, a) || edges.IsEdge(a, b);
+}
 
 bool NormalGraphFilter(const ObjFace &face)
 {
@@ -72,7 +67,7 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
   {
     graph.start[j] = graph.list.Size();
     const ObjFace &face = level.Face(j);
-    int n = UsedN(face);
+    int n = UsedVertexCount(face);
     for (int i = 0; i < n; ++i)
     {
       int q = face.vs[i].point, x = face.vs[(i + 1) % n].point;
@@ -82,7 +77,7 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
         int c = pointFaces[at];
         if (c == j) continue;
         const ObjFace &other = level.Face(c);
-        int m = UsedN(other), k = 0;
+        int m = UsedVertexCount(other), k = 0;
         while (other.vs[k].point != q) ++k; // c is in the list of q
         if (other.vs[(k + m - 1) % m].point != x || sharp(context, q, x)) continue;
         bool listed = false;
@@ -97,7 +92,7 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
 void ObjectData::BuildFaceGraph(CEdges &graph, const CEdges &sharp, bool (*filter)(const ObjFace &)) const
 {
   FaceAdjacency adjacency;
-  BuildFaceAdjacency(*this, adjacency, SharpInTable, &sharp, filter);
+  BuildFaceAdjacency(*this, adjacency, SharpEdgeInTable, &sharp, filter);
   graph.SetVertices(NFaces());
   graph.Clear();
   for (int f = 0; f < NFaces(); ++f)

@@ -25,6 +25,8 @@ struct FaceAdjacency
 
 /// Whether the edge a-b (either direction) must not be smoothed.
 using SharpEdgeTest = bool (*)(const void *context, int a, int b);
+/// The test of a sharp-edge table (CEdges, one list per point) as context.
+bool SharpEdgeInTable(const void *table, int a, int b);
 /// Whether a face takes part in the graph (null: every face).
 using FaceFilter = bool (*)(const ObjFace &face);
 

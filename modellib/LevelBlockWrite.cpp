@@ -32,11 +32,6 @@ void WriteSelectionTag(std::ostream &out, const char *name, Selection &sel)
   sel.Save(out);
 }
 
-int UsedVertices(const ObjFace &face)
-{
-  return face.n < 0 ? 0 : face.n > MaxFaceVertices ? MaxFaceVertices : face.n;
-}
-
 void WriteFaces(const ObjectData &level, std::ostream &out)
 {
   const ObjUVSet *uv = level.GetUVSet(0);
@@ -79,14 +74,14 @@ void WriteNamedSelection(std::ostream &out, NamedSelection &sel)
 void WriteUVSets(const ObjectData &level, std::ostream &out)
 {
   int64_t pairs = 0;
-  for (int i = 0; i < level.NFaces(); ++i) pairs += UsedVertices(level.Face(i));
+  for (int i = 0; i < level.NFaces(); ++i) pairs += UsedVertexCount(level.Face(i));
   for (int s = 0; s < level.NUVSets(); ++s)
   {
     const ObjUVSet *set = level.GetUVSetAt(s);
     WriteTagHeader(out, LevelTags::UVSet, 4 + 8 * pairs);
     WriteInt(out, set->GetId());
     for (int i = 0; i < level.NFaces(); ++i)
-      for (int j = 0; j < UsedVertices(level.Face(i)); ++j)
+      for (int j = 0; j < UsedVertexCount(level.Face(i)); ++j)
       {
         UVPair pair = set->Get(j, i);
         WriteFloat(out, pair.u);

@@ -80,6 +80,12 @@ struct ObjFace
   }
 };
 
+/// The used vertices of a face, its vertex count limited to the four slots.
+inline int UsedVertexCount(const ObjFace &face)
+{
+  return face.n < 0 ? 0 : face.n > MaxFaceVertices ? MaxFaceVertices : face.n;
+}
+
 /// One texture coordinate.
 struct UVPair
 {

@@ -32,14 +32,9 @@ bool IsFaceValidForNormals(const ObjFace &face)
   return a != b && b != c && a != c;
 }
 
-int UsedN(const ObjFace &face)
-{
-  return face.n < 0 ? 0 : face.n > MaxFaceVertices ? MaxFaceVertices : face.n;
-}
-
 int FirstVertexOf(const ObjFace &face, int point)
 {
-  for (int k = 0; k < UsedN(face); ++k)
+  for (int k = 0; k < UsedVertexCount(face); ++k)
     if (face.vs[k].point == point) return k;
   return -1;
 }
@@ -49,12 +44,6 @@ bool SharpInSortedList(const void *context, int a, int b)
   const AutoArray<SharpEdge> &edges = *static_cast<const AutoArray<SharpEdge> *>(context);
   SharpEdge e{a < b ? a : b, a < b ? b : a};
   return std::binary_search(edges.begin(), edges.end(), e);
-}
-
-bool SharpInTable(const void *context, int a, int b)
-{
-  const CEdges &table = *static_cast<const CEdges *>(context);
-  return table.IsEdge(b, a) || table.IsEdge(a, b);
 }
 
 // Index assignment over a prepared graph. handled holds, per face, a bit per vertex
@@ -114,7 +103,7 @@ public:
       progress.SetPos(f);
       ObjFace &face = level.Face(f);
       if (!IsFaceValidForNormals(face)) continue;
-      const int n = UsedN(face);
+      const int n = UsedVertexCount(face);
       FaceFlags kind = face.flags & FaceKindMask;
       FaceT accessor(level, f);
       if (kind == FaceKindMidpointNormals)
@@ -166,7 +155,7 @@ void ObjectData::SaveFixedNormals(AutoArray<Vector3P> &normals) const
   normals.Resize(NPoints());
   for (Vector3P &n : normals) n = Vector3P(0, 0, 0);
   for (const ObjFace &face : _faces)
-    for (int k = 0; k < UsedN(face); ++k)
+    for (int k = 0; k < UsedVertexCount(face); ++k)
     {
       int p = face.vs[k].point, i = face.vs[k].normal;
       if (p < 0 || p >= NPoints() || !(Point(p).flags & PointFlagFixedNormal)) continue;
@@ -182,7 +171,7 @@ void ObjectData::ResetNormalIndices()
 
 void ObjectData::AssignNormalIndices(const CEdges &sharp)
 {
-  AssignIndices(*this, SharpInTable, &sharp);
+  AssignIndices(*this, SharpEdgeInTable, &sharp);
 }
 
 void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
@@ -195,7 +184,7 @@ void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
     if (!IsFaceValidForNormals(face)) continue;
     FaceT accessor(*this, f);
     int separate = -1;
-    for (int j = 0; j < UsedN(face); ++j)
+    for (int j = 0; j < UsedVertexCount(face); ++j)
     {
       int p = face.vs[j].point, index = face.vs[j].normal;
       if (index < 0 || index >= NNormals()) continue;
