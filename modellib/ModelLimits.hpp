@@ -22,6 +22,15 @@ constexpr float AnimationTimeTolerance = 0.0001f;
 /// Detached-face blocks given back to the pool between two that are freed.
 constexpr int FacePoolKeepCount = 10;
 
+// Animation files and proxies.
+/// Bytes of a bone name field of an RTM file: at most one byte less of name and its
+/// terminator. A longer bone name fails the export; a field without a terminator fails
+/// the import.
+constexpr int RtmNameFieldSize = 32;
+/// The highest number of a proxy selection name ("%03d"); when every number from 1 up
+/// to it is taken for a model path, no further proxy of that path can be stored.
+constexpr int MaxProxyNumber = 999;
+
 // Model files.
 /// Levels of a model.
 constexpr int MaxLevels = 32;

@@ -241,6 +241,9 @@ public:
   /// Deletes the phase found by FindAnimation; false when none. The active index
   /// follows its phase (-1 when it was the one deleted). Sets dirty.
   bool DeleteAnimation(float time);
+  /// Deletes the phase at list position i (false, no change, outside the list); the
+  /// active index follows as for DeleteAnimation. Sets dirty.
+  bool DeleteAnimationAt(int i);
   /// UseAnimation(-1), then releases every phase.
   void DeleteAllAnimations();
   /// Phase i takes the current positions and becomes active. Sets dirty.

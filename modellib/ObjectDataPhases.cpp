@@ -60,8 +60,12 @@ bool ObjectData::SortAnimations()
 
 bool ObjectData::DeleteAnimation(float time)
 {
-  int i = FindAnimation(time);
-  if (i < 0) return false;
+  return DeleteAnimationAt(FindAnimation(time));
+}
+
+bool ObjectData::DeleteAnimationAt(int i)
+{
+  if (i < 0 || i >= _phases.Size()) return false;
   _phases.Delete(i);
   if (_activePhase == i) _activePhase = -1;
   else if (_activePhase > i) --_activePhase;

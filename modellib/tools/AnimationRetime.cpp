@@ -1,0 +1,65 @@
+// Halving, mirroring and normalising the times of a level's animation phases.
+#include "modellib/tools/AnimationTools.hpp"
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+int CountFrames(const ObjectData &level)
+{
+  int n = 0;
+  for (int i = 0; i < level.NAnimations(); ++i)
+    if (level.GetAnimation(i)->GetTime() >= AnimationFrameMinTime) ++n;
+  return n;
+}
+
+} // namespace
+
+bool halfrateanim(ObjectData &level)
+{
+  // Each deletion shortens the list, so stepping i by one deletes every other phase of
+  // the original list from position 2 on.
+  for (int i = 1; i < level.NAnimations() - 1;)
+  {
+    ++i;
+    level.DeleteAnimationAt(i);
+  }
+  return level.SortAnimations();
+}
+
+bool mirroranim(ObjectData &level)
+{
+  int n = CountFrames(level);
+  if (n > 0)
+  {
+    float a = 1.0f / float(n);
+    int j = 0;
+    for (int i = 0; i < level.NAnimations(); ++i)
+    {
+      AnimationPhase *phase = level.GetAnimation(i);
+      if (phase->GetTime() < AnimationFrameMinTime) continue;
+      phase->SetTime((1.0f - a) - a * float(j));
+      ++j;
+    }
+  }
+  return level.SortAnimations();
+}
+
+void NormalizeAnimation(ObjectData &level)
+{
+  int n = CountFrames(level);
+  // One frame would get 0 x (1 / 0), which is not a number: it starts the animation.
+  float step = n > 1 ? 1.0f / float(n - 1) : 0.0f;
+  int k = 0;
+  for (int i = 0; i < level.NAnimations(); ++i)
+  {
+    AnimationPhase *phase = level.GetAnimation(i);
+    if (phase->GetTime() < AnimationFrameMinTime) continue;
+    phase->SetTime(float(k) * step);
+    ++k;
+  }
+}
+
+} // namespace KorvaneLib

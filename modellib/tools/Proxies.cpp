@@ -1,0 +1,195 @@
+// Proxy triangles, their selection names and the placement read back from them.
+#include "modellib/tools/Proxies.hpp"
+
+#include "support/NumberText.hpp"
+#include "support/Pathname.hpp"
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+RString &ProxyPrefix()
+{
+  static RString prefix("proxy:");
+  return prefix;
+}
+
+} // namespace
+
+const char *GetProxyPrefix()
+{
+  return ProxyPrefix().Data();
+}
+
+void SetProxyPrefix(const char *prefix)
+{
+  ProxyPrefix() = RString(prefix);
+}
+
+bool IsProxySelectionName(const char *name)
+{
+  if (!name) return false;
+  const char *prefix = GetProxyPrefix();
+  for (; *prefix; ++prefix, ++name)
+  {
+    char a = *name >= 'A' && *name <= 'Z' ? char(*name + ('a' - 'A')) : *name;
+    char b = *prefix >= 'A' && *prefix <= 'Z' ? char(*prefix + ('a' - 'A')) : *prefix;
+    if (a != b) return false;
+  }
+  return true;
+}
+
+int EnumProxySelections(ObjectData &level, AutoArray<NamedSelection *> *out)
+{
+  int count = 0;
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+  {
+    NamedSelection *sel = level.GetNamedSelection(slot);
+    if (!sel || !IsProxySelectionName(sel->Name())) continue;
+    ++count;
+    if (out) out->Add(sel);
+  }
+  return count;
+}
+
+void GetProxyModelName(RString &out, const char *selectionName)
+{
+  if (!selectionName) selectionName = "";
+  size_t skip = std::strlen(GetProxyPrefix());
+  size_t length = std::strlen(selectionName);
+  const char *name = selectionName + (skip < length ? skip : length);
+  const char *dot = std::strrchr(name, '.');
+  out = dot ? RString(name, int(dot - name)) : RString(name);
+}
+
+int FormatProxySelectionName(const char *modelPath, char *buffer, int number, int bufferSize)
+{
+  if (number > MaxProxyNumber) return 0;
+  if (!modelPath) modelPath = "";
+  std::string name = GetProxyPrefix();
+  if (modelPath[0] != '\\' && std::strchr(modelPath, '\\')) name += '\\';
+  name.append(modelPath, GetFileExtension(modelPath));
+  char digits[16];
+  NumText::Format(digits, sizeof(digits), ".%03d", number);
+  name += digits;
+  int size = int(name.size()) + 1;
+  if (buffer && bufferSize >= size) std::memcpy(buffer, name.c_str(), size_t(size));
+  return size;
+}
+
+bool SaveProxySelection(ObjectData &level, const char *modelPath, const Selection *sel)
+{
+  std::vector<char> name;
+  for (int number = 1; number <= MaxProxyNumber; ++number)
+  {
+    name.resize(size_t(FormatProxySelectionName(modelPath, nullptr, number, 0)));
+    FormatProxySelectionName(modelPath, name.data(), number, int(name.size()));
+    if (!level.GetNamedSelectionByName(name.data())) return level.SaveNamedSelection(name.data(), sel);
+  }
+  return false;
+}
+
+bool InsertProxy(ObjectData &level, const char *modelPath, const Vector3P *pin, const Matrix4P *matrix)
+{
+  FaceT face;
+  face.CreateNew(&level);
+  int first = level.ReservePoints(3);
+  face.SetN(3);
+  for (int i = 0; i < 3; ++i)
+  {
+    face.SetPoint(i, first + i);
+    face.SetNormal(i, 0);
+  }
+
+  Vector3P at = pin ? *pin : Vector3P(0, 0, 0);
+  Vector3P up = matrix ? matrix->Orientation().Up() : Vector3P(0, 1, 0);
+  Vector3P direction = matrix ? matrix->Orientation().Direction() : Vector3P(0, 0, 1);
+  const Vector3P corners[3] = {at, at + up * 2.0f, at + direction};
+  for (int i = 0; i < 3; ++i)
+  {
+    level.Point(first + i).SetPosition(corners[i]);
+    level.Point(first + i).flags = ProxyPointFlags;
+  }
+  if (level.NNormals() == 0) level.NewNormal();
+
+  Selection sel(&level);
+  for (int i = 0; i < 3; ++i) sel.SetPointWeightByte(first + i, 255);
+  sel.SetFaceSelected(face.GetIndex(), 1);
+  if (!SaveProxySelection(level, modelPath, &sel)) return false;
+  level.UseSelection(0, sel);
+  return true;
+}
+
+bool InsertProxyByMatrix(const Matrix4P &matrix, ObjectData &level, const char *modelPath)
+{
+  return InsertProxy(level, modelPath, &matrix.Position(), &matrix);
+}
+
+Matrix4P GetProxyTransform(const FaceT &face)
+{
+  const ObjectData *level = face.GetOwner();
+  if (!level || face.N() < 3) return MIdentity;
+  Vector3P corner[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    int p = face.GetPoint(i);
+    if (p < 0 || p >= level->NPoints()) return MIdentity;
+    corner[i] = level->Point(p).Position();
+  }
+  Vector3P k = corner[0], l = corner[1], m = corner[2];
+  float kl = k.Distance2(l), km = k.Distance2(m), lm = l.Distance2(m);
+  // A sorting network over the three edge lengths: afterwards kl <= km <= lm.
+  if (km < kl)
+  {
+    std::swap(l, m);
+    std::swap(kl, km);
+  }
+  if (lm < kl)
+  {
+    std::swap(k, m);
+    std::swap(kl, lm);
+  }
+  if (lm < km)
+  {
+    std::swap(k, l);
+    std::swap(km, lm);
+  }
+  Matrix4P result = MIdentity;
+  result.Orientation().SetDirectionAndUp(l - k, m - k);
+  result.SetPosition(k);
+  return result;
+}
+
+int FirstSelectedFace(const ObjectData &level, const Selection *sel)
+{
+  if (!sel) return -1;
+  for (int f = 0; f < level.NFaces(); ++f)
+    if (sel->FaceSelected(f)) return f;
+  return -1;
+}
+
+int FindProxyFace(const ObjectData &level, const char *selectionName)
+{
+  return FirstSelectedFace(level, level.GetNamedSelectionByName(selectionName));
+}
+
+void SelectProxyFaces(ObjectData &level, Selection &sel)
+{
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+  {
+    const NamedSelection *proxy = level.GetNamedSelection(slot);
+    if (!proxy || !IsProxySelectionName(proxy->Name())) continue;
+    int f = FirstSelectedFace(level, proxy);
+    if (f >= 0) sel.SetFaceSelected(f, 1);
+  }
+  sel.SelectPointsFromFaces();
+}
+
+} // namespace KorvaneLib
