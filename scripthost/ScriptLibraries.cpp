@@ -2,6 +2,7 @@
 
 #include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelLibraries.hpp"
+#include "scripthost/dialogs/DialogLibrary.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
 #include "scripthost/streams/GdIOStream.hpp"
 #include "scripthost/strings/StringsLibrary.hpp"
@@ -18,6 +19,7 @@ void RegisterScriptLibraries(GameState &state)
   RegisterSelectionLibrary(state);
   RegisterMatrixLibrary(state);
   RegisterStringsArrays(state);
+  RegisterDialogLibrary(state);
   RegisterIOStreamLibrary(state);
   RegisterPreprocCommands(state);
 }

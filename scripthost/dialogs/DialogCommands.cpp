@@ -1,0 +1,467 @@
+// The handlers and records of the command group "dialogs". Every command that works on
+// a dialog finds it through "___current_dialog", which only the code of a dialog's
+// events and timers sees; at the top level of a script they fail with "No active
+// dialog".
+
+#include "scripthost/dialogs/DialogLibrary.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameState.hpp"
+#include "scripthost/dialogs/DialogEvents.hpp"
+#include "scripthost/dialogs/DialogRecord.hpp"
+#include "scripthost/dialogs/DialogTemplate.hpp"
+#include "scripthost/dialogs/DialogValues.hpp"
+
+#include <chrono>
+#include <iterator>
+#include <thread>
+
+using DialogValues::Round;
+
+namespace
+{
+
+/// The next script timer ID; never reset while the process runs.
+int TheNextTimerId = DialogLimits::FirstTimerId;
+
+void ReportBadArray(GameState *state, const char *expected)
+{
+  state->SetEvalError(EvalType, "Array", expected);
+}
+
+/// [number, number]: false after a TYPE report for anything else.
+bool ReadPair(GameState *state, const GameValue &arg, int &a, int &b)
+{
+  const GameArrayType &items = arg.GetArray();
+  if (items.Size() != 2 || items[0].GetType() != GameScalar || items[1].GetType() != GameScalar)
+  {
+    ReportBadArray(state, "[number, number]");
+    return false;
+  }
+  a = Round(items[0].GetScalar());
+  b = Round(items[1].GetScalar());
+  return true;
+}
+
+GameValue RectValue(const int rect[4])
+{
+  GameArrayType items;
+  for (int i = 0; i < 4; i++) items.Add(GameValue(float(rect[i])));
+  return GameValue(items);
+}
+
+/// The owner of a new window: the dialog whose code runs, if any (not checked further).
+DialogWindow::Handle CurrentOwner(GameState *state)
+{
+  RString text = state->VarGet("___current_dialog").GetString();
+  return text.IsEmpty() ? 0 : DialogValues::ParseHandleText(text);
+}
+
+// --- Binary --------------------------------------------------------------------------
+
+GameValue EnableControl(GameState *state, const GameValue &id, const GameValue &enable)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  return GameValue(DialogWindow::EnableControl(window, Round(id.GetScalar()), enable.GetBool()) > 0);
+}
+
+GameValue VisibleControl(GameState *state, const GameValue &id, const GameValue &visible)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  return GameValue(DialogWindow::ShowControl(window, Round(id.GetScalar()), visible.GetBool()) > 0);
+}
+
+GameValue UpdateList(GameState *state, const GameValue &name, const GameValue &items)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue(false);
+  DialogWindow::ReloadListItems(window, *record, name.GetString(), items.GetArray());
+  DialogWindow::Repaint(window);
+  return GameValue(true);
+}
+
+GameValue UpdateMCList(GameState *state, const GameValue &name, const GameValue &arg)
+{
+  const GameArrayType &args = arg.GetArray();
+  if (args.Size() < 1 || args[0].GetType() != GameArray)
+  {
+    ReportBadArray(state, "[newitems, firstItem, count]");
+    return GameValue();
+  }
+  int first = args.Size() >= 2 ? Round(args[1].GetScalar()) : -1;
+  int count = args.Size() >= 3 ? Round(args[2].GetScalar()) : -1;
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue(false);
+
+  GameValue held = args[0]; // the rows stay alive while the list changes
+  const GameArrayType &newItems = held.GetArray();
+  bool singleRow = newItems.Size() > 0 && newItems[0].GetType() != GameArray;
+  int rows = singleRow ? 1 : newItems.Size();
+
+  RString wanted = name.GetString();
+  const DialogControl *control = nullptr;
+  DialogControlWalk walk(record->_controls);
+  while (const DialogControl *c = walk.Next())
+    if (c->_name == wanted)
+    {
+      control = c;
+      break;
+    }
+  if (!control) return GameValue(-1.0f);
+  int id = control->_id;
+
+  if (first < 0) first = DialogWindow::ListRowCount(window, id);
+  if (count < 0) count = DialogWindow::ListRowCount(window, id) - first;
+  if (count < rows)
+  {
+    for (int i = count; i < rows; i++) DialogWindow::ListInsertEmptyRow(window, id, first);
+    count = rows;
+  }
+  for (int i = 0; i < rows; i++)
+  {
+    const GameArrayType &fields = singleRow ? newItems : newItems[i].GetArray();
+    for (int j = 0; j < fields.Size(); j++)
+    {
+      const GameValue &field = fields[j];
+      RString text = field.GetType() == GameString ? field.GetString() : field.GetText();
+      DialogWindow::ListSetText(window, id, first + i, j, text);
+    }
+  }
+  for (int row = first + count - 1; row >= first + rows; row--) DialogWindow::ListDeleteRow(window, id, row);
+  return GameValue(float(DialogWindow::ListRowCount(window, id)));
+}
+
+// --- Unary ---------------------------------------------------------------------------
+
+GameValue DialogBox(GameState *state, const GameValue &desc)
+{
+  DialogRecord record(state);
+  DialogTemplateWriter writer;
+  const GameArrayType &items = desc.GetArray();
+  if (const char *error = BuildDialogTemplate(*state, items, record, writer))
+  {
+    state->SetEvalError(EvalForeign, error);
+    return GameValue();
+  }
+  RString title = items[2].GetString();
+  int code = DialogWindow::RunDialog(*state, writer.Bytes(), record, CurrentOwner(state), title);
+  return GameValue(float(code));
+}
+
+GameValue MessageBox(GameState *state, const GameValue &arg)
+{
+  DialogWindow::Handle owner = CurrentOwner(state);
+  const GameArrayType &items = arg.GetArray();
+  if (items.Size() < 2)
+  {
+    ReportBadArray(state, "[text, flags] or [text, flags, caption]");
+    return GameValue(0.0f);
+  }
+  RString text = items[0].GetString();
+  int flags = Round(items[1].GetScalar());
+  RString caption = items.Size() >= 3 ? items[2].GetString() : RString("Message from script.");
+  constexpr int TaskModal = 0x2000;
+  return GameValue(float(DialogWindow::ShowMessageBox(owner, text, caption, flags | TaskModal)));
+}
+
+GameValue GetControls(GameState *state, const GameValue &name)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  RString wanted = name.GetString();
+  GameArrayType ids;
+  DialogControlWalk walk(record->_controls);
+  while (const DialogControl *c = walk.Next())
+    if (c->_name == wanted) ids.Add(GameValue(float(c->_id)));
+  return GameValue(ids);
+}
+
+GameValue SetFocus(GameState *state, const GameValue &id)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  return GameValue(DialogWindow::FocusControl(window, Round(id.GetScalar())));
+}
+
+GameValue Update(GameState *state, const GameValue &name)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  DialogWindow::UpdateControlsFromVariable(*record, window, name.GetString());
+  DialogWindow::Repaint(window);
+  return GameValue(true);
+}
+
+GameValue Sync(GameState *state, const GameValue &name)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  RString wanted = name.GetString();
+  // The IDs first: reading a control sets a variable, which a debugger may watch.
+  AutoArray<int> ids;
+  DialogControlWalk walk(record->_controls);
+  while (const DialogControl *c = walk.Next())
+    if (c->_name == wanted) ids.Add(c->_id);
+  for (int id : ids) DialogWindow::ReadControlValue(window, id, *record);
+  return GameValue();
+}
+
+GameValue Close(GameState *state, const GameValue &res)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  return GameValue(CloseScriptDialog(window, *record, Round(res.GetScalar())));
+}
+
+GameValue ShowConsole(GameState *, const GameValue &mode)
+{
+  return GameValue(DialogWindow::ShowConsole(mode.GetBool()));
+}
+
+GameValue SetTimer(GameState *state, const GameValue &arg)
+{
+  const GameArrayType &items = arg.GetArray();
+  if (items.Size() != 2 || items[0].GetType() != GameScalar || items[1].GetType() != GameString)
+  {
+    ReportBadArray(state, "[timeout, code]");
+    return GameValue();
+  }
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  int id = TheNextTimerId;
+  uint32_t ms = uint32_t(DialogValues::DelayMilliseconds(items[0].GetScalar()));
+  if (!DialogWindow::StartTimer(window, id, ms)) return GameValue("");
+  DialogTimer timer;
+  timer._id = id;
+  timer._value = items[1];
+  record->_timers.Add(timer);
+  TheNextTimerId = id == 0x7FFFFFFF ? DialogLimits::FirstTimerId : id + 1;
+  return GameValue(DialogValues::TimerName(id));
+}
+
+GameValue UnsetTimer(GameState *state, const GameValue &name)
+{
+  int id;
+  if (!DialogValues::ParseTimerName(name.GetString(), id)) return GameValue(false);
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  DialogTimer key;
+  key._id = id;
+  if (record->_timers.Find(key)) record->_timers.Remove(key);
+  return GameValue(DialogWindow::StopTimer(window, id));
+}
+
+GameValue Delay(GameState *, const GameValue &time)
+{
+  int64_t ms = DialogValues::DelayMilliseconds(time.GetScalar());
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return GameValue();
+}
+
+GameValue Move(GameState *state, const GameValue &arg)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  int x, y;
+  if (ReadPair(state, arg, x, y)) DialogWindow::MoveDialog(window, x, y);
+  return GameValue();
+}
+
+GameValue Size(GameState *state, const GameValue &arg)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  int width, height;
+  if (ReadPair(state, arg, width, height)) DialogWindow::SizeDialog(window, width, height);
+  return GameValue();
+}
+
+GameValue MapRect(GameState *state, const GameValue &arg)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  int width, height;
+  if (!ReadPair(state, arg, width, height)) return GameValue();
+  int outWidth, outHeight;
+  DialogWindow::MapDialogSize(window, width, height, outWidth, outHeight);
+  GameArrayType size;
+  size.Add(GameValue(float(outWidth)));
+  size.Add(GameValue(float(outHeight)));
+  return GameValue(size);
+}
+
+// --- Nullary -------------------------------------------------------------------------
+
+GameValue WaitCursor(GameState *)
+{
+  DialogWindow::SetWaitCursor();
+  return GameValue(true);
+}
+
+GameValue Yield(GameState *state)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  DialogWindow::PumpMessages(window);
+  // The record outlives every event procedure of its dialog, so it is still there.
+  return GameValue(record->_depth < record->_stopLevel);
+}
+
+GameValue StopEvent(GameState *state)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  if (record->_depth > 1) record->_stopLevel = record->_depth - 1;
+  return GameValue();
+}
+
+GameValue StopAllEvents(GameState *state)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  record->_stopLevel = 1;
+  return GameValue();
+}
+
+GameValue UnlockParent(GameState *state)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  return GameValue(DialogWindow::UnlockParent(window, state) >= 0);
+}
+
+GameValue GetDialogRect(GameState *state)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  int rect[4];
+  DialogWindow::DialogRect(window, rect);
+  return RectValue(rect);
+}
+
+GameValue GetScreenRect(GameState *state)
+{
+  DialogWindow::Handle window;
+  DialogRecord *record;
+  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  int rect[4];
+  DialogWindow::WorkArea(window, rect);
+  return RectValue(rect);
+}
+
+// --- Records -------------------------------------------------------------------------
+
+const char Category[] = "dialogs";
+constexpr int Priority = 4;
+
+BinaryOperatorRecord Binary(const GameType &ret, const char *name, BinaryFunction function, const GameType &left,
+                            const GameType &right, const char *leftName, const char *rightName,
+                            const char *description, const char *exampleResult = "")
+{
+  return BinaryOperatorRecord(ret, name, Priority, function, left, right, leftName, rightName, description, "",
+                              exampleResult, "", "", Category);
+}
+
+UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction function, const GameType &arg,
+                          const char *argName, const char *description, const char *exampleResult = "")
+{
+  return UnaryFunctionRecord(ret, name, function, arg, argName, description, "", exampleResult, "", "", Category);
+}
+
+NularOperatorRecord Nular(const GameType &ret, const char *name, NularFunction function, const char *description)
+{
+  return NularOperatorRecord(ret, name, function, description, "", "", "", "", Category);
+}
+
+// clang-format off
+const BinaryOperatorRecord BinaryRecords[] = {
+  Binary(GameBool, "dlgEnableControl", EnableControl, GameScalar, GameBool, "controlID", "enable",
+         "Enables or disables a control of the current dialog; true when it was disabled before."),
+  Binary(GameBool, "dlgVisibleControl", VisibleControl, GameScalar, GameBool, "controlID", "visible",
+         "Shows or hides a control of the current dialog; true when it was visible before."),
+  Binary(GameBool, "dlgUpdateList", UpdateList, GameString, GameArray, "controlName", "_newlist",
+         "Fills the list and combo boxes bound to the name with the texts of the array."),
+  Binary(GameScalar, "dlgUpdateMCList", UpdateMCList, GameString, GameArray, "controlName",
+         "[newitems, firstItem, count]",
+         "Replaces count rows of the multi-column list bound to the name, from firstItem on, with the rows of "
+         "newitems (an array of rows, each an array of column texts, or one row). firstItem -1 appends; count -1 "
+         "replaces every row to the end. Returns the number of rows.", "number of rows in the list"),
+};
+
+const UnaryFunctionRecord UnaryRecords[] = {
+  Unary(GameScalar, "dialogBox", DialogBox, GameArray, "desc",
+        "Shows a modal dialog described by [width, height, title, items...] and returns the ID of the button that "
+        "closed it, or the code given to dlgClose."),
+  Unary(GameScalar, "messageBox", MessageBox, GameArray, "[text, flags] or [text, flags, caption]",
+        "Shows a message box; returns the ID of the button pressed."),
+  Unary(GameArray, "dlgGetControls", GetControls, GameString, "controlName/variable",
+        "The IDs of the controls of the current dialog bound to the name."),
+  Unary(GameBool, "dlgSetFocus", SetFocus, GameScalar, "controlID", "Moves the keyboard focus to a control."),
+  Unary(GameNothing, "dlgUpdate", Update, GameString, "variable",
+        "Writes the variable's value into every control bound to it."),
+  Unary(GameBool, "dlgSync", Sync, GameString, "variable",
+        "Reads the controls bound to the variable into it."),
+  Unary(GameBool, "dlgClose", Close, GameScalar, "res",
+        "Closes the current dialog with the result res, unless its onexitdlg code returns false or an array."),
+  Unary(GameBool, "showConsole", ShowConsole, GameBool, "mode", "Creates (true) or frees (false) the console."),
+  Unary(GameString, "setTimer", SetTimer, GameArray, "[timeout, code]",
+        "Runs code on the current dialog every timeout seconds for as long as the code returns true; returns the "
+        "timer's name.", "\"Timer000003E8\""),
+  Unary(GameBool, "unsetTimer", UnsetTimer, GameString, "name", "Removes a timer of the current dialog."),
+  Unary(GameNothing, "delay", Delay, GameScalar, "time",
+        "Waits time seconds without handling messages; a negative time does not wait."),
+  Unary(GameNothing, "dlgMove", Move, GameArray, "[x, y]", "Moves the current dialog to a screen position."),
+  Unary(GameNothing, "dlgSize", Size, GameArray, "[xs, ys]", "Sets the outer size of the current dialog in pixels."),
+  Unary(GameArray, "dlgMapRect", MapRect, GameArray, "[xs, ys]",
+        "The outer pixel size of a dialog like the current one whose client area measures xs by ys dialog units."),
+};
+
+const NularOperatorRecord NularRecords[] = {
+  Nular(GameBool, "dlgWaitCursor", WaitCursor, "Shows the wait cursor until the next cursor update."),
+  Nular(GameBool, "dlgYield", Yield,
+        "Handles the waiting messages; false when the running event procedure should end."),
+  Nular(GameBool, "dlgStopEvent", StopEvent,
+        "Asks the event procedure running before the newest one, and those after it, to end."),
+  Nular(GameBool, "dlgStopAllEvents", StopAllEvents, "Asks every running event procedure of the dialog to end."),
+  Nular(GameBool, "dlgUnlockParent", UnlockParent, "Enables the owner of the current dialog when it agrees."),
+  Nular(GameArray, "dlgGetDialogRect", GetDialogRect, "[left, top, width, height] of the current dialog."),
+  Nular(GameArray, "dlgGetScreenRect", GetScreenRect,
+        "[left, top, width, height] of the work area of the monitor of the current dialog."),
+};
+// clang-format on
+} // namespace
+
+const BinaryOperatorRecord *const DialogBinaryCommands = BinaryRecords;
+const int DialogBinaryCommandCount = int(std::size(BinaryRecords));
+const UnaryFunctionRecord *const DialogUnaryCommands = UnaryRecords;
+const int DialogUnaryCommandCount = int(std::size(UnaryRecords));
+const NularOperatorRecord *const DialogNularCommands = NularRecords;
+const int DialogNularCommandCount = int(std::size(NularRecords));
+
+void RegisterDialogLibrary(GameState &state)
+{
+  state.RegisterBinaryArray(DialogBinaryCommands, DialogBinaryCommandCount);
+  state.RegisterUnaryArray(DialogUnaryCommands, DialogUnaryCommandCount);
+  state.RegisterNularArray(DialogNularCommands, DialogNularCommandCount);
+}
