@@ -149,6 +149,14 @@ bool WindowDriver::Press(HWND window, int id)
   return true;
 }
 
+bool WindowDriver::Type(HWND window, int id, const std::string &text)
+{
+  HWND item = GetDlgItem(window, id);
+  if (!item || !IsWindowEnabled(item)) return false;
+  DWORD_PTR ignored;
+  return SendMessageTimeoutA(item, WM_SETTEXT, 0, LPARAM(text.c_str()), SMTO_NORMAL, 2000, &ignored) != 0;
+}
+
 bool WindowDriver::SaveScreenshot(HWND window, const std::string &file)
 {
   // Let the window paint itself first (it paints when its thread's queue runs dry).

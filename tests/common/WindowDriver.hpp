@@ -57,6 +57,9 @@ public:
   /// disabled. Returns once the dialog has handled the click, or after a short time
   /// when the click opened a modal window of its own.
   bool Press(HWND window, int id);
+  /// Replaces the text of an item as typing would (the dialog sees the change); false
+  /// when the item is missing or disabled.
+  bool Type(HWND window, int id, const std::string &text);
   /// Writes what the window shows to a 24-bit BMP file; false on failure.
   bool SaveScreenshot(HWND window, const std::string &file);
 

@@ -1,0 +1,162 @@
+// Script dialogs on real windows: scripts run "dialogBox" through the interpreter with
+// the host's libraries while the window driver types into the dialog and presses its
+// buttons, or while the dialog's own init and timer code drives it.
+
+#include "common/WindowDriver.hpp"
+#include "scripthost/ScriptLibraries.hpp"
+
+#include "El/Evaluator/GameState.hpp"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class ScriptDialog : public testing::Test
+{
+protected:
+  UnlGameState state;
+  GameVarSpace space;
+
+  ScriptDialog() { RegisterScriptLibraries(state); }
+
+  /// The text form of the script's result.
+  std::string Run(const std::string &text)
+  {
+    state.BeginContext(&space);
+    GameValue result = state.EvaluateText(text.c_str());
+    state.EndContext();
+    return result.GetText().Data();
+  }
+};
+
+TEST_F(ScriptDialog, InitCodeClosesTheDialogWithItsValue)
+{
+  EXPECT_EQ(Run(R"(dialogBox [100, 50, "Closed by init", ["ok-button", 40, 14], ["init", "dlgClose 7"]])"), "7");
+  // An "onexitdlg" that says no keeps it open; one that says yes lets dlgClose end it.
+  EXPECT_EQ(Run(R"(_r = []; _x = dialogBox [100, 50, "Vetoed", ["ok-button", 40, 14],
+                   ["onexitdlg", "_this < 5"], ["init", "_r set [0, dlgClose 9]; _r set [1, dlgClose 3]; true"]];
+                 [_x, _r])"),
+            "[3,[false,true]]");
+}
+
+TEST_F(ScriptDialog, AnEditedTextLineReachesItsVariableOnOkOnly)
+{
+  const char *script = R"(_t = "old"; _r = dialogBox [200, 60, "Edit", ["textline", 100, 12, "_t", 0],
+                          ["ok-button", 40, 14], ["cancel-button", 40, 14]]; [_r, _t])";
+  for (int button : {IDOK, IDCANCEL})
+  {
+    std::string shown;
+    WindowDriver driver([&](WindowDriver &d) {
+      HWND dialog = d.WaitForWindow("Edit");
+      shown = d.Text(dialog, 1000);
+      d.Type(dialog, 1000, "new");
+      d.Press(dialog, button);
+    });
+    std::string result = Run(script);
+    driver.Join();
+    EXPECT_EQ(shown, "old");
+    EXPECT_EQ(result, button == IDOK ? "[1,\"new\"]" : "[2,\"old\"]");
+  }
+}
+
+TEST_F(ScriptDialog, TypedTextsFollowTheValueRules)
+{
+  // A number variable reads "1,5" as 1.5; "#2*3" is evaluated only where flag 64 allows
+  // it; a text variable keeps "12" as text.
+  std::string result;
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND dialog = d.WaitForWindow("Values");
+    d.Type(dialog, 1000, "1,5");
+    d.Type(dialog, 1001, "#2*3");
+    d.Type(dialog, 1002, "#2*3");
+    d.Type(dialog, 1003, "12");
+    d.Press(dialog, IDOK);
+  });
+  result = Run(R"(_a = 3; _b = 0; _c = 0; _d = "x";
+                  dialogBox [200, 90, "Values", ["textline", 100, 12, "_a", 0], ["break"],
+                    ["textline", 100, 12, "_b", 64], ["break"], ["textline", 100, 12, "_c", 0], ["break"],
+                    ["textline", 100, 12, "_d", 0], ["break"], ["ok-button", 40, 14]];
+                  [_a, _b, _c, _d])");
+  driver.Join();
+  EXPECT_EQ(result, "[1.5,6,\"#2*3\",\"12\"]");
+}
+
+TEST_F(ScriptDialog, TimersFireUntilTheirCodeSaysNo)
+{
+  std::string result = Run(R"(_n = 0; _once = 0; _names = [];
+      _r = dialogBox [100, 50, "Timers", ["ok-button", 40, 14],
+        ["init", "_names = [setTimer [0.02, ""_n = _n + 1; if (_n >= 3) then {dlgClose 5}; _n < 3""],
+                            setTimer [0.01, ""_once = _once + 1; 1""]]; true"]];
+      [_r, _n, _once, _names])");
+  // The counter is the process's: the second timer has the next ID.
+  EXPECT_EQ(result.substr(0, 9), "[5,3,1,[\"");
+  ASSERT_GT(result.size(), 33u);
+  std::string first = result.substr(9, 13), second = result.substr(25, 13);
+  EXPECT_EQ(first.substr(0, 5), "Timer");
+  EXPECT_EQ(std::stoul(second.substr(5), nullptr, 16), std::stoul(first.substr(5), nullptr, 16) + 1);
+}
+
+TEST_F(ScriptDialog, ControlsAreEnabledAndReadBack)
+{
+  bool enabledSeen = true, disabledSeen = true;
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND dialog = d.WaitForWindow("Controls");
+    enabledSeen = d.IsEnabled(dialog, 1000);
+    disabledSeen = d.IsEnabled(dialog, 1001);
+    d.Press(dialog, IDOK);
+  });
+  std::string result = Run(R"(_c = true; _s = 2; _e = [];
+      _r = dialogBox [200, 80, "Controls", ["check-box", 60, 12, "Check", "_c"],
+        ["select", 60, 60, "_s", ["a", "b", "c"]], ["ok-button", 40, 14],
+        ["init", "_e = [1000 dlgEnableControl true, 1001 dlgEnableControl false, 1001 dlgEnableControl false,
+                        5 dlgEnableControl true, dlgGetControls ""_s""];
+                  _c = false; _s = 0; dlgSync ""_c""; dlgSync ""_s""; true"]];
+      [_r, _c, _s, _e])");
+  driver.Join();
+  EXPECT_TRUE(enabledSeen);
+  EXPECT_FALSE(disabledSeen);
+  EXPECT_EQ(result, "[1,true,2,[false,false,true,false,[1001]]]");
+}
+
+TEST_F(ScriptDialog, ListsAreUpdated)
+{
+  std::string rows[3];
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND dialog = d.WaitForWindow("Lists");
+    for (int i = 0; i < 3; i++)
+    {
+      char text[64] = "";
+      LVITEMA item = {};
+      item.iSubItem = 1;
+      item.pszText = text;
+      item.cchTextMax = sizeof(text);
+      SendDlgItemMessageA(dialog, 1002, LVM_GETITEMTEXTA, WPARAM(i), LPARAM(&item));
+      rows[i] = text;
+    }
+    d.Press(dialog, IDOK);
+  });
+  // One tick on the trackbar and an "mclist" without column widths must simply work.
+  std::string result = Run(R"(_l = 0; _multi = [0, 2]; _m = [1]; _k = 17; _counts = [];
+      _r = dialogBox [300, 160, "Lists", ["listbox", 80, 60, "_l", ["x"]],
+        ["multi-listbox", 80, 60, "_multi", ["p", "q", "r"]],
+        ["mclist", 120, 60, "_m", ["<A", "=B", ">C"]], ["break"],
+        ["htrackbar", 100, 20, "_k", 10, 20, 1, 100], ["ok-button", 40, 14],
+        ["init", """_l"" dlgUpdateList [""one"", ""two"", ""three""]; _l = 2; dlgUpdate ""_l"";
+                  _counts = [""_m"" dlgUpdateMCList [[[""a"", ""b""], [""c"", ""d""], [""e"", ""f""], [""g""]], -1, 0],
+                             ""_m"" dlgUpdateMCList [[], 1, 1],
+                             ""_m"" dlgUpdateMCList [[""x"", ""y""], 0, 1],
+                             ""nothing"" dlgUpdateMCList [[]]];
+                  _m = [1]; dlgUpdate ""_m""; true"]];
+      [_r, _l, _multi, _m, _counts, _k])");
+  driver.Join();
+  EXPECT_EQ(rows[0], "y");
+  EXPECT_EQ(rows[1], "f");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(result, "[1,2,[0,2],[1],[4,3,3,-1],17]");
+}
+
+} // namespace
