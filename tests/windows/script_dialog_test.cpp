@@ -159,4 +159,44 @@ TEST_F(ScriptDialog, ListsAreUpdated)
   EXPECT_EQ(result, "[1,2,[0,2],[1],[4,3,3,-1],17]");
 }
 
+TEST_F(ScriptDialog, EventsSeeTheControlsAndButtonsClose)
+{
+  // Typing raises "onchange" after the controls were read; a button's "onclick" closes.
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND dialog = d.WaitForWindow("Events");
+    d.Type(dialog, 1000, "abc");
+    d.Press(dialog, 1001);
+  });
+  std::string result = Run(R"(_t = ""; _seen = [];
+      _r = dialogBox [200, 60, "Events", ["textline", 100, 12, "_t", 0], ["onchange", "_seen = _seen + [_t]; true"],
+        ["button", 40, 14, "Done"], ["onclick", "dlgClose 11"]];
+      [_r, _seen])");
+  driver.Join();
+  EXPECT_EQ(result, "[11,[\"abc\"]]");
+}
+
+TEST_F(ScriptDialog, ALongEventLetsTimersRunAndEndsWhenTheDialogCloses)
+{
+  // The init code pumps messages until it is asked to stop: the timer's dlgClose asks.
+  std::string result = Run(R"(_ticks = 0; _rounds = 0; _stop = [];
+      _r = dialogBox [100, 50, "Yield", ["ok-button", 40, 14],
+        ["init", "dlgStopEvent; setTimer [0.01, ""_ticks = _ticks + 1; if (_ticks == 3) then {dlgClose 4}; _ticks < 3""];
+                  while {dlgYield} do {_rounds = _rounds + 1}; _stop = [dlgYield]; true"]];
+      [_r, _ticks, _rounds > 0, _stop])");
+  EXPECT_EQ(result, "[4,3,true,[false]]");
+}
+
+TEST_F(ScriptDialog, MessageBoxesAnswerWithTheButton)
+{
+  std::string caption;
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND box = d.WaitForWindow("Message from script.");
+    caption = d.Text(box, 0);
+    d.Press(box, IDOK);
+  });
+  EXPECT_EQ(Run(R"(messageBox ["Done", 0])"), "1");
+  driver.Join();
+  EXPECT_EQ(caption, "Message from script.");
+}
+
 } // namespace
