@@ -1,0 +1,100 @@
+// Double polygons (two planar regions with the same outline corners) and duplicate
+// faces (faces with the same points in any order, found through a B-tree of keys).
+#include "Es/Containers/BTree.hpp"
+#include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/PolygonRegions.hpp"
+#include "modellib/tools/RegionGrowth.hpp"
+
+#include <algorithm>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+struct FaceKey
+{
+  int points[MaxFaceVertices] = {};
+  int count = 0;
+};
+
+struct FaceKeyCompare
+{
+  int operator()(const FaceKey &a, const FaceKey &b) const
+  {
+    if (a.count != b.count) return a.count < b.count ? -1 : 1;
+    for (int k = 0; k < a.count; ++k)
+      if (a.points[k] != b.points[k]) return a.points[k] < b.points[k] ? -1 : 1;
+    return 0;
+  }
+};
+
+FaceKey MakeFaceKey(const ObjFace &face)
+{
+  FaceKey key;
+  key.count = UsedVertices(face);
+  for (int k = 0; k < key.count; ++k) key.points[k] = face.vs[k].point;
+  std::sort(key.points, key.points + key.count);
+  return key;
+}
+
+} // namespace
+
+void SelectDuplicateFaces(ObjectData &level, Selection *sel)
+{
+  BTree<FaceKey, FaceKeyCompare> seen(BTreeDefaultDegree);
+  Selection found(&level);
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    if (sel && !sel->FaceSelected(f)) continue;
+    const ObjFace &face = level.Face(f);
+    FaceKey key = MakeFaceKey(face);
+    if (!seen.Find(key))
+    {
+      seen.Add(key);
+      continue;
+    }
+    for (int k = 0; k < key.count; ++k) found.SetPointWeightByte(face.vs[k].point, 255);
+  }
+  if (sel)
+  {
+    sel->Weights() = found.Weights();
+    sel->FaceFlagArray() = found.FaceFlagArray();
+  }
+  else
+    level.UseSelection(0, found);
+}
+
+void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in)
+{
+  Selection input(in ? *in : level.GetSelection());
+  Selection done(&level);
+  FaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph);
+  AutoArray<PolygonRegion> regions;
+  AutoArray<int> outline;
+  outline.Resize(RegionOutlineSize);
+  for (int i = 0; i < level.NFaces(); ++i)
+  {
+    if (!input.FaceSelected(i) || done.FaceSelected(i)) continue;
+    Selection region(&level);
+    int length = FindPolygonRegion(level, i, graph, outline.Data(), RegionDefaultFlags, &region, nullptr);
+    done += region;
+    regions.Append().Build(outline.Data(), length, region, level);
+  }
+  out.Clear();
+  for (int a = 0; a < regions.Size(); ++a)
+    for (int b = a + 1; b < regions.Size(); ++b)
+    {
+      const AutoArray<int> &pa = regions[a].points, &pb = regions[b].points;
+      if (pa.Size() != pb.Size()) continue;
+      bool all = true;
+      for (int k = 0; k < pa.Size() && all; ++k) all = pb.Find(pa[k]) >= 0;
+      if (!all) continue;
+      for (int f : regions[a].faces) out.SetFaceSelected(f);
+      for (int f : regions[b].faces) out.SetFaceSelected(f);
+    }
+}
+
+} // namespace KorvaneLib

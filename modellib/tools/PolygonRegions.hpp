@@ -1,0 +1,87 @@
+#pragma once
+// Planar polygon regions of a level: growing a region of coplanar, alike faces and
+// taking its outline, triangulating a polygon of points by ear clipping, re-tesselating
+// the planar regions of the selection, finding double polygons and duplicate faces, and
+// shifting texture coordinates.
+
+#include "Es/Containers/Array.hpp"
+#include "modellib/FaceGraph.hpp"
+#include "modellib/ObjectData.hpp"
+#include "support/RString.hpp"
+
+namespace KorvaneLib
+{
+
+/// A region of the polygon tools: its kept outline points, its faces, the texture
+/// coordinates of each outline point (u, v: two floats per entry of points) and the
+/// names of its first face.
+struct PolygonRegion
+{
+  AutoArray<int> points;
+  AutoArray<int> faces;
+  AutoArray<float> mapping;
+  RString texture;
+  RString material;
+
+  /// Points: the outline's corners (entries where the outline turns by more than about
+  /// 18 degrees, and enough others to keep three per loop); faces: those flagged in
+  /// faces.
+  void Build(const int *outline, int length, const Selection &regionFaces, const ObjectData &level);
+  /// Texture and material of the first face; each point takes the coordinates of the
+  /// last face of the list that uses it.
+  void LoadMapping(const ObjectData &level);
+};
+
+/// Bits of the region flags word.
+constexpr int RegionToleranceMask = 0x0F; // n: the normals agree within 0.1^n
+constexpr int RegionSameTexture = 0x10;
+constexpr int RegionSameMaterial = 0x20;
+constexpr int RegionSameFlags = 0x40;
+constexpr int RegionSameMapping = 0x80;
+/// The flags every polygon tool passes: all four tests, tolerance 0.01.
+constexpr int RegionDefaultFlags = 0xF2;
+
+/// x^n by repeated squaring; 1 / x^|n| for a negative n; x^0 = 1.
+float IntPow(float x, int n);
+
+/// Grows the region of faces around seed across the graph (faces alike as flags asks,
+/// with normals within the tolerance of the seed's, at most RegionMaxFaces faces, each
+/// flagged in out when given, only faces flagged in restrict when given) and writes its
+/// outline into outline (RegionOutlineSize entries): loops of point indices separated by
+/// -1. Returns the number of entries written; a longer outline is cut.
+int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
+                      const Selection *restrict);
+/// Appends triangles that cover the polygon of the n points (in order around it) by
+/// ear clipping, with the winding of the polygon, the coordinates of mapping (u, v per
+/// point) and the names when given; each is flagged in the current selection. Fewer
+/// than four points make one face. True.
+bool TriangulatePolygon(ObjectData &level, const int *points, int n, const float *mapping, const char *texture,
+                        const char *material);
+/// "simplifyPoly": every planar region of the current selection is re-triangulated
+/// from its outline corners: interior points and nearly straight outline points that
+/// no other face uses disappear. Leaves the empty named selections
+/// "temp_RetesellatePolygons_faces" and "temp_RetesellatePolygons_points", an empty
+/// current selection and no point that no face uses.
+void RetesellatePolygons(ObjectData &level);
+/// Replaces the faces of Q around every point of Q's faces that keep does not hold by a
+/// triangulation of the ring around the point; removed faces are flagged in faceMarks,
+/// removed points weighted in pointMarks (both optional).
+void RetriangulateAroundPoints(ObjectData &level, const Selection &keep, const Selection &regionFaces,
+                               Selection *faceMarks, Selection *pointMarks);
+/// out: the faces of every pair of regions (grown from the faces of in, or of the
+/// current selection) whose kept outlines hold the same points. in may be out.
+void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in);
+/// The points of every face that repeats the points of an earlier face (in any order)
+/// among all faces or those of sel; the result replaces sel, or the current selection
+/// when sel is null. No face is selected in the result.
+void SelectDuplicateFaces(ObjectData &level, Selection *sel);
+/// "UVInto01": selected faces whose smallest u or v lies outside [0, 1) are moved by
+/// whole units so that it lies inside.
+void ShiftUVInto01(ObjectData &level);
+/// "UVFromPoly": across every region of alike, coplanar selected faces, each face's
+/// coordinates are moved by whole units to continue those of the face it joins from.
+void ShiftUVFromPolygons(ObjectData &level);
+
+} // namespace KorvaneLib
+
+LIB_RELOCATABLE(KorvaneLib::PolygonRegion);

@@ -1,0 +1,107 @@
+// Sharp edges from the geometry (by angle), from the selection, from smoothing-group
+// masks and from the stored normals.
+#include "modellib/FaceGraph.hpp"
+#include "modellib/FaceT.hpp"
+#include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/Topology.hpp"
+
+#include <cmath>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+bool NoSharpEdge(const void *, int, int)
+{
+  return false;
+}
+
+// The face graph over all faces, with no edge sharp.
+void PlainFaceGraph(const ObjectData &level, FaceAdjacency &graph)
+{
+  BuildFaceAdjacency(level, graph, NoSharpEdge, nullptr, nullptr);
+}
+
+} // namespace
+
+void AutoSharp(ObjectData &level, float angle)
+{
+  const float c = float(std::cos(double(angle))), s = float(std::sin(double(angle)));
+  const float threshold = LengthOrZero(Vector3P(c + 1, s, 0));
+  FaceAdjacency graph;
+  PlainFaceGraph(level, graph);
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    if (!level.GetSelection().FaceSelected(f)) continue;
+    FaceT ff(level, f);
+    Vector3P nf = ff.CalculateNormal();
+    for (int e = graph.Begin(f); e < graph.End(f); ++e)
+    {
+      int g = graph.list[e];
+      FaceT fg(level, g);
+      if (!(LengthOrZero(nf + fg.CalculateNormal()) < threshold)) continue;
+      int n = UsedVertices(level.Face(f));
+      for (int k = 0; k < n; ++k)
+      {
+        int v = ff.GetPoint(k), u = ff.GetPoint((k + 1) % n);
+        if (fg.ContainsEdge(u, v)) level.AddSharpEdge(u, v);
+      }
+    }
+  }
+}
+
+void MakeSharp(ObjectData &level)
+{
+  const Selection &sel = level.GetSelection();
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    const ObjFace &face = level.Face(f);
+    int n = UsedVertices(face);
+    for (int k = 0; k < n; ++k)
+    {
+      int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
+      if (sel.PointSelected(a) && sel.PointSelected(b)) level.AddSharpEdge(a, b);
+    }
+  }
+  level.RecalcNormals();
+}
+
+void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks)
+{
+  FaceAdjacency graph;
+  PlainFaceGraph(level, graph);
+  for (int i = 0; i < level.NFaces(); ++i)
+    for (int e = graph.Begin(i); e < graph.End(i); ++e)
+    {
+      int j = graph.list[e];
+      if (j <= i || (masks[i] & masks[j]) != 0) continue;
+      int d, c;
+      if (FaceT(level, i).FindReversedEdge(FaceT(level, j), d, c)) level.AddSharpEdge(d, c);
+    }
+  level.SortSharpEdges();
+}
+
+void SharpEdgesFromNormals(ObjectData &level)
+{
+  FaceAdjacency graph;
+  PlainFaceGraph(level, graph);
+  level.ClearSharpEdges();
+  auto normalAt = [&](const FaceT &face, int k) {
+    int n = face.GetNormal(k);
+    return n >= 0 && n < level.NNormals() ? level.Normal(n) : Vector3P(0, 0, 0);
+  };
+  for (int a = 0; a < level.NFaces(); ++a)
+    for (int e = graph.Begin(a); e < graph.End(a); ++e)
+    {
+      FaceT fa(level, a), fb(level, graph.list[e]);
+      int i, ia, c, j;
+      if (!fa.SharedEdge(fb, i, ia, c, j)) continue;
+      // fa's vertex i meets fb's vertex c, fa's vertex ia meets fb's vertex j
+      if (normalAt(fa, i).Distance2(normalAt(fb, c)) > 0.01f || normalAt(fa, ia).Distance2(normalAt(fb, j)) > 0.01f)
+        level.AddSharpEdge(fa.GetPoint(i), fa.GetPoint(ia));
+    }
+}
+
+} // namespace KorvaneLib

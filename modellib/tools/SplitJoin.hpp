@@ -1,0 +1,23 @@
+#pragma once
+// Splitting the selected quads into triangles and joining selected triangle pairs into
+// quads ("selected": a non-zero face flag in the current selection).
+
+#include "modellib/ObjectData.hpp"
+
+namespace KorvaneLib
+{
+
+/// "triangulatesel": every selected quad (a, b, c, d) keeps (a, b, c) and a new face
+/// (a, c, d) with the same names, flags and coordinates is appended, selected in the
+/// current selection and in every named selection that holds the quad (not hidden, not
+/// locked). Sets dirty.
+void TriangulateSelection(ObjectData &level);
+/// "squarizesel": from the last selected face down, each selected triangle is joined
+/// with the highest lower selected triangle that shares an edge run the other way, has
+/// a normal within about 2.5 degrees, the same normal indices and coordinates at the
+/// shared points, and makes a flat convex quad; the quad takes the place of the lower
+/// face, the higher one is deleted. Faces of tried pairs may be left rotated. A level
+/// without normals gets (0, 1, 0).
+void SquarizeSelection(ObjectData &level);
+
+} // namespace KorvaneLib

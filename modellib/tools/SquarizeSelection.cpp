@@ -1,0 +1,78 @@
+// "squarizesel": selected triangle pairs become quads where that gives a flat convex
+// quad with continuous normals and mapping.
+#include "modellib/FaceT.hpp"
+#include "modellib/tools/SplitJoin.hpp"
+
+#include <cmath>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+// Rotates the triangle until vertex first is vertex 0; follow moves along.
+void RotateToFront(FaceT &face, int &first, int &follow)
+{
+  while (first != 0)
+  {
+    face.ShiftVertices();
+    first = (first + 2) % 3;
+    follow = (follow + 2) % 3;
+  }
+}
+
+// Tries to join triangle a into triangle p; true when a was deleted.
+bool TryJoin(ObjectData &level, int a, int p)
+{
+  FaceT fa(level, a), fp(level, p);
+  if (fa.N() != 3 || fp.N() != 3) return false;
+  int qa[2], qp[2], found = 0;
+  for (int j = 0; j < 3 && found < 2; ++j)
+  {
+    int k = fp.FindPoint(fa.GetPoint(j));
+    if (k < 0) continue;
+    qa[found] = j;
+    qp[found] = k;
+    ++found;
+  }
+  if (found < 2) return false;
+  if (!(fa.CalculateNormal().DotProduct(fp.CalculateNormal()) >= 0.999f)) return false;
+  if (qp[0] == qp[1]) return false;
+  if (fa.GetNormal(qa[0]) != fp.GetNormal(qp[0]) || fa.GetNormal(qa[1]) != fp.GetNormal(qp[1])) return false;
+  if (!(std::fabs(fa.GetU(qa[0]) - fp.GetU(qp[0])) <= 0.001f)) return false;
+  if (!(std::fabs(fa.GetV(qa[1]) - fp.GetV(qp[1])) <= 0.001f)) return false;
+  RotateToFront(fa, qa[0], qa[1]);
+  RotateToFront(fp, qp[0], qp[1]);
+  if (qa[1] == qp[1]) return false; // the shared edge runs the same way in both
+  int x = qp[1] == 1 ? 2 : 1;
+  FaceT quad(fa);
+  quad.SetN(4);
+  if (qa[1] == 1)
+  {
+    quad.CopyVertex(3, 2);
+    quad.CopyVertex(2, 1);
+    fp.CopyVertexTo(quad, 1, x);
+  }
+  else
+    fp.CopyVertexTo(quad, 3, x);
+  if (!quad.IsConvexPlanar()) return false;
+  quad.CopyTo(fp);
+  level.DeleteFace(a);
+  return true;
+}
+
+} // namespace
+
+void SquarizeSelection(ObjectData &level)
+{
+  for (int a = level.NFaces() - 1; a >= 0; --a)
+  {
+    if (!level.GetSelection().FaceSelected(a)) continue;
+    for (int p = a - 1; p >= 0; --p)
+      if (level.GetSelection().FaceSelected(p) && TryJoin(level, a, p)) break;
+  }
+  if (level.NNormals() == 0) level.NewNormal();
+}
+
+} // namespace KorvaneLib

@@ -1,0 +1,77 @@
+#pragma once
+// The topology tools: open edges and their closing, connected components, convex hulls
+// and convexity, sharp edges and smoothing groups. Each reports through the current
+// selection, the named selections, the faces it adds or the sharp-edge list.
+//
+// The plane test: a point passes a face's plane when it lies on the side that the
+// face's normal (by its vertex order) points to, or less than 0.001 from the plane; so
+// a closed convex body whose face normals point into it passes every test, and the
+// hull is built in that orientation.
+
+#include "Es/Containers/Array.hpp"
+#include "modellib/CEdges.hpp"
+#include "modellib/ObjectData.hpp"
+
+namespace KorvaneLib
+{
+
+/// "checkclosed": the current selection holds the two points of every edge that is not
+/// run exactly as often in one direction as in the other (boundary edges, edges of
+/// three faces, edges two faces run the same way).
+void CheckClosed(ObjectData &level);
+/// "closetopo": selects the points of open edges, appends selected triangles that
+/// close them (smallest first, none along a nearly straight corner), joins coplanar
+/// pairs into quads and rebuilds the normals.
+void CloseTopology(ObjectData &level);
+
+/// Saves every connected component of the level (points connected through face edges,
+/// with the faces whose points all belong to it, less the filter's points and faces)
+/// as "Component01", "Component02", ... after deleting the old ones; a point of no face
+/// is a component of its own. The current selection is kept. Returns the number of
+/// components (also those that found no free slot).
+int CreateComponents(ObjectData &level, const Selection *filter);
+/// "removecompo": deletes every named selection whose name starts with "Component" or
+/// "cc_" (with case).
+void RemoveComponents(ObjectData &level);
+/// "checkconvexcompo": the current selection holds the points that break the
+/// convexity of their component.
+void CheckConvexComponents(ObjectData &level);
+/// Current selection: its points behind the plane of one of its faces; when there is
+/// none, the points of its faces that repeat an earlier face.
+void SelectNonConvexPoints(ObjectData &level);
+/// "compoconvexhull": every component is replaced by its convex hull.
+void ComponentsConvexHull(ObjectData &level);
+/// Builds the convex hull of the points of the current selection as selected faces;
+/// points on nearly straight lines between two others and points left inside are
+/// deleted. Logs "Some closed edge is opened." when the hull meets an edge it has
+/// closed already.
+void ComponentConvexHull(ObjectData &level);
+/// Whether the triangle x, y, z can be a face of the hull of the current selection.
+bool IsHullFace(const ObjectData &level, int x, int y, int z);
+
+/// "checkconvexity": the sharp-edge list becomes the concave edges, and their points are
+/// selected; when there are none, the points of repeated faces.
+void CheckConvexity(ObjectData &level);
+/// Enters into table (one list per point) every edge that a face shares with a
+/// neighbour that has a vertex behind the face's plane.
+void FindConcaveEdges(const ObjectData &level, CEdges &table);
+/// The sharp-edge list and the current selection from the table.
+void ConcaveEdgesToSharp(ObjectData &level, const CEdges &table);
+
+/// "autosharp": edges between a selected face and a neighbour whose normals differ by
+/// more than the angle (radians) become sharp. Normals are not rebuilt.
+void AutoSharp(ObjectData &level, float angle);
+/// "makesharp": every face edge with both points selected becomes sharp; then the
+/// normals are rebuilt.
+void MakeSharp(ObjectData &level);
+/// "smoothgroups": one 32-bit mask per face (masks is sized to the face count); faces
+/// joined by smooth edges share a bit, groups that touch get different bits. True.
+bool SmoothGroups(ObjectData &level, AutoArray<int> &masks);
+/// Sharp edges between neighbouring faces whose masks share no bit; the list is kept
+/// sorted.
+void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks);
+/// The sharp-edge list rebuilt: edges across which the stored normals of a shared
+/// point differ (squared distance above 0.01).
+void SharpEdgesFromNormals(ObjectData &level);
+
+} // namespace KorvaneLib
