@@ -1,0 +1,282 @@
+// Topology tools: closedness and closing, components, hulls, convexity, sharp edges and
+// smoothing groups.
+
+#include "GeomFixtures.hpp"
+#include "common/MessageCapture.hpp"
+#include "modellib/tools/Topology.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace
+{
+
+using namespace GeomFixtures;
+
+int FaceCount(const ObjectData &level, int n)
+{
+  int count = 0;
+  for (int f = 0; f < level.NFaces(); ++f) count += level.Face(f).n == n;
+  return count;
+}
+
+TEST(Topology, ClosednessBeforeAndAfterClosing)
+{
+  struct Case
+  {
+    const char *name;
+    void (*make)(ObjectData &);
+    int openPoints;
+  };
+  const Case cases[] = {
+    {"open quad", [](ObjectData &l) {
+       AddPoints(l, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(1, 1, 0), Vector3P(0, 1, 0)});
+       AddFace(l, {0, 1, 2, 3});
+     }, 4},
+    {"tetrahedron", [](ObjectData &l) {
+       AddPoints(l, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1)});
+       for (auto f : {std::initializer_list<int>{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}}) AddFace(l, f);
+     }, 0},
+    {"cube", [](ObjectData &l) { Cube(l); }, 0},
+    {"cube without a face", [](ObjectData &l) {
+       Cube(l);
+       l.DeleteFace(5);
+     }, 4},
+    {"two faces running an edge the same way", [](ObjectData &l) {
+       AddPoints(l, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, -1, 0)});
+       AddFace(l, {0, 1, 2});
+       AddFace(l, {0, 1, 3});
+     }, 4},
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData level;
+    c.make(level);
+    CheckClosed(level);
+    EXPECT_EQ(int(SelectedPoints(level).size()), c.openPoints) << c.name;
+  }
+  // closing the open quad and the open cube
+  for (int k : {0, 3})
+  {
+    ObjectData level;
+    cases[k].make(level);
+    int before = level.NFaces();
+    CloseTopology(level);
+    EXPECT_GT(level.NFaces(), before) << cases[k].name;
+    EXPECT_GT(level.NNormals(), 0) << cases[k].name;
+    CheckClosed(level);
+    EXPECT_TRUE(SelectedPoints(level).empty()) << cases[k].name;
+  }
+  // the open quad's two closing triangles are coplanar and join into one quad
+  ObjectData quad;
+  cases[0].make(quad);
+  CloseTopology(quad);
+  EXPECT_EQ(quad.NFaces(), 2);
+  EXPECT_EQ(FaceCount(quad, 4), 2);
+}
+
+TEST(Topology, ComponentsOfTwoCubesAndAPoint)
+{
+  ObjectData level;
+  Cube(level);
+  Cube(level, Vector3P(5, 0, 0));
+  AddPoints(level, {Vector3P(10, 0, 0)});
+  Selection old(&level);
+  level.SaveNamedSelection("Component07", &old);
+  level.SaveNamedSelection("cc_old", &old);
+  level.SaveNamedSelection("comp", &old);
+  level.GetSelection().SetPointWeightByte(3, 9);
+  EXPECT_EQ(CreateComponents(level, nullptr), 3);
+  EXPECT_EQ(level.GetSelection().PointWeight(3), 9); // the current selection is kept
+  const NamedSelection *c1 = level.GetNamedSelectionByName("Component01");
+  const NamedSelection *c3 = level.GetNamedSelectionByName("Component03");
+  ASSERT_TRUE(c1 && level.GetNamedSelectionByName("Component02") && c3);
+  EXPECT_EQ(c1->NPoints(), 8);
+  EXPECT_EQ(c1->NFaces(), 6);
+  EXPECT_EQ(c3->NPoints(), 1);
+  EXPECT_TRUE(c3->PointSelected(16));
+  EXPECT_EQ(level.FindNamedSelection("Component07"), -1);
+  EXPECT_EQ(level.FindNamedSelection("cc_old"), -1);
+  EXPECT_GE(level.FindNamedSelection("comp"), 0);
+
+  // a filter takes its points and faces out of every component
+  Selection filter(&level);
+  for (int i = 8; i < 16; ++i) filter.SetPointWeightByte(i, 255);
+  for (int f = 6; f < 12; ++f) filter.SetFaceSelected(f);
+  EXPECT_EQ(CreateComponents(level, &filter), 2);
+  RemoveComponents(level);
+  EXPECT_EQ(level.FindNamedSelection("Component01"), -1);
+}
+
+TEST(Topology, ComponentsOfALargeStripUseNoDeepRecursion)
+{
+  ObjectData level;
+  const int n = 200000;
+  level.ReservePoints(n + 1);
+  for (int i = 0; i <= n; ++i) level.Point(i).x = float(i);
+  level.ReserveFaces(n);
+  for (int f = 0; f < n; ++f)
+  {
+    level.Face(f).n = 3;
+    level.Face(f).vs[0].point = f;
+    level.Face(f).vs[1].point = f + 1;
+    level.Face(f).vs[2].point = f;
+  }
+  EXPECT_EQ(CreateComponents(level, nullptr), 1);
+}
+
+TEST(Topology, HullOfACubesCornersWithAnInteriorPoint)
+{
+  ObjectData level;
+  for (int k = 0; k < 8; ++k) AddPoints(level, {Vector3P(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f)});
+  AddPoints(level, {Vector3P(0.2f, 0.1f, -0.3f)});
+  SelectAll(level);
+  {
+    MessageCapture messages;
+    ComponentConvexHull(level);
+    EXPECT_TRUE(messages.lines.empty());
+  }
+  EXPECT_EQ(level.NPoints(), 8); // the interior point is gone
+  ASSERT_EQ(level.NFaces(), 6);
+  EXPECT_EQ(FaceCount(level, 4), 6);
+  CheckClosed(level);
+  EXPECT_TRUE(SelectedPoints(level).empty());
+  // the hull's faces face inwards: every corner passes every face's plane
+  CheckConvexComponents(level);
+  EXPECT_TRUE(SelectedPoints(level).empty());
+  EXPECT_EQ(CreateComponents(level, nullptr), 1);
+}
+
+TEST(Topology, EveryComponentBecomesItsHull)
+{
+  ObjectData level;
+  Cube(level);
+  Cube(level, Vector3P(5, 0, 0));
+  level.Point(7).SetPosition(Vector3P(0.2f, 0.2f, 0.2f)); // a dent in the first cube
+  AddFace(level, {0, 7, 1});                                // keeps the dent connected
+  ComponentsConvexHull(level);
+  EXPECT_EQ(level.NPoints(), 15); // the dent point lies inside the hull of the others
+  CheckConvexComponents(level);
+  EXPECT_TRUE(SelectedPoints(level).empty());
+  EXPECT_GE(level.FindNamedSelection("Component02"), 0);
+}
+
+TEST(Topology, HullThinsStraightLinesAndLeavesFlatSetsAlone)
+{
+  ObjectData line;
+  AddPoints(line, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(2, 0, 0)});
+  SelectAll(line);
+  ComponentConvexHull(line);
+  EXPECT_EQ(line.NPoints(), 2); // the middle point is thinned; no face for two points
+  EXPECT_EQ(line.NFaces(), 0);
+}
+
+TEST(Topology, NonConvexPointsAndConcaveEdges)
+{
+  ObjectData box;
+  Cube(box);
+  CheckConvexity(box);
+  EXPECT_EQ(box.NSharpEdges(), 0);
+  EXPECT_TRUE(SelectedPoints(box).empty());
+
+  // the same box with its faces turned outwards: every edge is concave
+  ObjectData outwards;
+  Cube(outwards);
+  for (int f = 0; f < 6; ++f) std::swap(outwards.Face(f).vs[1], outwards.Face(f).vs[3]);
+  CheckConvexity(outwards);
+  EXPECT_EQ(outwards.NSharpEdges(), 12);
+  EXPECT_EQ(SelectedPoints(outwards).size(), 8u);
+
+  // a repeated face is reported when nothing is concave
+  ObjectData twice;
+  Cube(twice);
+  AddFace(twice, {0, 1, 3, 2});
+  CheckConvexity(twice);
+  EXPECT_EQ(SelectedPoints(twice), (std::vector<int>{0, 1, 2, 3}));
+
+  ObjectData dented;
+  Cube(dented);
+  dented.Point(7).SetPosition(Vector3P(0.5f, 0.5f, 0.5f)); // corner pushed inwards
+  CheckConvexComponents(dented);
+  EXPECT_FALSE(SelectedPoints(dented).empty());
+}
+
+TEST(Topology, AutoSharpOnACube)
+{
+  struct Case
+  {
+    float degrees;
+    int sharp;
+  };
+  for (Case c : {Case{30, 12}, Case{100, 0}, Case{89, 12}})
+  {
+    ObjectData level;
+    Cube(level);
+    SelectAll(level);
+    AutoSharp(level, c.degrees * 3.1415927f / 180);
+    EXPECT_EQ(level.NSharpEdges(), c.sharp) << c.degrees;
+  }
+}
+
+TEST(Topology, MakeSharpFromTheSelection)
+{
+  ObjectData level;
+  Cube(level);
+  for (int p : {0, 1, 3, 2}) level.GetSelection().SetPointWeightByte(p, 255);
+  MakeSharp(level);
+  EXPECT_EQ(level.NSharpEdges(), 4);
+  EXPECT_GT(level.NNormals(), 8); // the face of the four points has normals of its own
+}
+
+TEST(Topology, SmoothingGroups)
+{
+  ObjectData sharp;
+  Cube(sharp);
+  SelectAll(sharp);
+  AutoSharp(sharp, 30 * 3.1415927f / 180);
+  AutoArray<int> masks;
+  EXPECT_TRUE(SmoothGroups(sharp, masks));
+  ASSERT_EQ(masks.Size(), 6);
+  for (int m : masks) EXPECT_EQ(m & (m - 1), 0) << m; // one bit each
+  for (int f = 0; f < 6; ++f)
+    for (int g = f + 1; g < 6; ++g)
+    {
+      bool touch = false;
+      for (int k = 0; k < 4; ++k)
+        for (int l = 0; l < 4; ++l) touch |= sharp.Face(f).vs[k].point == sharp.Face(g).vs[l].point;
+      if (touch)
+      {
+        EXPECT_NE(masks[f], masks[g]) << f << " " << g;
+      }
+    }
+
+  ObjectData smooth;
+  Cube(smooth);
+  SmoothGroups(smooth, masks);
+  for (int m : masks) EXPECT_EQ(m, 1);
+
+  // the conversions back: groups that share no bit give sharp edges
+  SharpEdgesFromSmoothGroups(smooth, masks.Data());
+  EXPECT_EQ(smooth.NSharpEdges(), 0);
+  int separate[6] = {1, 2, 2, 1, 4, 4}; // opposite faces share a bit
+  SharpEdgesFromSmoothGroups(smooth, separate);
+  EXPECT_EQ(smooth.NSharpEdges(), 12);
+}
+
+TEST(Topology, SharpEdgesFromStoredNormals)
+{
+  ObjectData level;
+  Cube(level);
+  level.RecalcNormals();
+  SharpEdgesFromNormals(level);
+  EXPECT_EQ(level.NSharpEdges(), 0); // one normal per corner
+  for (int f = 0; f < 6; ++f)
+    for (int k = 0; k < 4; ++k) level.AddSharpEdge(level.Face(f).vs[k].point, level.Face(f).vs[(k + 1) % 4].point);
+  level.RecalcNormals();
+  level.ClearSharpEdges();
+  SharpEdgesFromNormals(level);
+  EXPECT_EQ(level.NSharpEdges(), 12);
+}
+
+} // namespace
