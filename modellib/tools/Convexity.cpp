@@ -14,7 +14,7 @@ void FindConcaveEdges(const ObjectData &level, CEdges &table)
   table.SetVertices(level.NPoints());
   table.Clear();
   FaceAdjacency graph;
-  BuildFaceAdjacency(level, graph, [](const void *, int, int) { return false; }, nullptr, nullptr);
+  BuildPlainFaceGraph(level, graph);
   ObjectData &mutableLevel = const_cast<ObjectData &>(level); // accessors read only here
   for (int f = 0; f < level.NFaces(); ++f)
   {

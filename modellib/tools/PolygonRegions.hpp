@@ -41,6 +41,9 @@ constexpr int RegionSameMapping = 0x80;
 /// The flags every polygon tool passes: all four tests, tolerance 0.01.
 constexpr int RegionDefaultFlags = 0xF2;
 
+/// The face graph over all faces with no edge sharp (the graph of the region tools).
+void BuildPlainFaceGraph(const ObjectData &level, FaceAdjacency &graph);
+
 /// x^n by repeated squaring; 1 / x^|n| for a negative n; x^0 = 1.
 float IntPow(float x, int n);
 

@@ -44,7 +44,4 @@ void GrowRegion(const ObjectData &level, int seed, const FaceAdjacency &graph, c
   }
 }
 
-/// The face graph over all faces with no sharp edge.
-void BuildPlainFaceGraph(const ObjectData &level, FaceAdjacency &graph);
-
 } // namespace KorvaneLib

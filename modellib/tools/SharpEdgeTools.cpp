@@ -3,6 +3,7 @@
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include <cmath>
@@ -10,28 +11,12 @@
 namespace KorvaneLib
 {
 
-namespace
-{
-
-bool NoSharpEdge(const void *, int, int)
-{
-  return false;
-}
-
-// The face graph over all faces, with no edge sharp.
-void PlainFaceGraph(const ObjectData &level, FaceAdjacency &graph)
-{
-  BuildFaceAdjacency(level, graph, NoSharpEdge, nullptr, nullptr);
-}
-
-} // namespace
-
 void AutoSharp(ObjectData &level, float angle)
 {
   const float c = float(std::cos(double(angle))), s = float(std::sin(double(angle)));
   const float threshold = LengthOrZero(Vector3P(c + 1, s, 0));
   FaceAdjacency graph;
-  PlainFaceGraph(level, graph);
+  BuildPlainFaceGraph(level, graph);
   for (int f = 0; f < level.NFaces(); ++f)
   {
     if (!level.GetSelection().FaceSelected(f)) continue;
@@ -71,7 +56,7 @@ void MakeSharp(ObjectData &level)
 void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks)
 {
   FaceAdjacency graph;
-  PlainFaceGraph(level, graph);
+  BuildPlainFaceGraph(level, graph);
   for (int i = 0; i < level.NFaces(); ++i)
     for (int e = graph.Begin(i); e < graph.End(i); ++e)
     {
@@ -86,7 +71,7 @@ void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks)
 void SharpEdgesFromNormals(ObjectData &level)
 {
   FaceAdjacency graph;
-  PlainFaceGraph(level, graph);
+  BuildPlainFaceGraph(level, graph);
   level.ClearSharpEdges();
   auto normalAt = [&](const FaceT &face, int k) {
     int n = face.GetNormal(k);

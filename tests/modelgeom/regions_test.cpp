@@ -1,0 +1,272 @@
+// Planar regions, polygon triangulation, re-tesselation, double polygons, duplicate
+// faces and texture-coordinate shifts.
+
+#include "GeomFixtures.hpp"
+#include "modellib/FaceT.hpp"
+#include "modellib/tools/PolygonRegions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using namespace GeomFixtures;
+
+// A flat grid of w x h unit quads in the plane z = 0, wound so that their normals
+// agree; point (i, j) has index j (w + 1) + i.
+void Grid(ObjectData &level, int w, int h)
+{
+  for (int j = 0; j <= h; ++j)
+    for (int i = 0; i <= w; ++i) AddPoints(level, {Vector3P(float(i), float(j), 0)});
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+    {
+      int p = j * (w + 1) + i;
+      AddFace(level, {p, p + 1, p + w + 2, p + w + 1});
+    }
+}
+
+// The summed signed area of the faces (a triangle's normal sum is three times its
+// doubled area vector).
+float SignedArea(ObjectData &level)
+{
+  float sum = 0;
+  for (int f = 0; f < level.NFaces(); ++f) sum += FaceT(level, f).NormalSum().Z() / 6;
+  return sum;
+}
+
+TEST(Regions, IntPowByRepeatedSquaring)
+{
+  struct Case
+  {
+    float x;
+    int n;
+    float expected;
+  };
+  for (Case c : {Case{0.1f, 2, 0.1f * 0.1f}, Case{2, 10, 1024}, Case{2, -2, 0.25f}, Case{7, 0, 1}, Case{-3, 3, -27}})
+    EXPECT_FLOAT_EQ(IntPow(c.x, c.n), c.expected) << c.x << "^" << c.n;
+}
+
+TEST(Regions, OutlineOfAGrid)
+{
+  ObjectData level;
+  Grid(level, 3, 3);
+  FaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph);
+  int outline[RegionOutlineSize];
+  Selection region(&level);
+  int n = FindPolygonRegion(level, 4, graph, outline, RegionDefaultFlags, &region, nullptr);
+  EXPECT_EQ(std::vector<int>(outline, outline + n), (std::vector<int>{0, 1, 2, 3, 7, 11, 15, 14, 13, 12, 8, 4}));
+  EXPECT_EQ(region.NFaces(), 9);
+
+  PolygonRegion kept;
+  kept.Build(outline, n, region, level);
+  EXPECT_EQ(std::vector<int>(kept.points.begin(), kept.points.end()), (std::vector<int>{0, 3, 15, 12}));
+  EXPECT_EQ(kept.faces.Size(), 9);
+}
+
+TEST(Regions, RegionsStopAtTextureFlagsAndBends)
+{
+  struct Case
+  {
+    const char *name;
+    void (*change)(ObjectData &);
+    int faces;
+  };
+  const Case cases[] = {
+    {"alike", [](ObjectData &) {}, 2},
+    {"other texture, other case", [](ObjectData &l) { FaceT(l, 1).SetTexture("A.PAA"); }, 2},
+    {"other texture", [](ObjectData &l) { FaceT(l, 1).SetTexture("b.paa"); }, 1},
+    {"other material", [](ObjectData &l) { FaceT(l, 1).SetMaterial("m.rvmat"); }, 1},
+    {"other flags", [](ObjectData &l) { l.Face(1).flags = 8; }, 1},
+    {"bent", [](ObjectData &l) { l.Point(2).z = 0.3f; l.Point(5).z = 0.3f; }, 1},
+    {"mapping jumps", [](ObjectData &l) { l.GetActiveUVSet()->Set(0, 1, UVPair{0.5f, 0}); }, 1},
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData level;
+    Grid(level, 2, 1);
+    for (int f = 0; f < 2; ++f) FaceT(level, f).SetTexture("a.paa");
+    c.change(level);
+    FaceAdjacency graph;
+    BuildPlainFaceGraph(level, graph);
+    int outline[RegionOutlineSize];
+    Selection region(&level);
+    FindPolygonRegion(level, 0, graph, outline, RegionDefaultFlags, &region, nullptr);
+    EXPECT_EQ(region.NFaces(), c.faces) << c.name;
+  }
+}
+
+TEST(Regions, LongRegionsAndOutlinesAreCut)
+{
+  ObjectData level;
+  Grid(level, 1100, 1);
+  FaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph);
+  int outline[RegionOutlineSize];
+  Selection region(&level);
+  int n = FindPolygonRegion(level, 0, graph, outline, RegionDefaultFlags, &region, nullptr);
+  EXPECT_EQ(region.NFaces(), RegionMaxFaces);
+  EXPECT_EQ(n, RegionOutlineSize);
+}
+
+TEST(Regions, TriangulatingAConvexQuad)
+{
+  // A trapezoid given from its 45-degree corner: the first candidate ear (1, 2, 3) has
+  // a smallest angle of 18.4 degrees and loses to the ear (2, 3, 0) with 26.6.
+  ObjectData level;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(3, 0, 0), Vector3P(2, 1, 0), Vector3P(0, 1, 0)});
+  const int polygon[] = {1, 2, 3, 0};
+  const float mapping[] = {1, 0, 1, 1, 0, 1, 0, 0}; // per polygon entry
+  EXPECT_TRUE(TriangulatePolygon(level, polygon, 4, mapping, "t.paa", "m.rvmat"));
+  ASSERT_EQ(level.NFaces(), 2);
+  EXPECT_EQ(FacePoints(level, 0), (std::vector<int>{2, 3, 0}));
+  EXPECT_EQ(FacePoints(level, 1), (std::vector<int>{1, 2, 0}));
+  EXPECT_STREQ(level.Face(0).texture.Data(), "t.paa");
+  EXPECT_STREQ(level.Face(1).material.Data(), "m.rvmat");
+  EXPECT_FLOAT_EQ(level.GetActiveUVSet()->Get(1, 0).u, 0); // point 3's mapping
+  EXPECT_FLOAT_EQ(level.GetActiveUVSet()->Get(1, 0).v, 1);
+  EXPECT_EQ(SelectedFaces(level), (std::vector<int>{0, 1}));
+}
+
+TEST(Regions, TriangulationKeepsTheWindingAndCoversConcavePolygons)
+{
+  // an L of six corners, given both ways round
+  const Vector3P corners[] = {Vector3P(0, 0, 0), Vector3P(2, 0, 0), Vector3P(2, 1, 0),
+                              Vector3P(1, 1, 0), Vector3P(1, 2, 0), Vector3P(0, 2, 0)};
+  for (bool reversed : {false, true})
+  {
+    ObjectData level;
+    for (const Vector3P &c : corners) AddPoints(level, {c});
+    int polygon[6];
+    for (int i = 0; i < 6; ++i) polygon[i] = reversed ? 5 - i : i;
+    TriangulatePolygon(level, polygon, 6, nullptr, nullptr, nullptr);
+    ASSERT_EQ(level.NFaces(), 4);
+    float area = SignedArea(level);
+    EXPECT_FLOAT_EQ(std::fabs(area), 3) << reversed;
+    for (int f = 0; f < 4; ++f)
+      EXPECT_EQ(FaceT(level, f).NormalSum().Z() > 0, !reversed) << reversed << " face " << f;
+  }
+}
+
+TEST(Regions, NearlyStraightPolygonStillGetsANormal)
+{
+  ObjectData level;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0.01f, 0), Vector3P(2, 0, 0), Vector3P(1, -0.01f, 0)});
+  const int polygon[] = {0, 1, 2, 3};
+  TriangulatePolygon(level, polygon, 4, nullptr, nullptr, nullptr);
+  EXPECT_EQ(level.NFaces(), 2);
+  for (int f = 0; f < 2; ++f) EXPECT_LT(FaceT(level, f).NormalSum().Z(), 0);
+}
+
+TEST(Regions, PlanarGridSimplifiedToItsOutline)
+{
+  ObjectData level;
+  Grid(level, 3, 3);
+  SelectAll(level);
+  RetesellatePolygons(level);
+  EXPECT_EQ(level.NPoints(), 4);
+  EXPECT_EQ(level.NFaces(), 2);
+  EXPECT_FLOAT_EQ(SignedArea(level), 9); // the grid's area, its winding kept
+  const NamedSelection *faces = level.GetNamedSelectionByName("temp_RetesellatePolygons_faces");
+  const NamedSelection *points = level.GetNamedSelectionByName("temp_RetesellatePolygons_points");
+  ASSERT_TRUE(faces && points);
+  EXPECT_TRUE(faces->IsEmpty());
+  EXPECT_TRUE(points->IsEmpty());
+  EXPECT_TRUE(level.GetSelection().IsEmpty());
+}
+
+TEST(Regions, SimplifyKeepsSingleTrianglesAndSharedStraightPoints)
+{
+  ObjectData triangle;
+  AddPoints(triangle, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(7, 7, 7)});
+  AddFace(triangle, {0, 1, 2});
+  SelectAll(triangle);
+  RetesellatePolygons(triangle);
+  EXPECT_EQ(triangle.NFaces(), 1);
+  EXPECT_EQ(FacePoints(triangle, 0), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(triangle.NPoints(), 3); // the loose point goes too
+
+  // two quads side by side, only the first selected: point 1 lies straight on the
+  // selected outline but the other quad uses it, so it stays
+  ObjectData shared;
+  Grid(shared, 2, 1);
+  shared.GetSelection().SetFaceSelected(0);
+  shared.GetSelection().SelectPointsFromFaces();
+  RetesellatePolygons(shared);
+  EXPECT_EQ(shared.NPoints(), 6);
+  EXPECT_EQ(shared.NFaces(), 2);
+}
+
+TEST(Regions, DoublePolygonsAndDuplicateFaces)
+{
+  ObjectData level;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(1, 1, 0), Vector3P(0, 1, 0), Vector3P(5, 5, 0)});
+  AddFace(level, {0, 1, 2, 3});
+  AddFace(level, {3, 2, 1, 0}); // the back side
+  AddFace(level, {0, 1, 4});
+  SelectAll(level);
+  SelectDoublePolygons(level, level.GetSelection(), nullptr);
+  EXPECT_EQ(SelectedFaces(level), (std::vector<int>{0, 1}));
+
+  SelectDuplicateFaces(level, nullptr);
+  EXPECT_EQ(SelectedPoints(level), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_TRUE(SelectedFaces(level).empty());
+
+  // only the later of two faces is reported: its points, not the other face's extra one
+  ObjectData twice;
+  AddPoints(twice, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1)});
+  AddFace(twice, {0, 1, 2});
+  AddFace(twice, {0, 1, 3});
+  AddFace(twice, {2, 0, 1});
+  Selection sel(&twice);
+  sel.SelectAll();
+  SelectDuplicateFaces(twice, &sel);
+  EXPECT_EQ(sel.NPoints(), 3);
+  EXPECT_FALSE(sel.PointSelected(3));
+}
+
+TEST(Regions, TextureCoordinatesIntoTheUnitSquare)
+{
+  struct Case
+  {
+    float umin;
+    float shifted;
+  };
+  for (Case c : {Case{1, 0}, Case{0.999f, 0.999f}, Case{-0.5f, 0.5f}, Case{3.25f, 0.25f}})
+  {
+    ObjectData level;
+    AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0)});
+    AddFace(level, {0, 1, 2});
+    SetUVs(level, 0, {{c.umin, 0.5f}, {c.umin + 1, 0.5f}, {c.umin, 0.75f}});
+    SelectAll(level);
+    ShiftUVInto01(level);
+    EXPECT_FLOAT_EQ(level.GetActiveUVSet()->Get(0, 0).u, c.shifted) << c.umin;
+    EXPECT_FLOAT_EQ(level.GetActiveUVSet()->Get(0, 0).v, 0.5f) << c.umin;
+  }
+}
+
+TEST(Regions, MappingContinuedAcrossARegion)
+{
+  struct Case
+  {
+    const char *name;
+    float offset; // the second quad's coordinates, off by this in u
+    float u;      // its u at the shared edge afterwards
+  };
+  for (Case c : {Case{"whole units", 3, 1}, Case{"a fraction", 0.5f, 1.5f}})
+  {
+    ObjectData level;
+    Grid(level, 2, 1);
+    SetUVs(level, 0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    SetUVs(level, 1, {{1 + c.offset, 0}, {2 + c.offset, 0}, {2 + c.offset, 1}, {1 + c.offset, 1}});
+    SelectAll(level);
+    ShiftUVFromPolygons(level);
+    EXPECT_FLOAT_EQ(level.GetActiveUVSet()->Get(0, 0).u, 0) << c.name; // the seed stays
+    EXPECT_FLOAT_EQ(level.GetActiveUVSet()->Get(0, 1).u, c.u) << c.name;
+  }
+}
+
+} // namespace
