@@ -270,3 +270,41 @@ TEST(Regions, MappingContinuedAcrossARegion)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace GeomFixtures;
+
+// A million faces in one region: the growth keeps its queue and visited bits on the
+// heap, whatever the size of the model.
+TEST(Regions, AMillionFacesInOneMappingRegion)
+{
+  ObjectData level;
+  const int w = 1000;
+  level.ReservePoints((w + 1) * (w + 1));
+  for (int j = 0; j <= w; ++j)
+    for (int i = 0; i <= w; ++i) level.Point(j * (w + 1) + i).SetPosition(Vector3P(float(i), float(j), 0));
+  level.ReserveFaces(w * w);
+  ObjUVSet *uv = level.GetActiveUVSet();
+  for (int j = 0; j < w; ++j)
+    for (int i = 0; i < w; ++i)
+    {
+      int f = j * w + i, p = j * (w + 1) + i;
+      ObjFace &face = level.Face(f);
+      face.n = 4;
+      const int corners[4] = {p, p + 1, p + w + 2, p + w + 1};
+      for (int k = 0; k < 4; ++k)
+      {
+        face.vs[k].point = corners[k];
+        // every face mapped on its own unit square: whole units apart from its neighbours
+        uv->Set(k, f, UVPair{float(k == 1 || k == 2), float(k >= 2)});
+      }
+    }
+  SelectAll(level);
+  ShiftUVFromPolygons(level);
+  EXPECT_FLOAT_EQ(uv->Get(0, w * w - 1).u, float(w - 1));
+  EXPECT_FLOAT_EQ(uv->Get(0, w * w - 1).v, float(w - 1));
+}
+
+} // namespace
