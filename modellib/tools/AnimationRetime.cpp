@@ -7,11 +7,17 @@ namespace KorvaneLib
 namespace
 {
 
+/// A phase is a frame when its time is at least the limit (a NaN time is not).
+bool IsFrame(const AnimationPhase &phase)
+{
+  return phase.GetTime() >= AnimationFrameMinTime;
+}
+
 int CountFrames(const ObjectData &level)
 {
   int n = 0;
   for (int i = 0; i < level.NAnimations(); ++i)
-    if (level.GetAnimation(i)->GetTime() >= AnimationFrameMinTime) ++n;
+    if (IsFrame(*level.GetAnimation(i))) ++n;
   return n;
 }
 
@@ -39,7 +45,7 @@ bool mirroranim(ObjectData &level)
     for (int i = 0; i < level.NAnimations(); ++i)
     {
       AnimationPhase *phase = level.GetAnimation(i);
-      if (phase->GetTime() < AnimationFrameMinTime) continue;
+      if (!IsFrame(*phase)) continue;
       phase->SetTime((1.0f - a) - a * float(j));
       ++j;
     }
@@ -56,7 +62,7 @@ void NormalizeAnimation(ObjectData &level)
   for (int i = 0; i < level.NAnimations(); ++i)
   {
     AnimationPhase *phase = level.GetAnimation(i);
-    if (phase->GetTime() < AnimationFrameMinTime) continue;
+    if (!IsFrame(*phase)) continue;
     phase->SetTime(float(k) * step);
     ++k;
   }

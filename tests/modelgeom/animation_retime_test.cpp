@@ -95,6 +95,28 @@ TEST(Mirror, ReversesTheFramesAndLeavesTheReference)
   EXPECT_NEAR(times[3], 2.0f / 3, 1e-6);
 }
 
+TEST(Mirror, TimesThatAreNotNumbersAreNoFrames)
+{
+  const float nan = std::nanf("");
+  ObjectData level;
+  AddPhases(level, {-0.5f, nan, 0, 1});
+  mirroranim(level);
+  // Two frames: times 1/2 and 0; the NaN phase sorts last and keeps its time.
+  EXPECT_EQ(Origins(level), (std::vector<int>{0, 3, 2, 1}));
+  std::vector<float> times = Times(level);
+  EXPECT_EQ(times[1], 0.0f);
+  EXPECT_EQ(times[2], 0.5f);
+  EXPECT_TRUE(std::isnan(times[3]));
+
+  ObjectData other;
+  AddPhases(other, {nan, 0.2f, 0.9f});
+  NormalizeAnimation(other);
+  times = Times(other);
+  EXPECT_TRUE(std::isnan(times[0]));
+  EXPECT_EQ(times[1], 0.0f);
+  EXPECT_EQ(times[2], 1.0f);
+}
+
 TEST(Normalize, SpreadsTheFramesOverZeroToOneInListOrder)
 {
   struct Case
