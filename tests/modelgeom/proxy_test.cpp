@@ -138,19 +138,39 @@ TEST(ProxyInsert, FacesThatAreNoTrianglesGiveTheIdentity)
   }
 }
 
-TEST(ProxyInsert, AllNumbersTakenFailsPromptly)
+TEST(ProxyInsert, NoFreeNameOrSlotFailsPromptly)
 {
+  struct Case
+  {
+    const char *what;
+    int names;
+    bool proxyNames;
+  };
+  const Case cases[] = {
+    {"every number of the path taken", MaxProxyNumber, true},
+    {"every slot taken", MaxNamedSelections, false},
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData level;
+    Selection empty(&level);
+    for (int i = 1; i <= c.names; ++i)
+    {
+      std::string name = c.proxyNames ? ProxyName("data\\tree.ext", i) : "s" + std::to_string(i);
+      ASSERT_TRUE(level.SaveNamedSelection(name.c_str(), &empty));
+    }
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(InsertProxy(level, "data\\tree.ext", nullptr, nullptr)) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+    // The triangle stays; the current selection is not replaced.
+    EXPECT_EQ(level.NFaces(), 1) << c.what;
+    EXPECT_EQ(level.GetSelection().NPoints(), 0) << c.what;
+  }
+  // Numbers are counted per path: another path still has its own.
   ObjectData level;
   Selection empty(&level);
-  for (int number = 1; number <= MaxProxyNumber; ++number)
-    ASSERT_TRUE(level.SaveNamedSelection(ProxyName("data\\tree.ext", number).c_str(), &empty));
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(InsertProxy(level, "data\\tree.ext", nullptr, nullptr));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  // The triangle stays; the current selection is not replaced.
-  EXPECT_EQ(level.NFaces(), 1);
-  EXPECT_EQ(level.GetSelection().NPoints(), 0);
-  // Another path still has its numbers.
+  for (int i = 1; i <= MaxProxyNumber; ++i)
+    level.SaveNamedSelection(ProxyName("data\\tree.ext", i).c_str(), &empty);
   EXPECT_TRUE(InsertProxy(level, "data\\bush.ext", nullptr, nullptr));
   EXPECT_STREQ(level.NamedSelectionName(MaxProxyNumber), "proxy:\\data\\bush.001");
 }
