@@ -24,6 +24,20 @@ namespace
 /// The next script timer ID; never reset while the process runs.
 int TheNextTimerId = DialogLimits::FirstTimerId;
 
+/// The dialog whose event or timer code runs; empty (after the FOREIGN report) when
+/// there is none.
+struct CurrentDialog
+{
+  DialogWindow::Handle window = 0;
+  DialogRecord *record = nullptr;
+
+  explicit CurrentDialog(GameState *state)
+  {
+    if (!FindCurrentDialog(state, window, record)) record = nullptr;
+  }
+  explicit operator bool() const { return record != nullptr; }
+};
+
 void ReportBadArray(GameState *state, const char *expected)
 {
   state->SetEvalError(EvalType, "Array", expected);
@@ -61,27 +75,24 @@ DialogWindow::Handle CurrentOwner(GameState *state)
 
 GameValue EnableControl(GameState *state, const GameValue &id, const GameValue &enable)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  return GameValue(DialogWindow::EnableControl(window, Round(id.GetScalar()), enable.GetBool()) > 0);
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  return GameValue(DialogWindow::EnableControl(dialog.window, Round(id.GetScalar()), enable.GetBool()) > 0);
 }
 
 GameValue VisibleControl(GameState *state, const GameValue &id, const GameValue &visible)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  return GameValue(DialogWindow::ShowControl(window, Round(id.GetScalar()), visible.GetBool()) > 0);
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  return GameValue(DialogWindow::ShowControl(dialog.window, Round(id.GetScalar()), visible.GetBool()) > 0);
 }
 
 GameValue UpdateList(GameState *state, const GameValue &name, const GameValue &items)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue(false);
-  DialogWindow::ReloadListItems(window, *record, name.GetString(), items.GetArray());
-  DialogWindow::Repaint(window);
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue(false);
+  DialogWindow::ReloadListItems(dialog.window, *dialog.record, name.GetString(), items.GetArray());
+  DialogWindow::Repaint(dialog.window);
   return GameValue(true);
 }
 
@@ -95,9 +106,8 @@ GameValue UpdateMCList(GameState *state, const GameValue &name, const GameValue 
   }
   int first = args.Size() >= 2 ? Round(args[1].GetScalar()) : -1;
   int count = args.Size() >= 3 ? Round(args[2].GetScalar()) : -1;
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue(false);
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue(false);
 
   GameValue held = args[0]; // the rows stay alive while the list changes
   const GameArrayType &newItems = held.GetArray();
@@ -106,7 +116,7 @@ GameValue UpdateMCList(GameState *state, const GameValue &name, const GameValue 
 
   RString wanted = name.GetString();
   const DialogControl *control = nullptr;
-  DialogControlWalk walk(record->_controls);
+  DialogControlWalk walk(dialog.record->_controls);
   while (const DialogControl *c = walk.Next())
     if (c->_name == wanted)
     {
@@ -116,11 +126,11 @@ GameValue UpdateMCList(GameState *state, const GameValue &name, const GameValue 
   if (!control) return GameValue(-1.0f);
   int id = control->_id;
 
-  if (first < 0) first = DialogWindow::ListRowCount(window, id);
-  if (count < 0) count = DialogWindow::ListRowCount(window, id) - first;
+  if (first < 0) first = DialogWindow::ListRowCount(dialog.window, id);
+  if (count < 0) count = DialogWindow::ListRowCount(dialog.window, id) - first;
   if (count < rows)
   {
-    for (int i = count; i < rows; i++) DialogWindow::ListInsertEmptyRow(window, id, first);
+    for (int i = count; i < rows; i++) DialogWindow::ListInsertEmptyRow(dialog.window, id, first);
     count = rows;
   }
   for (int i = 0; i < rows; i++)
@@ -130,11 +140,11 @@ GameValue UpdateMCList(GameState *state, const GameValue &name, const GameValue 
     {
       const GameValue &field = fields[j];
       RString text = field.GetType() == GameString ? field.GetString() : field.GetText();
-      DialogWindow::ListSetText(window, id, first + i, j, text);
+      DialogWindow::ListSetText(dialog.window, id, first + i, j, text);
     }
   }
-  for (int row = first + count - 1; row >= first + rows; row--) DialogWindow::ListDeleteRow(window, id, row);
-  return GameValue(float(DialogWindow::ListRowCount(window, id)));
+  for (int row = first + count - 1; row >= first + rows; row--) DialogWindow::ListDeleteRow(dialog.window, id, row);
+  return GameValue(float(DialogWindow::ListRowCount(dialog.window, id)));
 }
 
 // --- Unary ---------------------------------------------------------------------------
@@ -172,12 +182,11 @@ GameValue MessageBox(GameState *state, const GameValue &arg)
 
 GameValue GetControls(GameState *state, const GameValue &name)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   RString wanted = name.GetString();
   GameArrayType ids;
-  DialogControlWalk walk(record->_controls);
+  DialogControlWalk walk(dialog.record->_controls);
   while (const DialogControl *c = walk.Next())
     if (c->_name == wanted) ids.Add(GameValue(float(c->_id)));
   return GameValue(ids);
@@ -185,43 +194,39 @@ GameValue GetControls(GameState *state, const GameValue &name)
 
 GameValue SetFocus(GameState *state, const GameValue &id)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  return GameValue(DialogWindow::FocusControl(window, Round(id.GetScalar())));
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  return GameValue(DialogWindow::FocusControl(dialog.window, Round(id.GetScalar())));
 }
 
 GameValue Update(GameState *state, const GameValue &name)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  DialogWindow::UpdateControlsFromVariable(*record, window, name.GetString());
-  DialogWindow::Repaint(window);
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  DialogWindow::UpdateControlsFromVariable(*dialog.record, dialog.window, name.GetString());
+  DialogWindow::Repaint(dialog.window);
   return GameValue(true);
 }
 
 GameValue Sync(GameState *state, const GameValue &name)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   RString wanted = name.GetString();
   // The IDs first: reading a control sets a variable, which a debugger may watch.
   AutoArray<int> ids;
-  DialogControlWalk walk(record->_controls);
+  DialogControlWalk walk(dialog.record->_controls);
   while (const DialogControl *c = walk.Next())
     if (c->_name == wanted) ids.Add(c->_id);
-  for (int id : ids) DialogWindow::ReadControlValue(window, id, *record);
+  for (int id : ids) DialogWindow::ReadControlValue(dialog.window, id, *dialog.record);
   return GameValue();
 }
 
 GameValue Close(GameState *state, const GameValue &res)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  return GameValue(CloseScriptDialog(window, *record, Round(res.GetScalar())));
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  return GameValue(CloseScriptDialog(dialog.window, *dialog.record, Round(res.GetScalar())));
 }
 
 GameValue ShowConsole(GameState *, const GameValue &mode)
@@ -237,16 +242,15 @@ GameValue SetTimer(GameState *state, const GameValue &arg)
     ReportBadArray(state, "[timeout, code]");
     return GameValue();
   }
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   int id = TheNextTimerId;
   uint32_t ms = uint32_t(DialogValues::DelayMilliseconds(items[0].GetScalar()));
-  if (!DialogWindow::StartTimer(window, id, ms)) return GameValue("");
+  if (!DialogWindow::StartTimer(dialog.window, id, ms)) return GameValue("");
   DialogTimer timer;
   timer._id = id;
   timer._value = items[1];
-  record->_timers.Add(timer);
+  dialog.record->_timers.Add(timer);
   TheNextTimerId = id == 0x7FFFFFFF ? DialogLimits::FirstTimerId : id + 1;
   return GameValue(DialogValues::TimerName(id));
 }
@@ -255,13 +259,12 @@ GameValue UnsetTimer(GameState *state, const GameValue &name)
 {
   int id;
   if (!DialogValues::ParseTimerName(name.GetString(), id)) return GameValue(false);
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   DialogTimer key;
   key._id = id;
-  if (record->_timers.Find(key)) record->_timers.Remove(key);
-  return GameValue(DialogWindow::StopTimer(window, id));
+  if (dialog.record->_timers.Find(key)) dialog.record->_timers.Remove(key);
+  return GameValue(DialogWindow::StopTimer(dialog.window, id));
 }
 
 GameValue Delay(GameState *, const GameValue &time)
@@ -273,33 +276,30 @@ GameValue Delay(GameState *, const GameValue &time)
 
 GameValue Move(GameState *state, const GameValue &arg)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   int x, y;
-  if (ReadPair(state, arg, x, y)) DialogWindow::MoveDialog(window, x, y);
+  if (ReadPair(state, arg, x, y)) DialogWindow::MoveDialog(dialog.window, x, y);
   return GameValue();
 }
 
 GameValue Size(GameState *state, const GameValue &arg)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   int width, height;
-  if (ReadPair(state, arg, width, height)) DialogWindow::SizeDialog(window, width, height);
+  if (ReadPair(state, arg, width, height)) DialogWindow::SizeDialog(dialog.window, width, height);
   return GameValue();
 }
 
 GameValue MapRect(GameState *state, const GameValue &arg)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   int width, height;
   if (!ReadPair(state, arg, width, height)) return GameValue();
   int outWidth, outHeight;
-  DialogWindow::MapDialogSize(window, width, height, outWidth, outHeight);
+  DialogWindow::MapDialogSize(dialog.window, width, height, outWidth, outHeight);
   GameArrayType size;
   size.Add(GameValue(float(outWidth)));
   size.Add(GameValue(float(outHeight)));
@@ -316,57 +316,51 @@ GameValue WaitCursor(GameState *)
 
 GameValue Yield(GameState *state)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  DialogWindow::PumpMessages(window);
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  DialogWindow::PumpMessages(dialog.window);
   // The record outlives every event procedure of its dialog, so it is still there.
-  return GameValue(record->_depth < record->_stopLevel);
+  return GameValue(dialog.record->_depth < dialog.record->_stopLevel);
 }
 
 GameValue StopEvent(GameState *state)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  if (record->_depth > 1) record->_stopLevel = record->_depth - 1;
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  if (dialog.record->_depth > 1) dialog.record->_stopLevel = dialog.record->_depth - 1;
   return GameValue();
 }
 
 GameValue StopAllEvents(GameState *state)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  record->_stopLevel = 1;
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  dialog.record->_stopLevel = 1;
   return GameValue();
 }
 
 GameValue UnlockParent(GameState *state)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
-  return GameValue(DialogWindow::UnlockParent(window, state) >= 0);
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
+  return GameValue(DialogWindow::UnlockParent(dialog.window, state) >= 0);
 }
 
 GameValue GetDialogRect(GameState *state)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   int rect[4];
-  DialogWindow::DialogRect(window, rect);
+  DialogWindow::DialogRect(dialog.window, rect);
   return RectValue(rect);
 }
 
 GameValue GetScreenRect(GameState *state)
 {
-  DialogWindow::Handle window;
-  DialogRecord *record;
-  if (!FindCurrentDialog(state, window, record)) return GameValue();
+  CurrentDialog dialog(state);
+  if (!dialog) return GameValue();
   int rect[4];
-  DialogWindow::WorkArea(window, rect);
+  DialogWindow::WorkArea(dialog.window, rect);
   return RectValue(rect);
 }
 

@@ -186,7 +186,8 @@ private:
                            const DialogClass &cls);
   const char *Event(int target, int code, const GameValue &value);
   void BeginBlock();
-  void EndBlock();
+  /// "end-block" keeps the line height, "end-subframe" takes the saved one back.
+  void PopBlock(bool lineHeight);
   void BeginSubframe(const GameArrayType &item);
   void EndSubframe();
 };
@@ -274,9 +275,9 @@ void DescriptionReader::BeginBlock()
   _runMark = -1;
 }
 
-void DescriptionReader::EndBlock()
+void DescriptionReader::PopBlock(bool lineHeight)
 {
-  // The line height stays; an empty stack reports the array's failure and changes nothing.
+  // An empty stack reports the array's failure and changes nothing.
   if (_blocks.Size() > 0)
   {
     const LayoutBlock &top = _blocks.Last();
@@ -284,6 +285,7 @@ void DescriptionReader::EndBlock()
     _layout.right = top.right;
     _layout.savedX = top.savedX;
     _layout.savedY = top.savedY;
+    if (lineHeight) _layout.lineHeight = top.lineHeight;
   }
   _blocks.Delete(_blocks.Size() - 1);
   _runMark = -1;
@@ -306,17 +308,7 @@ void DescriptionReader::EndSubframe()
 {
   _layout.y = _layout.savedY;
   _layout.x = _layout.savedX;
-  if (_blocks.Size() > 0)
-  {
-    const LayoutBlock &top = _blocks.Last();
-    _layout.left = top.left;
-    _layout.right = top.right;
-    _layout.savedX = top.savedX;
-    _layout.savedY = top.savedY;
-    _layout.lineHeight = top.lineHeight;
-  }
-  _blocks.Delete(_blocks.Size() - 1);
-  _runMark = -1;
+  PopBlock(true);
 }
 
 const char *DescriptionReader::Item(const GameArrayType &item)
@@ -352,7 +344,7 @@ const char *DescriptionReader::Item(const GameArrayType &item)
   }
   if (is("end-block", 1))
   {
-    EndBlock();
+    PopBlock(false);
     return nullptr;
   }
   if (is("move-to", 3))

@@ -199,4 +199,51 @@ TEST_F(ScriptDialog, MessageBoxesAnswerWithTheButton)
   EXPECT_EQ(caption, "Message from script.");
 }
 
+TEST_F(ScriptDialog, GeometryOfTheDialog)
+{
+  // A dialog 100 x 50 units is as large as dlgMapRect says a window of its kind is.
+  std::string result = Run(R"(_before = []; _map = []; _rect = []; _screen = [];
+      _r = dialogBox [100, 50, "Geometry", ["ok-button", 40, 14],
+        ["init", "_before = dlgGetDialogRect; _map = dlgMapRect [100, 50]; dlgMove [10, 20]; dlgSize [300, 200];
+                  _rect = dlgGetDialogRect; _screen = dlgGetScreenRect; dlgClose 1; true"]];
+      [_r, (_before select 2) == (_map select 0), (_before select 3) == (_map select 1), (_map select 0) > 100,
+       _rect, (_screen select 2) > 0])");
+  EXPECT_EQ(result, "[1,true,true,true,[10,20,300,200],true]");
+}
+
+TEST_F(ScriptDialog, ADialogOpenedFromEventCodeIsOwnedByTheDialogAndCanUnlockIt)
+{
+  std::string result = Run(R"(_inner = -9; _u = []; _owner = [];
+      _r = dialogBox [120, 50, "Outer", ["ok-button", 40, 14],
+        ["init", "_inner = dialogBox [100, 40, ""Inner"", [""ok-button"", 40, 14],
+                    [""init"", ""_u = [dlgUnlockParent]; dlgClose 3; true""]]; dlgClose 8; true"]];
+      [_r, _inner, _u])");
+  EXPECT_EQ(result, "[8,3,[true]]");
+}
+
+TEST_F(ScriptDialog, FocusEventsFollowTheChangedFlag)
+{
+  std::string result = Run(R"(_log = []; _t = "a"; _u = "";
+      _r = dialogBox [200, 60, "Focus", ["textline", 80, 12, "_t", 0],
+        ["onenter", "_log = _log + [""enter""]; true"], ["onexit", "_log = _log + [""exit""]; true"],
+        ["onexitchanged", "_log = _log + [""changed "" + _t]; true"],
+        ["textline", 80, 12, "_u", 0], ["onenter", "_log = _log + [""enter2""]; true"],
+        ["init", "dlgSetFocus 1000; _t = ""b""; dlgUpdate ""_t""; dlgSetFocus 1001; dlgSetFocus 1000; dlgSetFocus 1001;
+                  dlgClose 1; true"]];
+      _log)");
+  // Only the first exit comes after a change.
+  EXPECT_EQ(result, "[\"enter\",\"changed b\",\"exit\",\"enter2\",\"enter\",\"exit\",\"enter2\"]");
+}
+
+TEST_F(ScriptDialog, ABurstOfListChangesGivesOneChangeEvent)
+{
+  std::string result = Run(R"(_m = []; _changes = 0;
+      _r = dialogBox [200, 100, "Burst", ["mclist", 150, 60, "_m", ["A", "B"], [0.5, 0.5]],
+        ["onchange", "_changes = _changes + 1; dlgClose 6; true"],
+        ["init", """_m"" dlgUpdateMCList [[[""a""], [""b""], [""c""]], -1, 0]; _m = [0, 2]; dlgUpdate ""_m"";
+                  _m = [1]; dlgUpdate ""_m""; true"]];
+      [_r, _changes, _m])");
+  EXPECT_EQ(result, "[6,1,[1]]");
+}
+
 } // namespace
