@@ -71,6 +71,6 @@ void HullQhullProgram(benchmark::State &state)
   for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
   std::remove(file.c_str());
 }
-BENCHMARK(HullQhullProgram)->Arg(256)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HullQhullProgram)->Arg(256)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

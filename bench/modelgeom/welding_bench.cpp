@@ -57,7 +57,7 @@ void WeldMeshoptRemap(benchmark::State &state)
 {
   const int n = int(state.range(0));
   std::vector<float> xyz = TwinGrid(n, 0.0f);
-  std::vector<unsigned> remap(size_t(n));
+  std::vector<unsigned> remap(static_cast<size_t>(n));
   for (auto _ : state)
   {
     size_t unique = meshopt_generateVertexRemap(remap.data(), nullptr, size_t(n), xyz.data(), size_t(n), 3 * sizeof(float));

@@ -11,6 +11,9 @@
 #include "support/AppFrame.hpp"
 #include "support/ProgressBar.hpp"
 
+#include <set>
+#include <utility>
+
 
 namespace KorvaneLib
 {
@@ -68,19 +71,43 @@ bool ThinOnePoint(ObjectData &level)
   return false;
 }
 
+// IsHullFace over a fixed list of the selected points. Whether any point fails does
+// not depend on the order of the tests, so the point that failed last is tried first:
+// most triangles that are no hull face fail on it at once.
+class HullTest
+{
+  const ObjectData &_level;
+  const AutoArray<int> &_points;
+  int _lastFailed = 0;
+
+public:
+  HullTest(const ObjectData &level, const AutoArray<int> &points) : _level(level), _points(points) {}
+
+  bool operator()(int x, int y, int z)
+  {
+    if (x == y || y == z || x == z) return false;
+    Vector3P px = PointPos(_level, x), py = PointPos(_level, y), pz = PointPos(_level, z);
+    float cosine;
+    if (CosineOf(py - px, pz - px, cosine) && std::fabs(cosine) >= 0.999f) return false;
+    Vector3P n = TriangleNormalSum(px, py, pz);
+    const int count = _points.Size();
+    for (int k = 0; k < count; ++k)
+    {
+      int at = (_lastFailed + k) % count;
+      if (PassesPlane(PointPos(_level, _points[at]), n, px)) continue;
+      _lastFailed = at;
+      return false;
+    }
+    return true;
+  }
+};
+
 } // namespace
 
 bool IsHullFace(const ObjectData &level, int x, int y, int z)
 {
-  if (x == y || y == z || x == z) return false;
-  Vector3P px = PointPos(level, x), py = PointPos(level, y), pz = PointPos(level, z);
-  float cosine;
-  if (CosineOf(py - px, pz - px, cosine) && std::fabs(cosine) >= 0.999f) return false;
-  Vector3P n = TriangleNormalSum(px, py, pz);
-  const Selection &sel = level.GetSelection();
-  for (int i = 0; i < level.NPoints(); ++i)
-    if (sel.PointSelected(i) && !PassesPlane(PointPos(level, i), n, px)) return false;
-  return true;
+  AutoArray<int> points = SelectedPoints(level);
+  return HullTest(level, points)(x, y, z);
 }
 
 void ComponentConvexHull(ObjectData &level)
@@ -89,13 +116,14 @@ void ComponentConvexHull(ObjectData &level)
   while (ThinOnePoint(level)) progress.SetPos(progress.GetTotal() - level.NPoints());
 
   AutoArray<int> points = SelectedPoints(level);
+  HullTest isHullFace(level, points);
   double bestRatio = NoRatio;
   int first[3] = {-1, -1, -1};
   for (int j : points)
     for (int k : points)
       for (int l : points)
       {
-        if (!IsHullFace(level, j, k, l)) continue;
+        if (!isHullFace(j, k, l)) continue;
         float ratio = Ratio(level, j, k, l);
         if (ratio < bestRatio)
         {
@@ -107,7 +135,11 @@ void ComponentConvexHull(ObjectData &level)
       }
   if (first[0] < 0) return;
   AddSelectedTriangle(level, first[0], first[1], first[2]);
-  AutoArray<Edge> open, closed;
+  // The open list keeps its order (it decides the order of the candidates); the closed
+  // edges are only looked up.
+  AutoArray<Edge> open;
+  std::set<std::pair<int, int>> closed;
+  auto isClosed = [&](int u, int v) { return closed.count(std::pair<int, int>(u, v)) != 0; };
   open.Add(Edge{first[0], first[1]});
   open.Add(Edge{first[1], first[2]});
   open.Add(Edge{first[2], first[0]});
@@ -121,15 +153,15 @@ void ComponentConvexHull(ObjectData &level)
     for (const Edge &pair : open)
     {
       int a = pair.first, b = pair.second;
-      if (FindPair(closed, Edge{b, a}) >= 0)
+      if (isClosed(b, a))
       {
         LogMessage("Some closed edge is opened.");
         continue;
       }
       for (int k : points)
       {
-        if (FindPair(closed, Edge{a, k}) >= 0 || FindPair(closed, Edge{k, b}) >= 0) continue;
-        if (!IsHullFace(level, b, a, k)) continue;
+        if (isClosed(a, k) || isClosed(k, b)) continue;
+        if (!isHullFace(b, a, k)) continue;
         int score = (FindPair(open, Edge{a, b}) >= 0) + (FindPair(open, Edge{k, a}) >= 0) + (FindPair(open, Edge{b, k}) >= 0);
         float ratio = Ratio(level, b, a, k);
         if (score > bestScore || (score == bestScore && ratio < ratioOfBest))
@@ -150,11 +182,11 @@ void ComponentConvexHull(ObjectData &level)
       int at = FindPair(open, Edge{v, u});
       if (at >= 0)
       {
-        closed.Add(Edge{u, v});
-        closed.Add(Edge{v, u});
+        closed.insert(std::pair<int, int>(u, v));
+        closed.insert(std::pair<int, int>(v, u));
         open.Delete(at);
       }
-      else if (FindPair(closed, Edge{v, u}) < 0)
+      else if (!isClosed(v, u))
         open.Add(Edge{u, v});
     }
   }

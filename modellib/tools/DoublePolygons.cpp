@@ -5,7 +5,7 @@
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/RegionGrowth.hpp"
 
-#include <algorithm>
+#include <utility>
 
 namespace KorvaneLib
 {
@@ -35,7 +35,8 @@ FaceKey MakeFaceKey(const ObjFace &face)
   FaceKey key;
   key.count = UsedVertices(face);
   for (int k = 0; k < key.count; ++k) key.points[k] = face.vs[k].point;
-  std::sort(key.points, key.points + key.count);
+  for (int k = 1; k < key.count; ++k) // insertion sort of at most four entries
+    for (int l = k; l > 0 && key.points[l - 1] > key.points[l]; --l) std::swap(key.points[l - 1], key.points[l]);
   return key;
 }
 

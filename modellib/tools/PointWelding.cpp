@@ -58,13 +58,55 @@ int32_t CellOf(float c, double size)
   return int32_t(f);
 }
 
+// A filter of occupied cells in front of the tree: most of the 27 cells a point looks
+// at are empty, and a clear bit answers that without a tree search.
+class CellFilter
+{
+  AutoArray<uint64_t> _bits;
+  uint32_t _mask = 0;
+
+  uint32_t Bit(const GridCell &c) const
+  {
+    uint32_t h = uint32_t(c.flags) * 0x9E3779B1u;
+    h = (h ^ uint32_t(c.ix)) * 0x85EBCA77u;
+    h = (h ^ uint32_t(c.iy)) * 0xC2B2AE3Du;
+    h = (h ^ uint32_t(c.iz)) * 0x27D4EB2Fu;
+    return (h ^ (h >> 15)) & _mask;
+  }
+
+public:
+  // About 16 bits per cell for up to n cells.
+  explicit CellFilter(int n)
+  {
+    uint32_t size = 64;
+    while (size < 16u * uint32_t(n) && size < (1u << 30)) size <<= 1;
+    _mask = size - 1;
+    _bits.Resize(int(size / 64));
+  }
+  void Clear()
+  {
+    for (uint64_t &w : _bits) w = 0;
+  }
+  void Set(const GridCell &c)
+  {
+    uint32_t b = Bit(c);
+    _bits[int(b >> 6)] |= uint64_t(1) << (b & 63);
+  }
+  bool MayHold(const GridCell &c) const
+  {
+    uint32_t b = Bit(c);
+    return (_bits[int(b >> 6)] >> (b & 63)) & 1;
+  }
+};
+
 bool Finite(const ObjPoint &p)
 {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// Welds point j into point q (q owns the cell, flags are equal).
-void Weld(ObjectData &level, int q, int j, int32_t flags)
+// Welds point j into point q (q owns the cell, flags are equal); named holds the
+// level's named selections.
+void Weld(ObjectData &level, const AutoArray<NamedSelection *> &named, int q, int j, int32_t flags)
 {
   PointAttrib<float> &mass = level.Mass();
   float wq = 1, wj = 1, sum = 2;
@@ -89,12 +131,10 @@ void Weld(ObjectData &level, int q, int j, int32_t flags)
     AnimationPhase *phase = level.GetAnimation(a);
     if (q < phase->Size() && j < phase->Size()) (*phase)[q] = ((*phase)[j] * wj + (*phase)[q] * wq) * inv;
   }
-  for (int s = 0; s < MaxNamedSelections; ++s)
+  for (NamedSelection *sel : named)
   {
-    NamedSelection *named = level.GetNamedSelection(s);
-    if (!named) continue;
-    float w = (named->PointWeight(j) / 255.0f + named->PointWeight(q) / 255.0f) * 0.5f;
-    named->SetPointWeight(q, w);
+    float w = (sel->PointWeight(j) / 255.0f + sel->PointWeight(q) / 255.0f) * 0.5f;
+    sel->SetPointWeight(q, w);
   }
   if (level.GetLocked().PointSelected(j)) level.GetLocked().SetPointWeightByte(q, 255);
   if (!level.GetHidden().PointSelected(j)) level.GetHidden().SetPointWeightByte(q, 0);
@@ -131,12 +171,17 @@ bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, dou
     ProgressBar<int> progress(taking);
     int t = 1;
     bool welded = true, first = true;
+    CellFilter occupied(taking);
+    AutoArray<NamedSelection *> named;
+    for (int s = 0; s < MaxNamedSelections; ++s)
+      if (NamedSelection *sel = level.GetNamedSelection(s)) named.Add(sel);
     while (first || welded || t > 1)
     {
       first = false;
       welded = false;
       const double size = distance / t;
       BTree<GridCell, GridCellCompare> cells(BTreeDefaultDegree);
+      occupied.Clear();
       int r = 0;
       for (int p = 0; p < np; ++p)
       {
@@ -156,7 +201,7 @@ bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, dou
           probe.ix += o[0];
           probe.iy += o[1];
           probe.iz += o[2];
-          GridCell *cell = cells.Find(probe);
+          GridCell *cell = occupied.MayHold(probe) ? cells.Find(probe) : nullptr;
           if (!cell) continue;
           float d2 = level.Point(cell->point).Position().Distance2(pt.Position());
           if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
@@ -170,10 +215,11 @@ bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, dou
           best->partner = p;
           best->partnerDist2 = bestDist2;
         }
-        else if (!cells.Find(key))
+        else if (!occupied.MayHold(key) || !cells.Find(key))
         {
           key.point = p;
           cells.Add(key);
+          occupied.Set(key);
         }
       }
       int k = 0;
@@ -182,7 +228,7 @@ bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, dou
       {
         ++k;
         if (cell->partner < 0) continue;
-        Weld(level, cell->point, cell->partner, cell->flags);
+        Weld(level, named, cell->point, cell->partner, cell->flags);
         rep[cell->partner] = cell->point;
         welded = true;
       }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace
@@ -162,7 +163,7 @@ TEST(Topology, EveryComponentBecomesItsHull)
   EXPECT_GE(level.FindNamedSelection("Component02"), 0);
 }
 
-TEST(Topology, HullThinsStraightLinesAndLeavesFlatSetsAlone)
+TEST(Topology, HullsOfLinesAndFlatSets)
 {
   ObjectData line;
   AddPoints(line, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(2, 0, 0)});
@@ -170,6 +171,17 @@ TEST(Topology, HullThinsStraightLinesAndLeavesFlatSetsAlone)
   ComponentConvexHull(line);
   EXPECT_EQ(line.NPoints(), 2); // the middle point is thinned; no face for two points
   EXPECT_EQ(line.NFaces(), 0);
+
+  // Points in one plane pass the plane tests of triangles facing either way: the first
+  // triangle's back closes all three of its edges, and the other points are dropped.
+  ObjectData flat;
+  for (int i = 0; i < 16; ++i)
+    AddPoints(flat, {Vector3P(std::cos(float(i) * 0.3927f) * 5, std::sin(float(i) * 0.3927f) * 5, 0)});
+  AddPoints(flat, {Vector3P(0.3f, 0.7f, 0)});
+  SelectAll(flat);
+  ComponentConvexHull(flat);
+  EXPECT_EQ(flat.NFaces(), 2);
+  EXPECT_EQ(flat.NPoints(), 3);
 }
 
 TEST(Topology, NonConvexPointsAndConcaveEdges)
