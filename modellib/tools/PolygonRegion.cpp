@@ -115,30 +115,14 @@ int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, i
 
 void PolygonRegion::Build(const int *outline, int length, const Selection &regionFaces, const ObjectData &level)
 {
-  for (int begin = 0; begin < length;)
-  {
-    if (outline[begin] < 0)
-    {
-      ++begin;
-      continue;
-    }
-    int end = begin;
-    while (end < length && outline[end] >= 0) ++end;
-    int kept = 0;
-    for (int k = begin; k < end; ++k)
-    {
-      int prev = k == begin ? end - 1 : k - 1, next = k + 1 == end ? begin : k + 1;
-      Vector3P here = PointPos(level, outline[k]);
-      Vector3P in = (here - PointPos(level, outline[prev])).Normalized();
-      Vector3P outDir = (PointPos(level, outline[next]) - here).Normalized();
-      if (in.DotProduct(outDir) < 0.95f || kept + (end - k) == 3)
-      {
-        points.Add(outline[k]);
-        ++kept;
-      }
-    }
-    begin = end;
-  }
+  int kept = 0;
+  WalkOutline(
+    level, outline, length, [&](int) { kept = 0; },
+    [&](int k, float straightness, int remaining) {
+      if (!(straightness < 0.95f) && kept + remaining != 3) return;
+      points.Add(outline[k]);
+      ++kept;
+    });
   for (int f = 0; f < level.NFaces(); ++f)
     if (regionFaces.FaceSelected(f)) faces.Add(f);
 }

@@ -44,4 +44,34 @@ void GrowRegion(const ObjectData &level, int seed, const FaceAdjacency &graph, c
   }
 }
 
+/// Runs entry(k, straightness, remaining) for every entry k of every loop of an outline
+/// (loops of point indices separated by -1), where straightness is the dot product of
+/// the unit directions into and out of the entry's point (1 on a straight line) and
+/// remaining the number of entries from k to the end of its loop; entry returns whether
+/// the entry stays a corner of the loop. loopStart(length) runs before each loop.
+template <class LoopStart, class Entry>
+void WalkOutline(const ObjectData &level, const int *outline, int length, LoopStart loopStart, Entry entry)
+{
+  for (int begin = 0; begin < length;)
+  {
+    if (outline[begin] < 0)
+    {
+      ++begin;
+      continue;
+    }
+    int end = begin;
+    while (end < length && outline[end] >= 0) ++end;
+    loopStart(end - begin);
+    for (int k = begin; k < end; ++k)
+    {
+      int prev = k == begin ? end - 1 : k - 1, next = k + 1 == end ? begin : k + 1;
+      Vector3P here = level.Point(outline[k]).Position();
+      Vector3P in = (here - level.Point(outline[prev]).Position()).Normalized();
+      Vector3P out = (level.Point(outline[next]).Position() - here).Normalized();
+      entry(k, in.DotProduct(out), end - k);
+    }
+    begin = end;
+  }
+}
+
 } // namespace KorvaneLib

@@ -40,32 +40,18 @@ void BuildForRetesselation(PolygonRegion &region, const int *outline, int length
     const ObjFace &face = level.Face(f);
     for (int k = 0; k < UsedVertices(face); ++k) ++local[face.vs[k].point];
   }
-  for (int begin = 0; begin < length;)
-  {
-    if (outline[begin] < 0)
-    {
-      ++begin;
-      continue;
-    }
-    int end = begin;
-    while (end < length && outline[end] >= 0) ++end;
-    int r = end - begin;
-    for (int k = begin; k < end; ++k)
-    {
-      int prev = k == begin ? end - 1 : k - 1, next = k + 1 == end ? begin : k + 1;
+  int r = 0;
+  WalkOutline(
+    level, outline, length, [&](int loopLength) { r = loopLength; },
+    [&](int k, float straightness, int) {
       int point = outline[k];
       region.points.Add(point);
-      Vector3P here = PointPos(level, point);
-      Vector3P in = (here - PointPos(level, outline[prev])).Normalized();
-      Vector3P out = (PointPos(level, outline[next]) - here).Normalized();
-      if (in.DotProduct(out) > 0.9999f && r > 3)
+      if (straightness > 0.9999f && r > 3)
       {
         useCount[point] -= local[point];
         --r;
       }
-    }
-    begin = end;
-  }
+    });
 }
 
 // Removes ring entries that repeat the entry two places before them.

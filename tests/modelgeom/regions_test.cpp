@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -176,6 +177,19 @@ TEST(Regions, PlanarGridSimplifiedToItsOutline)
   EXPECT_TRUE(faces->IsEmpty());
   EXPECT_TRUE(points->IsEmpty());
   EXPECT_TRUE(level.GetSelection().IsEmpty());
+}
+
+TEST(Regions, SimplifyWithEveryNamedSlotTaken)
+{
+  ObjectData level;
+  Grid(level, 2, 2);
+  Selection none(&level);
+  for (int s = 0; s < MaxNamedSelections; ++s) level.SaveNamedSelection(("n" + std::to_string(s)).c_str(), &none);
+  SelectAll(level);
+  RetesellatePolygons(level);
+  EXPECT_EQ(level.NPoints(), 4);
+  EXPECT_EQ(level.NFaces(), 2);
+  EXPECT_EQ(level.FindNamedSelection("temp_RetesellatePolygons_faces"), -1);
 }
 
 TEST(Regions, SimplifyKeepsSingleTrianglesAndSharedStraightPoints)

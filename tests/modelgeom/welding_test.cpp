@@ -42,7 +42,10 @@ TEST(Welding, TwoPointsWeldToTheMassWeightedAverage)
     EXPECT_TRUE(MergePoints(level, false, nullptr, 0.01));
     ASSERT_EQ(level.NPoints(), 1) << c.name;
     EXPECT_FLOAT_EQ(level.Point(0).x, c.x) << c.name;
-    if (c.mass >= 0) EXPECT_FLOAT_EQ(level.Mass()[0], c.mass) << c.name;
+    if (c.mass >= 0)
+    {
+      EXPECT_FLOAT_EQ(level.Mass()[0], c.mass) << c.name;
+    }
   }
 }
 
@@ -88,7 +91,10 @@ TEST(Welding, FacesFollowTheSurvivorAndCollapsedFacesGo)
     MergePoints(level, false, nullptr, 0.01);
     ASSERT_EQ(level.NFaces(), c.faces) << c.name;
     EXPECT_EQ(level.NPoints(), 3) << c.name;
-    if (c.faces) EXPECT_EQ(FacePoints(level, 0), c.points) << c.name;
+    if (c.faces)
+    {
+      EXPECT_EQ(FacePoints(level, 0), c.points) << c.name;
+    }
   }
 }
 
@@ -132,6 +138,25 @@ TEST(Welding, DistanceIsCappedByTheExtentAndZeroWeldsNothing)
   AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0)});
   MergePoints(level, false, nullptr, 1.49); // below 1.5 x the diagonal: they weld
   EXPECT_EQ(level.NPoints(), 1);
+
+  // a level without extent: its coincident points still weld
+  ObjectData same;
+  AddPoints(same, {Vector3P(1, 1, 1), Vector3P(1, 1, 1), Vector3P(1, 1, 1)});
+  MergePoints(same, false, nullptr, 0.01);
+  EXPECT_EQ(same.NPoints(), 1);
+
+  // a distance beyond 1.5 x the diagonal behaves as that cap
+  auto weldedPositions = [](double distance) {
+    ObjectData l;
+    AddPoints(l, {Vector3P(0, 0, 0), Vector3P(0.3f, 0, 0), Vector3P(1, 0.5f, 0), Vector3P(0.2f, 0.9f, 0.1f)});
+    MergePoints(l, false, nullptr, distance);
+    std::vector<float> xyz;
+    for (int i = 0; i < l.NPoints(); ++i)
+      for (int c = 0; c < 3; ++c) xyz.push_back(l.Point(i).Position()[c]);
+    return xyz;
+  };
+  double cap = 1.5 * double(Vector3P(1, 0.9f, 0.1f).Distance(Vector3P(0, 0, 0)));
+  EXPECT_EQ(weldedPositions(1000), weldedPositions(cap));
 
   ObjectData zero;
   AddPoints(zero, {Vector3P(0, 0, 0), Vector3P(0, 0, 0), Vector3P(1, 0, 0)});
