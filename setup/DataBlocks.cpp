@@ -8,6 +8,7 @@
 #include "setup/Localize.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
+#include "setup/SetupPaths.hpp"
 #include "support/AppFrame.hpp"
 #include "support/platform/Files.hpp"
 
@@ -20,21 +21,6 @@ namespace
 bool AllowedInFileName(char16_t c)
 {
   return c >= 32 && !std::strchr("<>:\"/\\|?*", c < 128 ? char(c) : 'a');
-}
-
-/// Whether an entry name stays inside the folder it is unpacked into: not absolute, no
-/// drive (nor any other colon), no ".." step.
-bool StaysInside(const char *name)
-{
-  if (!name[0] || name[0] == '\\' || name[0] == '/' || std::strchr(name, ':')) return false;
-  for (const char *step = name; *step;)
-  {
-    size_t length = std::strcspn(step, "\\/");
-    if (length == 2 && step[0] == '.' && step[1] == '.') return false;
-    step += length;
-    if (*step) step++;
-  }
-  return true;
 }
 
 void ExtractEntry(const RString &name, const BankFileInfo &, QFBank &bank, void *context)
@@ -82,7 +68,7 @@ void ExtractBankEntry(const RString &entryName, QFBank &bank, const ExtractTarge
   std::string file = target.fileName;
   if (file.empty())
   {
-    if (!StaysInside(entryName))
+    if (!StaysInside(AnsiToWide(entryName.Data())))
     {
       ErrorMessage("Bank entry %s would land outside %s: not unpacked", entryName.Data(), target.folder.c_str());
       return;

@@ -8,6 +8,8 @@
 #include "setup/WideText.hpp"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using WindowHandle = void *;
 
@@ -41,6 +43,17 @@ public:
 
   /// A message box without owner; the identifier of the button pressed.
   virtual int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) = 0;
+
+  /// Deletes a registry key below a root (HKEY_CLASSES_ROOT 0x80000000,
+  /// HKEY_LOCAL_MACHINE 0x80000002) when it opens and has no subkeys.
+  virtual void DeleteLeafKey(uint32_t root, const WString &path) = 0;
+  /// Removes a game (its instance GUID as 16 bytes in the GUID layout: 32-bit, two
+  /// 16-bit, eight bytes, little-endian) from Game Explorer through the helper library
+  /// at a path: its RemoveFromGameExplorer and RemoveTasks, each when it exports it.
+  virtual void RemoveGame(const std::string &library, const uint8_t (&guid)[16]) = 0;
+  /// The drive roots ("C:\", ...) and the volume label of one ("" when unknown).
+  virtual std::vector<WString> DriveRoots() = 0;
+  virtual WString VolumeLabel(const WString &root) = 0;
 
   virtual WString ReadWindowText(WindowHandle window) = 0;
   virtual void WriteWindowText(WindowHandle window, const WString &text) = 0;

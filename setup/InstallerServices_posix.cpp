@@ -34,6 +34,10 @@ public:
     fprintf(stderr, "[%s] %s\n", WideToUtf8(caption).c_str(), WideToUtf8(text).c_str());
     return (type & 0xF) == MessageBoxFlags::YesNo ? MessageBoxFlags::ResultYes : MessageBoxFlags::ResultOk;
   }
+  void DeleteLeafKey(uint32_t, const WString &) override {}
+  void RemoveGame(const std::string &, const uint8_t (&)[16]) override {}
+  std::vector<WString> DriveRoots() override { return {}; }
+  WString VolumeLabel(const WString &) override { return WString(); }
   WString ReadWindowText(WindowHandle) override { return WString(); }
   void WriteWindowText(WindowHandle, const WString &) override {}
   WindowHandle FirstChild(WindowHandle) override { return nullptr; }

@@ -4,7 +4,12 @@
 
 #include "support/EarlyInit.hpp"
 
+#include "support/platform/Files.hpp"
+
 #include <windows.h>
+
+#include <cstring>
+#include <cwchar>
 
 namespace
 {
@@ -47,6 +52,51 @@ public:
   int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) override
   {
     return MessageBoxW(nullptr, W(text), W(caption), type);
+  }
+  void DeleteLeafKey(uint32_t root, const WString &path) override
+  {
+    HKEY rootKey = reinterpret_cast<HKEY>(ULONG_PTR(root));
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(rootKey, W(path), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    DWORD subkeys = 1;
+    LONG asked = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    if (asked == ERROR_SUCCESS && subkeys == 0) RegDeleteKeyW(rootKey, W(path));
+  }
+  void RemoveGame(const std::string &library, const uint8_t (&guid)[16]) override
+  {
+    using GuidFunction = HRESULT(WINAPI *)(GUID *);
+    void *module = Platform::LoadSharedLibrary(library.c_str());
+    if (!module) return;
+    GUID id;
+    static_assert(sizeof id == 16);
+    std::memcpy(&id, guid, sizeof id);
+    for (const char *name : {"RemoveFromGameExplorer", "RemoveTasks"})
+      if (void *entry = Platform::SharedLibrarySymbol(module, name)) reinterpret_cast<GuidFunction>(entry)(&id);
+    Platform::FreeSharedLibrary(module);
+  }
+  std::vector<WString> DriveRoots() override
+  {
+    // Room for 1023 characters, then as much as the system asks for.
+    std::vector<wchar_t> buffer(1024);
+    DWORD n = GetLogicalDriveStringsW(DWORD(buffer.size() - 1), buffer.data());
+    if (n >= buffer.size())
+    {
+      buffer.assign(size_t(n) + 1, L'\0');
+      n = GetLogicalDriveStringsW(DWORD(buffer.size() - 1), buffer.data());
+      if (n >= buffer.size()) n = 0;
+    }
+    std::vector<WString> roots;
+    for (const wchar_t *p = buffer.data(); p < buffer.data() + n && *p; p += wcslen(p) + 1)
+      roots.emplace_back(reinterpret_cast<const char16_t *>(p));
+    return roots;
+  }
+  WString VolumeLabel(const WString &root) override
+  {
+    wchar_t label[256] = {};
+    if (!GetVolumeInformationW(W(root), label, 256, nullptr, nullptr, nullptr, nullptr, 0)) return WString();
+    return WString(reinterpret_cast<const char16_t *>(label));
   }
   WString ReadWindowText(WindowHandle window) override
   {

@@ -14,3 +14,22 @@ constexpr int MinFileListEntryBytes = 6;
 /// Folders below the source folder a scan descends into. Deeper folders (or folder
 /// links that loop) are reported once per folder and their files left out.
 constexpr int MaxScanFolderDepth = 64;
+
+/// Characters of a path that CreatePathFor and DeleteFolderTree take (a Windows path
+/// buffer less its terminator). Longer paths are refused and reported.
+constexpr int MaxSetupPathLength = 259;
+
+/// Bytes of an uninstall line's text after the kind letter and the colon, and of the
+/// GUID text of a "G" line before its colon, that undoing takes. Longer lines are
+/// reported and left alone.
+constexpr int MaxUndoTextLength = 999;
+constexpr int MaxUndoGuidLength = 255;
+
+/// Folders below the folder DeleteFolderTree is given that it descends into.
+constexpr int MaxDeleteFolderDepth = 64;
+
+/// Attempts of a plain file whose CRC differs before the copy fails.
+constexpr int MaxCopyAttempts = 10;
+
+/// Bytes the copy worker moves at a time.
+constexpr int CopyBlockSize = 0x40000;

@@ -7,9 +7,9 @@
 
 CSetupObject::CSetupObject() = default;
 
-// The copy worker and the program runner are stopped and joined by their owners before
-// the object goes; the lists own their items.
-CSetupObject::~CSetupObject() = default;
+// A running copy is stopped and its worker joined; the program runner is joined by its
+// owner before the object goes; the lists own their items.
+CSetupObject::~CSetupObject() { StopCopy(); }
 
 int CSetupObject::ShowMessage(const WString &text, uint32_t type)
 {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CSetupApp;
@@ -104,7 +105,58 @@ public:
   /// AddTrailingSlash, then the default product folder name.
   WString AppendProductFolder(const WString &path) const;
 
+  // --- Copying: one file at a time on the worker thread (under the copy lock) ---
+  /// Prepares and starts the copy of one file item to destinationPath (install folder
+  /// + the item's destination name). False when a copy runs; when the source of a
+  /// plain file is missing ("SETUP_STR_ERR_FILE_NOT_FOUND", result 1); when the
+  /// destination leaves the install folder ("SETUP_STR_ERR_CREATE_FILE", result 3);
+  /// when its folders cannot be made ("SETUP_STR_UNABLE_CREATE_PATH"); when no worker
+  /// thread starts ("Cannot create Thread.", result 3). Records the folders ("D") and
+  /// the file ("F") in the item's logs.
+  bool StartCopy(const WStringList &itemLogs, const WString &destinationPath, const WString &sourceName,
+                 uint32_t crc, bool checkCrc, const CSetupFileItem *item);
+  bool IsCopying();
+  /// When no copy runs: the error text of the last copy into text, true when there is
+  /// one. False while copying.
+  bool TakeCopyError(WString &text);
+  /// Asks a running worker to stop (it does within one block) and waits for it; true
+  /// when there was a worker thread to join.
+  bool StopCopy();
+  /// The worker's job (run on the worker thread; callable directly by tests).
+  void CopyWorker();
+  /// The folder the separate volume files are looked for in (the source folder until
+  /// the first copy of a data volume has searched).
+  WString DataFolder();
+
+  // --- Uninstall logs ---
+  /// Adds kind + ":" + text to the first log of that exact name, unless it holds the
+  /// line already. No such log: nothing.
+  void RecordUninstall(const WString &logName, char16_t kind, const WString &text);
+  /// Creates the missing folders of a path (of its folder with isFile) and records
+  /// every folder level as a "D" line, without moving the current folder. False when a
+  /// folder cannot be made because the path above it is missing, or when the full
+  /// path is longer than MaxSetupPathLength (reported).
+  bool CreatePathFor(const WString &logName, const WString &path, bool isFile);
+  /// Lists every log file as an "F" line of its parent logs, then writes each log
+  /// (UTF-8, no byte-order mark: the key name, then the non-empty lines, each ended by
+  /// "\r\n") into the install folder. A log that cannot be written is reported and
+  /// skipped.
+  void WriteUninstallLogs();
+  /// Undoes every log in declaration order, each from its newest line to its oldest.
+  void Rollback();
+
+protected:
+  /// Starts the worker thread on CopyWorker; false when it cannot be started.
+  virtual bool StartCopyThread();
+
 private:
+  /// Sets the copy's error text: the localised key with "%1" replaced (under the lock).
+  void SetCopyError(const char16_t *key, const WString &argument);
+  void CopyPlainFile(const WString &source, const WString &destination, bool checkCrc, uint32_t expectedCrc);
+  void CopyVolumeFile(const VolumeTable &volumes, const WString &carrier, const WString &sourcePath,
+                      const WString &destination, int volume, bool checkCrc, uint32_t expectedCrc);
+  /// The carrier of the volume index: the data module, else the installer itself.
+  WString CarrierPath() const;
   void ScanFolder(const WStringList *logs, const WString &root, const WString &sourceFolder,
                   const WString &destinationFolder, CCdRom *disc, int &position, int depth);
 
@@ -162,7 +214,7 @@ public:
   WStringList _programsToRun;
   std::recursive_mutex _copyLock;
   std::recursive_mutex _runnerLock;
-  void *_copyThread = nullptr;
+  std::thread _copyThread;
   void *_runnerThread = nullptr;
   int _copying = 0;
   int _stopRequested = 0;
@@ -205,3 +257,6 @@ void CreateFolders(const std::string &path);
 
 /// A file's bytes up to its first zero byte ("" when it cannot be read).
 std::string ReadTextFile(const std::string &path);
+
+/// The worker thread's entry: runs CopyWorker.
+void CopyWorkerThread(CSetupObject *setup);

@@ -25,3 +25,16 @@ WString StripGzExtension(const WString &name)
   if (dot != WString::npos && EqualNoCase(name.substr(dot), u".gz")) return name.substr(0, dot);
   return name;
 }
+
+bool StaysInside(const WString &name)
+{
+  if (name.empty() || name[0] == u'\\' || name[0] == u'/' || name.find(u':') != WString::npos) return false;
+  for (size_t step = 0; step <= name.size();)
+  {
+    size_t end = name.find_first_of(u"\\/", step);
+    if (end == WString::npos) end = name.size();
+    if (name.compare(step, end - step, u"..") == 0) return false;
+    step = end + 1;
+  }
+  return true;
+}

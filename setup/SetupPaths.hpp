@@ -12,3 +12,6 @@ WString RemoveTrailingSlash(const WString &path);
 bool FileReadable(const WString &path);
 /// The name without its extension when that is ".gz" in any case.
 WString StripGzExtension(const WString &name);
+/// Whether a relative name stays inside the folder it is joined to: not empty, not
+/// absolute, no drive (nor any other colon), no ".." step ("\\" and "/" both separate).
+bool StaysInside(const WString &name);

@@ -6,6 +6,8 @@
 
 #include "common/BankWriter.hpp"
 #include "common/FileListWriter.hpp"
+#include "common/GzipWriter.hpp"
+#include "common/VolumeWriter.hpp"
 
 #include <string>
 #include <vector>
@@ -64,7 +66,16 @@ inline std::vector<File> All()
   std::string list = TestFileList::Build({{"data\\setupWelcome.bmp", int32_t(bitmap.size()), 0},
                                           {"addons\\a.pbo", 1000, 1},
                                           {"addons\\b.pbo.gz", 2000, 2}});
+  // A carrier with three volumes of 100, 200 and 300 bytes ending at 10000.
+  TestVolumes::Carrier carrier;
+  carrier.own = std::string(9400, 'c');
+  for (size_t size : {100, 200, 300}) carrier.volumes.push_back(std::string(size, char('0' + size / 100)));
+  std::string gzip = TestGzip::Build(std::string(5000, 'z') + "end of the text");
   return {
+    {"carrier.bin", carrier.Build()},
+    {"check.txt", "123456789"},
+    {"empty.txt", ""},
+    {"cut.gz", gzip.substr(0, 12)},
     {"setupWelcome.bmp", bitmap},
     {"data.vbk", data.Build()},
     {"directx.vbk", directx.Build()},

@@ -36,6 +36,8 @@ public:
   bool tempAvailable = true;
   std::vector<Box> boxes;
   int answer = MessageBoxFlags::ResultOk;
+  std::vector<std::string> deletedKeys;  ///< "root - 0x80000000:path"
+  std::vector<std::string> removedGames; ///< "library:GUID bytes in hex"
   std::map<int, Window> windows; ///< handle number -> window (0 is no window)
 
   FakeInstallerServices() : _previous(GInstallerServices) { GInstallerServices = this; }
@@ -77,6 +79,18 @@ public:
     boxes.push_back({text, caption, type});
     return answer;
   }
+  void DeleteLeafKey(uint32_t root, const WString &path) override
+  {
+    deletedKeys.push_back(std::to_string(root - 0x80000000u) + ":" + WideToUtf8(path));
+  }
+  void RemoveGame(const std::string &library, const uint8_t (&guid)[16]) override
+  {
+    std::string text = library + ":";
+    for (uint8_t b : guid) text += "0123456789ABCDEF"[b >> 4], text += "0123456789ABCDEF"[b & 15];
+    removedGames.push_back(text);
+  }
+  std::vector<WString> DriveRoots() override { return {}; }
+  WString VolumeLabel(const WString &) override { return WString(); }
   WString ReadWindowText(WindowHandle window) override { return windows[Id(window)].text; }
   void WriteWindowText(WindowHandle window, const WString &text) override
   {

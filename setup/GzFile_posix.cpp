@@ -1,0 +1,10 @@
+#include "setup/GzFile.hpp"
+
+#include "support/platform/posix/PosixFiles.hpp"
+
+gzFile OpenGzRead(const WString &path)
+{
+  std::string native;
+  if (!Platform::Posix::NativePath(WideToAnsi(path).c_str(), native)) return nullptr;
+  return gzopen(native.c_str(), "rb");
+}
