@@ -191,6 +191,17 @@ TEST_F(UninstallLogTest, DeleteFolderTree)
   EXPECT_NE(messages.Joined().find("not deleted"), std::string::npos);
 }
 
+TEST_F(UninstallLogTest, DeleteFolderTreeStopsAtItsDepth)
+{
+  std::string deep = "tree";
+  for (int i = 0; i <= MaxDeleteFolderDepth + 1; i++) deep += "\\d";
+  std::filesystem::create_directories(dir.Native(deep));
+  dir.Write(deep + "\\f.txt", "f");
+  DeleteFolderTree(dir.Path("tree"), true);
+  EXPECT_TRUE(dir.Exists(deep + "\\f.txt")); // below the bound: left in place, reported
+  EXPECT_NE(messages.Joined().find("nested too deeply"), std::string::npos);
+}
+
 TEST_F(UninstallLogTest, RollbackUndoesNewestFirst)
 {
   AddLog("a.log");
