@@ -90,8 +90,13 @@ bool CSetupObject::StartCopy(const WStringList &itemLogs, const WString &destina
   if (volume == -1)
   {
     WString unpacked = InstallerTempFolder(GProductName) + u"\\" + sourceName;
-    if (CheckFileExists(unpacked, false)) sourcePath = unpacked;
-    else if (!CheckFileExists(sourcePath, true)) return false;
+    // By the wide path, as the worker opens it: folders outside the ANSI code page work.
+    if (GzReadable(unpacked)) sourcePath = unpacked;
+    else if (!GzReadable(sourcePath))
+    {
+      ReportFileNotFound(sourcePath, true);
+      return false;
+    }
   }
   {
     std::lock_guard<std::recursive_mutex> lock(_copyLock);

@@ -9,3 +9,5 @@
 
 /// Null when the file cannot be opened for reading.
 gzFile OpenGzRead(const WString &path);
+/// Whether OpenGzRead can open the file.
+bool GzReadable(const WString &path);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -102,6 +103,37 @@ TEST(Rollback, FilesFoldersAndKeys)
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\VexaRollback\\Parent\\Child");
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\VexaRollback\\Parent");
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\VexaRollback");
+  std::filesystem::remove_all(base);
+}
+
+} // namespace
+
+namespace
+{
+
+// A plain source in a folder whose name the ANSI code page cannot hold.
+TEST(CopyWorker, SourceFolderOutsideTheAnsiCodePage)
+{
+  std::filesystem::path base = std::filesystem::temp_directory_path() / "vexa_wide_copy";
+  std::filesystem::remove_all(base);
+  std::filesystem::path source = base / L"zdroj \u010C\u0159";
+  std::filesystem::create_directories(source);
+  std::ofstream(source / "data.bin", std::ios::binary) << "123456789";
+  CSetupObject setup;
+  std::wstring wide = source.wstring() + L"\\";
+  setup._sourceFolder = WString(wide.begin(), wide.end());
+  setup._installFolder = AnsiToWide((base / "install").string());
+  CSetupFileItem item;
+  ASSERT_TRUE(setup.StartCopy({}, setup._installFolder + u"\\data.bin", u"data.bin", 0xFC891918, true, &item));
+  while (setup.IsCopying()) Sleep(1);
+  setup.StopCopy();
+  WString error;
+  EXPECT_FALSE(setup.TakeCopyError(error)) << Narrow(error);
+  {
+    std::ifstream in(base / "install" / "data.bin", std::ios::binary);
+    std::string copied((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(copied, "123456789");
+  }
   std::filesystem::remove_all(base);
 }
 

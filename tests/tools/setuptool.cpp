@@ -117,6 +117,15 @@ int GunzipCommand(const char *file, const char *output)
 
 int CopyCommand(int argc, char **argv)
 {
+  // Error texts show their key and argument.
+  std::string table = "LANGUAGE,English\n";
+  for (const char *key : {"SETUP_STR_ERR_FILE_NOT_FOUND", "SETUP_STR_ERR_FILE_READ", "SETUP_STR_ERR_FILE_WRITE",
+                          "SETUP_STR_ERR_FILE_CRC", "SETUP_STR_ERR_CREATE_FILE", "SETUP_STR_UNABLE_CREATE_PATH",
+                          "SETUP_STR_BIN_FILE_NOT_FOUND"})
+    table += std::string(key) + "," + key + " %1\n";
+  GLanguage = "English";
+  QIStrStream texts(table.data(), int32_t(table.size()));
+  AddStringtable("global", texts, 0, true, false);
   CSetupObject setup;
   setup._sourceFolder = AnsiToWide(argv[2]);
   setup._installFolder = AnsiToWide(argv[4]);
