@@ -13,7 +13,8 @@ namespace KorvaneLib
 
 void AutoSharp(ObjectData &level, float angle)
 {
-  const float c = float(std::cos(double(angle))), s = float(std::sin(double(angle)));
+  float s, c;
+  SinCos(angle, s, c); // the library's own routine: the same bits in every build
   const float threshold = LengthOrZero(Vector3P(c + 1, s, 0));
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
