@@ -7,6 +7,7 @@
 #include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelValues.hpp"
 #include "modelscript/ScriptIndex.hpp"
+#include "modeltools/TexMerge.hpp"
 
 using namespace KorvaneLib;
 
@@ -175,6 +176,25 @@ GameValue Merge(GameState *state, const GameValue &model, const GameValue &array
   if (from == target) from = new LODObjectRef(*target);
   target->GetObject().Merge(from->GetObject(), addMissing, name.IsEmpty() ? nullptr : name.Data(), copyNearest);
   return model;
+}
+
+GameValue MergeTextures(GameState *, const GameValue &model, const GameValue &file)
+{
+  Ref<LODObjectRef> ref = Value(model).GetObjectRef();
+  TexMergeInfo info;
+  if (info.Load(file.GetString()) != 0) return GameValue();
+  return GameValue(MergeTexturesAllLevels(ref->GetObject(), info));
+}
+
+GameValue MergeMaterialsByTextures(GameState *, const GameValue &model, const GameValue &array)
+{
+  const GameArrayType &items = array.GetArray();
+  if (items.Size() != 2 || items[0].GetType() != GameString || items[1].GetType() != GameString) return GameValue();
+  Ref<LODObjectRef> ref = Value(model).GetObjectRef();
+  TexMergeInfo info;
+  if (info.Load(items[0].GetString()) != 0) return GameValue();
+  RString root = items[1].GetString();
+  return GameValue(MergeMaterialsAllLevels(ref->GetObject(), info, root));
 }
 
 GameValue CopyLODObject(GameState *, const GameValue &model)

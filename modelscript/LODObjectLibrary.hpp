@@ -29,6 +29,8 @@ GameValue FindLevelSpecial(GameState *state, const GameValue &model, const GameV
 GameValue Assign(GameState *state, const GameValue &left, const GameValue &right);
 GameValue As(GameState *state, const GameValue &model, const GameValue &file);
 GameValue Merge(GameState *state, const GameValue &model, const GameValue &array);
+GameValue MergeTextures(GameState *state, const GameValue &model, const GameValue &file);
+GameValue MergeMaterialsByTextures(GameState *state, const GameValue &model, const GameValue &array);
 
 GameValue CopyLODObject(GameState *state, const GameValue &model);
 GameValue ActiveLevel(GameState *state, const GameValue &model);

@@ -68,6 +68,15 @@ const BinaryOperatorRecord BinaryRecords[] = {
          "resolution. addMissing adds the levels the object lacks first, as copies of the nearest visual level when "
          "copyNearest is true, else empty; the merged parts are saved in the named selection when one is given",
          "_q3m merge [_other,true,\"merged\",false]", "LODObject"),
+  Binary(GameBool, "mergeTextures", Priority, MergeTextures, GameString, "LODObject", "_qtxName",
+         "Merges textures on Model using QTX file", "q3m mergeTextures \"p:\\merged.qtx\"",
+         "true, if there at least one texture that has been changed. otherwise false. Returns nil, if an error occurred"),
+  Binary(GameBool, "mergeMaterialsByTextures", Priority, MergeMaterialsByTextures, GameArray, "LODObject",
+         "[_qtxName,_basePath]",
+         "Merges materials on Model using QTX file for textures. It assumes, that name of NO maps or NS map has the same "
+         "as CO/CA map (suffix is excluded). _basePath specifies base path for converting relative path to absolute",
+         "q3m mergeTexturesByMaterials [\"p:\\merged.qtx\",\"P:\\\"]",
+         "true, if there at least one material that has been changed. otherwise false. Returns nil, if an error occurred"),
 };
 
 const UnaryFunctionRecord UnaryRecords[] = {
