@@ -76,6 +76,18 @@ inline Bytes ThreeLevels()
   return Container("MLOD", 257, {{RichBlock(false), 1.0f}, {EmptyBlock(), 2.0f}, {RichBlock(true), 1e13f}});
 }
 
+/// One triangle with the texture "tex\rock_co.vta", the material "mat\rock.kgmat" and
+/// the texture coordinates (0, 0), (1, 1), (1, 0): the model of the texture-merge cases.
+inline Bytes TriangleBlock()
+{
+  Bytes b = Q3MMHeader(3, 1, 1);
+  b.Add(Point(0, 0, 0)).Add(Point(1, 1, 0)).Add(Point(1, 0, 0)).Add(Normal(0, 0, -1));
+  b.Add(QFace(3, {{0, 0, 0, 0}, {1, 0, 1, 1}, {2, 0, 1, 0}}, 0, "tex\\rock_co.vta", "mat\\rock.kgmat"));
+  Bytes uv;
+  uv.I32(0).F32(0).F32(0).F32(1).F32(1).F32(1).F32(0);
+  return b.Raw("TAGG").Add(Tag("#UVSet#", uv)).Add(EndTag());
+}
+
 /// A one-level container of a block.
 inline std::string OneLevel(const Bytes &block, float resolution = 0)
 {

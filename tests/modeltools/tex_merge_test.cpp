@@ -1,10 +1,12 @@
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
 #include "modeltools/ModelToolsLimits.hpp"
+#include "modellib/FaceT.hpp"
 #include "modeltools/TexMerge.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace KorvaneLib;
@@ -206,6 +208,57 @@ TEST(TexMerge, MaterialComparisonDepthBound)
   MessageCapture messages;
   EXPECT_FALSE(MaterialsEqual(c, d));
   EXPECT_NE(messages.Joined().find("nested deeper than"), std::string::npos) << messages.Joined();
+}
+
+} // namespace
+
+namespace
+{
+
+/// A level of one face for each material.
+ObjectData LevelOf(std::initializer_list<const char *> materials)
+{
+  ObjectData level;
+  for (const char *material : materials)
+  {
+    FaceT face;
+    face.CreateNew(&level);
+    face.SetN(3);
+    face.SetMaterial(material);
+  }
+  return level;
+}
+
+std::string MaterialOf(LODObject &model, int level, int face)
+{
+  return FaceT(model.Level(level), face).GetMaterial().Data();
+}
+
+// Converted materials that differ only in their texture-coordinate transforms end on one
+// file, also across levels; a material without merged textures keeps its name.
+TEST(TexMerge, EqualConvertedMaterialsShareOneFile)
+{
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Native("atlas"));
+  std::filesystem::create_directories(folder.Native("mat"));
+  folder.Write("t.qtx", Definition(Item("tex\\rock_co.vta", "w = 256; h = 256;")));
+  folder.Write("mat\\a.kgmat", "class Stage1 { texture = \"tex\\rock_nohq.vta\"; class uvTransform { aside[] = {1, 0, 0}; }; };");
+  folder.Write("mat\\b.kgmat", "class Stage1 { texture = \"tex\\rock_nohq.vta\"; class uvTransform { aside[] = {2, 0, 0}; }; };");
+  folder.Write("mat\\c.kgmat", "class Stage1 { texture = \"tex\\grass_nohq.vta\"; };");
+  LODObject model;
+  model.DeleteAllLevels();
+  model.AddLevel(LevelOf({"mat\\a.kgmat", "mat\\c.kgmat"}), 1);
+  model.AddLevel(LevelOf({"mat\\b.kgmat"}), 2);
+  TexMergeInfo info;
+  ASSERT_EQ(info.Load(folder.Path("t.qtx").c_str()), 0);
+  EXPECT_TRUE(MergeMaterialsAllLevels(model, info, (folder.Root() + "\\").c_str()));
+  EXPECT_EQ(CompareNoCaseAscii(MaterialOf(model, 0, 0).c_str(), "atlas\\Me_a.kgmat"), 0) << MaterialOf(model, 0, 0);
+  EXPECT_EQ(CompareNoCaseAscii(MaterialOf(model, 0, 1).c_str(), "mat\\c.kgmat"), 0) << MaterialOf(model, 0, 1);
+  EXPECT_EQ(CompareNoCaseAscii(MaterialOf(model, 1, 0).c_str(), "atlas\\Me_a.kgmat"), 0) << MaterialOf(model, 1, 0);
+  EXPECT_TRUE(folder.Exists("atlas\\Me_a.kgmat"));
+  EXPECT_FALSE(folder.Exists("atlas\\Me_b.kgmat"));
+  // Nothing left to convert: a second run changes nothing.
+  EXPECT_FALSE(MergeMaterialsAllLevels(model, info, (folder.Root() + "\\").c_str()));
 }
 
 } // namespace

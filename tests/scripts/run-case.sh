@@ -98,8 +98,8 @@ expected_code=0
 [ -f "$case_dir/exit" ] && expected_code=$(tr -d ' \r\n' < "$case_dir/exit")
 expected_code=$(( (expected_code + 256) % 256 ))
 
-# The current folder as the program writes it ("\" separators; under wine on drive Z:)
-# reads @CWD@ in the expectations.
+# The current folder as the program writes it ("\" separators; under wine on drive Z:),
+# and as an argument's @CWD@ gave it, reads @CWD@ in the expectations.
 cwd_shown=$(cd "$work/cwd" && pwd)
 cwd_shown=${cwd_shown//\//\\}
 [ $windows = 1 ] && cwd_shown="Z:$cwd_shown"
@@ -110,7 +110,9 @@ for stream in stdout stderr; do
     content=$(cat "$work/$stream"; echo .)
   fi
   content=${content%.}
-  printf '%s' "${content//"$cwd_shown"/@CWD@}" > "$work/$stream.txt"
+  content=${content//"$cwd_shown"/@CWD@}
+  # and as the arguments gave it (natively with "/" separators)
+  printf '%s' "${content//"$cwd_arg"/@CWD@}" > "$work/$stream.txt"
 done
 : > "$work/expected-stdout"
 [ -f "$case_dir/expected-stdout" ] && cp "$case_dir/expected-stdout" "$work/expected-stdout"

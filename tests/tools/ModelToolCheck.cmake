@@ -23,7 +23,7 @@ function(tool expected)
   set(tool_output "${out}" PARENT_SCOPE)
 endfunction()
 
-foreach(name empty rich geometry three-levels)
+foreach(name empty rich geometry three-levels tri)
   tool(0 save ${dir}/${name}.q3m ${dir}/${name}.saved)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name}.q3m ${WORK}/${name}.saved RESULT_VARIABLE same)
   if(NOT same EQUAL 0)

@@ -35,6 +35,7 @@ int main(int argc, char **argv)
   ok &= WriteFile(folder, "rich.q3m", one(RichBlock(false), 0.5f));
   ok &= WriteFile(folder, "geometry.q3m", one(RichBlock(true), 1e13f));
   ok &= WriteFile(folder, "three-levels.q3m", ThreeLevels().b);
+  ok &= WriteFile(folder, "tri.q3m", one(TriangleBlock(), 0));
   // Older forms and their current equivalents.
   int n = 0;
   for (const FormPair &pair : OlderFormPairs())
