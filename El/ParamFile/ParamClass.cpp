@@ -288,6 +288,7 @@ void ParamClass::AddEntry(ParamEntry *entry, bool guaranteedUnique)
   }
   int position = _entries.Add(entry);
   if (_index) _index->Add(entry->GetName(), position);
+  else if (_entries.Size() >= ParamEntryIndex::OwnIndexFrom) BuildIndex();
 }
 
 void ParamClass::ReportModifyError(const char *name) const
@@ -389,7 +390,7 @@ void ParamClass::Delete(const char *name)
   ParamEntry *old = _entries[p];
   _entries.Delete(p);
   // later members moved down: the index is built again
-  if (_index) OptimizeFind();
+  if (_index) BuildIndex();
   Dispose(old);
 }
 

@@ -36,6 +36,8 @@ protected:
 
   /// Clears the enclosing links of this class and every loaded class below it.
   void DetachEnclosing();
+  /// Builds (or rebuilds) the index of the member names from the member list.
+  void BuildIndex();
 
 public:
   /// Deletes a class that its holder lets go, or, when something still locks it,

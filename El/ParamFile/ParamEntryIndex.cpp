@@ -129,9 +129,20 @@ void ParamClass::OptimizeFind()
     ErrorMessage("%s: Cannot optimize entry find for restorable classes", GetContext().Data());
     return;
   }
+  BuildIndex();
+}
+
+void ParamClass::BuildIndex()
+{
   // the new index is built by the member list alone, then takes the old one's place
+  // (read from the member list itself: placeholders of unloaded classes stay as they are)
   ParamEntryIndex *index = _index;
   _index = nullptr;
   delete index;
-  _index = new ParamEntryIndex(*this);
+  index = new ParamEntryIndex;
+  int n = _entries.Size();
+  index->Reserve(n);
+  for (int i = 0; i < n; i++) index->Add(_entries[i]->GetName(), i);
+  index->Compact();
+  _index = index;
 }

@@ -32,6 +32,13 @@ private:
   static constexpr int InitialBuckets = 15;
   static constexpr int ItemsPerBucket = 16;
 
+public:
+  /// A class keeps an index of its own once it has this many members, so that parsing or
+  /// reading a class of N members costs O(N), not O(N^2).
+  static constexpr int OwnIndexFrom = 64;
+
+private:
+
   static uint32_t Hash(const char *name);
   /// Grows the bucket table so that n items keep to 16 a bucket.
   void GrowFor(int n);

@@ -430,6 +430,47 @@ TEST(ParamEntryIndex, ClassLookupsThroughTheIndex)
   cls->SetOwner(nullptr, false);
 }
 
+// Classes past the size where they index their own members: the index must answer
+// exactly as the member list does (first definition stays, any case, positions after a
+// delete), and must not load bodies that a source keeps unloaded.
+TEST(ParamEntryIndex, LargeClassesIndexTheirOwnMembers)
+{
+  const int n = ParamEntryIndex::OwnIndexFrom * 3;
+  std::string text;
+  for (int i = 0; i < n; i++) text += "class C" + std::to_string(i) + " { v = " + std::to_string(i) + "; };\n";
+  text += "class Derived : C5 { w = 1; };\nclass c7 { v = -1; };\n";
+  ParamFile file;
+  {
+    MessageCapture messages;
+    ConfigInput input(text);
+    file.SetName("test.cfg");
+    EXPECT_EQ(file.ParseStream(input.in), 0);
+    EXPECT_EQ(messages.Joined(), "File , line " + std::to_string(n + 3) + ": test.cfg.c7: Member already defined.\n");
+  }
+  ASSERT_EQ(file.GetEntryCount(), n + 1);
+  EXPECT_EQ(file.IndexOf("c7"), 7);
+  EXPECT_EQ(file.FindEntry("C7")->FindEntry("v")->GetInt(), 7);
+  EXPECT_EQ(file.FindEntry("derived")->FindEntry("v")->GetInt(), 5);
+  EXPECT_EQ(file.IndexOf("Derived"), n);
+  file.Delete("c0");
+  EXPECT_EQ(file.IndexOf("C1"), 0);
+  EXPECT_EQ(file.IndexOf("DERIVED"), n - 1);
+  EXPECT_EQ(file.IndexOf("c0"), -1);
+
+  Bytes bytes = Write(file);
+  Ref<UnloadingSource> source(new UnloadingSource);
+  ParamFile back;
+  source->file = &back;
+  MessageCapture messages;
+  EXPECT_EQ(Read(back, bytes, 8, source.GetRef()), 0);
+  EXPECT_TRUE(source->loads.empty());
+  EXPECT_EQ(back.IndexOf("c100"), 99);
+  EXPECT_EQ(back.IndexOf("derived"), n - 1);
+  EXPECT_TRUE(source->loads.empty());
+  EXPECT_EQ(messages.Joined(), "");
+  back.Clear();
+}
+
 TEST(ConfigBinary, DamagedAndCutDataNeverCrash)
 {
   std::ifstream in(std::string(VEXA_TEST_DATA) + "/config/golden_input.cfg", std::ios::binary);
