@@ -29,8 +29,9 @@ constexpr TokenName TokenTable[] = {
 
 int32_t LookUpToken(const char *text, int32_t otherwise)
 {
+  // the first byte rules out most of the table before a whole comparison
   for (const TokenName &t : TokenTable)
-    if (strcmp(t.text, text) == 0) return t.code;
+    if (t.text[0] == text[0] && strcmp(t.text, text) == 0) return t.code;
   return otherwise;
 }
 

@@ -20,6 +20,7 @@
 #include "support/RString.hpp"
 
 #include <cstdint>
+#include <memory>
 
 /// Error codes of Preproc.
 enum PreprocError : int32_t
@@ -247,6 +248,29 @@ private:
     NestingLevel(const NestingLevel &) = delete;
     NestingLevel &operator=(const NestingLevel &) = delete;
     explicit operator bool() const { return _ok; }
+  };
+
+  /// Streams that collect macro arguments, kept from one call to the next: one for each
+  /// level of calls whose arguments are read at once, for the first KeptArgumentLevels
+  /// levels, so that reading an argument allocates and clears no new buffer.
+  static constexpr int KeptArgumentLevels = 8;
+  std::unique_ptr<QOStrStream> _argumentStreams[KeptArgumentLevels];
+  int32_t _argumentLevel = 0;
+
+  /// The argument stream of one macro call for as long as it lives: a kept one, emptied,
+  /// or past the kept levels a stream of its own.
+  class ArgumentStream
+  {
+    Preproc &_pp;
+    std::unique_ptr<QOStrStream> _own;
+    QOStrStream *_stream;
+
+  public:
+    explicit ArgumentStream(Preproc &pp);
+    ~ArgumentStream() { _pp._argumentLevel--; }
+    ArgumentStream(const ArgumentStream &) = delete;
+    ArgumentStream &operator=(const ArgumentStream &) = delete;
+    QOStrStream &Get() { return *_stream; }
   };
 
   bool ExpandBody(Reader &body, QOStream &output);

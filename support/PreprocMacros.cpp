@@ -15,15 +15,33 @@
 namespace
 {
 
-// The text written into a memory stream so far.
-RString WrittenText(const QOStrStream &stream) { return RString(stream.Str(), stream.GetLength()); }
-
 RString Decimal(int32_t i)
 {
   char buf[16];
   NumText::Format(buf, sizeof(buf), "%d", int(i));
   return RString(buf);
 }
+
+/// The name of parameter i (a count, never negative) for a lookup, without a heap text.
+struct ParamKey
+{
+  char text[12];
+
+  explicit ParamKey(int32_t i)
+  {
+    char digits[12];
+    int n = 0;
+    uint32_t v = uint32_t(i);
+    do
+    {
+      digits[n++] = char('0' + v % 10);
+      v /= 10;
+    } while (v);
+    for (int k = 0; k < n; k++) text[k] = digits[n - 1 - k];
+    text[n] = 0;
+  }
+  operator const char *() const { return text; }
+};
 
 } // namespace
 
@@ -116,6 +134,20 @@ bool Preproc::ProcessUndef(Reader &reader)
 // Expands the current identifier into output and reads the token after it (after the
 // closing ")" of a call). Arguments of the calls being expanded come first, innermost
 // first, so parameters are visible in the macros a body calls as well.
+Preproc::ArgumentStream::ArgumentStream(Preproc &pp) : _pp(pp)
+{
+  int32_t level = pp._argumentLevel++;
+  if (level < KeptArgumentLevels)
+  {
+    std::unique_ptr<QOStrStream> &kept = pp._argumentStreams[level];
+    if (!kept) kept = std::make_unique<QOStrStream>();
+    _stream = kept.get();
+    return;
+  }
+  _own = std::make_unique<QOStrStream>();
+  _stream = _own.get();
+}
+
 bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
 {
   if (strcmp(_tokenText, "__FILE__") == 0)
@@ -170,28 +202,31 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
     else
     {
       args = new MacTableList;
+      ArgumentStream stream(*this);
+      QOStrStream &arg = stream.Get();
       for (;;)
       {
-        QOStrStream arg;
+        arg.Reset();
         ArgumentResult end = ReadMacroArgument(reader, arg);
         if (end == ArgumentError)
         {
           delete args;
           return false;
         }
-        const MacroParam &param = def->_params.Find(Decimal(count));
+        const MacroParam &param = def->_params.Find(ParamKey(count));
         if (def->_params.IsNull(param))
         {
           delete args;
           _error = PreprocTooManyArguments;
           return false;
         }
-        args->_args.Add(MacroParam(param._value, WrittenText(arg)));
+        arg.Put(0); // the argument's text ends at its first 0 byte
+        args->_args.Add(MacroParam(param._value, arg.Str()));
         count++;
         if (end == ListEnd) break;
       }
     }
-    if (def->_params.NotNull(def->_params.Find(Decimal(count))))
+    if (def->_params.NotNull(def->_params.Find(ParamKey(count))))
     {
       delete args;
       _error = PreprocTooFewArguments;
