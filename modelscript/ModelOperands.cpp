@@ -1,0 +1,61 @@
+#include "modelscript/ModelOperands.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameState.hpp"
+
+using namespace KorvaneLib;
+
+ObjectData *LevelOf(GameState *state, const GameValue &value)
+{
+  ObjectData *level = ObjectDataValue(value).GetLevel();
+  if (!level) ReportNoLevel(state);
+  return level;
+}
+
+ObjectData *FaceLevelOf(GameState *state, const GameValue &value)
+{
+  const GdFaceT &face = FaceValue(value);
+  ObjectData *level = face.GetLevel();
+  if (!level)
+  {
+    ReportNoLevel(state);
+    return nullptr;
+  }
+  if (!face.HasFace())
+  {
+    state->SetEvalError(EvalForeign, FaceIndexOutOfRangeError);
+    return nullptr;
+  }
+  return level;
+}
+
+Selection *SelectionOf(GameState *state, const GameValue &value)
+{
+  Selection *selection = SelectionValue(value).GetSelection();
+  if (!selection)
+  {
+    ReportNoLevel(state);
+    return nullptr;
+  }
+  selection->Validate();
+  return selection;
+}
+
+bool IsPointArray(const GameValue &value)
+{
+  if (value.GetType() != GameArray) return false;
+  const GameArrayType &items = value.GetArray();
+  return items.Size() == 3 && IsNumber(items[0]) && IsNumber(items[1]) && IsNumber(items[2]);
+}
+
+Vector3P PointOf(const GameArrayType &items)
+{
+  return Vector3P(items[0].GetScalar(), items[1].GetScalar(), items[2].GetScalar());
+}
+
+GameValue PointValue(const Vector3P &point)
+{
+  GameArrayType items;
+  for (int i = 0; i < 3; ++i) items.Add(GameValue(point[i]));
+  return GameValue(items);
+}

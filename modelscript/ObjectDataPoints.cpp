@@ -1,0 +1,142 @@
+// Handlers of the ObjectData group: counts, points, and the walks over points and faces.
+#include "modelscript/ObjectDataLibrary.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameState.hpp"
+#include "modelscript/ModelOperands.hpp"
+#include "modelscript/ScriptIndex.hpp"
+
+using namespace KorvaneLib;
+
+namespace ObjectDataHandlers
+{
+namespace
+{
+bool IsText(const GameValue &value)
+{
+  // A string, or an empty value read as an empty text.
+  return (value.GetType() & GameString).IsDefined();
+}
+
+// forEachPoint and forEachFace: the condition and then, when it holds, the operation
+// run for each index with _x set, in a variable space of their own under the caller's,
+// where _this is the level value (read-only). The level is looked up before every step:
+// a condition or operation may delete it.
+GameValue Walk(GameState *state, const GameValue &object, const GameValue &array, bool faces)
+{
+  const GdObjectData &value = ObjectDataValue(object);
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue(false);
+  const GameArrayType &items = array.GetArray();
+  if (items.Size() < 2 || !IsText(items[0]) || !IsText(items[1]))
+  {
+    state->SetEvalError(EvalType);
+    return GameValue(false);
+  }
+  RString condition = items[0].GetString();
+  RString operation = items[1].GetString();
+  bool back = items.Size() == 3 && items[2].GetData() && items[2].GetBool();
+  int startCount = faces ? level->NFaces() : level->NPoints();
+
+  GameVarSpace space(state->GetLocalVariables(), false);
+  space.DeclareLocal("_x");
+  space.DeclareLocal("_this");
+  space.Set("_this", object, true);
+  state->BeginContext(&space);
+  GameDataNamespace *ns = state->GetCurrentNamespace();
+  GameValue kept;
+  bool gone = false;
+  for (int step = 0;; ++step)
+  {
+    level = value.GetLevel();
+    if (!level)
+    {
+      gone = true;
+      break;
+    }
+    int i = back ? startCount - 1 - step : step;
+    if (i < 0 || i >= (back ? startCount : faces ? level->NFaces() : level->NPoints())) break;
+    space.Set("_x", GameValue(float(i)), false);
+    GameValue holds = state->EvaluateText(condition, nullptr, ns);
+    if (holds.GetData() && holds.GetBool()) kept = state->EvaluateText(operation, nullptr, ns);
+    if (space._break)
+    {
+      state->EndContext();
+      return kept;
+    }
+  }
+  state->EndContext();
+  if (gone)
+  {
+    ReportNoLevel(state);
+    return GameValue(false);
+  }
+  return GameValue();
+}
+} // namespace
+
+GameValue CountFaces(GameState *state, const GameValue &object)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue();
+  return GameValue(float(level->NFaces()));
+}
+
+GameValue CountPoints(GameState *state, const GameValue &object)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue();
+  return GameValue(float(level->NPoints()));
+}
+
+GameValue SetPoint(GameState *state, const GameValue &object, const GameValue &array)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue(false);
+  const GameArrayType &items = array.GetArray();
+  if (items.Size() != 2 || !IsNumber(items[0]) || items[1].GetType() != GameArray || items[1].GetArray().Size() < 3)
+  {
+    state->SetEvalError(EvalType);
+    return GameValue(false);
+  }
+  int i = ScriptIndexBelow(items[0].GetScalar(), level->NPoints());
+  if (i < 0) return GameValue(false);
+  level->Point(i).SetPosition(PointOf(items[1].GetArray()));
+  return GameValue(true);
+}
+
+GameValue GetPoint(GameState *state, const GameValue &object, const GameValue &index)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue();
+  int i = ScriptIndexBelow(index.GetScalar(), level->NPoints());
+  if (i < 0) return GameValue();
+  return PointValue(level->Point(i).Position());
+}
+
+GameValue AddPoint(GameState *state, const GameValue &object, const GameValue &vector)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue();
+  const GameArrayType &items = vector.GetArray();
+  if (items.Size() < 3)
+  {
+    state->SetEvalError(EvalType);
+    return GameValue();
+  }
+  int i = level->ReservePoints(1);
+  level->Point(i).SetPosition(PointOf(items));
+  return GameValue(float(i));
+}
+
+GameValue ForEachPoint(GameState *state, const GameValue &object, const GameValue &array)
+{
+  return Walk(state, object, array, false);
+}
+
+GameValue ForEachFace(GameState *state, const GameValue &object, const GameValue &array)
+{
+  return Walk(state, object, array, true);
+}
+
+} // namespace ObjectDataHandlers

@@ -1,0 +1,213 @@
+// Handlers of the Selection group that make and name selection values, move selections
+// between values and their level, and read them.
+#include "modelscript/SelectionLibrary.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameState.hpp"
+#include "modelscript/ModelOperands.hpp"
+#include "modelscript/ScriptIndex.hpp"
+
+#include <cstring>
+
+using namespace KorvaneLib;
+
+namespace SelectionHandlers
+{
+namespace
+{
+/// The level's current, hidden or locked selection for its reserved name, else null.
+Selection *ReservedSelection(ObjectData &level, const char *name)
+{
+  if (strcmp(name, CurrentSelectionName) == 0) return &level.GetSelection();
+  if (strcmp(name, HiddenSelectionName) == 0) return &level.GetHidden();
+  if (strcmp(name, LockedSelectionName) == 0) return &level.GetLocked();
+  return nullptr;
+}
+
+GameValue NewValue(const Selection &selection, const GameValue &holderValue)
+{
+  LODObjectRef *holder = holderValue.GetType() == GameSelection ? SelectionValue(holderValue).GetHolder()
+                                                                 : ObjectDataValue(holderValue).GetHolder();
+  return MakeGameValue<GdSelection>(selection, holder);
+}
+
+/// The index of a reading command when the selection's level holds it; -1 after
+/// FOREIGN with the text when it does not.
+int IndexBelow(GameState *state, const GameValue &index, int count, const char *error)
+{
+  int i = ScriptIndexBelow(index.GetScalar(), count);
+  if (i < 0) state->SetEvalError(EvalForeign, error);
+  return i;
+}
+} // namespace
+
+GameValue NewSelection(GameState *state, const GameValue &object)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue();
+  return NewValue(Selection(level), object);
+}
+
+GameValue Copy(GameState *state, const GameValue &selection)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  return NewValue(*sel, selection);
+}
+
+GameValue As(GameState *state, const GameValue &selection, const GameValue &name)
+{
+  if (!SelectionOf(state, selection)) return GameValue();
+  GdSelection *named = new GdSelection(SelectionValue(selection));
+  GameValue result(named);
+  named->SetName(name.GetString());
+  return result;
+}
+
+GameValue NameOf(GameState *state, const GameValue &selection)
+{
+  if (!SelectionOf(state, selection)) return GameValue();
+  return GameValue(SelectionValue(selection).GetName());
+}
+
+GameValue OwnerOf(GameState *state, const GameValue &selection)
+{
+  if (!SelectionOf(state, selection)) return GameValue();
+  const GdSelection &value = SelectionValue(selection);
+  return MakeGameValue<GdObjectData>(value.GetLevel(), value.GetHolder());
+}
+
+// The level keeps its own selections: what is stored is a copy of the weights and face
+// flags, sized to the level, whichever level the value's selection belongs to.
+GameValue Save(GameState *state, const GameValue &object, const GameValue &selection)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return selection;
+  const RString &name = SelectionValue(selection).GetName();
+  if (name.IsEmpty())
+  {
+    state->SetEvalError(EvalForeign, "Unnamed selection cannot be saved");
+    return selection;
+  }
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return selection;
+  Selection copy(*sel, level);
+  copy.Validate();
+  if (Selection *reserved = ReservedSelection(*level, name)) *reserved = copy;
+  else level->SaveNamedSelection(name, &copy);
+  return selection;
+}
+
+GameValue LoadSelection(GameState *state, const GameValue &object, const GameValue &name)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue();
+  RString text = name.GetString();
+  const Selection *found = ReservedSelection(*level, text);
+  if (!found) found = level->GetNamedSelectionByName(text);
+  if (!found) return GameValue();
+  return NewValue(Selection(*found, level), object);
+}
+
+GameValue CheckSelectionName(GameState *state, const GameValue &object, const GameValue &name)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue(false);
+  return GameValue(level->GetNamedSelectionByName(name.GetString()) != nullptr);
+}
+
+GameValue DeleteSelection(GameState *state, const GameValue &object, const GameValue &name)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue(false);
+  return GameValue(level->DeleteNamedSelection(name.GetString()));
+}
+
+GameValue GetSelections(GameState *state, const GameValue &object)
+{
+  ObjectData *level = LevelOf(state, object);
+  if (!level) return GameValue();
+  GameArrayType names;
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+    if (const char *name = level->NamedSelectionName(slot)) names.Add(GameValue(name));
+  return GameValue(names);
+}
+
+GameValue IsFaceSelected(GameState *state, const GameValue &selection, const GameValue &index)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  int i = IndexBelow(state, index, sel->GetOwner()->NFaces(), FaceIndexOutOfRangeError);
+  if (i < 0) return GameValue();
+  return GameValue(sel->FaceSelected(i));
+}
+
+GameValue IsPointSelected(GameState *state, const GameValue &selection, const GameValue &index)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  int i = IndexBelow(state, index, sel->GetOwner()->NPoints(), PointIndexOutOfRangeError);
+  if (i < 0) return GameValue();
+  return GameValue(sel->PointSelected(i));
+}
+
+GameValue Weight(GameState *state, const GameValue &selection, const GameValue &index)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  int i = IndexBelow(state, index, sel->GetOwner()->NPoints(), PointIndexOutOfRangeError);
+  if (i < 0) return GameValue();
+  return GameValue(WeightNumber(sel->PointWeight(i)));
+}
+
+GameValue GetPointWeights(GameState *state, const GameValue &selection)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  GameArrayType weights;
+  for (int i = 0; i < sel->GetOwner()->NPoints(); ++i) weights.Add(GameValue(WeightNumber(sel->PointWeight(i))));
+  return GameValue(weights);
+}
+
+GameValue GetSelectedFaces(GameState *state, const GameValue &selection)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  GameArrayType faces;
+  for (int i = 0; i < sel->GetOwner()->NFaces(); ++i)
+    if (sel->FaceSelected(i)) faces.Add(GameValue(float(i)));
+  return GameValue(faces);
+}
+
+GameValue GetSelectedPoints(GameState *state, const GameValue &selection)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  GameArrayType points;
+  for (int i = 0; i < sel->GetOwner()->NPoints(); ++i)
+    if (sel->PointSelected(i)) points.Add(GameValue(float(i)));
+  return GameValue(points);
+}
+
+GameValue CountFaces(GameState *state, const GameValue &selection)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  return GameValue(float(sel->NFaces()));
+}
+
+GameValue CountPoints(GameState *state, const GameValue &selection)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  return GameValue(float(sel->NPoints()));
+}
+
+GameValue CenterOf(GameState *state, const GameValue &selection)
+{
+  Selection *sel = SelectionOf(state, selection);
+  if (!sel) return GameValue();
+  return PointValue(sel->GetCenter());
+}
+
+} // namespace SelectionHandlers

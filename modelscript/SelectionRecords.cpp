@@ -1,0 +1,152 @@
+// The records of the command group "KvScriptLib::Selection", in registration order.
+// "as" has priority 5, the set operations 9, the others 4. weight (Selection, SCALAR)
+// comes before weight (SCALAR, SCALAR), whose own 5 is therefore not used: both bind at
+// 4. This group's transform comes before the Matrix group's, so "transform" binds at 4.
+
+#include "modelscript/SelectionLibrary.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/GameState.hpp"
+#include "modelscript/ModelValues.hpp"
+#include "scripthost/matrix/GdMatrix.hpp"
+
+#include <iterator>
+
+namespace
+{
+using namespace SelectionHandlers;
+
+const char Category[] = "KvScriptLib::Selection";
+constexpr int Priority = 4;
+constexpr int NamePriority = 5;
+constexpr int SetPriority = 9;
+
+BinaryOperatorRecord Binary(const GameType &ret, const char *name, int priority, BinaryFunction function,
+                            const GameType &left, const GameType &right, const char *leftName, const char *rightName,
+                            const char *description, const char *example = "")
+{
+  return BinaryOperatorRecord(ret, name, priority, function, left, right, leftName, rightName, description, example,
+                              "", "", "", Category);
+}
+
+UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction function, const GameType &arg,
+                          const char *argName, const char *description, const char *example = "")
+{
+  return UnaryFunctionRecord(ret, name, function, arg, argName, description, example, "", "", "", Category);
+}
+
+const char SaveDescription[] =
+  "Saves selection. Selection must have name. If selection with name exists, it is replaced.There are three "
+  "special selections named: _current, _hidden, _locked. Use this names to save as current selection, current "
+  "hidden selection, or current locked selection.";
+const char LoadDescription[] =
+  "Loads selection from object with name. If selection doesn't exists, returns nil.There are three special "
+  "selections named: _current, _hidden, _locked. Use this names to select current selection, current hidden "
+  "selection, or current locked selection.";
+const char UnionDescription[] =
+  "Create union of selection 'a' and selection 'b'. Result is stored into selection 'a'. There is little "
+  "difference between |= and +=. |= takes maximum from two weights, += takes suma of two weights.";
+
+// clang-format off
+const BinaryOperatorRecord BinaryRecords[] = {
+  Binary(GameSelection, "as", NamePriority, As, GameSelection, GameString, "sel", "name",
+         "Returns selection with name", "_object save _sel as \"my selection\";"),
+  Binary(GameSelection, "save", Priority, Save, GameObjectData, GameSelection, "object", "selection",
+         SaveDescription, "_object save _sel as \"my selection\";"),
+  Binary(GameSelection, "loadSelection", Priority, LoadSelection, GameObjectData, GameString, "object", "name",
+         LoadDescription, "_sel=_object loadSelection \"Component1\";"),
+  Binary(GameBool, "isFaceSelected", Priority, IsFaceSelected, GameSelection, GameScalar, "sel", "index",
+         "Returns true, if face is selected. If index is out of range, reports error"),
+  Binary(GameBool, "isPointSelected", Priority, IsPointSelected, GameSelection, GameScalar, "sel", "index",
+         "Returns true, if point is selected. If index is out of range, reports error. Points with weight>0 are "
+         "selected"),
+  Binary(GameScalar, "weight", Priority, Weight, GameSelection, GameScalar, "sel", "index",
+         "Returns weight of point. If index is out of range, reports error"),
+  Binary(GameSelection, "selectFace", Priority, SelectFace, GameSelection, GameScalar, "sel", "index",
+         "Selects face", "_sel selectFace _index"),
+  Binary(GameSelection, "unselectFace", Priority, UnselectFace, GameSelection, GameScalar, "sel", "index",
+         "Unselects face", "_sel unselectFace _index"),
+  Binary(GameSelection, "unselectPoint", Priority, UnselectPoint, GameSelection, GameScalar, "sel", "index",
+         "Unselects point", "_sel unselectPoint _index"),
+  Binary(GameSelection, "selectPoint", Priority, SelectPoint, GameSelection, GameScalar, "sel", "index",
+         "Selects point", "_sel selectPoint _index"),
+  Binary(GameSelection, "selectPoint", Priority, SelectPoint, GameSelection, GameArray, "sel", "index weight value",
+         "Select point and sets point's weight", "_sel selectPoint _index weight _value"),
+  Binary(GameArray, "weight", NamePriority, WeightPair, GameScalar, GameScalar, "index", "weight",
+         "See select point"),
+  Binary(GameSelection, "+=", SetPriority, Add, GameSelection, GameSelection, "a", "b",
+         "Adds b to a. Selection 'a' is changed"),
+  Binary(GameSelection, "-=", SetPriority, Subtract, GameSelection, GameSelection, "a", "b",
+         "Removes b from a. Selection 'a' is changed"),
+  Binary(GameSelection, "|=", SetPriority, Union, GameSelection, GameSelection, "a", "b", UnionDescription),
+  Binary(GameSelection, "&=", SetPriority, Intersect, GameSelection, GameSelection, "a", "b",
+         "Create intersection of selection 'a' and selection 'b'. Result is stored into selection 'a'."),
+  Binary(GameSelection, "setPointsWeights", Priority, SetPointsWeights, GameSelection, GameArray, "sel", "weights",
+         "Copies weights in array into selection from index 0"),
+  Binary(GameSelection, "selectPoints", Priority, SelectPoints, GameSelection, GameArray, "sel", "indices",
+         "Select points specified by indices in array"),
+  Binary(GameSelection, "selectFaces", Priority, SelectFaces, GameSelection, GameArray, "sel", "indices",
+         "Select faces specified by indices in array"),
+  Binary(GameBool, "checkSelectionName", Priority, CheckSelectionName, GameObjectData, GameString, "object", "name",
+         "Checks that selection 'name' exists in 'object'", "_result=_object checkSelectionName \"machine gun\";"),
+  Binary(GameBool, "deleteSelection", Priority, DeleteSelection, GameObjectData, GameString, "object", "name",
+         "Deletes selection with name in object. It does'n affect selections in variables",
+         "_result=_object deleteSelection \"machine gun\";"),
+  Binary(GameSelection, "transform", Priority, Transform, GameSelection, GameMatrix, "sel", "mx",
+         "Transforms selection by matrix", "_selection transform _matrix;"),
+  Binary(GameSelection, "transformFrame", Priority, TransformFrame, GameSelection, GameArray, "sel", "[frame,mx]",
+         "Transforms selection by matrix. Transform is applied to the specified. frame is Number, mx is Matrix",
+         "_selection transformFrame [2,_matrix];"),
+  Binary(GameSelection, "mergePoints", Priority, MergePoints, GameSelection, GameScalar, "sel", "distance",
+         "Merges points in selection. Parameter distance specified distance between points to merge. Specify some "
+         "BIG value to merge all points in selection into one",
+         "_selection mergePoints 0.0001;"),
+};
+
+const UnaryFunctionRecord UnaryRecords[] = {
+  Unary(GameSelection, "newSelection", NewSelection, GameObjectData, "object", "Creates selection at object",
+        "_newsel=newSelection _object"),
+  Unary(GameSelection, "copy", Copy, GameSelection, "sel", "Creates copy of selection", "_newsel=copy _sel"),
+  Unary(GameSelection, "+", Copy, GameSelection, "sel", "Same as copy", "_newsel= +_sel"),
+  Unary(GameString, "nameOf", NameOf, GameSelection, "sel", "Returns name of selection.", "_name=nameof _sel"),
+  Unary(GameSelection, "selectAll", SelectAll, GameSelection, "sel", "Select everything in selection.",
+        "selectAll _sel"),
+  Unary(GameSelection, "unselectAll", UnselectAll, GameSelection, "sel", "Unselect all in selection.",
+        "unselectAll _sel"),
+  Unary(GameSelection, "selectPointsFromFaces", SelectPointsFromFaces, GameSelection, "sel",
+        "Select points from selected faces.", "selectPointFromFaces _sel"),
+  Unary(GameSelection, "selectFacesFromPoints", SelectFacesFromPoints, GameSelection, "sel",
+        "Select faces whose points are all selected.", "selectFacesFromPoints _sel"),
+  Unary(GameArray, "getPointWeights", GetPointWeights, GameSelection, "sel",
+        "Creates array with contain weight for each point by index. NOTE: not all values may be assigned to valid "
+        "points. If index is unused, weight is set to zero",
+        "_weights=getPointWeights _sel"),
+  Unary(GameArray, "getSelectedFaces", GetSelectedFaces, GameSelection, "sel",
+        "Creates array with contain indicies with selected faces", "_arr=getSelectedFaces _sel"),
+  Unary(GameArray, "getSelectedPoints", GetSelectedPoints, GameSelection, "sel",
+        "Creates array with contain indicies with selected points", "_arr=getSelectedPoints _sel"),
+  Unary(GameSelection, "deleteSelected", DeleteSelected, GameSelection, "sel", "Deletes points and faces on source model",
+        "deleteSelected _sel"),
+  Unary(GameArray, "getSelections", GetSelections, GameObjectData, "object",
+        "Returns array of selections exists in object'", "{..code...} forEach getSelections _object;"),
+  Unary(GameArray, "centerOf", CenterOf, GameSelection, "sel", "Calculates center of selection"),
+  Unary(GameScalar, "countFaces", CountFaces, GameSelection, "sel", "Returns count of selected faces"),
+  Unary(GameScalar, "countPoints", CountPoints, GameSelection, "sel", "Returns count of selected points"),
+  Unary(GameFaceT, "getProxyFace", GetProxyFace, GameSelection, "selection", "Finds proxy face of proxy selection"),
+  Unary(GameMatrix, "getProxyMatrix", GetProxyMatrix, GameFaceT, "face", "Calculates proxy transformation"),
+  Unary(GameObjectData, "ownerOf", OwnerOf, GameSelection, "sel", "Returns object that owns (created) this selection"),
+};
+// clang-format on
+} // namespace
+
+const BinaryOperatorRecord *const SelectionBinaryCommands = BinaryRecords;
+const int SelectionBinaryCommandCount = int(std::size(BinaryRecords));
+const UnaryFunctionRecord *const SelectionUnaryCommands = UnaryRecords;
+const int SelectionUnaryCommandCount = int(std::size(UnaryRecords));
+
+void RegisterSelectionLibrary(GameState &state)
+{
+  state.RegisterType(&GTypeSelection);
+  state.RegisterBinaryArray(SelectionBinaryCommands, SelectionBinaryCommandCount);
+  state.RegisterUnaryArray(SelectionUnaryCommands, SelectionUnaryCommandCount);
+}
