@@ -21,6 +21,12 @@ constexpr int PeerNameSize = 512;
 constexpr int TextFormPiece = 255;
 /// Backlog of a listening server socket.
 constexpr int ListenBacklog = 5;
+/// Characters that get copies per piece: a count far larger than the data there costs
+/// no more memory than the data itself.
+constexpr int GetPiece = 65536;
+/// Width and precision that an inForm format may give; a larger one is an invalid
+/// format (the number formatter itself stops at this width).
+constexpr int InFormMaxField = 100000;
 
 /// Regular expressions: bytes of the compiled program (the magic byte included).
 constexpr int RegExpProgramSize = 2048;

@@ -6,24 +6,35 @@
 namespace Platform
 {
 
+namespace
+{
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// The program word at p: quotes group, backslashes are plain characters. Moves p past it.
+std::string ReadProgram(const char *&p)
+{
+  std::string program;
+  bool quoted = false;
+  for (; *p && (quoted || !Blank(*p)); p++)
+  {
+    if (*p == '"') quoted = !quoted;
+    else program += *p;
+  }
+  return program;
+}
+} // namespace
+
 std::vector<std::string> SplitCommandLine(const char *commandLine)
 {
   std::vector<std::string> words;
   if (!commandLine) return words;
   const char *p = commandLine;
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  auto blank = Blank;
   while (blank(*p)) p++;
   if (!*p) return words;
 
-  // The program: quotes group, backslashes are plain characters.
-  std::string program;
   bool quoted = false;
-  for (; *p && (quoted || !blank(*p)); p++)
-  {
-    if (*p == '"') quoted = !quoted;
-    else program += *p;
-  }
-  words.push_back(program);
+  words.push_back(ReadProgram(p));
 
   for (;;)
   {
@@ -68,6 +79,16 @@ std::vector<std::string> SplitCommandLine(const char *commandLine)
     words.push_back(word);
   }
   return words;
+}
+
+std::string QuoteProgram(const char *commandLine)
+{
+  if (!commandLine) return std::string();
+  const char *p = commandLine;
+  while (Blank(*p)) p++;
+  if (!*p) return commandLine;
+  std::string program = ReadProgram(p);
+  return "\"" + program + "\"" + p;
 }
 
 } // namespace Platform

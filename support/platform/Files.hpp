@@ -2,8 +2,9 @@
 // The file layer of the platform: files, folders, attributes and times.
 //
 // Paths are Windows paths ("\" separates; "/" is accepted as well). The POSIX side turns
-// "\" into "/" before every system call; a path with a drive letter ("C:...") means
-// nothing there and fails as a missing file would.
+// "\" into "/" before every system call, and a drive letter "X:" stands for the folder
+// named by the environment variable VEXA_DRIVE_X there; a drive that is not mapped
+// fails as a missing file would.
 //
 // Contracts that hold on both sides:
 // - handles are 32-bit values, never 0 or -1 when valid; -1 is the failed open;
@@ -111,6 +112,10 @@ bool RemoveFile(const char *path);
 bool RenameFile(const char *from, const char *to);
 /// Renames a file over another, which it replaces.
 bool ReplaceFileWith(const char *from, const char *to);
+/// Copies a file, with its read-only attribute, to a new file (CopyFileA with
+/// fail-if-exists): fails with ErrorFileExists when `to` exists, which stays untouched.
+/// The copy appears under its name only when complete.
+bool CopyFileNoReplace(const char *from, const char *to);
 
 /// The absolute form of a path, as GetFullPathNameA gives it: the length without the
 /// terminator when it fits in `size`, otherwise the size needed (terminator included);

@@ -37,4 +37,26 @@ TEST(CommandLine, WindowsSplitting)
   EXPECT_TRUE(Platform::SplitCommandLine(nullptr).empty());
 }
 
+// The program goes to the system in quotes, so that a path with blanks names that one
+// file; the arguments stay as they are.
+TEST(CommandLine, ProgramInQuotes)
+{
+  struct QuoteCase
+  {
+    const char *line;
+    const char *quoted;
+  };
+  const QuoteCase cases[] = {
+    {"prog a b", "\"prog\" a b"},
+    {"  prog", "\"prog\""},
+    {"C:\\Program Files\\x.exe a", "\"C:\\Program\" Files\\x.exe a"},
+    {"\"C:\\Program Files\\x.exe\" \"a b\"", "\"C:\\Program Files\\x.exe\" \"a b\""},
+    {"C:\\tools\\\"my x\"\\y.exe \"z\" w", "\"C:\\tools\\my x\\y.exe\" \"z\" w"},
+    {"\"\" x", "\"\" x"},
+    {"", ""},
+  };
+  for (const QuoteCase &c : cases) EXPECT_EQ(Platform::QuoteProgram(c.line), c.quoted) << c.line;
+  EXPECT_EQ(Platform::QuoteProgram(nullptr), "");
+}
+
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "common/MessageCapture.hpp"
 #include "engine/EngineTestSupport.hpp"
-#include "scripthost/ScriptLibraries.hpp"
+#include "scripthost/LibraryRun.hpp"
 #include "scripthost/matrix/Determinant.hpp"
 #include "scripthost/matrix/ExtendedPrecision.hpp"
 #include "scripthost/matrix/GdMatrix.hpp"
@@ -21,32 +21,6 @@
 namespace
 {
 
-class MatrixRun
-{
-public:
-  UnlGameState state;
-  GameVarSpace space;
-
-  MatrixRun() { RegisterScriptLibraries(state); }
-
-  GameValue Run(const std::string &text)
-  {
-    state.BeginContext(&space);
-    GameValue result = state.EvaluateText(text.c_str());
-    _error = state.GetContext()->_error;
-    _errorText = state.GetContext()->_errorText.Data();
-    state.EndContext();
-    return result;
-  }
-  void Set(const char *name, const GameValue &value)
-  {
-    space.DeclareLocal(name);
-    space.Set(name, value, false);
-  }
-  int _error = 0;
-  std::string _errorText;
-};
-
 TEST(MatrixLibrary, RecordsAndTheProductPriority)
 {
   EXPECT_EQ(19, MatrixBinaryCommandCount);
@@ -59,7 +33,7 @@ TEST(MatrixLibrary, RecordsAndTheProductPriority)
   for (int i = 0; i < MatrixUnaryCommandCount; i++) EXPECT_STREQ("Matrix", MatrixUnaryCommands[i]._category);
   // "*" keeps the core's priority: the vector product binds before "+" (which joins the
   // arrays here), and "++" after both.
-  MatrixRun run;
+  LibraryRun run;
   EXPECT_EQ(7, run.state.FindBinary("*")._priority);
   EXPECT_EQ("[2,2,4]", Text(run.Run("[1] + [2, 4] * 1 ++ [1]")));
 }
@@ -67,7 +41,7 @@ TEST(MatrixLibrary, RecordsAndTheProductPriority)
 // Every documented example gives its documented result.
 TEST(MatrixLibrary, ExamplesGiveTheirResults)
 {
-  MatrixRun run;
+  LibraryRun run;
   auto check = [&](const RString &example, const RString &result) {
     if (result.IsEmpty()) return;
     EXPECT_EQ(std::string(result), Text(run.Run(example.Data()))) << example.Data();
@@ -106,7 +80,7 @@ TEST(MatrixLibrary, ErrorTexts)
     {"mxRotate [0, 0, 1]", EvalType, "Type Array, expected [axis, angle] or [x, y, z, angle]"},
     {"[1, 2] ** [1, 2, 3]", EvalType, "Type Array[2], expected Array[3]"},
   };
-  MatrixRun run;
+  LibraryRun run;
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.script);
@@ -121,7 +95,7 @@ TEST(MatrixLibrary, ReadOnlyArraysAreReportedAndStacksChangeAllTheSame)
 {
   LocalizeTable table({{"STR_EVAL_FOREIGN", "%s"}});
   MessageCapture messages;
-  MatrixRun run;
+  LibraryRun run;
   GameValue stack = MakeArray({GameValue(1.0f)});
   stack.GetData()->SetReadOnly(true);
   run.Set("_s", stack);
@@ -147,7 +121,7 @@ TEST(MatrixLibrary, ReadOnlyArraysAreReportedAndStacksChangeAllTheSame)
 
 TEST(MatrixLibrary, AMatrixFromTheTypeAloneHoldsQuietNaNs)
 {
-  MatrixRun run;
+  LibraryRun run;
   GameValue value = run.state.CreateGameValue(GameMatrix);
   const GdMatrix *m = GetMatrix(value);
   ASSERT_NE(nullptr, m);
@@ -166,7 +140,7 @@ TEST(MatrixLibrary, AMatrixFromTheTypeAloneHoldsQuietNaNs)
 TEST(MatrixLibrary, LoadReturnsWhatItFilledBeforeTheFault)
 {
   MessageCapture messages;
-  MatrixRun run;
+  LibraryRun run;
   GameValue rows = MakeArray({MakeArray({GameValue(1.0f), GameValue(2.0f), GameValue(3.0f)}),
                               MakeArray({GameValue(4.0f), GameValue(5.0f)})});
   for (int count : {2, 4})
@@ -185,7 +159,7 @@ TEST(MatrixLibrary, LoadReturnsWhatItFilledBeforeTheFault)
 
 TEST(MatrixLibrary, TheTextIsCutAt499Characters)
 {
-  MatrixRun run;
+  LibraryRun run;
   GameValue m = run.Run("mxLoad [[-3e38, -3e38, -3e38], [-3e38, -3e38, -3e38], [-3e38, -3e38, -3e38], "
                         "[-3e38, -3e38, -3e38]]");
   std::string text = Text(m);
@@ -201,7 +175,7 @@ TEST(MatrixLibrary, DeterminantsLeaveThePrecisionSettingAsItWas)
   const uint16_t saved = GetFpuControlWord();
   const uint16_t before = uint16_t((saved & ~FpuPrecisionMask) | DoublePrecision);
   SetFpuControlWord(before);
-  MatrixRun run;
+  LibraryRun run;
   std::vector<std::string> results;
   for (const char *script :
        {"determinant [[1, 2], [3, 4]]", "[[1, 2], [2, 4]] solveEquation [1, 1]", "[[1, 2], [3, 4]] solveEquation [1, 1]"})
@@ -216,7 +190,7 @@ TEST(MatrixLibrary, DeterminantsLeaveThePrecisionSettingAsItWas)
 // The same bits on every build: native, Windows x86_64 and i686 each check this table.
 TEST(MatrixLibrary, SameBitsOnEveryBuild)
 {
-  MatrixRun run;
+  LibraryRun run;
   GameValue all = run.Run(
     "_m = [[0.1, 0.2, 0.3, 0.7], [0.4, 0.5, 0.61, -1.3], [0.7, 0.8, 0.9, 1e-3], [3, 1, 4, 1.5]];"
     "_r = mxRotate [1, 2, 3, 33]; _s = [_r, mxMove [0.1, 0.2, 0.3] * mxScale 1.7] mxInterpolate -0.3;"

@@ -24,6 +24,13 @@
 #   expect-files     names (one a line) that must exist in the current folder afterwards
 #   links            symbolic links made in the current folder before the run, one a
 #                    line: the link's path, a blank, what it points to
+#   tools            built test programs (beside MODELTOOL) copied into the current
+#                    folder, one a line: the program's name, a blank, the path to copy it
+#                    to (it may hold blanks; ".exe" is added for a Windows program)
+#   env              environment variables of the run, one a line: NAME=VALUE (@CWD@
+#                    stands for the current folder of the run). A drive VEXA_DRIVE_X is
+#                    mapped under wine too, by a link X: in the prefix's dosdevices for
+#                    the time of the run
 #   expected-files/  files that the current folder must hold afterwards, byte for byte
 #                    (at the same relative paths)
 #   dumps            names (one a line) of model files in the current folder afterwards:
@@ -31,7 +38,7 @@
 #                    does not load prints "load failed" first) and compared with
 #                    expected-dumps/NAME
 # Line ends: compared exactly on POSIX; a Windows program writes in text mode, so there
-# "\r\n" in the outputs counts as "\n".
+# "\r\n" in the outputs and in the expected outputs counts as "\n".
 set -u
 case_dir=$1 kvscript=$2 work_root=$3 standin_dir=$4 modeltool=$5
 shift 5
@@ -43,12 +50,28 @@ mkdir -p "$work/cwd"
 
 (cd "$case_dir" && tar cf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
   --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
-  --exclude=expected-files --exclude=dumps --exclude=expected-dumps .) |
+  --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env .) |
   (cd "$work/cwd" && tar xf -)
 if [ -f "$case_dir/links" ]; then
   while read -r link target || [ -n "$link" ]; do
     [ -n "$link" ] && ln -s "$target" "$work/cwd/$link"
   done < "$case_dir/links"
+fi
+
+if [ -f "$case_dir/tools" ]; then
+  exe=
+  case "$kvscript" in *.exe) exe=.exe ;; esac
+  while read -r tool destination || [ -n "$tool" ]; do
+    [ -z "$tool" ] && continue
+    mkdir -p "$(dirname "$work/cwd/$destination")"
+    cp "$(dirname "$modeltool")/$tool$exe" "$work/cwd/$destination$exe"
+  done < "$case_dir/tools"
+fi
+run_env=()
+if [ -f "$case_dir/env" ]; then
+  while IFS= read -r line || [ -n "$line" ]; do
+    [ -n "$line" ] && run_env+=("${line//@CWD@/$work/cwd}")
+  done < "$case_dir/env"
 fi
 
 program=$kvscript
@@ -90,9 +113,21 @@ fi
 input=/dev/null
 [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
 
-(cd "$work/cwd" && VEXA_TEST_DEBUGGER="$debugger_options" "${emulator[@]}" "$program" "${args[@]}" \
+drive_links=()
+if [ $windows = 1 ]; then
+  for setting in "${run_env[@]}"; do
+    if [[ "$setting" =~ ^VEXA_DRIVE_([A-Za-z])=(.*)$ ]]; then
+      letter=${BASH_REMATCH[1],,}
+      mkdir -p "${emulator[1]}/dosdevices"
+      ln -sfn "${BASH_REMATCH[2]}" "${emulator[1]}/dosdevices/$letter:"
+      drive_links+=("${emulator[1]}/dosdevices/$letter:")
+    fi
+  done
+fi
+(cd "$work/cwd" && env "${run_env[@]}" VEXA_TEST_DEBUGGER="$debugger_options" "${emulator[@]}" "$program" "${args[@]}" \
   < "$input" > "$work/stdout" 2> "$work/stderr")
 code=$?
+for link in "${drive_links[@]}"; do rm -f "$link"; done
 
 expected_code=0
 [ -f "$case_dir/exit" ] && expected_code=$(tr -d ' \r\n' < "$case_dir/exit")
@@ -115,7 +150,13 @@ for stream in stdout stderr; do
   printf '%s' "${content//"$cwd_arg"/@CWD@}" > "$work/$stream.txt"
 done
 : > "$work/expected-stdout"
-[ -f "$case_dir/expected-stdout" ] && cp "$case_dir/expected-stdout" "$work/expected-stdout"
+if [ -f "$case_dir/expected-stdout" ]; then
+  if [ $windows = 1 ]; then
+    sed 's/\r$//' "$case_dir/expected-stdout" > "$work/expected-stdout"
+  else
+    cp "$case_dir/expected-stdout" "$work/expected-stdout"
+  fi
+fi
 : > "$work/expected-stderr"
 if [ -f "$case_dir/expected-stderr" ]; then
   if [ $windows = 1 ]; then

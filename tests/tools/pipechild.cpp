@@ -3,9 +3,11 @@
 //   echo         copies its standard input to its standard output until the input ends
 //   wait         reads its standard input until it ends, writing nothing
 //   args ...     writes each further argument on a line of its own, in brackets
+//   exit N       ends with the exit code N
 // The output is written in binary mode, so "\n" arrives as it is on every platform.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -43,5 +45,6 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; i++) printf("[%s]\n", argv[i]);
     return 0;
   }
+  if (!strcmp(mode, "exit") && argc > 2) return atoi(argv[2]);
   return 2;
 }

@@ -250,6 +250,11 @@ bool ReplaceFileWith(const char *from, const char *to)
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
+bool CopyFileNoReplace(const char *from, const char *to)
+{
+  return CopyFileA(from, to, TRUE) != 0;
+}
+
 uint32_t FullPathName(const char *path, char *buffer, uint32_t size)
 {
   return GetFullPathNameA(path, size, buffer, nullptr);

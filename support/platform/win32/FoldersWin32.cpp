@@ -24,4 +24,14 @@ bool ListFolder(const char *folder, std::vector<FolderItem> &items)
   return true;
 }
 
+uint32_t CurrentFolder(char *buffer, uint32_t size)
+{
+  return GetCurrentDirectoryA(size, buffer);
+}
+
+bool SetCurrentFolder(const char *folder)
+{
+  return SetCurrentDirectoryA(folder) != 0;
+}
+
 } // namespace Platform

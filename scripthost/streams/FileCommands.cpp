@@ -1,0 +1,115 @@
+// The file, folder and program commands of the group "KvScript:IOStream": each is one
+// direct use of the platform layer, and none sets an evaluator error. Names go to the
+// system as the script gives them (relative ones from the current folder).
+
+#include "scripthost/streams/StreamHandlers.hpp"
+
+#include "support/Pathname.hpp"
+#include "support/platform/Files.hpp"
+#include "support/platform/Folders.hpp"
+#include "support/platform/Processes.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace StreamHandlers
+{
+
+GameValue DeleteFileNamed(GameState *, const GameValue &file)
+{
+  return GameValue(Platform::RemoveFile(file.GetString()));
+}
+
+// Renames the file to its name followed by ".bak", replacing an older backup. The
+// backup's name, or "" when the file is read-only or cannot be moved; a file that does
+// not exist needs no backup and gives the name as well.
+GameValue BackupFile(GameState *, const GameValue &file)
+{
+  RString name = file.GetString();
+  RString backup(name, ".bak");
+  if (!FileAccess(name, 0)) return GameValue(backup);
+  if (!FileAccess(name, 2)) return GameValue("");
+  if (FileExists(backup) && !Platform::RemoveFile(backup)) return GameValue("");
+  return GameValue(Platform::RenameFile(name, backup) ? backup : RString());
+}
+
+GameValue CreateFolder(GameState *, const GameValue &folder)
+{
+  return GameValue(Platform::MakeFolder(folder.GetString()));
+}
+
+// Makes every folder of the path, from its first component on: a drive or a folder that
+// exists simply fails. Always true, as the folders it could not make were there already
+// or cannot be made by the script either.
+GameValue CreateFolderEx(GameState *, const GameValue &folder)
+{
+  std::string path = folder.GetString().Data();
+  if (path.empty()) return GameValue(true);
+  std::replace(path.begin(), path.end(), '/', '\\');
+  std::vector<char> part(path.size() + 1);
+  for (int n = 0; GetPathComponents(path.c_str(), n, part.data(), int(part.size()), -1); n++)
+    Platform::MakeFolder(part.data());
+  if (part[0]) Platform::MakeFolder(part.data());
+  return GameValue(true);
+}
+
+GameValue CopyFileTo(GameState *, const GameValue &source, const GameValue &target)
+{
+  return GameValue(Platform::CopyFileNoReplace(source.GetString(), target.GetString()));
+}
+
+GameValue RenameFileTo(GameState *, const GameValue &from, const GameValue &to)
+{
+  return GameValue(Platform::RenameFile(from.GetString(), to.GetString()));
+}
+
+GameValue Shell(GameState *, const GameValue &file, const GameValue &verb)
+{
+  return GameValue(Platform::OpenWithShell(file.GetString(), verb.GetString()));
+}
+
+// Runs a program without a shell and waits for it: its exit code read as an unsigned
+// 32-bit number, or -1 when it could not start.
+GameValue ShellCmd(GameState *, const GameValue &commandLine)
+{
+  Platform::ProcessHandle process = Platform::StartProgram(commandLine.GetString());
+  uint32_t code = 0;
+  if (!process || !Platform::WaitChildExitCode(process, code)) return GameValue(-1.0f);
+  return GameValue(float(code));
+}
+
+GameValue ShellCmdNoWait(GameState *, const GameValue &commandLine)
+{
+  Platform::ProcessHandle process = Platform::StartProgram(commandLine.GetString());
+  if (!process) return GameValue(-1.0f);
+  Platform::ReleaseChildProcess(process);
+  return GameValue(0.0f);
+}
+
+GameValue HomeFolder(GameState *)
+{
+  return GameValue(GetModulePathname().GetDirectory());
+}
+
+GameValue HostingApp(GameState *)
+{
+  return GameValue(GetModulePathname().GetFullPath());
+}
+
+GameValue GetCD(GameState *)
+{
+  uint32_t needed = Platform::CurrentFolder(nullptr, 0);
+  if (needed == 0) return GameValue("");
+  std::vector<char> folder(size_t(needed) + 1);
+  uint32_t length = Platform::CurrentFolder(folder.data(), uint32_t(folder.size()));
+  if (length == 0 || length >= folder.size()) return GameValue("");
+  return GameValue(folder.data());
+}
+
+GameValue SetCD(GameState *, const GameValue &folder)
+{
+  return GameValue(Platform::SetCurrentFolder(folder.GetString()));
+}
+
+} // namespace StreamHandlers

@@ -1,0 +1,215 @@
+// Stream commands that read and parse: white space, tokens, patterns, lines, counts and
+// literal texts, and the end and error tests. They rest on the look-ahead of GdIOStream:
+// a test looks without consuming and leaves in _tested how many characters it covered;
+// "get 0" returns those characters and "ignore 0" drops them.
+
+#include "scripthost/streams/GdIOStream.hpp"
+#include "scripthost/streams/StreamHandlers.hpp"
+#include "scripthost/streams/StreamLimits.hpp"
+
+#include "El/Evaluator/EvalError.hpp"
+#include "El/Evaluator/GameState.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace StreamHandlers
+{
+
+namespace
+{
+
+const char NumberPattern[] = "[-+]?[0-9]*[.]?[0-9]+([Ee][-+]?[0-9]+)?";
+const char IntegerPattern[] = "[-+]?[0-9]+";
+const char IdentifierPattern[] = "[_a-zA-Z][_a-zA-Z0-9]*";
+const char LinePattern[] = "[^\\r\\n]*";
+const char LineEndPattern[] = "[\\r]*[\\n]";
+
+// Skips white space; with stopAtLineEnd a line feed ends the skip and stays unconsumed
+// with the character before it (the carriage return of a CR LF pair), both counted as
+// tested. Examined characters are consumed every 256, so that a long run of blanks does
+// not pile up in the look-ahead.
+void SkipWhite(GdIOStream &s, bool stopAtLineEnd)
+{
+  s._tested = 0;
+  int index = 0;
+  for (;;)
+  {
+    char c = s.Peek(index);
+    if (!c || !IsWhiteSpace(c)) break;
+    if (stopAtLineEnd && c == '\n')
+    {
+      s.Take(-2, nullptr);
+      return;
+    }
+    if (++index == StreamLimits::SkipChunk)
+    {
+      s.Take(0, nullptr);
+      index = 0;
+    }
+  }
+  s.Take(-1, nullptr);
+  s._tested = 0;
+}
+
+GameValue Test(const GameValue &stream, const char *pattern)
+{
+  GdIOStream *s = GetIOStream(stream);
+  return GameValue(s && s->MatchPattern(pattern));
+}
+
+// Copies count characters from the read position (look-ahead first, then the input) in
+// pieces, so that a count far beyond the data costs only what was read. Stops where the
+// input fails: nothing that was not read is handed on.
+std::string TakeText(GdIOStream &s, int count)
+{
+  std::string text;
+  while (count > 0)
+  {
+    int piece = std::min(count, StreamLimits::GetPiece);
+    size_t had = text.size();
+    text.resize(had + size_t(piece));
+    int delivered = s.Take(piece, text.data() + had);
+    text.resize(had + size_t(delivered));
+    if (delivered < piece) break;
+    count -= piece;
+  }
+  return text;
+}
+
+// The characters a count asks for: n itself when positive, else counted from the tested
+// characters (0: all of them, -1: all but the last), never below 0.
+int CountFromTested(const GdIOStream &s, int n)
+{
+  return n >= 1 ? n : std::max(s._tested + n, 0);
+}
+
+// The text up to its first zero byte.
+GameValue TextValue(const std::string &text)
+{
+  return GameValue(RString(text.c_str(), int(strnlen(text.c_str(), text.size()))));
+}
+
+} // namespace
+
+GameValue EatWS(GameState *, const GameValue &stream)
+{
+  if (GdIOStream *s = GetIOStream(stream)) SkipWhite(*s, false);
+  return stream;
+}
+
+GameValue EatWSEOL(GameState *, const GameValue &stream)
+{
+  if (GdIOStream *s = GetIOStream(stream)) SkipWhite(*s, true);
+  return stream;
+}
+
+GameValue TestNumber(GameState *, const GameValue &stream)
+{
+  return Test(stream, NumberPattern);
+}
+
+GameValue TestNumberInt(GameState *, const GameValue &stream)
+{
+  return Test(stream, IntegerPattern);
+}
+
+GameValue TestIdentifier(GameState *, const GameValue &stream)
+{
+  return Test(stream, IdentifierPattern);
+}
+
+// Only the input's error counts: characters still in the look-ahead do not. A value
+// without an input has nothing to read: at its end, without an error.
+GameValue Eof(GameState *, const GameValue &stream)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (!s || !s->_input) return GameValue(true);
+  int error = s->_input->GetError();
+  return GameValue(error == StreamEndOfData || error == StreamShortTransfer);
+}
+
+GameValue Failed(GameState *, const GameValue &stream)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (!s || !s->_input) return GameValue(false);
+  int error = s->_input->GetError();
+  return GameValue(error != StreamOK && error != StreamEndOfData && error != StreamShortTransfer);
+}
+
+// One line without its line end. When no line feed follows (the end of the input, or
+// carriage returns followed by something else), only the carriage returns are dropped:
+// the character after them starts the next line.
+GameValue GetLine(GameState *, const GameValue &stream)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (!s) return GameValue("");
+  s->MatchPattern(LinePattern);
+  std::string line = TakeText(*s, s->_tested);
+  if (s->MatchPattern(LineEndPattern))
+    s->Take(0, nullptr);
+  else
+  {
+    int returns = 0;
+    while (s->Peek(returns) == '\r') returns++;
+    if (returns > 0) s->Take(returns, nullptr);
+    s->_tested = 0;
+  }
+  return TextValue(line);
+}
+
+GameValue ExploreFor(GameState *state, const GameValue &stream, const GameValue &pattern)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (!s) return GameValue(false);
+  RString error;
+  bool matched = s->MatchPattern(pattern.GetString(), &error);
+  if (!error.IsEmpty()) state->SetEvalError(EvalForeign, RString("Error in regular expression: ", error).Data());
+  return GameValue(matched);
+}
+
+// Skips to a literal text. Found: the characters before it are consumed and _tested is
+// its length, so "ignore 0" drops it. Not found before the input ends: nothing is
+// consumed and every examined character stays in the look-ahead. An empty text is
+// found at once.
+GameValue SkipUntil(GameState *, const GameValue &stream, const GameValue &text)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (!s) return stream;
+  s->_tested = 0;
+  RString wanted = text.GetString();
+  int length = wanted.GetLength();
+  if (length == 0 || !s->_input || s->_input->GetError()) return stream;
+  const char *w = wanted.Data();
+  for (int position = 0;; position++)
+  {
+    if (s->Peek(position) == w[0])
+    {
+      int k = 1;
+      while (k < length && s->Peek(position + k) == w[k]) k++;
+      if (k == length)
+      {
+        if (position > 0) s->Take(position, nullptr);
+        return stream;
+      }
+    }
+    if (s->_input->GetError()) return stream;
+  }
+}
+
+GameValue Get(GameState *, const GameValue &stream, const GameValue &count)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (!s) return GameValue("");
+  int n = RoundToInt(count.GetScalar());
+  return TextValue(TakeText(*s, CountFromTested(*s, n)));
+}
+
+GameValue Ignore(GameState *, const GameValue &stream, const GameValue &count)
+{
+  if (GdIOStream *s = GetIOStream(stream)) s->Take(RoundToInt(count.GetScalar()), nullptr);
+  return stream;
+}
+
+} // namespace StreamHandlers

@@ -1,0 +1,175 @@
+// Stream commands that write and format text, and those on positions, sizes and memory
+// buffers.
+
+#include "scripthost/streams/GdIOStream.hpp"
+#include "scripthost/streams/StreamHandlers.hpp"
+#include "scripthost/streams/StreamLimits.hpp"
+
+#include "El/Evaluator/EvalError.hpp"
+#include "El/Evaluator/GameState.hpp"
+#include "support/NumberText.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace StreamHandlers
+{
+
+namespace
+{
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the digits at p as a number, moving p past them; -1 when the number exceeds
+// InFormMaxField.
+int ReadField(const char *&p)
+{
+  int value = 0;
+  for (; IsDigit(*p); p++)
+  {
+    value = value * 10 + (*p - '0');
+    if (value > StreamLimits::InFormMaxField) return -1;
+  }
+  return value;
+}
+
+// Checks an inForm format: printf flags, a width and a precision, nothing else, and at
+// least one digit. So no "*" (which would read an argument that is not there), no "%"
+// and no "$" reach the formatter, and no conversion but the command's own. Gives the
+// size of the longest text it can make: the largest of the width and the value part
+// (base, plus the precision for a number; the precision alone, when given, for a text,
+// which it cuts).
+bool FormatBufferSize(const char *format, int base, bool replace, int &size)
+{
+  if (!format || !*format) return false;
+  const char *p = format;
+  while (*p && strchr("-+ #0", *p)) p++;
+  int width = ReadField(p);
+  int precision = -1;
+  if (*p == '.')
+  {
+    p++;
+    precision = ReadField(p);
+    if (precision < 0) return false;
+  }
+  if (*p || width < 0 || !strpbrk(format, "0123456789")) return false;
+  int value = precision < 0 ? base : replace ? precision : base + precision;
+  size = std::max(width, value);
+  return true;
+}
+
+GameValue InForm(GameState *state, const char *format, int base, bool replace, char conversion,
+                 const auto &formatInto)
+{
+  int size = 0;
+  if (!FormatBufferSize(format, base, replace, size))
+  {
+    state->SetEvalError(EvalForeign, "Invalid format specified");
+    return GameValue();
+  }
+  std::string conversionText = std::string("%") + format + conversion;
+  std::vector<char> buffer(size_t(size) + 1);
+  if (formatInto(buffer.data(), buffer.size(), conversionText.c_str()) < 0) buffer[0] = 0;
+  return GameValue(buffer.data());
+}
+
+} // namespace
+
+int RoundToInt(float value)
+{
+  if (std::isnan(value)) return 0;
+  double whole = std::nearbyint(double(value));
+  if (whole <= double(INT_MIN)) return INT_MIN;
+  if (whole >= double(INT_MAX)) return INT_MAX;
+  return int(whole);
+}
+
+GameValue Eoln(GameState *)
+{
+  return GameValue("\r\n");
+}
+
+GameValue Write(GameState *, const GameValue &stream, const GameValue &text)
+{
+  GdIOStream *s = GetIOStream(stream);
+  RString bytes = text.GetString();
+  // The result of the transfer stays in the stream's error for eof and "!".
+  if (s && s->_output && bytes.GetLength() > 0) s->_output->DataExchange(const_cast<char *>(bytes.Data()), bytes.GetLength());
+  return stream;
+}
+
+GameValue NumberInForm(GameState *state, const GameValue &number, const GameValue &format)
+{
+  double value = number.GetScalar();
+  return InForm(state, format.GetString(), 512, false, 'f', [value](char *buffer, size_t size, const char *conversion) {
+    return NumText::Format(buffer, size, conversion, value);
+  });
+}
+
+GameValue TextInForm(GameState *state, const GameValue &text, const GameValue &format)
+{
+  RString value = text.GetString();
+  return InForm(state, format.GetString(), value.GetLength() + 50, true, 's',
+                [&value](char *buffer, size_t size, const char *conversion) {
+                  return NumText::Format(buffer, size, conversion, value.Data());
+                });
+}
+
+GameValue GetBuffer(GameState *, const GameValue &stream)
+{
+  GdIOStream *s = GetIOStream(stream);
+  ArchiveStreamMemoryOut *memory = s ? dynamic_cast<ArchiveStreamMemoryOut *>(s->_output.Get()) : nullptr;
+  if (!memory) return GameValue();
+  // A zero byte ends the text.
+  const char *data = memory->Data();
+  uint32_t size = memory->Size();
+  const void *zero = size ? memchr(data, 0, size) : nullptr;
+  int length = zero ? int(static_cast<const char *>(zero) - data) : int(size);
+  return GameValue(RString(data, length));
+}
+
+GameValue TellInput(GameState *, const GameValue &stream)
+{
+  GdIOStream *s = GetIOStream(stream);
+  return GameValue(float(s && s->_input ? s->_input->Tell() : -1));
+}
+
+GameValue TellOutput(GameState *, const GameValue &stream)
+{
+  GdIOStream *s = GetIOStream(stream);
+  return GameValue(float(s && s->_output ? s->_output->Tell() : -1));
+}
+
+// Seeking leaves the look-ahead alone: characters already peeked come first.
+GameValue SeekInput(GameState *, const GameValue &stream, const GameValue &position)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (s && s->_input) s->_input->Seek(RoundToInt(position.GetScalar()), 0);
+  return GameValue();
+}
+
+GameValue SeekOutput(GameState *, const GameValue &stream, const GameValue &position)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (s && s->_output) s->_output->Seek(RoundToInt(position.GetScalar()), 0);
+  return GameValue();
+}
+
+// Measured on the output and moved on the input: on a file both share one file pointer,
+// so the position stays where it was.
+GameValue FileSize(GameState *, const GameValue &stream)
+{
+  GdIOStream *s = GetIOStream(stream);
+  if (!s || !s->_input || !s->_output) return GameValue(-1.0f);
+  int64_t position = s->_output->Tell();
+  s->_input->Seek(0, 2);
+  int64_t size = s->_output->Tell();
+  s->_input->Seek(position, 0);
+  return GameValue(float(size));
+}
+
+} // namespace StreamHandlers
