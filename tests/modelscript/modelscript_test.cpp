@@ -9,7 +9,7 @@
 #include "modelscript/LODObjectLibrary.hpp"
 #include "modelscript/ModelValues.hpp"
 #include "modelscript/ScriptIndex.hpp"
-#include "scripthost/ScriptLibraries.hpp"
+#include "scripthost/LibraryRun.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +24,6 @@ namespace
 {
 
 using namespace KorvaneLib;
-
-class ModelRun
-{
-public:
-  UnlGameState state;
-  GameVarSpace space;
-
-  ModelRun() { RegisterScriptLibraries(state); }
-
-  GameValue Run(const std::string &text)
-  {
-    state.BeginContext(&space);
-    GameValue result = state.EvaluateText(text.c_str());
-    _errorText = state.GetContext()->_errorText.Data();
-    state.EndContext();
-    return result;
-  }
-  std::string _errorText;
-};
 
 TEST(ModelHolders, FreedOnceWhateverOrderTheValuesDieIn)
 {
@@ -110,7 +91,7 @@ TEST(ModelHolders, AGoneLevelStaysGoneAtItsOldAddress)
 
 TEST(ModelValues, WhatTheCreateFunctionsMake)
 {
-  ModelRun run;
+  LibraryRun run;
   GameValue face = run.state.CreateGameValue(GameFaceT);
   GameValue selection = run.state.CreateGameValue(GameSelection);
   struct Case
@@ -170,7 +151,7 @@ TEST(ModelValues, TheFaceTextIsCutAt255Characters)
 TEST(ModelCommands, ForeignTexts)
 {
   LocalizeTable table({{"STR_EVAL_FOREIGN", "%s"}});
-  ModelRun run;
+  LibraryRun run;
   run.Run("_m = newLODObject; _m getResolution 1");
   EXPECT_EQ(run._errorText, "index is out of range");
   run.state.BeginContext(&run.space);
@@ -181,7 +162,7 @@ TEST(ModelCommands, ForeignTexts)
 
 TEST(ModelCommands, AShortMergeArrayMergesNothing)
 {
-  ModelRun run;
+  LibraryRun run;
   GameValue target = run.Run("_t = newLODObject; _t");
   GameValue source = run.Run("_s = newLODObject; _s setResolution 3; _s");
   run.state.BeginContext(&run.space);
@@ -215,7 +196,7 @@ TEST(ModelCommands, IndexConversion)
 
 TEST(ModelCommands, GroupsRegisterInTheirPlaces)
 {
-  ModelRun run;
+  LibraryRun run;
   const AutoArray<const GameTypeType *> &types = run.state.GetTypes();
   std::vector<std::string> names;
   for (int i = 0; i < types.Size(); ++i) names.push_back(types[i]->_name.Data());
