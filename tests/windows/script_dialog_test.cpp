@@ -246,4 +246,66 @@ TEST_F(ScriptDialog, ABurstOfListChangesGivesOneChangeEvent)
   EXPECT_EQ(result, "[6,1,[1]]");
 }
 
+BOOL CALLBACK FindFirstEdit(HWND child, LPARAM param)
+{
+  char name[64];
+  GetClassNameA(child, name, sizeof(name));
+  if (_stricmp(name, "Edit") != 0) return TRUE;
+  *reinterpret_cast<HWND *>(param) = child;
+  return FALSE;
+}
+
+/// The first edit field inside a window, at any depth (a file dialog's file name).
+HWND FindEdit(HWND window)
+{
+  HWND edit = nullptr;
+  EnumChildWindows(window, FindFirstEdit, LPARAM(&edit));
+  return edit;
+}
+
+TEST_F(ScriptDialog, BrowseButtonsFillTheFieldBeforeThem)
+{
+  // A chosen file goes into the text line before the button and raises its
+  // "onexitchanged"; a cancelled file dialog ends the click there, a cancelled folder
+  // chooser lets it go on to the button's "onclick".
+  struct Case
+  {
+    const char *button;  ///< the browse item's parameters after its size
+    const char *chooser; ///< the title of the chooser it opens
+    const char *typed;   ///< typed into the chooser before OK; null: cancelled
+    const char *expected;
+  };
+  const Case cases[] = {
+    {R"("Text|*.txt", false, "Pick a text")", "Pick a text", "C:\\windows\\win.ini",
+     R"([1,"C:\windows\win.ini",0,"C:\windows\win.ini"])"},
+    {R"("", true, "Save it")", "Save it", nullptr, R"([1,"C:\windows",0,""])"},
+    {R"("folders")", "Browse for Folder", nullptr, R"([1,"C:\windows",1,""])"},
+  };
+  for (const Case &c : cases)
+  {
+    bool chooserSeen = false;
+    WindowDriver driver([&](WindowDriver &d) {
+      HWND dialog = d.WaitForWindow("Browse");
+      d.Press(dialog, 1001);
+      HWND chooser = d.WaitForWindow(c.chooser);
+      chooserSeen = chooser != nullptr;
+      if (c.typed)
+      {
+        DWORD_PTR ignored;
+        SendMessageTimeoutA(FindEdit(chooser), WM_SETTEXT, 0, LPARAM(c.typed), SMTO_NORMAL, 2000, &ignored);
+      }
+      d.Press(chooser, c.typed ? IDOK : IDCANCEL);
+      d.WaitClosed(chooser);
+      d.Press(dialog, IDOK);
+    });
+    std::string result = Run(std::string(R"(_f = "C:\windows"; _clicks = 0; _changed = "";
+        _r = dialogBox [200, 60, "Browse", ["textline", 100, 12, "_f", 0], ["onexitchanged", "_changed = _f; true"],
+          ["browse-button", 40, 14, )") + c.button + R"(], ["onclick", "_clicks = _clicks + 1; true"],
+          ["ok-button", 40, 14]];
+        [_r, _f, _clicks, _changed])");
+    driver.Join();
+    EXPECT_TRUE(chooserSeen) << c.chooser;
+    EXPECT_EQ(result, c.expected) << c.chooser;
+  }
+}
 } // namespace
