@@ -4,6 +4,7 @@
 #include "materialhost/viewer/CurrentPhase.hpp"
 #include "materialhost/viewer/ModelBlock.hpp"
 #include "materialhost/viewer/ViewerCopy.hpp"
+#include "common/ViewerSource.hpp"
 #include "modellib/FaceT.hpp"
 
 #include <gtest/gtest.h>
@@ -21,61 +22,6 @@ using namespace KorvaneLib;
 
 namespace
 {
-
-void AddFace(ObjectData &level, int a, int b, int c, const char *texture, const char *material)
-{
-  FaceT face;
-  face.CreateNew(&level);
-  face.SetN(3);
-  face.SetPoint(0, a);
-  face.SetPoint(1, b);
-  face.SetPoint(2, c);
-  face.SetTexture(texture);
-  face.SetMaterial(material);
-}
-
-void AddLevel(LODObject &model, float resolution)
-{
-  ObjectData level;
-  level.NewPoint();
-  model.AddLevel(level, resolution);
-}
-
-/// The source: level 1.0 (active) with
-///   p0 (-1,0,0)  p1 (1,0,0)  p2 (0,1,0)  p3 (0,-1,0)  p4 (0,0,2) loose  p5 (0,-2,0)
-///   f0 p0 p1 p2 "a.vta"/"m.kgmat", f1 p0 p3 p1 bare, f2 p3 p5 p1 "b.png"/"c.rvmat";
-/// f0 and f1 and p0..p3 selected; named selections "wheel" (f0), ".dot", "-dash"; phases
-/// at 0 (the points) and 0.5 (z + 1), none current; further levels of one point at 10000
-/// and 1e15.
-void MakeSource(LODObject &model)
-{
-  ObjectData &s = *model.Active();
-  const float points[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 2}, {0, -2, 0}};
-  for (const auto &p : points) s.NewPoint().SetPosition(Vector3P(p[0], p[1], p[2]));
-  AddFace(s, 0, 1, 2, "a.vta", "m.kgmat");
-  AddFace(s, 0, 3, 1, "", "");
-  AddFace(s, 3, 5, 1, "b.png", "c.rvmat");
-  Selection &sel = s.GetSelection();
-  sel.Validate();
-  sel.SetFaceSelected(0);
-  sel.SetFaceSelected(1);
-  for (int i = 0; i < 4; ++i) sel.SetPointWeightByte(i, 255);
-  Selection wheel(&s);
-  wheel.SetFaceSelected(0);
-  s.SaveNamedSelection("wheel", &wheel);
-  s.SaveNamedSelection(".dot", &wheel);
-  s.SaveNamedSelection("-dash", &wheel);
-  for (int k = 0; k < 2; ++k)
-  {
-    AnimationPhase phase(&s);
-    phase.SetTime(0.5f * k);
-    phase.TakePositions(s);
-    for (int i = 0; i < phase.Size(); ++i) phase[i][2] += float(k);
-    s.AddAnimation(phase);
-  }
-  AddLevel(model, 10000);
-  AddLevel(model, 1e15f);
-}
 
 std::string Number(float f)
 {
@@ -208,7 +154,7 @@ TEST(ViewerCopy, Cases)
   {
     SCOPED_TRACE(c.name);
     LODObject source(1.0f);
-    MakeSource(source);
+    MakeViewerSource(source);
     ExternalViewerConfig config;
     c.setup(config, source);
     LODObject copy;
@@ -221,7 +167,7 @@ TEST(ViewerCopy, SourceWithoutPoints)
 {
   LODObject source;
   ObjectData &s = *source.Active();
-  AddFace(s, 0, 1, 2, "a.vta", "");
+  AddViewerSourceFace(s, 0, 1, 2, "a.vta", "");
   ExternalViewerConfig config;
   LODObject copy;
   MakeViewerCopy(config, source, copy);
@@ -251,7 +197,7 @@ std::vector<uint8_t> ReadFile(const std::string &path)
 TEST(ModelBlock, GoldenBytes)
 {
   LODObject source(1.0f);
-  MakeSource(source);
+  MakeViewerSource(source);
   ExternalViewerConfig config;
   LODObject copy;
   MakeViewerCopy(config, source, copy);
