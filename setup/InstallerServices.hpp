@@ -13,6 +13,14 @@
 
 using WindowHandle = void *;
 
+/// Registry roots as the installer names them.
+namespace RegistryRoot
+{
+constexpr uint32_t ClassesRoot = 0x80000000u;
+constexpr uint32_t CurrentUser = 0x80000001u;
+constexpr uint32_t LocalMachine = 0x80000002u;
+} // namespace RegistryRoot
+
 /// MessageBoxW type flags and results used by the installer.
 namespace MessageBoxFlags
 {
@@ -54,6 +62,27 @@ public:
   /// The drive roots ("C:\", ...) and the volume label of one ("" when unknown).
   virtual std::vector<WString> DriveRoots() = 0;
   virtual WString VolumeLabel(const WString &root) = 0;
+
+  /// A text value of a registry key below a root (HKEY_CLASSES_ROOT 0x80000000,
+  /// HKEY_CURRENT_USER 0x80000001, HKEY_LOCAL_MACHINE 0x80000002), read into a buffer
+  /// of bufferBytes; false when the key or value is missing or does not fit.
+  virtual bool ReadRegistryString(uint32_t root, const WString &key, const WString &valueName, uint32_t bufferBytes,
+                                  WString &text) = 0;
+  /// The text with its "%NAME%" environment variables expanded (up to 260 characters;
+  /// a longer result gives the text as it was).
+  virtual WString ExpandEnvironment(const WString &text) = 0;
+  /// Whether an environment variable exists.
+  virtual bool HasEnvironment(const WString &name) = 0;
+  /// The current folder (without a trailing backslash unless a root).
+  virtual WString CurrentFolder() = 0;
+  /// The user's default language identifier (primary language in the low 10 bits).
+  virtual uint16_t UserLanguage() = 0;
+  /// A bitmap loaded from a file at its natural size; null when it cannot be loaded.
+  virtual void *LoadBitmapFile(const WString &path) = 0;
+  /// Loads the DirectX setup library at a path and asks its DirectXSetupGetVersion;
+  /// false (version and revision untouched) when the library, the entry or the answer
+  /// is missing.
+  virtual bool ProbeDirectX(const WString &library, uint32_t &version, uint32_t &revision) = 0;
 
   virtual WString ReadWindowText(WindowHandle window) = 0;
   virtual void WriteWindowText(WindowHandle window, const WString &text) = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +39,36 @@ public:
   void RemoveGame(const std::string &, const uint8_t (&)[16]) override {}
   std::vector<WString> DriveRoots() override { return {}; }
   WString VolumeLabel(const WString &) override { return WString(); }
+  bool ReadRegistryString(uint32_t, const WString &, const WString &, uint32_t, WString &) override { return false; }
+  WString ExpandEnvironment(const WString &text) override
+  {
+    WString out;
+    for (size_t i = 0; i < text.size();)
+    {
+      size_t end = text[i] == u'%' ? text.find(u'%', i + 1) : WString::npos;
+      const char *value = end == WString::npos ? nullptr : getenv(WideToUtf8(text.substr(i + 1, end - i - 1)).c_str());
+      if (value)
+      {
+        out += Utf8ToWide(value);
+        i = end + 1;
+      }
+      else out += text[i++];
+    }
+    return out.size() < 260 ? out : text;
+  }
+  bool HasEnvironment(const WString &name) override { return getenv(WideToUtf8(name).c_str()) != nullptr; }
+  WString CurrentFolder() override
+  {
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer)) return WString();
+    std::string text = buffer;
+    for (char &c : text)
+      if (c == '/') c = '\\';
+    return AnsiToWide(text);
+  }
+  uint16_t UserLanguage() override { return 0x0409; }
+  void *LoadBitmapFile(const WString &) override { return nullptr; }
+  bool ProbeDirectX(const WString &, uint32_t &, uint32_t &) override { return false; }
   WString ReadWindowText(WindowHandle) override { return WString(); }
   void WriteWindowText(WindowHandle, const WString &) override {}
   WindowHandle FirstChild(WindowHandle) override { return nullptr; }

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <cwchar>
 
 namespace
@@ -97,6 +99,57 @@ public:
     wchar_t label[256] = {};
     if (!GetVolumeInformationW(W(root), label, 256, nullptr, nullptr, nullptr, nullptr, 0)) return WString();
     return WString(reinterpret_cast<const char16_t *>(label));
+  }
+  bool ReadRegistryString(uint32_t root, const WString &key, const WString &valueName, uint32_t bufferBytes,
+                          WString &text) override
+  {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(reinterpret_cast<HKEY>(ULONG_PTR(root)), W(key), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+      return false;
+    std::vector<char16_t> buffer(bufferBytes / 2 + 1, u'\0');
+    DWORD type = 0, size = bufferBytes;
+    LONG got = RegQueryValueExW(opened, W(valueName), nullptr, &type, reinterpret_cast<BYTE *>(buffer.data()), &size);
+    RegCloseKey(opened);
+    if (got != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+    // The value need not end in a zero: the buffer has one past the bytes read.
+    buffer[std::min<size_t>(size / 2, buffer.size() - 1)] = u'\0';
+    text = WString(buffer.data());
+    return true;
+  }
+  WString ExpandEnvironment(const WString &text) override
+  {
+    wchar_t buffer[260];
+    DWORD n = ExpandEnvironmentStringsW(W(text), buffer, 260);
+    if (n == 0 || n > 260) return text;
+    return WString(reinterpret_cast<const char16_t *>(buffer));
+  }
+  bool HasEnvironment(const WString &name) override { return GetEnvironmentVariableW(W(name), nullptr, 0) != 0; }
+  WString CurrentFolder() override
+  {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, buffer);
+    if (n == 0 || n > MAX_PATH) return WString();
+    return WString(reinterpret_cast<const char16_t *>(buffer));
+  }
+  uint16_t UserLanguage() override { return GetUserDefaultLangID(); }
+  void *LoadBitmapFile(const WString &path) override
+  {
+    return LoadImageW(nullptr, W(path), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+  }
+  bool ProbeDirectX(const WString &library, uint32_t &version, uint32_t &revision) override
+  {
+    using VersionFunction = INT(WINAPI *)(DWORD *, DWORD *);
+    void *module = Platform::LoadSharedLibrary(WideToAnsi(library).c_str());
+    if (!module) return false;
+    bool answered = false;
+    if (void *entry = Platform::SharedLibrarySymbol(module, "DirectXSetupGetVersion"))
+    {
+      DWORD v = 0, r = 0;
+      answered = reinterpret_cast<VersionFunction>(entry)(&v, &r) != 0;
+      if (answered) version = v, revision = r;
+    }
+    Platform::FreeSharedLibrary(module);
+    return answered;
   }
   WString ReadWindowText(WindowHandle window) override
   {

@@ -75,6 +75,14 @@ struct RegistryValueItem
   WString _data;
 };
 
+/// A program the installer runs from the install folder after the copy, and its
+/// arguments (kept apart: the program is started by its quoted path and deleted after).
+struct ProgramToRun
+{
+  WString _program; ///< relative to the install folder
+  WString _arguments;
+};
+
 /// One entry of the resource "SETUP_FILE_LIST".
 struct FileListEntry
 {

@@ -60,6 +60,21 @@ public:
   CSetupObject(const CSetupObject &) = delete;
   CSetupObject &operator=(const CSetupObject &) = delete;
 
+  // --- Setup script ---
+  /// Loads the script of the current folder: the language suffix, then LoadSetupFrom.
+  bool LoadSetup();
+  /// Loads "setup.dat" (a resource first) and "setup.crc" of a source folder (a trailing
+  /// backslash is added) and probes the DirectX setup library. False means the run must
+  /// end, with the result code set (1 the script unreadable, 3 not accepted).
+  bool LoadSetupFrom(const WString &sourceFolder);
+  /// Reads the script's lines and their fields.
+  bool ReadSetupScript();
+  /// Appends the fields of a script line to the field lists.
+  void TokenizeLine(int line);
+  /// Interprets every line, reads the CRC list, assigns CRCs and picture thresholds;
+  /// true when the total size is not 0.
+  bool ParseSetupScript();
+
   // --- File list and folder scan ---
   /// Reads "SETUP_FILE_LIST" once it exists; while it does not, the list stays empty and
   /// is looked for again next time.
@@ -150,6 +165,15 @@ protected:
   virtual bool StartCopyThread();
 
 private:
+  /// Interprets one script line; false when loading must fail.
+  bool ParseScriptLine(size_t line);
+  void ParseInstallFolder(const WStringList &fields);
+  void ParseOption(const WStringList &fields);
+  bool ParseUninstallLine(const WStringList &fields);
+  /// In debug mode, a box naming a line that leaves the install folder; false.
+  bool RefusePath(size_t line);
+  void ReadCrcList();
+  void SetPictureThresholds();
   /// Sets the copy's error text: the localised key with "%1" replaced (under the lock).
   void SetCopyError(const char16_t *key, const WString &argument);
   void CopyPlainFile(const WString &source, const WString &destination, bool checkCrc, uint32_t expectedCrc);
@@ -211,7 +235,7 @@ public:
   bool _fixedDestination = false;
   bool _licenceRefused = false;
   int _licencePageIndex = -1;
-  WStringList _programsToRun;
+  std::vector<ProgramToRun> _programsToRun;
   std::recursive_mutex _copyLock;
   std::recursive_mutex _runnerLock;
   std::thread _copyThread;

@@ -38,6 +38,13 @@ public:
   int answer = MessageBoxFlags::ResultOk;
   std::vector<std::string> deletedKeys;  ///< "root - 0x80000000:path"
   std::vector<std::string> removedGames; ///< "library:GUID bytes in hex"
+  /// Registry texts by "root - 0x80000000:key:value name".
+  std::map<std::string, WString> registry;
+  std::map<WString, WString> environment;
+  WString currentFolder;
+  uint16_t language = 0x0409;
+  std::vector<WString> bitmapsAsked;
+  std::map<WString, std::pair<uint32_t, uint32_t>> directX; ///< library path -> version, revision
   std::map<int, Window> windows; ///< handle number -> window (0 is no window)
 
   FakeInstallerServices() : _previous(GInstallerServices) { GInstallerServices = this; }
@@ -91,6 +98,36 @@ public:
   }
   std::vector<WString> DriveRoots() override { return {}; }
   WString VolumeLabel(const WString &) override { return WString(); }
+  bool ReadRegistryString(uint32_t root, const WString &key, const WString &valueName, uint32_t bufferBytes,
+                          WString &text) override
+  {
+    auto it = registry.find(std::to_string(root - 0x80000000u) + ":" + WideToUtf8(key) + ":" + WideToUtf8(valueName));
+    if (it == registry.end() || (it->second.size() + 1) * 2 > bufferBytes) return false;
+    text = it->second;
+    return true;
+  }
+  WString ExpandEnvironment(const WString &text) override
+  {
+    WString out = text;
+    for (const auto &[name, value] : environment) out = ReplaceAll(out, u"%" + name + u"%", value);
+    return out;
+  }
+  bool HasEnvironment(const WString &name) override { return environment.count(name) != 0; }
+  WString CurrentFolder() override { return currentFolder; }
+  uint16_t UserLanguage() override { return language; }
+  void *LoadBitmapFile(const WString &path) override
+  {
+    bitmapsAsked.push_back(path);
+    return nullptr;
+  }
+  bool ProbeDirectX(const WString &library, uint32_t &version, uint32_t &revision) override
+  {
+    auto it = directX.find(library);
+    if (it == directX.end()) return false;
+    version = it->second.first;
+    revision = it->second.second;
+    return true;
+  }
   WString ReadWindowText(WindowHandle window) override { return windows[Id(window)].text; }
   void WriteWindowText(WindowHandle window, const WString &text) override
   {

@@ -18,11 +18,15 @@
 //       copies one item as the installer does (volume -1 a plain file, 1 and up an
 //       entry of a data volume, from the carrier's index or "setupNN.bin" in the source
 //       folder; a crc in hex is checked); prints the error text and exits 1 on failure.
+//   setuptool script [-debug] <source folder>
+//       loads the setup script and CRC list of the folder and prints the setup object
+//       as text (boxes go to standard error); exits 1 when loading fails.
 
 #include "El/QStream/FileBuffer.hpp"
 #include "El/Stringtable/Stringtable.hpp"
 #include "common/SetupFixtures.hpp"
 #include "setup/Crc32.hpp"
+#include "setup/SetupGlobals.hpp"
 #include "setup/GzStream.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/VolumeTable.hpp"
@@ -47,7 +51,8 @@ int Usage()
                   "       setuptool crc <file>\n"
                   "       setuptool gunzip <file.gz> <output>\n"
                   "       setuptool copy <source folder> <source name> <install folder> <destination name>"
-                  " [volume [crc] [carrier]]\n");
+                  " [volume [crc] [carrier]]\n"
+                  "       setuptool script [-debug] <source folder>\n");
   return 2;
 }
 
@@ -146,6 +151,76 @@ int CopyCommand(int argc, char **argv)
   return 0;
 }
 
+std::string Text(const WString &text) { return WideToUtf8(text); }
+
+std::string List(const WStringList &list)
+{
+  std::string text;
+  for (const WString &item : list) text += (text.empty() ? "" : ",") + Text(item);
+  return "[" + text + "]";
+}
+
+void PrintItems(const char *title, const std::vector<std::unique_ptr<CSetupFileItem>> &items, CSetupObject &setup)
+{
+  for (const std::unique_ptr<CSetupFileItem> &item : items)
+  {
+    int disc = -1;
+    for (size_t i = 0; i < setup._discs.size(); i++)
+      if (setup._discs[i].get() == item->_disc) disc = int(i);
+    printf("%s %s -> %s args=%s logs=%s disc=%d volume=%d%s", title, Text(item->_sourceName).c_str(),
+           Text(item->_destinationName).c_str(), Text(item->_extraText).c_str(), List(item->_logs).c_str(), disc,
+           item->_volume, item->_folderToScan ? " scan" : "");
+    if (item->_hasCrc) printf(" crc=%08x", unsigned(item->_expectedCrc));
+    printf("\n");
+  }
+}
+
+int ScriptCommand(int argc, char **argv)
+{
+  CSetupObject setup;
+  setup._debug = argc == 4;
+  GAppTitle = u"%0 Setup";
+  bool loaded = setup.LoadSetupFrom(AnsiToWide(argv[argc - 1]));
+  printf("loaded=%d result=%d\n", loaded, setup._resultCode);
+  printf("title=%s product=%s\n", Text(GAppTitle).c_str(), Text(GProductName).c_str());
+  printf("install=%s subfolder=%s group=%s key=%s\n", Text(setup._installFolder).c_str(),
+         Text(setup._productSubFolder).c_str(), Text(setup._programGroup).c_str(), Text(setup._productKey).c_str());
+  printf("total=%lld directx=%d/%08x.%08x openal=%d volumelabel=%d\n", (long long)setup._totalSize,
+         setup._directXMode, unsigned(setup._directXVersion), unsigned(setup._directXRevision), setup._openAL,
+         GTestVolumeLabel);
+  printf("pages: welcome=%d licence=%d info=%d fixed=%d allusers=%d force=%d showresult=%d\n",
+         setup._welcomePageWanted, setup._licencePageWanted, setup._infoPageWanted, setup._fixedDestination,
+         setup._allUsersOffered, setup._forceInstall, setup._showResult);
+  printf("mainlogs=%s activelogs=%s\n", List(setup._mainLogs).c_str(), List(setup._activeLogs).c_str());
+  for (const std::unique_ptr<CCdRom> &disc : setup._discs)
+    printf("disc %s|%s|%s\n", Text(disc->_volumeLabel).c_str(), Text(disc->_markerFile).c_str(),
+           Text(disc->_dataFolder).c_str());
+  PrintItems("file", setup._fileItems, setup);
+  PrintItems("startmenu", setup._startMenuShortcuts, setup);
+  PrintItems("desktop", setup._desktopShortcuts, setup);
+  PrintItems("sendto", setup._sendToShortcuts, setup);
+  for (const std::unique_ptr<CPictureItem> &picture : setup._pictures)
+    printf("picture %s share=%g threshold=%lld\n", Text(picture->_fileName).c_str(), picture->_share,
+           (long long)picture->_threshold);
+  for (const std::unique_ptr<WString> &action : setup._resultActions) printf("action %s\n", Text(*action).c_str());
+  for (const std::unique_ptr<CSetupLogFileItem> &log : setup._logs)
+    printf("log %s parents=%s inside=%d uninstaller=%s key=%s display=%s lines=%s\n", Text(log->_logFileName).c_str(),
+           List(log->_parentLogs).c_str(), log->_uninstallerInInstallFolder, Text(log->_uninstaller).c_str(),
+           Text(log->_keyName).c_str(), Text(log->_displayName).c_str(), List(log->_lines).c_str());
+  printf("remove files=%s folders=%s\n", List(setup._filesToRemove).c_str(), List(setup._foldersToRemove).c_str());
+  printf("gameexplorer=%s play=%s support=%s\n", Text(setup._gameDefinition).c_str(), List(setup._playTasks).c_str(),
+         List(setup._supportTasks).c_str());
+  printf("filetypes=%s firewall=%s\n", List(setup._fileTypes).c_str(), List(setup._firewallEntries).c_str());
+  for (const RegistryValueItem &value : setup._registryValues)
+    printf("registry %08x|%s|%s|%d|%s\n", unsigned(value._rootKey), Text(value._keyPath).c_str(),
+           Text(value._valueName).c_str(), value._type, Text(value._data).c_str());
+  for (const ProgramToRun &program : setup._programsToRun)
+    printf("run %s|%s\n", Text(program._program).c_str(), Text(program._arguments).c_str());
+  for (const std::unique_ptr<CCrcFile> &crc : setup._crcList)
+    printf("crcline %s %08x\n", Text(crc->_fileName).c_str(), unsigned(crc->_crc));
+  return loaded ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,5 +231,7 @@ int main(int argc, char **argv)
   if (argc == 3 && strcmp(argv[1], "crc") == 0) return CrcCommand(argv[2]);
   if (argc == 4 && strcmp(argv[1], "gunzip") == 0) return GunzipCommand(argv[2], argv[3]);
   if (argc >= 6 && argc <= 9 && strcmp(argv[1], "copy") == 0) return CopyCommand(argc, argv);
+  if ((argc == 3 || (argc == 4 && strcmp(argv[2], "-debug") == 0)) && strcmp(argv[1], "script") == 0)
+    return ScriptCommand(argc, argv);
   return Usage();
 }

@@ -1,0 +1,199 @@
+// Loading the setup script "setup.dat" and the CRC list "setup.crc": bytes, lines and
+// fields, the CRC lines, the picture thresholds and the DirectX probe. The commands of
+// the lines are interpreted in ScriptCommands.cpp.
+
+#include "setup/SetupScript.hpp"
+
+#include "El/QStream/FileBuffer.hpp"
+#include "setup/Localize.hpp"
+#include "setup/SetupGlobals.hpp"
+#include "setup/SetupObject.hpp"
+#include "setup/SetupPaths.hpp"
+
+namespace
+{
+
+/// The whole content of a file; false when it cannot be opened or read.
+bool ReadWholeFile(const WString &path, std::string &bytes)
+{
+  std::string ansi = WideToAnsi(path);
+  if (!CanOpenFile(ansi.c_str())) return false;
+  QIFStream in(ansi.c_str());
+  if (in.Fail()) return false;
+  bytes.assign(size_t(in.GetDataSize()), '\0');
+  if (bytes.empty()) return true;
+  return in.Read(bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size());
+}
+
+int HexDigit(char c)
+{
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+/// One line of the CRC list: the name before the first blank, the hexadecimal CRC after
+/// it ("0x" allowed, up to the first other character). False without a blank.
+bool ParseCrcLine(const std::string &line, CCrcFile &entry)
+{
+  size_t blank = line.find(' ');
+  if (blank == std::string::npos) return false;
+  size_t at = blank + 1;
+  if (line.compare(at, 2, "0x") == 0 || line.compare(at, 2, "0X") == 0) at += 2;
+  uint32_t crc = 0;
+  for (; at < line.size() && HexDigit(line[at]) >= 0; at++) crc = crc * 16 + uint32_t(HexDigit(line[at]));
+  entry._fileName = AnsiToWide(line.substr(0, blank));
+  entry._crc = crc;
+  return true;
+}
+
+} // namespace
+
+bool SplitAtColon(const WString &text, WString &head, WString &rest)
+{
+  size_t colon = text.find(u':');
+  if (text.empty() || colon == WString::npos) return false;
+  head = text.substr(0, colon);
+  rest = text.substr(colon + 1);
+  return true;
+}
+
+WString JoinFields(const WStringList &fields, size_t k)
+{
+  WString text;
+  for (size_t i = k; i < fields.size(); i++)
+  {
+    if (i > k) text += u':';
+    text += fields[i];
+  }
+  return text;
+}
+
+WString FieldAt(const WStringList &fields, size_t k)
+{
+  return k < fields.size() ? fields[k] : WString();
+}
+
+WString LanguageSuffixFor(uint16_t language)
+{
+  switch (language & 0x3FF)
+  {
+  case 0x05: return u".czech";
+  case 0x07: return u".german";
+  case 0x0A: return u".spanish";
+  case 0x0C: return u".french";
+  case 0x10: return u".italian";
+  case 0x15: return u".polish";
+  case 0x19: return u".russian";
+  default: return WString();
+  }
+}
+
+bool CSetupObject::LoadSetup()
+{
+  GLanguageSuffix = LanguageSuffixFor(GInstallerServices->UserLanguage());
+  return LoadSetupFrom(GInstallerServices->CurrentFolder());
+}
+
+bool CSetupObject::LoadSetupFrom(const WString &sourceFolder)
+{
+  _sourceFolder = AddTrailingSlash(sourceFolder);
+  _dataFolder = _sourceFolder;
+  _scriptPath = _sourceFolder + u"setup.dat";
+  if (!ReadSetupScript()) return false;
+  if (!ParseSetupScript())
+  {
+    _resultCode = ResultError;
+    return false;
+  }
+  // The DirectX page shows what the library on the disc installs; it is offered whatever
+  // the probe finds.
+  _directXInstall = 1;
+  _directXVersion = _directXRevision = 0;
+  uint32_t version = 0, revision = 0;
+  if (GInstallerServices->ProbeDirectX(_sourceFolder + u"DirectX" + u"\\dsetup.dll", version, revision))
+  {
+    _directXVersion = version;
+    _directXRevision = revision;
+  }
+  return true;
+}
+
+bool CSetupObject::ReadSetupScript()
+{
+  std::string bytes;
+  if (ResourceData resource = LoadResourceData("SETUP.DAT", *this))
+    bytes.assign(static_cast<const char *>(resource.data), resource.size);
+  else if (!ReadWholeFile(_scriptPath, bytes))
+  {
+    ReportReadError(_scriptPath, true);
+    return false;
+  }
+  // Lines end with CR LF; a lone CR or LF is part of its line. Lines of any length are
+  // kept whole.
+  for (size_t at = size_t(BomLength(bytes)); at < bytes.size();)
+  {
+    size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    if (end > at) _scriptLines.push_back(Utf8ToWide(bytes.substr(at, end - at)));
+    at = end + 2;
+  }
+  for (size_t i = 0; i < _scriptLines.size(); i++)
+  {
+    TokenizeLine(int(i));
+    ExpandPlaceholders(_scriptLines[i], false);
+  }
+  return true;
+}
+
+void CSetupObject::TokenizeLine(int line)
+{
+  // The colons are found before the placeholders are expanded: an inserted text never
+  // splits a field.
+  const WString &text = _scriptLines[size_t(line)];
+  WStringList fields;
+  for (size_t at = 0;;)
+  {
+    size_t colon = text.find(u':', at);
+    fields.push_back(text.substr(at, colon == WString::npos ? WString::npos : colon - at));
+    if (colon == WString::npos) break;
+    at = colon + 1;
+  }
+  for (WString &field : fields) ExpandPlaceholders(field, false);
+  _fieldLists.push_back(std::move(fields));
+}
+
+void CSetupObject::ReadCrcList()
+{
+  ExtractDataBlocks();
+  std::string bytes;
+  if (!ReadWholeFile(InstallerTempFolder(GProductName) + u"\\setup.crc", bytes) &&
+      !ReadWholeFile(_sourceFolder + u"setup.crc", bytes))
+    return;
+  for (size_t at = 0; at < bytes.size();)
+  {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto entry = std::make_unique<CCrcFile>();
+    if (ParseCrcLine(line, *entry)) _crcList.push_back(std::move(entry));
+    at = end + 1;
+  }
+}
+
+void CSetupObject::SetPictureThresholds()
+{
+  // Each picture shows from the share of the total size that the pictures before it
+  // take. Shares adding up to nothing show every picture from the start.
+  double sum = 0;
+  for (const std::unique_ptr<CPictureItem> &picture : _pictures) sum += picture->_share;
+  double perShare = sum > 0 ? double(_totalSize) / sum : 0;
+  double before = 0;
+  for (const std::unique_ptr<CPictureItem> &picture : _pictures)
+  {
+    picture->_threshold = perShare > 0 ? int64_t(before * perShare + 0.5) : 0;
+    before += picture->_share;
+  }
+}
