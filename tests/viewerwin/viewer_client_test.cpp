@@ -171,9 +171,14 @@ TEST_F(ViewerClient, StartAndStop)
   ExternalViewer viewer;
   viewer.SetConfig(&config);
   ASSERT_EQ(viewer.Start(), ViewerOk);
-  EXPECT_EQ(viewer.ViewerWindow(), FindWindowA(ViewerNames::ViewerClass, ViewerNames::ViewerTitle));
-  EXPECT_EQ(viewer.Stop(), ViewerOk);
+  HWND first = viewer.ViewerWindow();
+  EXPECT_EQ(first, FindWindowA(ViewerNames::ViewerClass, ViewerNames::ViewerTitle));
+  // Restart stops this viewer, waits for it to end and starts another.
+  ASSERT_EQ(viewer.Restart(), ViewerOk);
   EXPECT_TRUE(WaitForText(log, "stop"));
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(IsWindow(viewer.ViewerWindow()));
+  EXPECT_EQ(viewer.Stop(), ViewerOk);
   EXPECT_EQ(viewer.ViewerWindow(), nullptr);
 }
 
@@ -307,6 +312,64 @@ TEST_F(ViewerClient, UpdateSendsTheCopy)
   ASSERT_EQ(viewer.Update(&model, "hello", 5000), ViewerOk);
   EXPECT_TRUE(fake.Logged(header + "00\n")) << fake.Log();
   EXPECT_EQ(viewer.Detach(), ViewerOk);
+}
+
+std::vector<WPARAM> Notices;
+
+LRESULT CALLBACK NoticeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (message == WM_APP + 77) Notices.push_back(wParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The notify window hears 1 when the update is asked for, 2 when the copy is made and 0
+// once the viewer has taken it.
+TEST_F(ViewerClient, UpdateNotices)
+{
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = NoticeProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "ViewerNotices";
+  RegisterClassA(&windowClass);
+  HWND notices = CreateWindowA("ViewerNotices", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+  ASSERT_NE(notices, nullptr);
+  Notices.clear();
+  config.notifyWindow = notices;
+  config.notifyMessage = WM_APP + 77;
+
+  Fake fake(folder, "");
+  ExternalViewer viewer;
+  viewer.SetConfig(&config);
+  ASSERT_EQ(viewer.Attach(), ViewerOk);
+  LODObject model(1.0f);
+  MakeViewerSource(model);
+  ASSERT_EQ(viewer.Update(&model, "", 5000), ViewerOk);
+  for (DWORD start = GetTickCount(); Notices.size() < 3 && GetTickCount() - start < 5000; Sleep(10))
+  {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  EXPECT_EQ(Notices, (std::vector<WPARAM>{1, 2, 0}));
+  viewer.Detach();
+  DestroyWindow(notices);
+}
+
+// Without a working thread the model itself goes out, with no notifier.
+TEST_F(ViewerClient, UpdateWithoutWorkingThread)
+{
+  Fake fake(folder, "");
+  config.flags = ViewerFlags::NoWorkingThread;
+  ExternalViewer viewer;
+  viewer.SetConfig(&config);
+  ASSERT_EQ(viewer.Attach(), ViewerOk);
+  LODObject model(1.0f);
+  MakeViewerSource(model);
+  ASSERT_EQ(viewer.Update(&model, "raw", 5000), ViewerOk);
+  EXPECT_TRUE(fake.Logged("update notifier=0 header=0 phase=0 m=")) << fake.Log();
+  EXPECT_TRUE(fake.Logged("text=72617700"));
+  std::vector<uint8_t> golden = GoldenCopy();
+  EXPECT_NE(ReadAll(fake.log + ".model"), std::string(golden.begin() + 16, golden.end() - 6));
+  EXPECT_EQ(viewer.Stop(), ViewerOk);
 }
 
 TEST_F(ViewerClient, LargeModelDoublesTheBlock)
