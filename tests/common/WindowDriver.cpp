@@ -149,6 +149,39 @@ bool WindowDriver::Press(HWND window, int id)
   return true;
 }
 
+bool WindowDriver::Click(HWND window, int id)
+{
+  HWND item = GetDlgItem(window, id);
+  if (!item || !IsWindowEnabled(item) || !IsWindowVisible(item)) return false;
+  DWORD_PTR ignored;
+  SendMessageTimeoutA(item, BM_CLICK, 0, 0, SMTO_NORMAL, 500, &ignored);
+  return true;
+}
+
+bool WindowDriver::IsShown(HWND window, int id)
+{
+  HWND item = GetDlgItem(window, id);
+  return item && IsWindowVisible(item);
+}
+
+RECT WindowDriver::ItemRect(HWND window, int id)
+{
+  RECT rect = {};
+  HWND item = GetDlgItem(window, id);
+  if (item && GetWindowRect(item, &rect)) MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&rect), 2);
+  return rect;
+}
+
+void WindowDriver::PressKey(HWND window, UINT key)
+{
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  HWND target = window;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus) target = info.hwndFocus;
+  PostMessageA(target, WM_KEYDOWN, key, 1);
+  PostMessageA(target, WM_KEYUP, key, LPARAM(0xC0000001u));
+}
+
 bool WindowDriver::Type(HWND window, int id, const std::string &text)
 {
   HWND item = GetDlgItem(window, id);

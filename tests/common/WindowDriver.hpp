@@ -57,6 +57,16 @@ public:
   /// disabled. Returns once the dialog has handled the click, or after a short time
   /// when the click opened a modal window of its own.
   bool Press(HWND window, int id);
+  /// Clicks a check box or radio button with the mouse's message (BM_CLICK), so that it
+  /// changes its state; false when it is missing, hidden or disabled.
+  bool Click(HWND window, int id);
+  /// Whether the item exists and is visible.
+  bool IsShown(HWND window, int id);
+  /// An item's rectangle in pixels of the window's client area (empty when missing).
+  RECT ItemRect(HWND window, int id);
+  /// A key pressed and released on the window's focused control, as the keyboard would
+  /// (the dialog's keyboard handling sees it: Escape cancels).
+  void PressKey(HWND window, UINT key);
   /// Replaces the text of an item as typing would (the dialog sees the change); false
   /// when the item is missing or disabled.
   bool Type(HWND window, int id, const std::string &text);
