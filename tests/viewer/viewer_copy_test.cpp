@@ -6,6 +6,7 @@
 #include "materialhost/viewer/ViewerCopy.hpp"
 #include "common/ViewerSource.hpp"
 #include "modellib/FaceT.hpp"
+#include "modellib/tools/Proxies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,31 @@ const CopyCase CopyCases[] = {
      c.centring = 0;
    },
    "L[0:6 1e+15:1] F[grey/ grey/ grey/sel.kgmat] S[wheel] A[0 0.5] P[-1,0,0 1,0,0 0,1,0 0,-1,0 0,-2,0 0,0,2]"},
+  // Proxy triangles with axes of 0.1: one at the loose p4, one at the centre of the box
+  // of the copy's points before the markers.
+  {"markers",
+   [](ExternalViewerConfig &c, LODObject &) {
+     c.flags = ViewerFlags::LooseMarkers;
+     c.looseMarkerName = "dot";
+     c.centreMarkerMode = 2;
+     c.centreMarkerName = "c";
+     c.centring = 0;
+   },
+   "L[0:12 1e+15:1] F[a.vta/m.kgmat grey/ /c.rvmat / /] S[wheel proxy:dot.001 proxy:c.001] A[0 0.5] "
+   "P[-1,0,0 1,0,0 0,1,0 0,-1,0 0,-2,0 0,0,2 0,0,2 0,0.2,2 0,0,2.1 0,-0.5,1 0,-0.3,1 0,-0.5,1.1]"},
+  // The hidden f1 and the proxy's face are left out, and so are the proxy's points; its
+  // selection stays, empty.
+  {"proxies and hidden faces left out",
+   [](ExternalViewerConfig &c, LODObject &m) {
+     c.flags = ViewerFlags::NoProxies | ViewerFlags::NoHiddenFaces;
+     ObjectData &s = *m.Active();
+     Selection keep = s.GetSelection();
+     InsertProxy(s, "tree", nullptr, nullptr);
+     s.UseSelection(0, keep);
+     s.GetHidden().SetFaceSelected(1);
+   },
+   "L[0:7 1e+15:1] F[a.vta/m.kgmat /c.rvmat] S[wheel proxy:tree.001] A[0 0.5] "
+   "P[-1,0,0 1,0,0 0,1,0 0,-1,0 0,-2,0 0,0,2 1,1,2]"},
   // Face indices past the points read as point 0; with no points at all, as a new point
   // at the origin.
   {"faces past the points",
