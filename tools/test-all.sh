@@ -10,6 +10,9 @@ cd "$root"
 bash tools/install-deps.sh
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
+# Paths inside the tree are hashed relative to it, so that another clone or work tree
+# on the same machine finds what this one compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 jobs=$(nproc)
 
