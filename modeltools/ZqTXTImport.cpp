@@ -1,0 +1,499 @@
+// The ZqTXT reader: the grammar over the lexer's tokens, one token of lookahead, the
+// first error ends the reading.
+#include "modellib/FaceT.hpp"
+#include "modellib/tools/Checks.hpp"
+#include "modellib/tools/Topology.hpp"
+#include "modeltools/SpecialLods.hpp"
+#include "modeltools/ZqTXT.hpp"
+#include "support/NumberText.hpp"
+#include "support/ProgressBar.hpp"
+#include "support/platform/Files.hpp"
+
+#include <climits>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+// The file's bytes as the text mode of the system's run-time reads them: "\r\n"
+// becomes "\n". False when the file does not open or cannot be read.
+bool ReadTextFile(const char *fileName, std::string &text)
+{
+  Platform::FileHandle h = Platform::OpenFileRead(fileName);
+  if (!Platform::IsValidFileHandle(h)) return false;
+  int64_t size = Platform::FileSize(h);
+  bool ok = size >= 0;
+  std::string raw;
+  int64_t pos = 0;
+  char block[65536];
+  while (ok)
+  {
+    int32_t got = Platform::ReadFileAt(h, pos, block, int32_t(sizeof(block)));
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    raw.append(block, size_t(got));
+    pos += got;
+  }
+  Platform::CloseFile(h);
+  if (!ok) return false;
+  text.clear();
+  text.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+  return true;
+}
+
+} // namespace
+
+void CZqTXTImport::Import(const char *fileName, LODObject &model)
+{
+  _indexBase = 1;
+  _fileText.clear();
+  StartText(nullptr, 0);
+  if (!ReadTextFile(fileName, _fileText))
+  {
+    SetError(ErrFileOpen);
+    return;
+  }
+  ImportText(_fileText.data(), _fileText.size(), model);
+}
+
+void CZqTXTImport::ImportText(const char *text, size_t size, LODObject &model)
+{
+  _indexBase = 1;
+  StartText(text, size);
+  ProgressBar<int> bar(size > size_t(INT_MAX) ? INT_MAX : int(size));
+  _progress = &bar;
+  NextToken();
+  if (!IsWord(KwHeader)) SetError(ErrNoHeader);
+  NextToken();
+  ReadHeader();
+  ReadBody(model);
+  if (!Failed())
+  {
+    if (IsWord(KwEnd))
+    {
+      int empty = model.FindLevelExact(0);
+      if (empty >= 0 && model.Level(empty)->NPoints() == 0 && model.Level(empty)->NFaces() == 0) model.DeleteLevel(empty);
+    }
+    else
+      SetError(_kind == TokEof ? ErrUnexpectedEof : ErrUnexpectedToken);
+  }
+  _progress = nullptr;
+}
+
+void CZqTXTImport::GetErrorText(char *buffer, size_t size) const
+{
+  int line, character;
+  ErrorPosition(line, character);
+  if (size == 0) return;
+  if (NumText::Format(buffer, size, "%s at line %d character %d", ErrorText(_error), line, character) < 0)
+    buffer[size - 1] = 0;
+}
+
+void CZqTXTImport::ReadHeader()
+{
+  if (Failed()) return;
+  if (!IsWord(KwVersion)) return SetError(ErrExpectVersion);
+  NextToken();
+  if (_kind != TokFloat) return SetError(ErrExpectFloat);
+  _version = _floatValue;
+  if (_version != 1.0f) return SetError(ErrUnsupportedVersion);
+  NextToken();
+  if (!IsWord(KwSharp)) return SetError(ErrExpectSharp);
+  NextToken();
+  if (!(IsWord(KwAngle) || IsWord(KwSG) || IsWord(KwEdgesMode) || IsWord(KwNormalsMode)))
+    return SetError(ErrExpectSharpMode);
+  _sharpMode = _keyword;
+  NextToken();
+  if (_sharpMode == KwAngle)
+  {
+    if (_kind != TokFloat) return SetError(ErrExpectFloat);
+    _sharpAngle = _floatValue;
+    NextToken();
+  }
+  if (IsWord(KwIndexBase))
+  {
+    NextToken();
+    if (_kind != TokInteger) return SetError(ErrExpectInteger);
+    _indexBase = _intValue;
+    NextToken();
+  }
+}
+
+void CZqTXTImport::ReadBody(LODObject &model)
+{
+  if (_kind != TokSection) return;
+  if (IsWord(KwMaterialSection))
+  {
+    NextToken();
+    return SetError(ErrNotImplemented);
+  }
+  while (IsWord(KwLod))
+  {
+    NextToken();
+    ReadLod(model);
+  }
+  while (IsWord(KwObject) && model.Active())
+  {
+    NextToken();
+    ReadObjectGroup(*model.Active());
+  }
+  // A content begins with its own ":points", which it reads.
+  while (IsWord(KwPoints) && model.Active())
+  {
+    ReadContent(*model.Active());
+    SortFacesByTexture(*model.Active());
+  }
+}
+
+void CZqTXTImport::ReadLod(LODObject &model)
+{
+  float resolution;
+  if (_kind == TokFloat)
+    resolution = _floatValue;
+  else if (_kind == TokInteger)
+    resolution = float(_intValue);
+  else if (_kind == TokString)
+    resolution = ResolutionFromName(_tokenText.c_str());
+  else
+    return SetError(ErrExpectResolution);
+  NextToken();
+  if (!IsWord(KwObject)) return SetError(ErrExpectObject);
+  ObjectData level;
+  NextToken();
+  ReadObjectGroup(level);
+  if (Failed()) return;
+  int found = model.FindLevelExact(resolution);
+  if (found >= 0)
+  {
+    ObjectData &target = *model.Level(found);
+    target.ClearNamedSelectionsAndProperties();
+    target.CopyFrom(level);
+  }
+  else
+    model.AddLevel(level, resolution); // a model of 32 levels takes no more
+}
+
+void CZqTXTImport::ReadObjectGroup(ObjectData &target)
+{
+  for (;;)
+  {
+    std::string name;
+    if (_kind == TokString)
+    {
+      name = _tokenText;
+      NextToken();
+    }
+    ObjectData object;
+    ReadContent(object);
+    if (Failed()) break;
+    if (!name.empty())
+    {
+      object.ClearSelection();
+      object.GetSelection().Validate();
+      for (int i = 0; i < object.NPoints(); ++i) object.GetSelection().SetPointWeightByte(i, 255);
+      object.SelectFacesFromPoints();
+      object.SaveNamedSelection(name.c_str());
+      object.ClearSelection();
+    }
+    target.Merge(object);
+    if (!IsWord(KwObject)) break;
+    NextToken();
+  }
+  if (_sortFaces) SortFacesByTexture(target);
+}
+
+bool CZqTXTImport::TakeFloat(float &value)
+{
+  if (_kind != TokFloat)
+  {
+    SetError(ErrExpectFloat);
+    return false;
+  }
+  value = _floatValue;
+  NextToken();
+  return true;
+}
+
+// Three floats in the file's order x, z, y.
+bool CZqTXTImport::TakeVector(Vector3P &v)
+{
+  float x, z, y;
+  if (!TakeFloat(x) || !TakeFloat(z) || !TakeFloat(y)) return false;
+  v = Vector3P(x, y, z);
+  return true;
+}
+
+bool CZqTXTImport::TakePointNumber(const ObjectData &level, int &point)
+{
+  int64_t p = int64_t(_intValue) - _indexBase;
+  if (p < 0 || p >= level.NPoints())
+  {
+    SetError(ErrIntegerRange);
+    return false;
+  }
+  point = int(p);
+  return true;
+}
+
+void CZqTXTImport::ReadContent(ObjectData &level)
+{
+  bool declaredChannels = false;
+  if (IsWord(KwUVChannels))
+  {
+    declaredChannels = true;
+    NextToken();
+    while (_kind == TokInteger)
+    {
+      level.AddUVSet(_intValue); // an id in use is passed over
+      NextToken();
+    }
+  }
+  if (!IsWord(KwPoints)) return SetError(ErrExpectPoints);
+  if (_progress) _progress->SetPos(_pos > size_t(INT_MAX) ? INT_MAX : int(_pos));
+  NextToken();
+  while (_kind == TokFloat)
+  {
+    float c[3];
+    if (!TakeFloat(c[0]) || !TakeFloat(c[1]) || !TakeFloat(c[2])) return;
+    ObjPoint &p = level.NewPoint();
+    p.x = float(c[0] * 0.001);
+    p.y = float(c[2] * 0.001);
+    p.z = float(c[1] * 0.001);
+  }
+  for (;;)
+  {
+    if (_kind != TokSection) return SetError(ErrExpectSection);
+    if (_keyword == KwFace)
+    {
+      NextToken();
+      ReadFace(level, declaredChannels);
+    }
+    else if (_keyword == KwEdges)
+    {
+      NextToken();
+      ReadEdges(level);
+    }
+    else if (_keyword == KwSelection)
+    {
+      NextToken();
+      ReadSelection(level);
+    }
+    else
+    {
+      if (_keyword == KwMass)
+      {
+        NextToken();
+        ReadMasses(level);
+      }
+      break;
+    }
+  }
+  if (!Failed()) ApplySharpMode(level);
+}
+
+void CZqTXTImport::ApplySharpMode(ObjectData &level)
+{
+  if (_sharpMode == KwSG)
+  {
+    AutoArray<int> masks;
+    masks.Resize(level.NFaces());
+    for (int i = 0; i < level.NFaces(); ++i)
+    {
+      masks[i] = int(level.Face(i).flags);
+      level.Face(i).flags = 0;
+    }
+    SharpEdgesFromSmoothGroups(level, masks.Data());
+  }
+  else if (_sharpMode == KwNormalsMode)
+    SharpEdgesFromNormals(level);
+  else if (_sharpMode == KwAngle)
+    AutoSharp(level, _sharpAngle); // the number as read, in radians
+}
+
+void CZqTXTImport::ReadFace(ObjectData &level, bool declaredChannels)
+{
+  if (!IsWord(KwIndex)) return;
+  NextToken();
+  int points[ZqTXTMaxPolygonPoints];
+  int n = 0;
+  while (_kind == TokInteger)
+  {
+    int p;
+    if (!TakePointNumber(level, p)) return;
+    if (n == ZqTXTMaxPolygonPoints) return SetError(ErrTooManyVertices);
+    points[n++] = p;
+    NextToken();
+  }
+  if (n < 3) return SetError(ErrTooFewVertices);
+
+  // The fan: quads p0 p(k-1) p(k) p(k+1), a last triangle when one point is left.
+  int first = level.NFaces();
+  for (int k = 2; k < n; k += 2)
+  {
+    FaceT face;
+    face.CreateNew(&level);
+    int count = k + 1 < n ? 4 : 3;
+    face.SetN(count);
+    face.SetPoint(0, points[0]);
+    for (int j = 1; j < count; ++j) face.SetPoint(j, points[k - 2 + j]);
+    for (int j = 0; j < count; ++j) face.SetNormal(j, 0);
+  }
+  int last = level.NFaces() - 1;
+
+  while (_kind == TokKeyword)
+  {
+    if (_keyword == KwNormal)
+    {
+      NextToken();
+      Vector3P v0;
+      if (!TakeVector(v0)) return;
+      for (int f = first; f <= last; ++f)
+      {
+        FaceT face(level, f);
+        int j = 1;
+        if (f != first)
+        {
+          FaceT previous(level, f - 1);
+          face.SetNormal(1, previous.GetNormal(previous.N() - 1));
+          j = 2;
+        }
+        for (; j < face.N(); ++j)
+        {
+          Vector3P v;
+          if (!TakeVector(v)) return;
+          face.SetNormal(j, level.AddNormal(v));
+        }
+        face.SetNormal(0, level.AddNormal(v0));
+      }
+    }
+    else if (_keyword == KwUV)
+    {
+      NextToken();
+      if (declaredChannels)
+      {
+        if (_kind != TokInteger) return SetError(ErrExpectInteger);
+        if (!level.SetActiveUVSet(_intValue)) return SetError(ErrIntegerRange);
+        NextToken();
+      }
+      float u0, v0;
+      if (!TakeFloat(u0) || !TakeFloat(v0)) return;
+      for (int f = first; f <= last; ++f)
+      {
+        FaceT face(level, f);
+        int j = 1;
+        if (f != first)
+        {
+          FaceT previous(level, f - 1);
+          UVPair uv = previous.GetUV(previous.N() - 1);
+          face.SetUV(1, uv.u, uv.v);
+          j = 2;
+        }
+        for (; j < face.N(); ++j)
+        {
+          float u, v;
+          if (!TakeFloat(u) || !TakeFloat(v)) return;
+          face.SetUV(j, u, 1.0f - v);
+        }
+        face.SetUV(0, u0, 1.0f - v0);
+      }
+    }
+    else if (_keyword == KwTexture || _keyword == KwMaterial)
+    {
+      bool texture = _keyword == KwTexture;
+      NextToken();
+      if (_kind != TokString) return SetError(ErrExpectString);
+      RString name(_tokenText.c_str());
+      for (int f = first; f <= last; ++f)
+      {
+        FaceT face(level, f);
+        if (texture)
+          face.SetTexture(name);
+        else
+          face.SetMaterial(name);
+      }
+      NextToken();
+    }
+    else if (_keyword == KwSG)
+    {
+      NextToken();
+      if (_kind != TokInteger) return SetError(ErrExpectInteger);
+      for (int f = first; f <= last; ++f) level.Face(f).flags = FaceFlags(_intValue);
+      NextToken();
+    }
+    else
+      return;
+  }
+}
+
+void CZqTXTImport::ReadEdges(ObjectData &level)
+{
+  while (_kind == TokInteger)
+  {
+    int a = _intValue;
+    if (a < 0 || a >= level.NPoints()) return SetError(ErrIntegerRange);
+    NextToken();
+    if (_kind != TokInteger) return SetError(ErrExpectInteger);
+    int b = _intValue;
+    if (b < 0 || b >= level.NPoints()) return SetError(ErrIntegerRange);
+    level.AddSharpEdge(a, b);
+    NextToken();
+  }
+}
+
+void CZqTXTImport::ReadSelection(ObjectData &level)
+{
+  if (_kind != TokString) return SetError(ErrExpectString);
+  level.SaveNamedSelection(_tokenText.c_str());
+  // With every slot taken the selection is not stored: its weights are read and dropped.
+  NamedSelection *sel = level.GetNamedSelectionByName(_tokenText.c_str());
+  NextToken();
+  while (_kind == TokInteger)
+  {
+    int p;
+    if (!TakePointNumber(level, p)) return;
+    NextToken();
+    float w;
+    if (_kind == TokFloat)
+    {
+      if (!(_floatValue >= 0 && _floatValue <= 1)) return SetError(ErrFloatRange);
+      w = _floatValue;
+    }
+    else if (_kind == TokInteger)
+    {
+      if (_intValue < 0 || _intValue > 100) return SetError(ErrIntegerRange);
+      w = float(_intValue) * 0.01f;
+    }
+    else
+      return SetError(ErrExpectFloat);
+    if (sel) sel->SetPointWeight(p, w);
+    NextToken();
+  }
+  if (sel) sel->SelectFacesFromPoints();
+}
+
+void CZqTXTImport::ReadMasses(ObjectData &level)
+{
+  level.Mass().ResizeToOwner();
+  for (int i = 0; i < level.NPoints(); ++i)
+  {
+    if (_kind != TokFloat) continue;
+    level.Mass()[i] = _floatValue;
+    NextToken();
+  }
+}
+
+float CZqTXTImportDefault::ResolutionFromName(const char *name)
+{
+  return ResolutionFromLodName(name);
+}
+
+RStringB CZqTXTImportDefault::NameFromResolution(float resolution)
+{
+  return RStringB(SpecialLodName(resolution));
+}
+
+} // namespace KorvaneLib

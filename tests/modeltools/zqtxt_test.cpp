@@ -1,0 +1,415 @@
+#include "common/ModelDump.hpp"
+#include "common/TempFolder.hpp"
+#include "modellib/FaceT.hpp"
+#include "modeltools/ZqTXT.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace KorvaneLib;
+
+namespace
+{
+
+const std::string Header = ":header\nversion 1.0 sharp edges\n";
+
+struct ReadResult
+{
+  bool failed;
+  std::string error;
+};
+
+ReadResult Read(const std::string &text, LODObject &model)
+{
+  CZqTXTImportDefault reader;
+  reader.SetSortFaces(true);
+  reader.ImportText(text.data(), text.size(), model);
+  char buf[ZqTXTErrorTextSize];
+  buf[0] = 0;
+  if (reader.Failed()) reader.GetErrorText(buf, sizeof(buf));
+  return {reader.Failed(), buf};
+}
+
+std::string Repeat(const std::string &s, int n)
+{
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+struct ErrorCase
+{
+  std::string text;
+  const char *error; // "" for success
+};
+
+// Each file with the error text its reading gives, or "" when it reads.
+const ErrorCase ErrorCases[] = {
+  {":header version 1.0 sharp edges :end", ""},
+  {":header version 1.0 sharp edges\n:end\ntrailing words are not read", ""},
+  {":header\r\nversion 1.0\r\nsharp edges\r\n:end\r\n", ""},
+  {":header version 1.0 sharp angle 0.5 index-base 0 :end", ""},
+  {":header version 1 sharp edges :end", "Excepting float number at line 1 character 18"},
+  {":header\nversion 2.0\n", "Unsupported file version at line 2 character 12"},
+  {"version 1.0", "Missing or invalid header section. File format is unknown at line 1 character 9"},
+  {":header version 1.0 :end", "Excepting 'SHARP' command at line 1 character 25"},
+  {":header sharp", "Excepting 'VERSION' command at line 1 character 14"},
+  {":header version 1.0 sharp index :end", "Excepting one of keywords: SG, NORMALS, EDGES, ANGLE at line 1 character 33"},
+  {":header version 1.0 sharp angle :end", "Excepting float number at line 1 character 37"},
+  {":header version 1.0 sharp edges index-base 1.0 :end", "Excepting integer number at line 1 character 47"},
+  {":header\nversion 1.0\nfoo sharp", "Unknown command at line 3 character 5"},
+  {":header version 1.0 sharp edges\n#", "Unknown token found at line 2 character 2"},
+  {":header version 1.0 sharp edges\n+ :end", "Invalid number at line 2 character 2"},
+  {":header version 1.0 sharp edges\n:lod 99999999999 :object", "Invalid number at line 2 character 17"},
+  {":header version 1.0 sharp edges\n:lod \"Geom", "Missing quotes at line 2 character 11"},
+  {":header version 1.0 sharp edges\n", "Unexcepted end of file at line 2 character 1"},
+  {":header version 1.0 sharp edges :material", "Command or section not is currently implemnted at line 1 character 42"},
+  {":header version 1.0 sharp edges :lod :object", "Excepting float number or integer number or string with name of special LOD at line 1 character 45"},
+  {":header version 1.0 sharp edges :lod 1 :points", "Excepting ':OBJECT' section at line 1 character 47"},
+  {":header version 1.0 sharp edges :lod 1 :object :end", "Excepting ':POINTS' section at line 1 character 52"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 1.0 2.0 3.0", "Excepting section at line 1 character 67"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 1.0 2.0 3 :end", "Excepting float number at line 1 character 65"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 1.0 2.0 3.0 4 :end", "Excepting section at line 1 character 69"},
+  {":header version 1.0 sharp edges :object :points :lod 1 :object :points :end", "Structure rulebreak, token is unexcepted here at line 1 character 54"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 1.0 0.0 0.0 :face index 1 2 :end",
+   "Too less vertices at line 1 character 100"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :face index 1 1 " + Repeat("1 ", 255) + ":end",
+   "Too many vertices at line 1 character 593"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :face index 1 1 2 :end",
+   "Integer out of range at line 1 character 85"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :selection \"s\" 0 1.0 :end",
+   "Integer out of range at line 1 character 84"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :selection \"s\" 1 1.5 :end",
+   "Float out of range at line 1 character 88"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :selection \"s\" 1 101 :end",
+   "Integer out of range at line 1 character 88"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :selection s :end",
+   "Unknown command at line 1 character 81"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :selection :end", "Excepting string at line 1 character 83"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :edges 0 0.0 :end",
+   "Excepting integer number at line 1 character 80"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 :edges 0 1 :end",
+   "Integer out of range at line 1 character 78"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 :face index 1 2 3 uv 1 :end",
+   "Excepting float number at line 1 character 114"},
+  {":header version 1.0 sharp edges :lod 1 :object uvchannels 0 1 :points 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 :face index 1 2 3 uv 2 :end",
+   "Integer out of range at line 1 character 129"},
+  {":header version 1.0 sharp edges :lod 1 :object uvchannels 0 1 :points 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 :face index 1 2 3 uv 0.5 :end",
+   "Excepting integer number at line 1 character 131"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 :face index 1 2 3 texture 5 :end",
+   "Excepting string at line 1 character 119"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 :face index 1 2 3 sg 1.0 :end",
+   "Excepting integer number at line 1 character 116"},
+  {":header version 1.0 sharp edges :lod 1 :object :points 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 :face index 1 2 3 normal 0.0 :end",
+   "Excepting float number at line 1 character 125"},
+  {":header version 1.0 sharp edges :lod \"" + Repeat("x", 1023) + "\" :object :points :end", ""},
+  {":header version 1.0 sharp edges :lod \"" + Repeat("x", 1024) + "\" :object :points :end", "Missing quotes at line 1 character 1063"},
+};
+
+TEST(ZqTXTReader, ErrorsAndTheirPlaces)
+{
+  for (const ErrorCase &c : ErrorCases)
+  {
+    LODObject model;
+    ReadResult r = Read(c.text, model);
+    EXPECT_EQ(r.error, c.error) << c.text.substr(0, 120);
+    EXPECT_EQ(r.failed, c.error[0] != 0) << c.text.substr(0, 120);
+  }
+}
+
+TEST(ZqTXTReader, ErrorTextOutsideTheTableAndCut)
+{
+  EXPECT_STREQ(CZqTXTCommon::ErrorText(25), "An error (Error description is missing)");
+  EXPECT_STREQ(CZqTXTCommon::ErrorText(-1), "An error (Error description is missing)");
+  CZqTXTImportDefault reader;
+  LODObject model;
+  reader.ImportText("", 0, model);
+  char small[8];
+  reader.GetErrorText(small, sizeof(small));
+  EXPECT_STREQ(small, "Missing");
+}
+
+TEST(ZqTXTReader, MissingFile)
+{
+  TempFolder folder;
+  CZqTXTImportDefault reader;
+  LODObject model;
+  reader.Import(folder.Path("none.txt").c_str(), model);
+  char buf[ZqTXTErrorTextSize];
+  reader.GetErrorText(buf, sizeof(buf));
+  EXPECT_STREQ(buf, "File open error at line 1 character 1");
+  EXPECT_EQ(model.NLevels(), 1);
+}
+
+TEST(ZqTXTReader, LevelPointsFaceSelectionMass)
+{
+  LODObject model;
+  std::string text = Header + ":lod \"Geometry\" :object\n:points\n1000.0 2000.0 3000.0\n0.0 0.0 0.0\n1000.0 0.0 0.0\n"
+                              ":face index 1 2 3 uv 0.3 0.25 0.0 0.0 1.0 1.0 texture \"a.vta\" material \"m.rvmat\" sg 7\n"
+                              ":selection \"s1\" 1 0.5 2 50\n:mass 1.0 2.0 3.0\n:end";
+  ASSERT_EQ(Read(text, model).error, "");
+  // The empty level of resolution 0 goes.
+  ASSERT_EQ(model.NLevels(), 1);
+  EXPECT_EQ(model.Resolution(0), 1e13f);
+  const ObjectData &level = *model.Level(0);
+  ASSERT_EQ(level.NPoints(), 3);
+  EXPECT_EQ(ModelDump::Vec(level.Point(0).Position()), "1 3 2");
+  ASSERT_EQ(level.NFaces(), 1);
+  FaceT face(const_cast<ObjectData &>(level), 0);
+  EXPECT_EQ(face.N(), 3);
+  EXPECT_EQ(face.GetPoint(0), 0);
+  EXPECT_EQ(face.GetPoint(2), 2);
+  EXPECT_FLOAT_EQ(face.GetU(0), 0.3f);
+  EXPECT_FLOAT_EQ(face.GetV(0), 0.75f);
+  EXPECT_FLOAT_EQ(face.GetV(2), 0.0f);
+  EXPECT_STREQ(face.GetTexture().Data(), "a.vta");
+  EXPECT_STREQ(face.GetMaterial().Data(), "m.rvmat");
+  EXPECT_EQ(face.GetFlags(), 7u); // flags stay in the mode "edges"
+  const NamedSelection *s1 = level.GetNamedSelectionByName("s1");
+  ASSERT_NE(s1, nullptr);
+  EXPECT_EQ(s1->PointWeight(0), 128);
+  EXPECT_EQ(s1->PointWeight(1), 128);
+  EXPECT_EQ(s1->PointWeight(2), 0);
+  EXPECT_FALSE(s1->FaceSelected(0));
+  EXPECT_EQ(level.Mass().Get(0), 1.0f);
+  EXPECT_EQ(level.Mass().Get(2), 3.0f);
+}
+
+TEST(ZqTXTReader, PolygonFanWithNormalsAndUVs)
+{
+  LODObject model;
+  std::string text = Header + ":lod 1 :object :points\n" + Repeat("0.0 0.0 0.0 ", 6) +
+                     ":face index 1 2 3 4 5 normal 1.0 0.0 0.0 2.0 0.0 0.0 3.0 0.0 0.0 4.0 0.0 0.0 5.0 0.0 0.0"
+                     " uv 0.1 0.0 0.2 0.0 0.3 0.0 0.4 0.0 0.5 0.0\n"
+                     ":face index 1 2 3 4 5 6\n:face\n:end";
+  ASSERT_EQ(Read(text, model).error, "");
+  ObjectData &level = *model.Level(model.FindLevelExact(1));
+  // A pentagon gives a quad and a triangle, a hexagon two quads, an empty face nothing.
+  ASSERT_EQ(level.NFaces(), 4);
+  const char *expected[] = {"0 1 2 3", "0 3 4", "0 1 2 3", "0 3 4 5"};
+  for (int f = 0; f < 4; ++f)
+  {
+    FaceT face(level, f);
+    std::string pts;
+    for (int j = 0; j < face.N(); ++j) pts += (j ? " " : "") + std::to_string(face.GetPoint(j));
+    EXPECT_EQ(pts, expected[f]) << f;
+  }
+  // Every face's vertex 0 has a copy of the first vector; the triangle's vertex 1 shares
+  // the quad's last normal.
+  FaceT quad(level, 0), tri(level, 1);
+  EXPECT_EQ(level.Normal(quad.GetNormal(0)).X(), 1.0f);
+  EXPECT_EQ(level.Normal(quad.GetNormal(3)).X(), 4.0f);
+  EXPECT_EQ(tri.GetNormal(1), quad.GetNormal(3));
+  EXPECT_EQ(level.Normal(tri.GetNormal(2)).X(), 5.0f);
+  EXPECT_EQ(level.Normal(tri.GetNormal(0)).X(), 1.0f);
+  EXPECT_NE(tri.GetNormal(0), quad.GetNormal(0));
+  EXPECT_EQ(level.NNormals(), 6);
+  EXPECT_FLOAT_EQ(tri.GetU(0), 0.1f);
+  EXPECT_FLOAT_EQ(tri.GetU(1), 0.4f);
+  EXPECT_FLOAT_EQ(tri.GetU(2), 0.5f);
+  EXPECT_FLOAT_EQ(tri.GetV(2), 1.0f);
+}
+
+TEST(ZqTXTReader, ChannelsIndexBaseObjectsAndReplacedLevels)
+{
+  LODObject model;
+  std::string text = ":header version 1.0 sharp edges index-base 0\n"
+                     ":lod 2 :object \"a\" uvchannels 0 1 :points 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 0.0\n"
+                     ":face index 0 1 2 uv 1 0.5 0.5 0.5 0.5 0.5 0.5 :edges 0 2 :selection \"s\" 0 100\n"
+                     ":object \"b\" :points 5.0 5.0 5.0 :selection \"s\" 0 1.0\n"
+                     ":lod 2.0 :object :points 7.0 7.0 7.0 8.0 8.0 8.0 :end";
+  ASSERT_EQ(Read(text, model).error, "");
+  ASSERT_EQ(model.NLevels(), 1);
+  ObjectData &level = *model.Level(0);
+  // The second ":lod 2.0" replaced the first one's content.
+  EXPECT_EQ(level.NPoints(), 2);
+  EXPECT_EQ(level.FindNamedSelection("a"), -1);
+
+  LODObject first;
+  text = text.substr(0, text.find(":lod 2.0")) + ":end";
+  ASSERT_EQ(Read(text, first).error, "");
+  ObjectData &l = *first.Level(0);
+  ASSERT_EQ(l.NPoints(), 4);
+  EXPECT_EQ(l.NSharpEdges(), 1);
+  ASSERT_NE(l.GetUVSet(1), nullptr);
+  EXPECT_EQ(l.GetUVSet(1)->Get(0, 0).u, 0.5f);
+  const NamedSelection *a = l.GetNamedSelectionByName("a"), *b = l.GetNamedSelectionByName("b"),
+                       *s = l.GetNamedSelectionByName("s");
+  ASSERT_TRUE(a && b && s);
+  EXPECT_EQ(a->PointWeight(2), 255);
+  EXPECT_TRUE(a->FaceSelected(0));
+  EXPECT_EQ(a->PointWeight(3), 0);
+  EXPECT_EQ(b->PointWeight(3), 255);
+  // The two objects' selections of the same name are joined.
+  EXPECT_EQ(s->PointWeight(0), 255);
+  EXPECT_EQ(s->PointWeight(3), 255);
+}
+
+TEST(ZqTXTReader, SharpModes)
+{
+  // Two triangles sharing the edge 1-2.
+  std::string body = ":lod 1 :object :points 0.0 0.0 0.0 1000.0 0.0 0.0 0.0 0.0 1000.0 1000.0 1000.0 1000.0\n"
+                     ":face index 1 2 3 sg 1 :face index 3 2 4 sg 2 :end";
+  LODObject sg;
+  ASSERT_EQ(Read(":header version 1.0 sharp sg " + body, sg).error, "");
+  EXPECT_EQ(sg.Level(0)->NSharpEdges(), 1);
+  EXPECT_EQ(sg.Level(0)->Face(0).flags, 0u);
+  LODObject same;
+  std::string sameGroup = body;
+  sameGroup.replace(sameGroup.find("sg 2"), 4, "sg 1");
+  ASSERT_EQ(Read(":header version 1.0 sharp sg " + sameGroup, same).error, "");
+  EXPECT_EQ(same.Level(0)->NSharpEdges(), 0);
+}
+
+TEST(ZqTXTReader, FailedLevelIsDroppedEarlierLevelsStay)
+{
+  LODObject model;
+  ReadResult r = Read(Header + ":lod 1 :object :points 1.0 1.0 1.0 :lod 2 :object :points 1.0 :end", model);
+  EXPECT_TRUE(r.failed);
+  EXPECT_GE(model.FindLevelExact(1), 0);
+  EXPECT_EQ(model.FindLevelExact(2), -1);
+  // The empty level 0 stays after a failure.
+  EXPECT_GE(model.FindLevelExact(0), 0);
+}
+
+TEST(ZqTXTReader, TopLevelPointsGoIntoTheActiveLevel)
+{
+  LODObject model;
+  ASSERT_EQ(Read(Header + ":points 1000.0 0.0 0.0 :selection \"s\" 1 1.0 :end", model).error, "");
+  ASSERT_EQ(model.NLevels(), 1);
+  EXPECT_EQ(model.Level(0)->NPoints(), 1);
+  EXPECT_EQ(model.Level(0)->GetNamedSelectionByName("s")->PointWeight(0), 255);
+}
+
+TEST(ZqTXTReader, SelectionBeyondTheSlotsIsReadAndDropped)
+{
+  LODObject model;
+  ObjectData &level = *model.Active();
+  level.NewPoint();
+  for (int i = 0; i < MaxNamedSelections; ++i) level.SaveNamedSelection(("n" + std::to_string(i)).c_str());
+  ASSERT_EQ(Read(Header + ":points 1.0 1.0 1.0 :selection \"extra\" 1 1.0 2 50 :mass 5.0 :end", model).error, "");
+  EXPECT_EQ(level.FindNamedSelection("extra"), -1);
+  EXPECT_EQ(level.NPoints(), 2);
+  EXPECT_EQ(level.Mass().Get(0), 5.0f);
+}
+
+TEST(ZqTXTReader, LevelsBeyondTheLimitAreDropped)
+{
+  LODObject model;
+  std::string text = Header;
+  for (int i = 1; i <= MaxLevels + 1; ++i) text += ":lod " + std::to_string(i) + " :object :points\n";
+  ASSERT_EQ(Read(text + ":end", model).error, "");
+  // The empty level 0 took one of the places and goes at the end.
+  EXPECT_EQ(model.NLevels(), MaxLevels - 1);
+  EXPECT_GE(model.FindLevelExact(float(MaxLevels - 1)), 0);
+  EXPECT_EQ(model.FindLevelExact(float(MaxLevels + 1)), -1);
+}
+
+// The triangle (0,0,0) (1,0,0) (0,0,1) of a new model.
+void Triangle(LODObject &model)
+{
+  ObjectData &level = *model.Active();
+  level.NewPoint();
+  level.NewPoint().x = 1;
+  level.NewPoint().z = 1;
+  FaceT face;
+  face.CreateNew(&level);
+  face.SetN(3);
+  for (int i = 0; i < 3; ++i) face.SetPoint(i, i);
+}
+
+TEST(ZqTXTWriter, ExactBytesAndRoundTrip)
+{
+  TempFolder folder;
+  LODObject model;
+  Triangle(model);
+  CZqTXTExport writer;
+  ASSERT_TRUE(writer.Export(CZqTXTExport::ModeEdges, folder.Path("t.txt").c_str(), model));
+  const std::string expected = ":header \r\nversion 1.0 \r\nsharp edges \r\n\r\n:lod 0.0 \r\n:object \r\n:points \r\n"
+                               "0.0 0.0 0.0 \r\n1000.0 0.0 0.0 \r\n0.0 1000.0 0.0 \r\n\r\n:face \r\nindex 1 2 3 \r\n"
+                               ":edges \r\n\r\n\r\n\r\n:end ";
+  EXPECT_EQ(folder.Read("t.txt"), expected);
+  LODObject back;
+  CZqTXTImportDefault reader;
+  reader.Import(folder.Path("t.txt").c_str(), back);
+  ASSERT_FALSE(reader.Failed());
+  ASSERT_TRUE(writer.Export(CZqTXTExport::ModeEdges, folder.Path("u.txt").c_str(), back));
+  EXPECT_EQ(folder.Read("u.txt"), expected);
+}
+
+TEST(ZqTXTWriter, ModesSelectionsMassesAndUVs)
+{
+  LODObject model(1e13f);
+  Triangle(model);
+  ObjectData &level = *model.Active();
+  level.Point(1).y = 2;
+  FaceT face(level, 0);
+  face.SetUV(0, 0.3f, 0.75f);
+  face.SetTexture("a.vta");
+  level.GetSelection().SetPointWeightByte(0, 255);
+  level.GetSelection().SetPointWeightByte(2, 128);
+  level.SaveNamedSelection("s1");
+  level.Mass().ResizeToOwner();
+  level.Mass()[0] = 1;
+  level.Mass()[1] = 2;
+  level.Mass()[2] = 3;
+  level.AddSharpEdge(2, 0);
+  CZqTXTExport writer;
+  std::string text;
+  ASSERT_TRUE(writer.ExportText(CZqTXTExport::ModeEdges, model, text));
+  EXPECT_EQ(text, ":header \r\nversion 1.0 \r\nsharp edges \r\n\r\n:lod 1e+013 \r\n:object \r\n:points \r\n"
+                  "0.0 0.0 0.0 \r\n1000.0 0.0 2000.0 \r\n0.0 1000.0 0.0 \r\n\r\n"
+                  ":face \r\nindex 1 2 3 \r\nuv 0.3 0.25 0.0 1.0 0.0 1.0 \r\ntexture \"a.vta\" \r\n"
+                  ":edges \r\n0 2 \r\n\r\n:selection \"s1\" \r\n1 1.0 \r\n3 0.501961 \r\n\r\n"
+                  ":mass \r\n1.0 2.0 3.0 \r\n:end ");
+  ASSERT_TRUE(writer.ExportText(CZqTXTExport::ModeSmoothGroups, model, text));
+  EXPECT_NE(text.find("sharp sg \r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nsg 1\r\ntexture"), std::string::npos);
+  ASSERT_TRUE(writer.ExportText(CZqTXTExport::ModeNormals, model, text));
+  EXPECT_NE(text.find("sharp normals \r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nnormal "), std::string::npos);
+
+  // Each mode reads back to the same file.
+  for (int mode = 1; mode <= 3; ++mode)
+  {
+    ASSERT_TRUE(writer.ExportText(mode, model, text));
+    LODObject back;
+    ASSERT_EQ(Read(text, back).error, "") << mode;
+    std::string again;
+    ASSERT_TRUE(writer.ExportText(mode, back, again));
+    EXPECT_EQ(again, text) << mode;
+  }
+}
+
+TEST(ZqTXTWriter, UnreadableContentFailsAndKeepsTheOldFile)
+{
+  TempFolder folder;
+  folder.Write("t.txt", "old");
+  CZqTXTExport writer;
+  {
+    LODObject model;
+    Triangle(model);
+    FaceT(*model.Active(), 0).SetTexture("a\"b");
+    EXPECT_FALSE(writer.Export(CZqTXTExport::ModeEdges, folder.Path("t.txt").c_str(), model));
+  }
+  {
+    LODObject model;
+    Triangle(model);
+    model.Active()->Point(1).y = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(writer.Export(CZqTXTExport::ModeEdges, folder.Path("t.txt").c_str(), model));
+  }
+  {
+    LODObject model;
+    Triangle(model);
+    model.Active()->SaveNamedSelection("q\"");
+    EXPECT_FALSE(writer.Export(CZqTXTExport::ModeEdges, folder.Path("t.txt").c_str(), model));
+  }
+  EXPECT_EQ(folder.Read("t.txt"), "old");
+  LODObject model;
+  EXPECT_FALSE(writer.Export(CZqTXTExport::ModeEdges, folder.Path("no\\such\\t.txt").c_str(), model));
+}
+
+} // namespace
