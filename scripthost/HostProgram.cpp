@@ -4,6 +4,7 @@
 #include "El/QStream/FileBuffer.hpp"
 #include "scripthost/CrashGuard.hpp"
 #include "scripthost/ScriptLibraries.hpp"
+#include "scripthost/scc/SourceSafeLibrary.hpp"
 #include "support/FloatMath.hpp"
 #include "support/platform/Crash.hpp"
 
@@ -332,5 +333,8 @@ int KvScriptMain(int argc, char **argv)
     context.lastResult.Free();
     state.SetDebugger(nullptr);
   }
+  // The project is closed while the provider library and the message functions are
+  // still there: they go with the program's static objects.
+  CloseSourceControl();
   return exitCode;
 }

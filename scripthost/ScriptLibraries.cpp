@@ -4,6 +4,7 @@
 #include "modelscript/ModelLibraries.hpp"
 #include "scripthost/dialogs/DialogLibrary.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
+#include "scripthost/scc/SourceSafeLibrary.hpp"
 #include "scripthost/streams/GdIOStream.hpp"
 #include "scripthost/strings/StringsLibrary.hpp"
 
@@ -21,5 +22,6 @@ void RegisterScriptLibraries(GameState &state)
   RegisterStringsArrays(state);
   RegisterDialogLibrary(state);
   RegisterIOStreamLibrary(state);
+  RegisterSourceSafeLibrary(state);
   RegisterPreprocCommands(state);
 }

@@ -64,13 +64,6 @@ GameValue RectValue(const int rect[4])
   return GameValue(items);
 }
 
-/// The owner of a new window: the dialog whose code runs, if any (not checked further).
-DialogWindow::Handle CurrentOwner(GameState *state)
-{
-  RString text = state->VarGet("___current_dialog").GetString();
-  return text.IsEmpty() ? 0 : DialogValues::ParseHandleText(text);
-}
-
 // --- Binary --------------------------------------------------------------------------
 
 GameValue EnableControl(GameState *state, const GameValue &id, const GameValue &enable)
@@ -160,13 +153,13 @@ GameValue DialogBox(GameState *state, const GameValue &desc)
     return GameValue();
   }
   RString title = items[2].GetString();
-  int code = DialogWindow::RunDialog(*state, writer.Bytes(), record, CurrentOwner(state), title);
+  int code = DialogWindow::RunDialog(*state, writer.Bytes(), record, DialogValues::CurrentOwner(state), title);
   return GameValue(float(code));
 }
 
 GameValue MessageBox(GameState *state, const GameValue &arg)
 {
-  DialogWindow::Handle owner = CurrentOwner(state);
+  DialogWindow::Handle owner = DialogValues::CurrentOwner(state);
   const GameArrayType &items = arg.GetArray();
   if (items.Size() < 2)
   {

@@ -103,6 +103,56 @@ void DialogTemplateWriter::SetStyle(uint32_t style)
   for (int i = 0; i < 4; i++) _bytes[i] = uint8_t(style >> (8 * i));
 }
 
+void DialogTemplateWriter::WriteExtendedHeader(uint32_t style, int count, int width, int height, const char *title,
+                                               const char *face)
+{
+  _bytes.clear();
+  Word(1);                 // version
+  Word(0xFFFF);            // the extended template's signature
+  Dword(0);                // help ID
+  Dword(0);                // extended style
+  Dword(style);
+  Word(uint16_t(count));
+  Word(0);                 // x
+  Word(0);                 // y
+  Word(uint16_t(width));
+  Word(uint16_t(height));
+  Word(0);                 // no menu
+  Word(0);                 // the system's dialog class
+  Text(title);
+  Word(8);                 // point size
+  Word(400);               // weight
+  _bytes.push_back(0);     // not italic
+  _bytes.push_back(1);     // character set
+  Text(face);
+  Align();
+}
+
+void DialogTemplateWriter::AddExtendedItem(const DialogClass &cls, const char *text, uint32_t style, int x, int y,
+                                           int width, int height, int32_t id)
+{
+  Dword(0);                // help ID
+  Dword(0);                // extended style
+  Dword(style);
+  Word(uint16_t(x));
+  Word(uint16_t(y));
+  Word(uint16_t(width));
+  Word(uint16_t(height));
+  Dword(uint32_t(id));
+  if (cls.atom)
+  {
+    Word(0xFFFF);
+    Word(cls.atom);
+  }
+  else
+  {
+    Text(cls.name);
+  }
+  Text(text);
+  Word(0); // no creation data
+  Align();
+}
+
 // --- The description -----------------------------------------------------------------
 
 namespace

@@ -65,6 +65,15 @@ public:
                      int height, int id);
   void SetItemCount(int count);
   void SetStyle(uint32_t style);
+
+  /// The header of an extended template (DLGTEMPLATEEX) for count items at fixed
+  /// places: help ID and extended style 0, at (0, 0), no menu, the system's dialog
+  /// class, the font at 8 points, weight 400, not italic, character set 1.
+  void WriteExtendedHeader(uint32_t style, int count, int width, int height, const char *title, const char *face);
+  /// One item of an extended template (DLGITEMTEMPLATEEX), help ID and extended style 0;
+  /// style is written as given.
+  void AddExtendedItem(const DialogClass &cls, const char *text, uint32_t style, int x, int y, int width,
+                       int height, int32_t id);
   const std::vector<uint8_t> &Bytes() const { return _bytes; }
 
 private:

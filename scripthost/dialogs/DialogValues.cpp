@@ -177,6 +177,12 @@ uint32_t ParseHandleText(const char *text)
   return NumText::Strtoul(text, nullptr, 16);
 }
 
+uint32_t CurrentOwner(GameState *state)
+{
+  RString text = state->VarGet("___current_dialog").GetString();
+  return text.IsEmpty() ? 0 : ParseHandleText(text);
+}
+
 int64_t DelayMilliseconds(float seconds)
 {
   double ms = std::nearbyint(double(seconds * 1000.0f));

@@ -69,6 +69,9 @@ bool ParseTimerName(const char *name, int &id);
 RString HandleText(uint32_t handle);
 /// The handle in such a text; 0 when it reads as none.
 uint32_t ParseHandleText(const char *text);
+/// The owner of a new window: the dialog whose code runs ("___current_dialog"), else 0.
+/// Reads the variable without reporting anything; the handle is not checked further.
+uint32_t CurrentOwner(GameState *state);
 
 /// The milliseconds that "delay" sleeps for a time in seconds: none for a negative or
 /// undefined time, at most DialogLimits::MaxDelayMs.

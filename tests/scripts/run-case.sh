@@ -31,6 +31,9 @@
 #                    stands for the current folder of the run). A drive VEXA_DRIVE_X is
 #                    mapped under wine too, by a link X: in the prefix's dosdevices for
 #                    the time of the run
+#   read-only        names (one a line) made read-only by their mode bits before the run
+#   native-only      the case opens windows that nobody answers where there are windows
+#                    (the source-control options): under wine it is skipped (exit 77)
 #   expected-files/  files that the current folder must hold afterwards, byte for byte
 #                    (at the same relative paths)
 #   dumps            names (one a line) of model files in the current folder afterwards:
@@ -50,7 +53,8 @@ mkdir -p "$work/cwd"
 
 (cd "$case_dir" && tar cf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
   --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
-  --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env .) |
+  --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env --exclude=read-only \
+  --exclude=native-only .) |
   (cd "$work/cwd" && tar xf -)
 if [ -f "$case_dir/links" ]; then
   while read -r link target || [ -n "$link" ]; do
@@ -72,6 +76,11 @@ if [ -f "$case_dir/env" ]; then
   while IFS= read -r line || [ -n "$line" ]; do
     [ -n "$line" ] && run_env+=("${line//@CWD@/$work/cwd}")
   done < "$case_dir/env"
+fi
+if [ -f "$case_dir/read-only" ]; then
+  while read -r file || [ -n "$file" ]; do
+    [ -n "$file" ] && chmod a-w "$work/cwd/$file"
+  done < "$case_dir/read-only"
 fi
 
 program=$kvscript
@@ -102,6 +111,10 @@ fi
 
 windows=0
 case "$program" in *.exe) windows=1 ;; esac
+if [ $windows = 1 ] && [ -f "$case_dir/native-only" ]; then
+  echo "$name: runs natively only"
+  exit 77
+fi
 
 # @CWD@ in an argument is the current folder of the run as the program's system names it.
 cwd_arg="$work/cwd"

@@ -14,7 +14,10 @@
 #   and they are read back from those lines;
 # - cases marked "// plain" need a plain interpreter (the while-loop limit, or the core
 #   library alone, as the cases that list the registries), which the host never has:
-#   they are skipped.
+#   they are skipped;
+# - cases marked "// native" open windows that nobody answers where there are windows
+#   (the source-control options) or depend on the machine's source-control provider:
+#   they are skipped under wine.
 # Line ends are compared exactly on POSIX; a Windows program writes its error output in
 # text mode, so "\r\n" counts as "\n" there.
 set -u
@@ -39,10 +42,12 @@ mapfile -t lines < <(sed 's/\r$//' "$case_file")
 count=${#lines[@]}
 i=0 cases=0 failures=0 skipped=0
 while [ $i -lt $count ]; do
-  script= first=1 plain=0 start=$((i + 1))
+  script= first=1 plain=0 native=0 start=$((i + 1))
   while [ $i -lt $count ] && [[ "${lines[$i]}" != "// expect: "* ]]; do
     if [ "${lines[$i]}" = "// plain" ]; then
       plain=1
+    elif [ "${lines[$i]}" = "// native" ]; then
+      native=1
     else
       [ $first = 0 ] && script+=$'\n'
       script+="${lines[$i]}"
@@ -64,7 +69,7 @@ while [ $i -lt $count ]; do
     errors+=("${lines[$i]#// error: }")
     i=$((i + 1))
   done
-  if [ $plain = 1 ]; then
+  if [ $plain = 1 ] || { [ $native = 1 ] && [ $windows = 1 ]; }; then
     skipped=$((skipped + 1))
     continue
   fi
