@@ -359,4 +359,18 @@ TEST(DialogValues, StylesNamesHandlesAndDelays)
   EXPECT_EQ(DialogValues::DelayMilliseconds(1e30f), DialogLimits::MaxDelayMs);
 }
 
+#ifndef _WIN32
+TEST(DialogCommands, WithoutWindowsDialogsAreReportedAndAnswerAsCancelled)
+{
+  DialogRun run;
+  MessageCapture messages;
+  EXPECT_STREQ(run.Run(R"(dialogBox [100, 50, "Hello", ["ok-button", 40, 14], ["init", "dlgClose 7"]])").GetText(), "2");
+  EXPECT_STREQ(run.Run(R"(messageBox ["Done", 0])").GetText(), "2");
+  EXPECT_STREQ(run.Run("showConsole true").GetText(), "false");
+  ASSERT_EQ(messages.lines.size(), 2u);
+  EXPECT_EQ(messages.lines[0].text, "No windows here: the dialog \"Hello\" is not shown");
+  EXPECT_EQ(messages.lines[1].text, "No windows here: the message \"Done\" is not shown");
+}
+#endif
+
 } // namespace
