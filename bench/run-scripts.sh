@@ -1,29 +1,36 @@
 #!/usr/bin/env bash
 # Times a handful of script workloads through KvScript (the release build) and the same
-# programs in Lua 5.4, and prints each time and the ratio KvScript/Lua. A measurement,
+# programs in Lua 5.4, and prints each time and the ratio KvScript/Lua. Lua runs each
+# program R times in one process (its scripts take R as their argument) and its time is
+# the total divided by R, so that even its short runs are measured well. A measurement,
 # not a test: nothing here fails on a slow result.
-#   bash bench/run-scripts.sh [runs]
+#   bash bench/run-scripts.sh [runs] [R]
+# KVSCRIPT=<path> times another KvScript build (for a before and after).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 runs=${1:-3}
-bash tools/install-deps.sh
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build build/release --target KvScript >/dev/null
-kvscript=build/release/scripthost/KvScript
+repeats=${2:-50}
+kvscript=${KVSCRIPT:-}
+if [ -z "$kvscript" ]; then
+  bash tools/install-deps.sh
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake --build build/release --target KvScript >/dev/null
+  kvscript=build/release/scripthost/KvScript
+fi
 
-# The best of the runs, in milliseconds.
-best_ms() {
+# The best of the runs, in microseconds.
+best_us() {
   local best=
   for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
-    local ms=$(( (end - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    local us=$(( (end - start) / 1000 ))
+    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
   done
   echo "$best"
 }
@@ -31,8 +38,12 @@ best_ms() {
 printf '%-14s %12s %12s %8s\n' workload "KvScript ms" "Lua ms" ratio
 for script in bench/scripts/*.zqkvs; do
   name=$(basename "$script" .zqkvs)
-  kv=$(best_ms "$kvscript" -q "$script")
-  lua=$(best_ms lua5.4 "bench/scripts/$name.lua")
-  ratio=$(awk -v a="$kv" -v b="$lua" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }')
-  printf '%-14s %12s %12s %8s\n' "$name" "$kv" "$lua" "$ratio"
+  kv=$(best_us "$kvscript" -q "$script")
+  lua=$(best_us lua5.4 "bench/scripts/$name.lua" "$repeats")
+  awk -v n="$name" -v a="$kv" -v b="$lua" -v r="$repeats" 'BEGIN {
+    l = b / r
+    ratio = "-"
+    if (l > 0) ratio = sprintf("%.1f", a / l)
+    printf "%-14s %12.1f %12.2f %8s\n", n, a / 1000, l / 1000, ratio
+  }'
 done

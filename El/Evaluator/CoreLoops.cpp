@@ -45,7 +45,9 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const RString &bo
     const GameVariable &var = space._vars.Get(name);
     if (!space._vars.NotNull(var) || var._value.IsNil()) break;
     float current = var._value.GetScalar();
-    space._vars.Clear();
+    // The next round starts with the counter alone: when the body made no variables of
+    // its own, the counter stays where it is and only takes its next value.
+    if (space._vars.NItems() != 1) space._vars.Clear();
     float next = float(double(current) + double(step));
     // Past 2^24 a step of 1 no longer changes a float: the loop would never end. A step
     // of 0 is the script's choice (its body moves the counter).

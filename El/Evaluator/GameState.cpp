@@ -1,4 +1,5 @@
 #include "El/Evaluator/GameState.hpp"
+#include "El/Evaluator/LowerText.hpp"
 
 #include "El/Evaluator/CoreCommands.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
@@ -28,12 +29,31 @@ bool EqualNoCase(const char *a, const char *b)
   return FoldCase(*a) == FoldCase(*b);
 }
 
-RString LowerCase(const char *name)
+void MarkByte(uint32_t bits[8], char byte)
 {
-  RString lower(name);
-  lower.Lower();
-  return lower;
+  unsigned char c = static_cast<unsigned char>(byte);
+  bits[c >> 5] |= 1u << (c & 31);
 }
+
+bool HasByte(const uint32_t bits[8], char byte)
+{
+  unsigned char c = static_cast<unsigned char>(byte);
+  return (bits[c >> 5] >> (c & 31)) & 1u;
+}
+
+void MarkKey(uint32_t first[8], uint32_t second[8], const char *key)
+{
+  MarkByte(first, key[0]);
+  if (key[0]) MarkByte(second, key[1]);
+}
+
+/// False when no key ever added begins as key does.
+bool MayHaveKey(const uint32_t first[8], const uint32_t second[8], const char *key)
+{
+  return HasByte(first, key[0]) && (!key[0] || HasByte(second, key[1]));
+}
+
+int TextLength(const char *name) { return name ? int(strlen(name)) : 0; }
 } // namespace
 
 UnaryFunctionGroup::UnaryFunctionGroup(const RString &name) : _name(name), _lowerName(name)
@@ -69,6 +89,7 @@ GameState::~GameState()
 
 void GameState::RegisterCoreLibrary()
 {
+  _operatorTablesVersion++;
   _types.Clear();
   for (const GameTypeType *type : CoreTypes) RegisterType(type);
   _unaryFunctions.Clear(true);
@@ -148,20 +169,24 @@ void GameState::RegisterType(const GameTypeType *type)
 
 void GameState::RegisterUnary(const UnaryFunctionRecord &record)
 {
+  _operatorTablesVersion++;
   UnaryFunctionRecord copy(record);
   if (_unaryFunctions.IsNull(_unaryFunctions.Get(copy._lowerName)))
     _unaryFunctions.Add(UnaryFunctionGroup(copy._name));
   UnaryFunctionGroup &group = _unaryFunctions.Get(copy._lowerName);
+  MarkKey(_unaryFirstBytes, _unarySecondBytes, group._lowerName);
   copy._lowerName = group._lowerName;
   group._overloads.Add(copy);
 }
 
 void GameState::RegisterBinary(const BinaryOperatorRecord &record)
 {
+  _operatorTablesVersion++;
   BinaryOperatorRecord copy(record);
   if (_binaryOperators.IsNull(_binaryOperators.Get(copy._lowerName)))
     _binaryOperators.Add(BinaryOperatorGroup(copy._name, copy._priority));
   BinaryOperatorGroup &group = _binaryOperators.Get(copy._lowerName);
+  MarkKey(_binaryFirstBytes, _binarySecondBytes, group._lowerName);
   copy._lowerName = group._lowerName;
   group._overloads.Add(copy);
 }
@@ -189,11 +214,13 @@ void GameState::RegisterNularArray(const NularOperatorRecord *records, int count
 
 const UnaryFunctionGroup &GameState::FindUnary(const char *key) const
 {
+  if (!MayHaveKey(_unaryFirstBytes, _unarySecondBytes, key)) return _unaryFunctions.Null();
   return _unaryFunctions.Get(key);
 }
 
 const BinaryOperatorGroup &GameState::FindBinary(const char *key) const
 {
+  if (!MayHaveKey(_binaryFirstBytes, _binarySecondBytes, key)) return _binaryOperators.Null();
   return _binaryOperators.Get(key);
 }
 
@@ -217,7 +244,15 @@ void GameState::BeginContext(GameVarSpace *localVariables)
     SetEvalError(EvalStackOverflow);
     if (!localVariables) localVariables = &overflowSpace;
   }
-  _contexts.Add(Ref<GameEvaluator>(new GameEvaluator(localVariables)));
+  int spare = _spareContexts.Size() - 1;
+  if (spare >= 0)
+  {
+    _contexts.Add(_spareContexts[spare]);
+    _spareContexts.Delete(spare);
+    _contexts[_contexts.Size() - 1]->_localVariables = localVariables;
+  }
+  else
+    _contexts.Add(Ref<GameEvaluator>(new GameEvaluator(localVariables)));
   _context = _contexts[_contexts.Size() - 1].GetRef();
   if (overflow) SetEvalError(EvalStackOverflow);
 }
@@ -230,7 +265,15 @@ void GameState::EndContext()
     UserErrorMessage("GameState context stack underflow");
     return;
   }
+  // A context that nothing else holds is kept for the next block, as good as new.
+  Ref<GameEvaluator> popped = _contexts[count - 1];
   _contexts.Delete(count - 1);
+  if (popped->RefCounter() == 1 && _spareContexts.Size() < EvalLimits::ContextInlineCount)
+  {
+    popped->Reset(nullptr);
+    _spareContexts.Add(popped);
+  }
+  popped.Free();
   count--;
   if (count * 2 < _contexts.MaxSize() && _contexts.MaxSize() > EvalLimits::ContextInlineCount)
     _contexts.Realloc(count);
@@ -251,7 +294,12 @@ int GameState::FindScope(const char *scopeName) const
 
 GameValue GameState::VarGet(const char *name, GameDataNamespace *ns, bool localOnly)
 {
-  RString lower = LowerCase(name);
+  LowerText lower(name, TextLength(name));
+  return VarGetLower(lower, ns, localOnly);
+}
+
+GameValue GameState::VarGetLower(const char *lower, GameDataNamespace *ns, bool localOnly)
+{
   GameVarSpace *local = GetLocalVariables();
   if (local)
   {
@@ -275,7 +323,7 @@ GameValue GameState::VarGet(const char *name, GameDataNamespace *ns, bool localO
 void GameState::VarSet(const char *name, const GameValue &value, bool readOnly, bool forceLocal,
                        GameDataNamespace *ns)
 {
-  RString lower = LowerCase(name);
+  LowerText lower(name, TextLength(name));
   bool added;
   if (forceLocal || lower[0] == '_')
   {
@@ -302,7 +350,7 @@ void GameState::VarSet(const char *name, const GameValue &value, bool readOnly, 
 
 void GameState::VarSetLocal(const char *name, const GameValue &value, bool readOnly, bool forceLocal)
 {
-  RString lower = LowerCase(name);
+  LowerText lower(name, TextLength(name));
   if (!forceLocal && lower[0] != '_')
   {
     SetEvalError(EvalBadVar);
@@ -326,13 +374,13 @@ void GameState::DeclareLocal(const char *name)
     SetEvalError(EvalNamespace);
     return;
   }
-  local->DeclareLocal(LowerCase(name));
+  local->DeclareLocal(LowerText(name, TextLength(name)));
 }
 
 bool GameState::IsVariableReadOnly(const char *name, GameDataNamespace *ns) const
 {
   GameDataNamespace *global = NamespaceOrDefault(ns);
-  const GameVariable *var = global ? global->FindVariable(LowerCase(name)) : nullptr;
+  const GameVariable *var = global ? global->FindVariable(LowerText(name, TextLength(name))) : nullptr;
   return var && var->_readOnly;
 }
 

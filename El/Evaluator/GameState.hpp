@@ -84,7 +84,19 @@ protected:
   BinaryTable _binaryOperators;
   NularTable _nularOperators;
   ContextStack _contexts;
+  /// Popped contexts that nothing else holds, reset for the next blocks to use.
+  AutoArray<Ref<GameEvaluator>> _spareContexts;
   GameEvaluator *_context = nullptr;
+  /// First bytes of the keys ever added to the unary and binary tables, a bit for each
+  /// byte value: a key whose first byte has no bit is not there, without a table lookup.
+  /// (Bits are only ever set, so the test stays sound when entries go.)
+  /// Changes with every change of the operator tables (see GameEvaluator's groups).
+  uint32_t _operatorTablesVersion = 1;
+  uint32_t _unaryFirstBytes[8] = {};
+  uint32_t _binaryFirstBytes[8] = {};
+  /// The same for the second bytes of the keys (0 for keys of one byte).
+  uint32_t _unarySecondBytes[8] = {};
+  uint32_t _binarySecondBytes[8] = {};
   Ref<GameDataNamespace> _currentNamespace;
   AutoArray<GameDataNamespace *> _namespaces;
   GameDataException *_tryHandler = nullptr;
@@ -148,6 +160,8 @@ public:
 
   // Variables.
   GameValue VarGet(const char *name, GameDataNamespace *ns = nullptr, bool localOnly = false);
+  /// VarGet of a name already in lower case.
+  GameValue VarGetLower(const char *lower, GameDataNamespace *ns = nullptr, bool localOnly = false);
   void VarSet(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false,
               GameDataNamespace *ns = nullptr);
   void VarSetLocal(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false);

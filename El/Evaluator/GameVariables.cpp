@@ -105,7 +105,32 @@ GameEvaluator::GameEvaluator(GameVarSpace *localVariables) : _localVariables(loc
   {
     _stack._kinds[i] = OperNone;
     _stack._priorities[i] = -1;
+    _stack._groups[i] = nullptr;
+    _stack._groupVersions[i] = 0;
   }
 }
 
 GameEvaluator::~GameEvaluator() {}
+
+void GameEvaluator::Reset(GameVarSpace *localVariables)
+{
+  // in the order a destructor lets go of them: names, then values, then the error text
+  for (int i = _stackUsed - 1; i >= 0; i--) _stack._names[i] = RString();
+  for (int i = _stackUsed - 1; i >= 0; i--)
+  {
+    _stack._kinds[i] = OperNone;
+    _stack._priorities[i] = -1;
+    _stack._values[i].Free();
+  }
+  _errorText = RString();
+  _stackUsed = 0;
+  _localVariables = localVariables;
+  _error = 0;
+  _cursor = nullptr;
+  _start = nullptr;
+  _statementOffset = -1;
+  _stackCount = 0;
+  _parenDepth = 0;
+  _bracketDepth = 0;
+  _errorOffset = 0;
+}

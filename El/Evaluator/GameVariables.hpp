@@ -150,12 +150,20 @@ public:
     int _kinds[StackSize];
     int _priorities[StackSize];
     RString _names[StackSize];
+    /// The group (unary or binary) of an operator entry, as found when the operator
+    /// was read, and the version of the operator tables it was found in.
+    const void *_groups[StackSize];
+    uint32_t _groupVersions[StackSize];
   } _stack;
   int _stackCount = 0;
   int _parenDepth = 0;
   int _bracketDepth = 0;
   int _errorOffset = 0;
+  int _stackUsed = 0; ///< stack slots written since the context was made or reset
 
   explicit GameEvaluator(GameVarSpace *localVariables);
   ~GameEvaluator() override;
+  /// Puts the context back in the state a new one starts in, letting go of every value
+  /// and text it holds, so that it can serve the next block.
+  void Reset(GameVarSpace *localVariables);
 };

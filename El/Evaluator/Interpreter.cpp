@@ -16,6 +16,7 @@
 #include "El/Evaluator/EngineInit.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
+#include "El/Evaluator/LowerText.hpp"
 #include "support/NumberText.hpp"
 
 #include <cstdint>
@@ -59,28 +60,36 @@ int HexDigit(char c)
   return -1;
 }
 
-// Reads a name (letters, digits, underscores) from text: the first MaxNameLength
-// characters in lower case; *end is set past every character of the name.
-RString ReadLowerName(const char *text, const char **end)
+// The length of the name (letters, digits, underscores) at text, of which the first
+// MaxNameLength characters count; *end is set past every character of the name.
+int NameLength(const char *text, const char **end)
 {
   const char *p = text;
   while (IsNameChar(*p)) p++;
   *end = p;
   int length = int(p - text);
-  if (length > EvalLimits::MaxNameLength) length = EvalLimits::MaxNameLength;
-  RString name(text, length);
-  name.Lower();
-  return name;
+  return length > EvalLimits::MaxNameLength ? EvalLimits::MaxNameLength : length;
 }
+
+// A name read from text (see NameLength) in lower case.
+class LowerName : public LowerText
+{
+public:
+  LowerName(const char *text, const char **end) : LowerText(text, NameLength(text, end)) {}
+};
 
 // The first one or two characters of text (two when there are two): the keys under
 // which symbol operators are looked up, longest first.
-RString SymbolKey(const char *text, int length)
+struct SymbolKey
 {
-  if (length == 2 && !text[0]) length = 0;
-  else if (length == 2 && !text[1]) length = 1;
-  return RString(text, length);
-}
+  char text[3] = {};
+
+  SymbolKey(const char *from, int length)
+  {
+    for (int i = 0; i < length && from[i]; i++) text[i] = from[i];
+  }
+  operator const char *() const { return text; }
+};
 
 // Reads a string whose opening quote is at text; two quotes in a row stand for one.
 // Returns false at the end of text without a closing quote; *end is then the end.
@@ -306,10 +315,11 @@ bool GameState::ParseAssignment(bool local)
   bool hadKeyword = afterKeyword != context->_cursor;
   context->_cursor = afterKeyword;
 
-  RString name;
-  if (IsLetter(*context->_cursor) || *context->_cursor == '_')
-    name = ReadLowerName(context->_cursor, &context->_cursor);
-  if (name.IsEmpty())
+  const char *start = context->_cursor;
+  int length = 0;
+  if (IsLetter(*start) || *start == '_') length = NameLength(start, &context->_cursor);
+  LowerText name(start, length);
+  if (!name[0])
   {
     SetEvalError(EvalBadVar);
     return false;
@@ -350,6 +360,7 @@ bool GameState::PushEntry(const GameValue &value, const RString &name, int kind,
     return false;
   }
   int i = context->_stackCount++;
+  if (context->_stackCount > context->_stackUsed) context->_stackUsed = context->_stackCount;
   context->_stack._values[i] = value;
   context->_stack._names[i] = name;
   context->_stack._kinds[i] = kind;
@@ -411,7 +422,7 @@ GameValue GameState::EvaluateExpression()
       if (IsLetter(*cursor))
       {
         const char *end;
-        RString name = ReadLowerName(cursor, &end);
+        LowerName name(cursor, &end);
         if (!StatementNamespace()->FindVariable(name)) unary = &FindUnary(name);
       }
       else
@@ -425,6 +436,8 @@ GameValue GameState::EvaluateExpression()
         int nesting = context->_parenDepth + context->_bracketDepth;
         if (!PushEntry(GameValue(0.0f), unary->_lowerName, GameEvaluator::OperUnary, nesting + UnaryPriority))
           return GameValue();
+        stack._groups[context->_stackCount - 1] = unary;
+        stack._groupVersions[context->_stackCount - 1] = _operatorTablesVersion;
         continue;
       }
       GameValue operand = ParseOperand();
@@ -502,22 +515,26 @@ GameValue GameState::EvaluateExpression()
 
       // A binary operator.
       const BinaryOperatorGroup *binary = nullptr;
-      RString shown;
       if (IsLetter(c) || c == '_')
       {
         const char *end;
-        shown = ReadLowerName(cursor, &end);
+        LowerName shown(cursor, &end);
         if (!StatementNamespace()->FindVariable(shown)) binary = &FindBinary(shown);
+        if (!binary || !IsFound(*binary))
+        {
+          SetEvalError(EvalOper, static_cast<const char *>(shown));
+          return GameValue();
+        }
       }
       else
       {
         binary = &FindBinary(SymbolKey(cursor, 2));
         if (!IsFound(*binary)) binary = &FindBinary(SymbolKey(cursor, 1));
-      }
-      if (!binary || !IsFound(*binary))
-      {
-        SetEvalError(EvalOper, shown.Data());
-        return GameValue();
+        if (!IsFound(*binary))
+        {
+          SetEvalError(EvalOper, "");
+          return GameValue();
+        }
       }
       cursor += binary->_lowerName.GetLength();
       int priority = nesting + binary->_priority;
@@ -527,6 +544,8 @@ GameValue GameState::EvaluateExpression()
       int top = context->_stackCount - 1;
       stack._names[top] = name;
       stack._kinds[top] = GameEvaluator::OperBinary;
+      stack._groups[top] = binary;
+      stack._groupVersions[top] = _operatorTablesVersion;
       stack._priorities[top] = priority;
       break; // its right operand
     }
@@ -564,7 +583,10 @@ void GameState::ApplyOperator(int index)
   if (stack._kinds[index] == GameEvaluator::OperBinary)
   {
     const GameValue &left = stack._values[index];
-    const BinaryOperatorGroup &group = FindBinary(name);
+    // the group found when the operator was read, unless the tables changed since
+    const BinaryOperatorGroup &group = stack._groupVersions[index] == _operatorTablesVersion
+                                         ? *static_cast<const BinaryOperatorGroup *>(stack._groups[index])
+                                         : FindBinary(name);
     Ref<BinaryOperator> chosen;
     if (!StatementNamespace()->FindVariable(name) && IsFound(group))
     {
@@ -589,7 +611,9 @@ void GameState::ApplyOperator(int index)
   }
   else
   {
-    const UnaryFunctionGroup &group = FindUnary(name);
+    const UnaryFunctionGroup &group = stack._groupVersions[index] == _operatorTablesVersion
+                                        ? *static_cast<const UnaryFunctionGroup *>(stack._groups[index])
+                                        : FindUnary(name);
     Ref<UnaryOperator> chosen;
     if (!StatementNamespace()->FindVariable(name) && IsFound(group))
     {
@@ -624,7 +648,7 @@ GameValue GameState::ParseOperand()
 
   if (IsLetter(c) || c == '_')
   {
-    RString name = ReadLowerName(cursor, &cursor);
+    LowerName name(cursor, &cursor);
     if (name[0] == '_')
     {
       GameVarSpace *local = GetLocalVariables();
@@ -635,14 +659,14 @@ GameValue GameState::ParseOperand()
       }
       GameValue value;
       if (local->Get(name, value)) return value;
-      SetEvalError(EvalVar, name.Data());
+      SetEvalError(EvalVar, static_cast<const char *>(name));
       return GameNilValue();
     }
     GameDataNamespace *ns = StatementNamespace();
-    if (ns->FindVariable(name)) return VarGet(name, ns);
+    if (ns->FindVariable(name)) return VarGetLower(name, ns);
     const NularOperatorRecord &nular = FindNular(name);
     if (IsFound(nular)) return nular._operator->Call(this);
-    return VarGet(name, ns);
+    return VarGetLower(name, ns);
   }
 
   if (c == '"' || c == '\'')
