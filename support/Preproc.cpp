@@ -29,6 +29,28 @@ constexpr TokenName TokenTable[] = {
 
 int32_t LookUpToken(const char *text, int32_t otherwise)
 {
+  // Texts of one byte, the most common, without a walk over the table.
+  if (text[0] && !text[1])
+  {
+    switch (text[0])
+    {
+    case '(': return Preproc::TokOpen;
+    case ')': return Preproc::TokClose;
+    case ',': return Preproc::TokComma;
+    case '#': return Preproc::TokHash;
+    case '\n': return Preproc::TokNewLine;
+    case '"': return Preproc::TokQuote;
+    case '<': return Preproc::TokLess;
+    case '>': return Preproc::TokGreater;
+    default: return otherwise;
+    }
+  }
+  // Longer texts of the table begin with one of these.
+  switch (text[0])
+  {
+  case 'i': case 'd': case 'e': case 'u': case '\\': case '/': case '#': break;
+  default: return otherwise;
+  }
   // the first byte rules out most of the table before a whole comparison
   for (const TokenName &t : TokenTable)
     if (t.text[0] == text[0] && strcmp(t.text, text) == 0) return t.code;
