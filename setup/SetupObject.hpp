@@ -23,6 +23,7 @@
 #include <vector>
 
 class CSetupApp;
+class ISetupSteps;
 class QFBank;
 
 /// Bytes of a resource, in place (not copied).
@@ -59,6 +60,13 @@ public:
   virtual ~CSetupObject();
   CSetupObject(const CSetupObject &) = delete;
   CSetupObject &operator=(const CSetupObject &) = delete;
+
+  // --- Steps of a run ---
+  /// Runs the step of the step code through DispatchStep and keeps the code it returns;
+  /// false once that is 999 (the end).
+  bool Step();
+  /// Runs one numbered step and returns the next code.
+  int DispatchStep(int code);
 
   // --- Setup script ---
   /// Loads the script of the current folder: the language suffix, then LoadSetupFrom.
@@ -185,6 +193,8 @@ private:
                   const WString &destinationFolder, CCdRom *disc, int &position, int depth);
 
 public:
+  /// Where the steps reach the windows and the install actions (not owned).
+  ISetupSteps *_steps = nullptr;
   // Fields, in the order of the description.
   int _stepCode = 0;
   int _resultCode = ResultOk;
