@@ -1,6 +1,7 @@
 #pragma once
 // The model groups as the host registers them, in this order among its groups:
-// "KvScriptLib::LODObjects", "KvScriptLib::ObjectData", "KvScriptLib::Selection".
+// "KvScriptLib::LODObjects", "KvScriptLib::ObjectData", "KvScriptLib::Selection", and
+// later "KvScripts::ImportZqTXT", "KvScripts::ImportZqFXT", "KvScripts::ImportZQAnim".
 
 class GameState;
 
@@ -10,3 +11,5 @@ void RegisterLODObjectLibrary(GameState &state);
 void RegisterObjectDataLibrary(GameState &state);
 /// The type Selection, then the group's records.
 void RegisterSelectionLibrary(GameState &state);
+/// The text model commands: importZqTXT, the three exports, getLastZqTXTImportError.
+void RegisterImportZqTXTLibrary(GameState &state);

@@ -22,6 +22,7 @@ void RegisterScriptLibraries(GameState &state)
   RegisterStringsArrays(state);
   RegisterDialogLibrary(state);
   RegisterIOStreamLibrary(state);
+  RegisterImportZqTXTLibrary(state);
   RegisterSourceSafeLibrary(state);
   RegisterPreprocCommands(state);
 }
