@@ -18,6 +18,8 @@ file(GLOB VEXA_INSTALLER_SUPPORT_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/El/Stringtable/*.cpp
   ${PROJECT_SOURCE_DIR}/El/PreprocC/*.cpp)
 if(WIN32)
+  # The installer's firewall exceptions (Windows only).
+  list(APPEND VEXA_INSTALLER_SUPPORT_SOURCES ${PROJECT_SOURCE_DIR}/El/WindowsFirewall/Firewall.cpp)
   list(FILTER VEXA_CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
 else()
   list(FILTER VEXA_CORE_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
@@ -29,6 +31,9 @@ function(vexa_core_library target)
   if(ARG_INSTALLER)
     target_sources(${target} PRIVATE ${VEXA_INSTALLER_SUPPORT_SOURCES})
     target_compile_definitions(${target} PUBLIC QFBANK_PREFIX_FROM_HEADER PREPROCESSOR_FUNCTIONS_ELSEWHERE)
+    if(WIN32)
+      target_link_libraries(${target} PUBLIC ole32 oleaut32)
+    endif()
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC platform)

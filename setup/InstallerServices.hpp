@@ -35,6 +35,15 @@ constexpr int ResultYes = 6;
 constexpr int ResultNo = 7;
 } // namespace MessageBoxFlags
 
+/// A task of a game in Game Explorer: play (kind 0) or support (kind 1), numbered in
+/// its list; texts in the ANSI code page.
+struct GameTask
+{
+  int kind;
+  int number;
+  std::string name, path, arguments;
+};
+
 class IInstallerServices
 {
 public:
@@ -83,6 +92,35 @@ public:
   /// false (version and revision untouched) when the library, the entry or the answer
   /// is missing.
   virtual bool ProbeDirectX(const WString &library, uint32_t &version, uint32_t &revision) = 0;
+
+  /// Runs a program (its path in double quotes on the command line, then the arguments)
+  /// in a folder ("" the current one), without a console window when hidden, and waits
+  /// for it without limit. False when it did not start (missing: its file is not there).
+  virtual bool RunAndWait(const WString &program, const WString &arguments, const WString &folder, bool hidden,
+                          int &exitCode, bool &missing) = 0;
+  /// Loads the DirectX setup library at a path and calls its DirectXSetupA with the main
+  /// window, the folder and the flags (answer -1 when the entry is missing). False when
+  /// the library does not load.
+  virtual bool DirectXSetup(const WString &library, const std::string &folder, uint32_t flags, int &answer) = 0;
+  /// A shell folder by its CSIDL number; false when it cannot be resolved.
+  virtual bool SpecialFolder(int folder, WString &path) = 0;
+  /// Writes a shell link to a target with a description and arguments, working in the
+  /// target's folder; false when it cannot be saved.
+  virtual bool WriteShortcut(const WString &link, const WString &target, const WString &description,
+                             const WString &arguments) = 0;
+  virtual bool RegistryKeyExists(uint32_t root, const WString &key) = 0;
+  /// Creates a key below a root and sets a text value of it ("" the default value);
+  /// false when the key cannot be created.
+  virtual bool WriteRegistryText(uint32_t root, const WString &key, const WString &valueName, const WString &data) = 0;
+  /// Adds a game to Game Explorer through its helper library: AddToGameExplorerA (binary,
+  /// folder, scope, guid), then CreateTaskA for each task (results not checked). False
+  /// when the library or one of the two entries is missing or the registration fails.
+  virtual bool AddGame(const std::string &library, const std::string &binary, const std::string &folder, int scope,
+                       const std::vector<GameTask> &tasks, uint8_t (&guid)[16]) = 0;
+  /// Allows a program through the firewall under a name; true when it is allowed.
+  virtual bool AddFirewallApplication(const WString &path, const WString &name) = 0;
+  /// Whether the user may write the Program Files folder and HKEY_LOCAL_MACHINE\SOFTWARE.
+  virtual bool HasInstallRights() = 0;
 
   virtual WString ReadWindowText(WindowHandle window) = 0;
   virtual void WriteWindowText(WindowHandle window, const WString &text) = 0;

@@ -5,6 +5,7 @@
 #include "setup/InstallerServices.hpp"
 
 #include "support/EarlyInit.hpp"
+#include "support/platform/Files.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,23 @@ public:
   uint16_t UserLanguage() override { return 0x0409; }
   void *LoadBitmapFile(const WString &) override { return nullptr; }
   bool ProbeDirectX(const WString &, uint32_t &, uint32_t &) override { return false; }
+  bool RunAndWait(const WString &program, const WString &, const WString &, bool, int &, bool &missing) override
+  {
+    missing = !Platform::PathExists(WideToAnsi(program).c_str());
+    return false;
+  }
+  bool DirectXSetup(const WString &, const std::string &, uint32_t, int &) override { return false; }
+  bool SpecialFolder(int, WString &) override { return false; }
+  bool WriteShortcut(const WString &, const WString &, const WString &, const WString &) override { return false; }
+  bool RegistryKeyExists(uint32_t, const WString &) override { return false; }
+  bool WriteRegistryText(uint32_t, const WString &, const WString &, const WString &) override { return false; }
+  bool AddGame(const std::string &, const std::string &, const std::string &, int, const std::vector<GameTask> &,
+               uint8_t (&)[16]) override
+  {
+    return false;
+  }
+  bool AddFirewallApplication(const WString &, const WString &) override { return false; }
+  bool HasInstallRights() override { return true; }
   WString ReadWindowText(WindowHandle) override { return WString(); }
   void WriteWindowText(WindowHandle, const WString &) override {}
   WindowHandle FirstChild(WindowHandle) override { return nullptr; }

@@ -6,7 +6,13 @@
 
 #include "support/platform/Files.hpp"
 
+#include "setup/InstallRights.hpp"
+#include "El/WindowsFirewall/Firewall.hpp"
+
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -151,6 +157,125 @@ public:
     Platform::FreeSharedLibrary(module);
     return answered;
   }
+  bool RunAndWait(const WString &program, const WString &arguments, const WString &folder, bool hidden, int &exitCode,
+                  bool &missing) override
+  {
+    // The program is named on its own as well as quoted on the command line: no other
+    // file can be started in its place.
+    WString line = u"\"" + program + u"\"" + (arguments.empty() ? WString() : u" " + arguments);
+    std::vector<wchar_t> command(line.begin(), line.end());
+    command.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    DWORD flags = hidden ? CREATE_NO_WINDOW | CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS : 0;
+    missing = false;
+    if (!CreateProcessW(W(program), command.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                        folder.empty() ? nullptr : W(folder), &startup, &process))
+    {
+      DWORD error = GetLastError();
+      missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+      return false;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    exitCode = int(code);
+    return true;
+  }
+  bool DirectXSetup(const WString &library, const std::string &folder, uint32_t flags, int &answer) override
+  {
+    using SetupFunction = INT(WINAPI *)(HWND, LPSTR, DWORD);
+    void *module = Platform::LoadSharedLibrary(WideToAnsi(library).c_str());
+    if (!module) return false;
+    answer = -1;
+    if (void *entry = Platform::SharedLibrarySymbol(module, "DirectXSetupA"))
+    {
+      std::string text = folder;
+      answer = reinterpret_cast<SetupFunction>(entry)(GetActiveWindow(), text.data(), flags);
+    }
+    Platform::FreeSharedLibrary(module);
+    return true;
+  }
+  bool SpecialFolder(int folder, WString &path) override
+  {
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(GetActiveWindow(), folder, &list)) || !list) return false;
+    wchar_t buffer[MAX_PATH] = {};
+    bool found = SHGetPathFromIDListW(list, buffer);
+    CoTaskMemFree(list);
+    if (found) path = reinterpret_cast<const char16_t *>(buffer);
+    return found;
+  }
+  bool WriteShortcut(const WString &link, const WString &target, const WString &description,
+                     const WString &arguments) override
+  {
+    HRESULT com = CoInitialize(nullptr);
+    bool saved = false;
+    IShellLinkW *shellLink = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void **>(&shellLink))))
+    {
+      size_t cut = target.find_last_of(u"\\/");
+      WString folder = cut == WString::npos ? WString() : target.substr(0, cut);
+      shellLink->SetPath(W(target));
+      shellLink->SetDescription(W(description));
+      shellLink->SetArguments(W(arguments));
+      shellLink->SetWorkingDirectory(W(folder));
+      IPersistFile *file = nullptr;
+      if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file))))
+      {
+        saved = SUCCEEDED(file->Save(W(link), TRUE));
+        file->Release();
+      }
+      shellLink->Release();
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return saved;
+  }
+  bool RegistryKeyExists(uint32_t root, const WString &key) override
+  {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(reinterpret_cast<HKEY>(ULONG_PTR(root)), W(key), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+      return false;
+    RegCloseKey(opened);
+    return true;
+  }
+  bool WriteRegistryText(uint32_t root, const WString &key, const WString &valueName, const WString &data) override
+  {
+    HKEY created = nullptr;
+    if (RegCreateKeyW(reinterpret_cast<HKEY>(ULONG_PTR(root)), W(key), &created) != ERROR_SUCCESS) return false;
+    RegSetValueExW(created, valueName.empty() ? nullptr : W(valueName), 0, REG_SZ,
+                   reinterpret_cast<const BYTE *>(data.c_str()), DWORD(2 * (data.size() + 1)));
+    RegCloseKey(created);
+    return true;
+  }
+  bool AddGame(const std::string &library, const std::string &binary, const std::string &folder, int scope,
+               const std::vector<GameTask> &tasks, uint8_t (&guid)[16]) override
+  {
+    using AddFunction = HRESULT(WINAPI *)(const char *, const char *, int, GUID *);
+    using TaskFunction = HRESULT(WINAPI *)(int, GUID *, int, int, const char *, const char *, const char *);
+    void *module = Platform::LoadSharedLibrary(library.c_str());
+    if (!module) return false;
+    auto add = reinterpret_cast<AddFunction>(Platform::SharedLibrarySymbol(module, "AddToGameExplorerA"));
+    auto task = reinterpret_cast<TaskFunction>(Platform::SharedLibrarySymbol(module, "CreateTaskA"));
+    GUID id = {};
+    bool added = add && task && SUCCEEDED(add(binary.c_str(), folder.c_str(), scope, &id));
+    if (added)
+      for (const GameTask &t : tasks)
+        task(scope, &id, t.kind, t.number, t.name.c_str(), t.path.c_str(), t.arguments.c_str());
+    static_assert(sizeof id == 16);
+    std::memcpy(guid, &id, sizeof id);
+    Platform::FreeSharedLibrary(module);
+    return added;
+  }
+  bool AddFirewallApplication(const WString &path, const WString &name) override
+  {
+    return ::AddFirewallApplication(path, name);
+  }
+  bool HasInstallRights() override { return InstallRightsGranted(); }
   WString ReadWindowText(WindowHandle window) override
   {
     auto hwnd = static_cast<HWND>(window);

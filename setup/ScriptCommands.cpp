@@ -2,6 +2,7 @@
 
 #include "setup/Localize.hpp"
 #include "setup/SetupGlobals.hpp"
+#include "setup/SetupLimits.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupPaths.hpp"
 #include "setup/SetupScript.hpp"
@@ -214,7 +215,7 @@ void CSetupObject::ParseInstallFolder(const WStringList &fields)
   WString key = FieldAt(fields, optional), valueName = FieldAt(fields, optional + 1);
   WString known;
   if (!key.empty() && !valueName.empty() &&
-      GInstallerServices->ReadRegistryString(RegistryRoot::LocalMachine, key, valueName, 260, known))
+      GInstallerServices->ReadRegistryString(RegistryRoot::LocalMachine, key, valueName, InstallFolderValueBytes, known))
   {
     _installFolder = RemoveTrailingSlash(AddTrailingSlash(known) + FieldAt(fields, optional + 2));
     return;
@@ -225,7 +226,7 @@ void CSetupObject::ParseInstallFolder(const WStringList &fields)
   {
     bool documents = EqualNoCase(kind, u"documents");
     if (!GInstallerServices->ReadRegistryString(RegistryRoot::CurrentUser, ShellFolders,
-                                                documents ? u"Personal" : u"Desktop", 260, base))
+                                                documents ? u"Personal" : u"Desktop", InstallFolderValueBytes, base))
       base = documents ? u"%userprofile%\\My Documents" : u"%userprofile%\\Desktop";
     base = AddTrailingSlash(base);
   }

@@ -33,3 +33,13 @@ constexpr int MaxCopyAttempts = 10;
 
 /// Bytes the copy worker moves at a time.
 constexpr int CopyBlockSize = 0x40000;
+
+/// Bytes a registry text that a "%(REG:...)" macro reads may take (its terminator
+/// included), and of a registry value naming the install folder. Longer values read as
+/// missing.
+constexpr uint32_t RegistryTextBytes = 2048;
+constexpr uint32_t InstallFolderValueBytes = 260;
+
+/// Attempts to delete a program the installer ran, and the pause between them.
+constexpr int MaxDeleteAttempts = 10;
+constexpr int DeleteAttemptPauseMs = 100;

@@ -7,9 +7,13 @@
 
 CSetupObject::CSetupObject() = default;
 
-// A running copy is stopped and its worker joined; the program runner is joined by its
-// owner before the object goes; the lists own their items.
-CSetupObject::~CSetupObject() { StopCopy(); }
+// A running copy is stopped and its worker joined, the program runner waited for; the
+// lists own their items.
+CSetupObject::~CSetupObject()
+{
+  StopCopy();
+  WaitForRunner();
+}
 
 int CSetupObject::ShowMessage(const WString &text, uint32_t type)
 {

@@ -83,6 +83,24 @@ public:
   /// true when the total size is not 0.
   bool ParseSetupScript();
 
+  // --- Install actions ---
+  void InstallDirectX();
+  void InstallOpenAL();
+  /// Starts the program runner and reports its end: false while it works, true once.
+  bool RunProgramsStep();
+  /// Waits for a runner thread to end.
+  void WaitForRunner();
+  /// The runner's job: each program started in the install folder, waited for and
+  /// deleted.
+  void RunPrograms();
+  void CreateStartMenuShortcuts();
+  void CreateDesktopShortcuts();
+  void CreateSendToShortcuts();
+  /// Uninstall entries, product key, file types and the script's registry values.
+  void WriteRegistry();
+  void AddToGameExplorer();
+  void AddFirewallExceptions();
+
   // --- File list and folder scan ---
   /// Reads "SETUP_FILE_LIST" once it exists; while it does not, the list stays empty and
   /// is looked for again next time.
@@ -165,12 +183,15 @@ public:
   /// "\r\n") into the install folder. A log that cannot be written is reported and
   /// skipped.
   void WriteUninstallLogs();
-  /// Undoes every log in declaration order, each from its newest line to its oldest.
+  /// Undoes every log in declaration order, each from its newest line to its oldest;
+  /// keys that existed before the run stay.
   void Rollback();
 
 protected:
   /// Starts the worker thread on CopyWorker; false when it cannot be started.
   virtual bool StartCopyThread();
+  /// Starts the runner thread on RunPrograms; false when it cannot be started.
+  virtual bool StartRunnerThread();
 
 private:
   /// Interprets one script line; false when loading must fail.
@@ -178,6 +199,10 @@ private:
   void ParseInstallFolder(const WStringList &fields);
   void ParseOption(const WStringList &fields);
   bool ParseUninstallLine(const WStringList &fields);
+  void CreateShortcuts(const std::vector<std::unique_ptr<CSetupFileItem>> &items, int folderKind,
+                       const WString &subfolder);
+  /// Writes a text value, remembering a key that was there before the run.
+  bool WriteRegistryValue(uint32_t root, const WString &key, const WString &valueName, const WString &data);
   /// In debug mode, a box naming a line that leaves the install folder; false.
   bool RefusePath(size_t line);
   void ReadCrcList();
@@ -249,7 +274,7 @@ public:
   std::recursive_mutex _copyLock;
   std::recursive_mutex _runnerLock;
   std::thread _copyThread;
-  void *_runnerThread = nullptr;
+  std::thread _runnerThread;
   int _copying = 0;
   int _stopRequested = 0;
   bool _runnerBusy = false;
@@ -268,6 +293,9 @@ public:
   uint32_t _directXRevision = 0;
   int _directXInstall = 0;
   std::vector<std::unique_ptr<CSetupLogFileItem>> _logs;
+  /// Uninstall lines ("K:key", "C:key") of registry keys the run wrote that existed
+  /// before it: rollback leaves them.
+  WStringList _keysBefore;
 };
 
 /// The bytes of the RCDATA resource of a name (UTF-8; upper-cased a-z): in the data
@@ -291,6 +319,9 @@ void CreateFolders(const std::string &path);
 
 /// A file's bytes up to its first zero byte ("" when it cannot be read).
 std::string ReadTextFile(const std::string &path);
+
+/// The runner thread's entry: runs RunPrograms; returns 0.
+int RunnerThread(CSetupObject *setup);
 
 /// The worker thread's entry: runs CopyWorker.
 void CopyWorkerThread(CSetupObject *setup);

@@ -231,5 +231,7 @@ void CSetupObject::WriteUninstallLogs()
 void CSetupObject::Rollback()
 {
   for (const std::unique_ptr<CSetupLogFileItem> &log : _logs)
-    for (size_t i = log->_lines.size(); i-- > 0;) UndoUninstallLine(WideToAnsi(log->_lines[i]));
+    for (size_t i = log->_lines.size(); i-- > 0;)
+      if (std::find(_keysBefore.begin(), _keysBefore.end(), log->_lines[i]) == _keysBefore.end())
+        UndoUninstallLine(WideToAnsi(log->_lines[i]));
 }

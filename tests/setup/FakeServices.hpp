@@ -5,7 +5,9 @@
 
 #include "setup/InstallerServices.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +47,22 @@ public:
   uint16_t language = 0x0409;
   std::vector<WString> bitmapsAsked;
   std::map<WString, std::pair<uint32_t, uint32_t>> directX; ///< library path -> version, revision
+  /// Programs run ("program|arguments|folder|hidden") and their exit codes by path
+  /// (a path not listed does not start; missing when its file is not there).
+  std::vector<std::string> runs;
+  std::map<WString, int> exitCodes;
+  /// DirectX setup libraries that load, with their answers; calls as "library|folder|flags".
+  std::map<WString, int> directXSetup;
+  std::vector<std::string> directXCalls;
+  std::map<int, WString> specialFolders;
+  std::vector<std::string> shortcuts; ///< "link|target|description|arguments"
+  std::map<std::string, WString> written; ///< registry values written, keyed as registry
+  std::vector<std::string> existingKeys;  ///< "root - 0x80000000:key"
+  std::vector<std::string> games;         ///< "library|binary|folder|scope" then the tasks
+  bool gameAdds = true;
+  uint8_t gameGuid[16] = {};
+  std::vector<std::string> firewall;
+  bool firewallAllows = true;
   std::map<int, Window> windows; ///< handle number -> window (0 is no window)
 
   FakeInstallerServices() : _previous(GInstallerServices) { GInstallerServices = this; }
@@ -128,6 +146,66 @@ public:
     revision = it->second.second;
     return true;
   }
+  bool RunAndWait(const WString &program, const WString &arguments, const WString &folder, bool hidden, int &exitCode,
+                  bool &missing) override
+  {
+    runs.push_back(WideToUtf8(program) + "|" + WideToUtf8(arguments) + "|" + WideToUtf8(folder) + "|" +
+                   (hidden ? "hidden" : "shown"));
+    auto it = exitCodes.find(program);
+    missing = it == exitCodes.end();
+    if (missing) return false;
+    exitCode = it->second;
+    return true;
+  }
+  bool DirectXSetup(const WString &library, const std::string &folder, uint32_t flags, int &answer) override
+  {
+    directXCalls.push_back(WideToUtf8(library) + "|" + folder + "|" + std::to_string(flags));
+    auto it = directXSetup.find(library);
+    if (it == directXSetup.end()) return false;
+    answer = it->second;
+    return true;
+  }
+  bool SpecialFolder(int folder, WString &path) override
+  {
+    auto it = specialFolders.find(folder);
+    if (it == specialFolders.end()) return false;
+    path = it->second;
+    return true;
+  }
+  bool WriteShortcut(const WString &link, const WString &target, const WString &description,
+                     const WString &arguments) override
+  {
+    shortcuts.push_back(WideToUtf8(link) + "|" + WideToUtf8(target) + "|" + WideToUtf8(description) + "|" +
+                        WideToUtf8(arguments));
+    return true;
+  }
+  bool RegistryKeyExists(uint32_t root, const WString &key) override
+  {
+    std::string name = std::to_string(root - 0x80000000u) + ":" + WideToUtf8(key);
+    return std::find(existingKeys.begin(), existingKeys.end(), name) != existingKeys.end();
+  }
+  bool WriteRegistryText(uint32_t root, const WString &key, const WString &valueName, const WString &data) override
+  {
+    written[std::to_string(root - 0x80000000u) + ":" + WideToUtf8(key) + ":" + WideToUtf8(valueName)] = data;
+    return true;
+  }
+  bool AddGame(const std::string &library, const std::string &binary, const std::string &folder, int scope,
+               const std::vector<GameTask> &tasks, uint8_t (&guid)[16]) override
+  {
+    games.push_back(library + "|" + binary + "|" + folder + "|" + std::to_string(scope));
+    if (!gameAdds) return false;
+    for (const GameTask &task : tasks)
+      games.push_back(std::to_string(task.kind) + "|" + std::to_string(task.number) + "|" + task.name + "|" +
+                      task.path + "|" + task.arguments);
+    std::copy(std::begin(gameGuid), std::end(gameGuid), guid);
+    return true;
+  }
+  bool AddFirewallApplication(const WString &path, const WString &name) override
+  {
+    firewall.push_back(WideToUtf8(path) + "|" + WideToUtf8(name));
+    return firewallAllows;
+  }
+  bool HasInstallRights() override { return true; }
   WString ReadWindowText(WindowHandle window) override { return windows[Id(window)].text; }
   void WriteWindowText(WindowHandle window, const WString &text) override
   {
