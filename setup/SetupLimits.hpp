@@ -1,6 +1,8 @@
 #pragma once
 // Limits of the installer's readers and text expansion, each tested past its edge.
 
+#include <cstddef>
+
 /// "$" names replaced in one expansion of a text. A table text that names itself
 /// (directly or through others) would grow without end; past the limit the rest of the
 /// text stays as written and the expansion is reported once.
@@ -43,3 +45,6 @@ constexpr uint32_t InstallFolderValueBytes = 260;
 /// Attempts to delete a program the installer ran, and the pause between them.
 constexpr int MaxDeleteAttempts = 10;
 constexpr int DeleteAttemptPauseMs = 100;
+
+/// Bytes of the wizard's free-space line.
+constexpr size_t MaxSpaceTextBytes = 1023;
