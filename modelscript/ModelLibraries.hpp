@@ -13,3 +13,7 @@ void RegisterObjectDataLibrary(GameState &state);
 void RegisterSelectionLibrary(GameState &state);
 /// The text model commands: importZqTXT, the three exports, getLastZqTXTImportError.
 void RegisterImportZqTXTLibrary(GameState &state);
+/// importZqFXT: proxy placement lists.
+void RegisterImportZqFXTLibrary(GameState &state);
+/// ImportZQAnim: skeleton animations into a level.
+void RegisterImportZQAnimLibrary(GameState &state);

@@ -4,48 +4,15 @@
 #include "modellib/tools/Checks.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "modeltools/SpecialLods.hpp"
+#include "modeltools/TextScan.hpp"
 #include "modeltools/ZqTXT.hpp"
 #include "support/NumberText.hpp"
 #include "support/ProgressBar.hpp"
-#include "support/platform/Files.hpp"
 
 #include <climits>
 
 namespace KorvaneLib
 {
-
-namespace
-{
-
-// The file's bytes as the text mode of the system's run-time reads them: "\r\n"
-// becomes "\n". False when the file does not open or cannot be read.
-bool ReadTextFile(const char *fileName, std::string &text)
-{
-  Platform::FileHandle h = Platform::OpenFileRead(fileName);
-  if (!Platform::IsValidFileHandle(h)) return false;
-  int64_t size = Platform::FileSize(h);
-  bool ok = size >= 0;
-  std::string raw;
-  int64_t pos = 0;
-  char block[65536];
-  while (ok)
-  {
-    int32_t got = Platform::ReadFileAt(h, pos, block, int32_t(sizeof(block)));
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    raw.append(block, size_t(got));
-    pos += got;
-  }
-  Platform::CloseFile(h);
-  if (!ok) return false;
-  text.clear();
-  text.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i)
-    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
-  return true;
-}
-
-} // namespace
 
 void CZqTXTImport::Import(const char *fileName, LODObject &model)
 {

@@ -23,6 +23,8 @@ void RegisterScriptLibraries(GameState &state)
   RegisterDialogLibrary(state);
   RegisterIOStreamLibrary(state);
   RegisterImportZqTXTLibrary(state);
+  RegisterImportZqFXTLibrary(state);
   RegisterSourceSafeLibrary(state);
+  RegisterImportZQAnimLibrary(state);
   RegisterPreprocCommands(state);
 }

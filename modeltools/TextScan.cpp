@@ -1,0 +1,61 @@
+// Reading the text model files whole, and the number scan of their readers.
+#include "modeltools/TextScan.hpp"
+#include "support/NumberText.hpp"
+#include "support/platform/Files.hpp"
+
+#include <cstdint>
+
+namespace KorvaneLib
+{
+
+bool ReadTextFile(const char *fileName, std::string &text, bool textMode)
+{
+  Platform::FileHandle h = Platform::OpenFileRead(fileName);
+  if (!Platform::IsValidFileHandle(h)) return false;
+  bool ok = Platform::FileSize(h) >= 0;
+  std::string raw;
+  int64_t pos = 0;
+  char block[65536];
+  while (ok)
+  {
+    int32_t got = Platform::ReadFileAt(h, pos, block, int32_t(sizeof(block)));
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    raw.append(block, size_t(got));
+    pos += got;
+  }
+  Platform::CloseFile(h);
+  if (!ok) return false;
+  if (!textMode)
+  {
+    text.swap(raw);
+    return true;
+  }
+  text.clear();
+  text.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+  return true;
+}
+
+bool TextScanner::Float(double &value)
+{
+  size_t start = _pos;
+  if (!SkipBlanks()) return false;
+  // The number is read from a bounded copy, so that the conversion never reads past
+  // the text.
+  size_t end = _pos;
+  while (end < _size && !IsBlankChar(_text[end])) ++end;
+  std::string token(_text + _pos, end - _pos);
+  char *stop = nullptr;
+  value = NumText::Strtod(token.c_str(), &stop);
+  if (stop == token.c_str())
+  {
+    _pos = start;
+    return false;
+  }
+  _pos += size_t(stop - token.c_str());
+  return true;
+}
+
+} // namespace KorvaneLib
