@@ -159,6 +159,28 @@ TEST_F(ScriptDialog, ListsAreUpdated)
   EXPECT_EQ(result, "[1,2,[0,2],[1],[4,3,3,-1],17]");
 }
 
+TEST_F(ScriptDialog, EnterGivesTheDefaultButtonEscapeAndTheCloseBoxCancel)
+{
+  struct Case
+  {
+    UINT message;
+    WPARAM key;
+    const char *expected;
+  };
+  const Case cases[] = {{WM_KEYDOWN, VK_RETURN, "1"}, {WM_KEYDOWN, VK_ESCAPE, "2"}, {WM_CLOSE, 0, "2"}};
+  for (const Case &c : cases)
+  {
+    WindowDriver driver([&](WindowDriver &d) {
+      HWND dialog = d.WaitForWindow("Keys");
+      PostMessageA(dialog, c.message, c.key, 0);
+      d.WaitClosed(dialog);
+    });
+    std::string result = Run(R"(dialogBox [100, 50, "Keys", ["ok-button", 40, 14]])");
+    driver.Join();
+    EXPECT_EQ(result, c.expected) << c.key;
+  }
+}
+
 TEST_F(ScriptDialog, EventsSeeTheControlsAndButtonsClose)
 {
   // Typing raises "onchange" after the controls were read; a button's "onclick" closes.
