@@ -559,9 +559,11 @@ void GameState::ReduceOperators(int minPriority)
   for (;;)
   {
     int count = context->_stackCount;
-    if (count < 2 || !(stack._names[count - 1] == MarkerBin)) return;
-    const RString &name = stack._names[count - 2];
-    if (name == MarkerBin || name == MarkerList) return;
+    // An entry's kind goes with its name: OperNone with MarkerBin (an operand), OperList
+    // with MarkerList; operators have names that no marker has.
+    if (count < 2 || stack._kinds[count - 1] != GameEvaluator::OperNone) return;
+    int kind = stack._kinds[count - 2];
+    if (kind == GameEvaluator::OperNone || kind == GameEvaluator::OperList) return;
     if (stack._priorities[count - 2] < minPriority) return;
 
     ApplyOperator(count - 2);
