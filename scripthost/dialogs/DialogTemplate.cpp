@@ -39,6 +39,22 @@ void DialogTemplateWriter::Align()
   while (_bytes.size() % 4) _bytes.push_back(0);
 }
 
+void DialogTemplateWriter::ClassAndText(const DialogClass &cls, const char *text)
+{
+  if (cls.atom)
+  {
+    Word(0xFFFF);
+    Word(cls.atom);
+  }
+  else
+  {
+    Text(cls.name);
+  }
+  Text(text);
+  Word(0); // no creation data
+  Align();
+}
+
 void DialogTemplateWriter::WriteHeader(uint32_t style, int width, int height, const char *title)
 {
   _bytes.clear();
@@ -73,18 +89,7 @@ void DialogTemplateWriter::AddDialogItem(const DialogClass &cls, const char *tex
   Word(uint16_t(width));
   Word(uint16_t(height));
   Word(uint16_t(id));
-  if (cls.atom)
-  {
-    Word(0xFFFF);
-    Word(cls.atom);
-  }
-  else
-  {
-    Text(cls.name);
-  }
-  Text(text);
-  Word(0); // no creation data
-  Align();
+  ClassAndText(cls, text);
 
   // A combo box's height is that of its dropped-down list: its line takes 13 units.
   int cell = cls.atom == DialogClassComboBox ? 13 : height + 2 * layout.vpad;
@@ -139,18 +144,7 @@ void DialogTemplateWriter::AddExtendedItem(const DialogClass &cls, const char *t
   Word(uint16_t(width));
   Word(uint16_t(height));
   Dword(uint32_t(id));
-  if (cls.atom)
-  {
-    Word(0xFFFF);
-    Word(cls.atom);
-  }
-  else
-  {
-    Text(cls.name);
-  }
-  Text(text);
-  Word(0); // no creation data
-  Align();
+  ClassAndText(cls, text);
 }
 
 // --- The description -----------------------------------------------------------------

@@ -81,6 +81,8 @@ private:
   void Dword(uint32_t value);
   void Text(const char *text);
   void Align();
+  /// The end of an item: its class, its text, no creation data, padding to 4 bytes.
+  void ClassAndText(const DialogClass &cls, const char *text);
 };
 
 /// The dialog's style without and with the minimize box.
