@@ -84,11 +84,11 @@ bool RemoveFirewallApplication(const std::u16string &path)
                      "WindowsFirewallRemoveApp failed: 0x%08lx\n");
 }
 
-HRESULT WindowsFirewallInitialize(INetFwProfile **profile)
+HRESULT WindowsFirewallInitialize(INetFwProfile **fwProfile)
 {
-  FIREWALL_ASSERT(profile != 0);
-  if (!profile) return E_POINTER;
-  *profile = nullptr;
+  FIREWALL_ASSERT(fwProfile != 0);
+  if (!fwProfile) return E_POINTER;
+  *fwProfile = nullptr;
   INetFwMgr *manager = nullptr;
   INetFwPolicy *policy = nullptr;
   HRESULT result = CoCreateInstance(CLSID_NetFwMgr, nullptr, CLSCTX_INPROC_SERVER, IID_INetFwMgr,
@@ -96,28 +96,28 @@ HRESULT WindowsFirewallInitialize(INetFwProfile **profile)
   if (FAILED(result)) LogMessage("CoCreateInstance failed: 0x%08lx\n", (unsigned long)result);
   else if (FAILED(result = manager->get_LocalPolicy(&policy)))
     LogMessage("get_LocalPolicy failed: 0x%08lx\n", (unsigned long)result);
-  else if (FAILED(result = policy->get_CurrentProfile(profile)))
+  else if (FAILED(result = policy->get_CurrentProfile(fwProfile)))
     LogMessage("get_CurrentProfile failed: 0x%08lx\n", (unsigned long)result);
   Release(policy);
   Release(manager);
   return result;
 }
 
-HRESULT WindowsFirewallAppIsEnabled(INetFwProfile *profile, const wchar_t *path, BOOL *enabled)
+HRESULT WindowsFirewallAppIsEnabled(INetFwProfile *fwProfile, const wchar_t *fwProcessImageFileName, BOOL *fwAppEnabled)
 {
-  FIREWALL_ASSERT(profile != 0);
-  FIREWALL_ASSERT(path != 0);
-  FIREWALL_ASSERT(enabled != 0);
-  if (!profile || !path || !enabled) return E_POINTER;
-  *enabled = FALSE;
+  FIREWALL_ASSERT(fwProfile != 0);
+  FIREWALL_ASSERT(fwProcessImageFileName != 0);
+  FIREWALL_ASSERT(fwAppEnabled != 0);
+  if (!fwProfile || !fwProcessImageFileName || !fwAppEnabled) return E_POINTER;
+  *fwAppEnabled = FALSE;
   INetFwAuthorizedApplications *applications = nullptr;
-  HRESULT result = profile->get_AuthorizedApplications(&applications);
+  HRESULT result = fwProfile->get_AuthorizedApplications(&applications);
   if (FAILED(result))
   {
     LogMessage("get_AuthorizedApplications failed: 0x%08lx\n", (unsigned long)result);
     return result;
   }
-  Bstr image(path);
+  Bstr image(fwProcessImageFileName);
   if (!image.get())
   {
     result = E_OUTOFMEMORY;
@@ -133,40 +133,40 @@ HRESULT WindowsFirewallAppIsEnabled(INetFwProfile *profile, const wchar_t *path,
     if (FAILED(result)) LogMessage("get_Enabled failed: 0x%08lx\n", (unsigned long)result);
     else
     {
-      *enabled = on != VARIANT_FALSE;
-      LogMessage(*enabled ? "Authorized application %s is enabled in the firewall.\n"
+      *fwAppEnabled = on != VARIANT_FALSE;
+      LogMessage(*fwAppEnabled ? "Authorized application %s is enabled in the firewall.\n"
                           : "Authorized application %s is disabled in the firewall.\n",
-                 Ansi(path).c_str());
+                 Ansi(fwProcessImageFileName).c_str());
     }
   }
   else
   {
     result = S_OK; // not listed: disabled
-    LogMessage("Authorized application %s is disabled in the firewall.\n", Ansi(path).c_str());
+    LogMessage("Authorized application %s is disabled in the firewall.\n", Ansi(fwProcessImageFileName).c_str());
   }
   Release(application);
   Release(applications);
   return result;
 }
 
-HRESULT WindowsFirewallAddApp(INetFwProfile *profile, const wchar_t *path, const wchar_t *name)
+HRESULT WindowsFirewallAddApp(INetFwProfile *fwProfile, const wchar_t *fwProcessImageFileName, const wchar_t *fwName)
 {
-  FIREWALL_ASSERT(profile != 0);
-  FIREWALL_ASSERT(path != 0);
-  FIREWALL_ASSERT(name != 0);
-  if (!profile || !path || !name) return E_POINTER;
-  BOOL enabled = FALSE;
-  HRESULT result = WindowsFirewallAppIsEnabled(profile, path, &enabled);
+  FIREWALL_ASSERT(fwProfile != 0);
+  FIREWALL_ASSERT(fwProcessImageFileName != 0);
+  FIREWALL_ASSERT(fwName != 0);
+  if (!fwProfile || !fwProcessImageFileName || !fwName) return E_POINTER;
+  BOOL fwAppEnabled = FALSE;
+  HRESULT result = WindowsFirewallAppIsEnabled(fwProfile, fwProcessImageFileName, &fwAppEnabled);
   if (FAILED(result))
   {
     LogMessage("WindowsFirewallAppIsEnabled failed: 0x%08lx\n", (unsigned long)result);
     return result;
   }
-  if (enabled) return S_OK;
+  if (fwAppEnabled) return S_OK;
   INetFwAuthorizedApplications *applications = nullptr;
   INetFwAuthorizedApplication *application = nullptr;
-  Bstr image(path), title(name);
-  if (FAILED(result = profile->get_AuthorizedApplications(&applications)))
+  Bstr image(fwProcessImageFileName), title(fwName);
+  if (FAILED(result = fwProfile->get_AuthorizedApplications(&applications)))
     LogMessage("get_AuthorizedApplications failed: 0x%08lx\n", (unsigned long)result);
   else if (FAILED(result = CoCreateInstance(CLSID_NetFwAuthorizedApplication, nullptr, CLSCTX_INPROC_SERVER,
                                             IID_INetFwAuthorizedApplication,
@@ -184,25 +184,25 @@ HRESULT WindowsFirewallAddApp(INetFwProfile *profile, const wchar_t *path, const
   else if (FAILED(result = applications->Add(application)))
     LogMessage("Add failed: 0x%08lx\n", (unsigned long)result);
   else
-    LogMessage("Authorized application %s is now enabled in the firewall.\n", Ansi(path).c_str());
+    LogMessage("Authorized application %s is now enabled in the firewall.\n", Ansi(fwProcessImageFileName).c_str());
   Release(application);
   Release(applications);
   return result;
 }
 
-HRESULT WindowsFirewallRemoveApp(INetFwProfile *profile, const wchar_t *path)
+HRESULT WindowsFirewallRemoveApp(INetFwProfile *fwProfile, const wchar_t *fwProcessImageFileName)
 {
-  FIREWALL_ASSERT(profile != 0);
-  FIREWALL_ASSERT(path != 0);
-  if (!profile || !path) return E_POINTER;
+  FIREWALL_ASSERT(fwProfile != 0);
+  FIREWALL_ASSERT(fwProcessImageFileName != 0);
+  if (!fwProfile || !fwProcessImageFileName) return E_POINTER;
   INetFwAuthorizedApplications *applications = nullptr;
-  HRESULT result = profile->get_AuthorizedApplications(&applications);
+  HRESULT result = fwProfile->get_AuthorizedApplications(&applications);
   if (FAILED(result))
   {
     LogMessage("get_AuthorizedApplications failed: 0x%08lx\n", (unsigned long)result);
     return result;
   }
-  Bstr image(path);
+  Bstr image(fwProcessImageFileName);
   result = image.get() ? applications->Remove(image.get()) : E_OUTOFMEMORY;
   Release(applications);
   return result;

@@ -15,7 +15,7 @@ bool AddFirewallApplication(const std::u16string &path, const std::u16string &na
 bool RemoveFirewallApplication(const std::u16string &path);
 
 /// The current profile of the local policy.
-HRESULT WindowsFirewallInitialize(INetFwProfile **profile);
+HRESULT WindowsFirewallInitialize(INetFwProfile **fwProfile);
 /// Whether the program of that path is in the allowed list and enabled there.
 HRESULT WindowsFirewallAppIsEnabled(INetFwProfile *profile, const wchar_t *path, BOOL *enabled);
 /// Adds the program under the name unless it is enabled already.

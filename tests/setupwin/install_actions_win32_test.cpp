@@ -303,3 +303,12 @@ TEST_F(ActionsWin32, FirewallEntryRecorded)
 }
 
 } // namespace
+
+namespace
+{
+
+// Wine grants every right: the check runs its whole way (token, Program Files, the
+// SOFTWARE key) and says yes. Its refusal is the dispatcher's to show.
+TEST(InstallRights, GrantedUnderWine) { EXPECT_TRUE(GInstallerServices->HasInstallRights()); }
+
+} // namespace
