@@ -214,7 +214,7 @@ int CZQANMImport::LoadBone(ZqanmInput &in, int depth)
       Read(in);
       if (_tokenId != TokAxisOrder) return ZqanmExpectAxisOrder;
       std::memset(order, 0, sizeof(order));
-      int n = int(_token.size());
+      int n = _token.size() < 3 ? int(_token.size()) : 3; // the table's orders have 1 to 3
       for (int i = 0; i < n; ++i) order[i] = _token[size_t(i)];
       for (int i = 0; i < n; ++i)
       {

@@ -222,15 +222,27 @@ void CZqTXTImport::ReadContent(ObjectData &level)
   if (!IsWord(KwPoints)) return SetError(ErrExpectPoints);
   if (_progress) _progress->SetPos(_pos > size_t(INT_MAX) ? INT_MAX : int(_pos));
   NextToken();
+  // The points are gathered first and appended at once, so that the level's
+  // per-point arrays grow once per list.
+  AutoArray<ObjPoint> points;
+  bool complete = true;
   while (_kind == TokFloat)
   {
     float c[3];
-    if (!TakeFloat(c[0]) || !TakeFloat(c[1]) || !TakeFloat(c[2])) return;
-    ObjPoint &p = level.NewPoint();
+    if (!TakeFloat(c[0]) || !TakeFloat(c[1]) || !TakeFloat(c[2]))
+    {
+      complete = false;
+      break;
+    }
+    ObjPoint p;
     p.x = float(c[0] * 0.001);
     p.y = float(c[2] * 0.001);
     p.z = float(c[1] * 0.001);
+    points.Add(p);
   }
+  int first = level.ReservePoints(points.Size());
+  for (int i = 0; i < points.Size(); ++i) level.Point(first + i) = points[i];
+  if (!complete) return;
   for (;;)
   {
     if (_kind != TokSection) return SetError(ErrExpectSection);

@@ -9,7 +9,7 @@ packages=(cmake ninja-build ccache g++ zlib1g-dev liblzo2-dev libutf8proc-dev)
 case $set_name in
   native) ;;
   all)
-    packages+=(libgtest-dev googletest libbenchmark-dev libmeshoptimizer-dev qhull-bin
+    packages+=(libgtest-dev googletest libbenchmark-dev libmeshoptimizer-dev libtinyobjloader-dev qhull-bin
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
       wine wine64 xvfb xauth lua5.4)
     ;;

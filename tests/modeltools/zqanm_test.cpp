@@ -137,6 +137,16 @@ TEST(ZqanmImport, ParentsFirstAndRestPose)
   EXPECT_NEAR(std::fabs(q.Z()), 1.0f, 1e-6);
 }
 
+TEST(ZqanmImport, MissingPartsAreNoTranslationAndUnitScale)
+{
+  CZQANMImport importer;
+  ASSERT_EQ(ReadAll("ROOT: r SCALE: X 2 TRANSLATE: Z 5 END", importer), "ok -12");
+  EXPECT_EQ(ModelDump::Vec(importer.Bone(0).local.TransformPoint(Vector3P(1, 1, 1))), "2 1 6");
+  CZQANMImport bare;
+  ASSERT_EQ(ReadAll("ROOT: r END", bare), "ok -12");
+  EXPECT_EQ(ModelDump::Vec(bare.Bone(0).world.TransformPoint(Vector3P(1, 2, 3))), "1 2 3");
+}
+
 TEST(ZqanmImport, FrameChannels)
 {
   CZQANMImport importer;
