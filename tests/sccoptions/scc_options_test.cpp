@@ -1,8 +1,9 @@
 // The first use of the source-control commands with the stand-in provider registered,
 // through the interpreter: the provider's project dialog, then the options dialog, which
-// the window driver reads and answers; the confirmation questions; the log lines on the
-// standard output; Cancel at a question, which shows the options again, and Cancel there,
-// which turns source control off. One scenario per process: the first use happens once.
+// the window driver reads and changes; the confirmation questions (No keeps the pending
+// comment); an operation switched off in the options; the log lines on the standard
+// output; Cancel at a question, which shows the options again, and Cancel there, which
+// turns source control off. One scenario per process: the first use happens once.
 
 #include "common/WindowDriver.hpp"
 #include "scripthost/ScriptLibraries.hpp"
@@ -46,29 +47,33 @@ TEST(SourceSafeFirstUse, OptionsQuestionsAndLogLines)
   HANDLE savedOut = GetStdHandle(STD_OUTPUT_HANDLE);
   SetStdHandle(STD_OUTPUT_HANDLE, out);
 
-  std::string checks, question, secondTitle;
+  std::string checks, listQuestion, fileQuestion, secondTitle;
   WindowDriver driver([&](WindowDriver &d) {
     HWND options = d.WaitForWindow(OptionsTitle);
     for (int id : {1000, 1001, 1002, 1003, 1004, 1016, 1100, 1101, 1102, 1103})
       checks += IsDlgButtonChecked(options, id) == BST_CHECKED ? '1' : '0';
-    d.Click(options, 1016); // "Output commands to console"
+    d.Click(options, 1016); // "Output commands to console" on
+    d.Click(options, 1004); // "Enable recursive operations" off
     d.Press(options, IDOK);
     HWND ask = d.WaitForWindow("CheckIn");
-    question = d.Text(ask, MessageTextId);
-    d.Press(ask, IDYES);
+    listQuestion = d.Text(ask, MessageTextId);
+    d.Press(ask, IDNO);
     d.WaitClosed(ask);
-    HWND second = d.WaitForWindow("CheckIn");
-    d.Press(second, IDNO);
-    d.WaitClosed(second);
+    ask = d.WaitForWindow("CheckIn");
+    fileQuestion = d.Text(ask, MessageTextId);
+    d.Press(ask, IDYES);
     d.Press(d.WaitForWindow("Remove"), IDCANCEL);
     HWND again = d.WaitForWindow(OptionsTitle);
     secondTitle = d.Text(again, IDCANCEL);
     d.Press(again, IDCANCEL);
   });
+  // A check-in answered with No leaves the comment for the next one; check-outs and
+  // gets are not asked about at the default level; the recursive get is switched off.
   state.BeginContext(&space);
   GameValue result = state.EvaluateText(R"(_a = SSIsActive; SSComment "fix";
-      [_a, SSCheckOut "a.txt", SSCheckIn "b.txt", SSCheckIn ["c.txt", "d.txt"], SSRemove "e.txt", SSIsActive,
-       SSIsCanceled, SSCheckIn "f.txt", SSGetProjectFolder])");
+      [_a, SSCheckIn ["c.txt", "d.txt"], SSCheckIn "b.txt", SSCheckOut "a.txt", SSGetLatestVersionDirRecursive "d1",
+       SSGetLatestVersionDir "d2", SSRemove "e.txt", SSIsActive, SSIsCanceled, SSCheckIn "f.txt",
+       SSGetProjectFolder])");
   state.EndContext();
   driver.Join();
   SetStdHandle(STD_OUTPUT_HANDLE, savedOut);
@@ -76,22 +81,26 @@ TEST(SourceSafeFirstUse, OptionsQuestionsAndLogLines)
 
   // Defaults: the first five operations enabled, no log, "Prompt Check In".
   EXPECT_EQ(checks, "1111100100");
-  EXPECT_EQ(question, "CheckIn \"b.txt\"");
+  EXPECT_EQ(listQuestion, "CheckIn [\"c.txt\",\"d.txt\"]");
+  EXPECT_EQ(fileQuestion, "CheckIn \"b.txt\"");
   EXPECT_EQ(secondTitle, "Cancel - Disable SS commands");
   // Skipped operations report success; after Cancel in the options source control is off.
-  EXPECT_EQ(std::string(result.GetText().Data()), R"([false,true,true,true,true,true,true,true,""])");
-  EXPECT_EQ(ReadAll(outPath), "(SourceSafe) CheckOut \"a.txt\"\r\n(SourceSafe) CheckIn \"b.txt\"\r\n");
+  EXPECT_EQ(std::string(result.GetText().Data()), R"([false,true,true,true,true,true,true,true,true,true,""])");
+  EXPECT_EQ(ReadAll(outPath), "(SourceSafe) CheckIn \"b.txt\"\r\n"
+                              "(SourceSafe) CheckOut \"a.txt\"\r\n"
+                              "(SourceSafe) GetLatestVersionDir \"d2\"\r\n");
 
   StandInControl *control = standIn.Control();
   ASSERT_NE(control, nullptr);
   std::string log = control->log;
-  // The provider's project dialog came first; the comment went with the check-out.
+  // The provider's project dialog came first.
   EXPECT_EQ(log.substr(0, log.find('\n')), "Initialize caller");
   EXPECT_NE(log.find("\nGetProjPath "), std::string::npos) << log;
-  size_t calls = log.find("\nCheckout ");
+  size_t calls = log.find("\nCheckin ");
   ASSERT_NE(calls, std::string::npos) << log;
-  EXPECT_EQ(log.substr(calls), "\nCheckout n=1 \"a.txt\" comment=\"fix\" flags=0\n"
-                               "Checkin n=1 \"b.txt\" comment=\"\" flags=0\n"
+  EXPECT_EQ(log.substr(calls), "\nCheckin n=1 \"b.txt\" comment=\"fix\" flags=0\n"
+                               "Checkout n=1 \"a.txt\" comment=\"\" flags=0\n"
+                               "Get n=1 \"d2\" flags=1\n"
                                "CloseProject\n"
                                "Uninitialize\n");
   CloseSourceControl();
