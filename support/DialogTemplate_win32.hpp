@@ -38,6 +38,19 @@ public:
     Word(0); // no creation data
   }
 
+  /// One item of a window class given by name (a common control).
+  void ItemNamed(const char *className, DWORD style, short x, short y, short cx, short cy, WORD id, const char *text)
+  {
+    while (_words.size() % 2) Word(0);
+    Dword(style | WS_CHILD | WS_VISIBLE);
+    Dword(0);
+    Coordinates(x, y, cx, cy);
+    Word(id);
+    Text(className);
+    Text(text);
+    Word(0);
+  }
+
   const DLGTEMPLATE *Data() const { return reinterpret_cast<const DLGTEMPLATE *>(_words.data()); }
 
 private:

@@ -1,0 +1,217 @@
+// The wizard under wine, driven as a user would: which pages and buttons show, the
+// licence choice, cancel and close, the folder page, and the setup page stepping the
+// setup object until it finishes by itself.
+
+#include "El/Stringtable/Stringtable.hpp"
+#include "common/WindowDriver.hpp"
+#include "setup/SetupGlobals.hpp"
+#include "setup/SetupObject.hpp"
+#include "setup/SetupSteps.hpp"
+#include "setup/ui/Wizard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <prsht.h>
+
+namespace
+{
+
+std::string DataPath(const char *relative)
+{
+  std::string path = std::string("Z:") + VEXA_TEST_DATA + "/" + relative;
+  for (char &c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+/// Install actions that do nothing; the program runner holds step 48 until released.
+class QuietSteps : public ISetupSteps
+{
+public:
+  std::atomic<bool> runnerDone{true};
+  bool HasInstallRights() override { return true; }
+  bool LoadSetup() override { return true; }
+  bool ProductKeyExists() override { return false; }
+  bool RunWizard() override { return false; }
+  bool AskForDisc(const CCdRom &, WString &) override { return false; }
+  void ShowResultDialog() override {}
+  void InstallDirectX() override {}
+  void InstallOpenAL() override {}
+  void AddFirewallExceptions() override {}
+  void CreateStartMenuShortcuts() override {}
+  void WriteRegistry() override {}
+  void AddToGameExplorer() override {}
+  bool RunProgramsStep() override { return runnerDone; }
+  void WaitForRunner() override {}
+  void CreateDesktopShortcuts() override {}
+  void CreateSendToShortcuts() override {}
+  void StartProgram(const WString &, const WString &, const WString &) override {}
+  void OpenDocument(const WString &, const WString &) override {}
+  bool RunAndWait(const WString &) override { return false; }
+  bool FileExists(const WString &) override { return false; }
+  void RemoveFile(const WString &) override {}
+  void RemoveEmptyFolder(const WString &) override {}
+  void Restart() override {}
+  int HookStep(int) override { return 100; }
+};
+
+constexpr int Back = 12323, Next = 12324;
+
+/// The state of a button once the sheet has handled its posted button requests.
+bool NextEnabled(WindowDriver &d, HWND sheet, bool expected)
+{
+  for (int i = 0; i < 50 && d.IsEnabled(sheet, Next) != expected; ++i) Sleep(20);
+  return d.IsEnabled(sheet, Next);
+}
+
+HWND Page(HWND sheet) { return HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+class Wizard : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    GProductName = u"Demo";
+    GAppTitle = u"Demo Setup";
+    GLanguage = "English";
+    ASSERT_TRUE(LoadStringtable("global", DataPath("setup/dialogs.csv").c_str(), 0, true));
+    setup._steps = &steps;
+    setup._welcomePageWanted = false;
+    setup._fixedDestination = true;
+    setup._directXMode = 1;
+    setup._installFolder = u"C:\\Games\\Demo\\";
+  }
+  void TearDown() override
+  {
+    ClearStringtables();
+    GProductName = u"Application";
+    GAppTitle.clear();
+  }
+  QuietSteps steps;
+  CSetupObject setup;
+};
+
+TEST_F(Wizard, TheSetupPageAloneFinishesByItself)
+{
+  steps.runnerDone = false;
+  bool back = true, next = true, finished = false;
+  std::string title;
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND sheet = d.WaitForWindow("Installing");
+    if (!sheet) return;
+    title = d.Text(sheet, 0);
+    back = d.IsEnabled(sheet, Back) && d.IsShown(sheet, Back);
+    next = d.IsEnabled(sheet, Next) && d.IsShown(sheet, Next);
+    steps.runnerDone = true;
+    finished = d.WaitClosed(sheet, 5000);
+  });
+  bool result = RunWizard(setup);
+  driver.Join();
+  EXPECT_EQ(title, "Installing");
+  EXPECT_FALSE(back);
+  EXPECT_FALSE(next);
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(setup._stepCode, 100);
+}
+
+TEST_F(Wizard, LicenceChoiceAndCancelBeforeTheSetupPage)
+{
+  setup._licencePageWanted = true;
+  std::vector<int> nextStates;
+  bool asked = true, closed = false;
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND sheet = d.WaitForWindow("Licence");
+    if (!sheet) return;
+    HWND page = Page(sheet);
+    nextStates.push_back(NextEnabled(d, sheet, false));
+    d.Click(page, 1047);
+    nextStates.push_back(NextEnabled(d, sheet, true));
+    d.Click(page, 1048);
+    nextStates.push_back(NextEnabled(d, sheet, false));
+    d.Press(sheet, IDCANCEL);
+    asked = d.WaitForWindow("Demo Setup", 1000) != nullptr;
+    closed = d.WaitClosed(sheet, 3000);
+  });
+  bool result = RunWizard(setup);
+  driver.Join();
+  EXPECT_EQ(nextStates, (std::vector<int>{0, 1, 0}));
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(setup._licenceRefused);
+  EXPECT_EQ(setup._licencePageIndex, 0);
+}
+
+TEST_F(Wizard, CloseBoxAsksOnEveryPageAndCancelOnTheSetupPage)
+{
+  setup._licencePageWanted = true;
+  steps.runnerDone = false;
+  std::string question;
+  bool stayedAfterNo = false, cancelAsked = false, finished = false;
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND sheet = d.WaitForWindow("Licence");
+    if (!sheet) return;
+    PostMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND box = d.WaitForWindow("Demo Setup");
+    if (!box) return;
+    std::vector<std::string> texts = d.Texts(box);
+    question = texts.empty() ? "" : texts.back();
+    for (const std::string &t : texts)
+      if (t == "Really cancel?") question = t;
+    d.Press(box, IDNO);
+    d.WaitClosed(box, 2000);
+    stayedAfterNo = IsWindowVisible(sheet);
+    d.Click(Page(sheet), 1047);
+    NextEnabled(d, sheet, true);
+    d.Press(sheet, Next);
+    d.Press(sheet, IDCANCEL);
+    HWND second = d.WaitForWindow("Demo Setup", 3000);
+    cancelAsked = second != nullptr;
+    if (second) d.Press(second, IDNO);
+    steps.runnerDone = true;
+    finished = d.WaitClosed(sheet, 5000);
+  });
+  bool result = RunWizard(setup);
+  driver.Join();
+  EXPECT_EQ(question, "Really cancel?");
+  EXPECT_TRUE(stayedAfterNo);
+  EXPECT_TRUE(cancelAsked);
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(result);
+}
+
+TEST_F(Wizard, FolderPageTakesTheTypedFolder)
+{
+  setup._fixedDestination = false;
+  std::string refusal, space;
+  WindowDriver driver([&](WindowDriver &d) {
+    HWND sheet = d.WaitForWindow("Folder");
+    if (!sheet) return;
+    HWND page = Page(sheet);
+    space = d.Text(page, 1050);
+    d.Type(page, 1011, "");
+    d.Press(sheet, Next);
+    HWND box = d.WaitForWindow("Demo Setup", 3000);
+    if (box)
+    {
+      for (const std::string &t : d.Texts(box))
+        if (t.find("folder") != std::string::npos) refusal = t;
+      d.Press(box, IDOK);
+      d.WaitClosed(box, 2000);
+    }
+    d.Type(page, 1011, "C:\\Games\\Typed");
+    d.Press(sheet, Next);
+    d.WaitClosed(sheet, 5000);
+  });
+  bool result = RunWizard(setup);
+  driver.Join();
+  EXPECT_EQ(refusal, "Please select a folder");
+  EXPECT_EQ(space.rfind("Free ", 0), 0u) << space;
+  EXPECT_NE(space.find(" %s needed 0.0 GB"), std::string::npos) << space;
+  EXPECT_TRUE(result);
+  EXPECT_EQ(WideToUtf8(setup._installFolder), "C:\\Games\\Typed\\");
+}
+
+} // namespace
