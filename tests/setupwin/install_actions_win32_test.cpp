@@ -6,6 +6,7 @@
 #include "El/QStream/QIStream.hpp"
 #include "El/Stringtable/Stringtable.hpp"
 #include "common/WindowDriver.hpp"
+#include "setup/RegistryMacros.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
 
@@ -266,6 +267,22 @@ TEST_F(ActionsWin32, RegistryFileTypesAndShortcuts)
   RegDeleteTreeW(HKEY_CURRENT_USER, product.c_str());
   RegDeleteTreeW(HKEY_CLASSES_ROOT, extension.c_str());
   RegDeleteTreeW(HKEY_CLASSES_ROOT, type.c_str());
+}
+
+TEST_F(ActionsWin32, RegistryMacroReadsValuesWithoutTerminator)
+{
+  std::wstring key = L"Software\\" + W(tag);
+  HKEY created = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, key.c_str(), &created), ERROR_SUCCESS);
+  // Stored without their zeros: a short text, and one that with a zero fills the buffer.
+  RegSetValueExW(created, L"Bare", 0, REG_SZ, reinterpret_cast<const BYTE *>(L"D:\\DataXYZ"), 2 * 7);
+  std::wstring full(1023, L'w');
+  RegSetValueExW(created, L"Full", 0, REG_SZ, reinterpret_cast<const BYTE *>(full.c_str()), DWORD(2 * full.size()));
+  RegCloseKey(created);
+  WString spec = u"%(REG:hkcu:" + Utf8ToWide(WideToUtf8(Wide(fs::path(key)))) + u":";
+  EXPECT_EQ(ExpandMacros(spec + u"Bare)\\x", u"C:\\"), "D:\\Data\\x");
+  EXPECT_EQ(ExpandMacros(spec + u"Full)", u"C:\\"), std::string(1023, 'w'));
+  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
 }
 
 TEST_F(ActionsWin32, GameExplorer)
