@@ -32,8 +32,8 @@ configure build/win64 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=c
 cmake --build build/win64 -j "$jobs"
 echo "== Windows x86_64 tests under wine64"
 # A wine program started among many others now and then ends with no output at all
-# (seen about once in a few hundred runs, never twice in a row): such a test gets one
-# more run, and a fault of our own fails both.
+# (seen a few times on a loaded machine, each time passing when run again): such a test
+# gets one more run; a fault of our own fails both.
 xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs" --repeat until-pass:2
 
 echo "== Windows i686 build (built, not run)"
