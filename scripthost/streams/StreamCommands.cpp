@@ -242,11 +242,11 @@ const BinaryOperatorRecord BinaryRecords[] = {
          "chain.",
          "_f << \"x = \" << str _x << eoln", ""),
   Binary(GameString, "inForm", NumberInForm, GameScalar, GameString, "number", "format",
-         "Formats a number. The format is a printf conversion specification without its leading % and its "
+         "Formats a number. The format is what follows the % of a printf conversion, without its "
          "conversion letter: flags, a width and a precision (\"10.3\": width 10, 3 decimals).",
          "3.15 inForm \"10.3\"", "\"     3.150\"", 5),
   Binary(GameString, "inForm", TextInForm, GameString, GameString, "text", "format",
-         "Formats a text. The format is a printf conversion specification without its leading % and its "
+         "Formats a text. The format is what follows the % of a printf conversion, without its "
          "conversion letter: flags, a width and a precision (\"-10.3\": at most 3 characters, left-aligned in "
          "10).",
          "\"Ahoj\" inForm \"-10.3\"", "\"Aho       \"", 5),
