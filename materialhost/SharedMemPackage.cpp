@@ -153,7 +153,10 @@ ReceivedPackageSharedMem::ReceivedPackageSharedMem(ISharedMemory &memory, intptr
 
 ReceivedPackageSharedMem::~ReceivedPackageSharedMem()
 {
-  if (_view) _memory.Unmap(_view);
+  // A handle that could not be mapped is left alone: it need not be a mapping handed to
+  // us at all, since any process may post a message naming some handle of ours.
+  if (!_view) return;
+  _memory.Unmap(_view);
   if (_mapping) _memory.Close(_mapping);
 }
 

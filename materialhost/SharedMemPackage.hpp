@@ -67,7 +67,7 @@ class ReceivedPackageSharedMem : public IReceivedPackage
 {
 public:
   ReceivedPackageSharedMem(ISharedMemory &memory, intptr_t handle);
-  /// Unmaps the view and closes the handle.
+  /// Unmaps the view and closes the handle; a handle that could not be mapped stays open.
   ~ReceivedPackageSharedMem() override;
   ReceivedPackageSharedMem(const ReceivedPackageSharedMem &) = delete;
   ReceivedPackageSharedMem &operator=(const ReceivedPackageSharedMem &) = delete;

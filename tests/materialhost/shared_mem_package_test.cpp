@@ -167,7 +167,9 @@ TEST(SharedMemPackage, ReceivedBlocks)
     EXPECT_EQ(unmapped.GetData(), nullptr);
     EXPECT_TRUE(unmapped.AtEnd());
   }
-  EXPECT_TRUE(memory.mappings.empty());
+  // A handle that does not map may be any handle of ours that a forged message named.
+  EXPECT_EQ(memory.mappings.size(), 1u) << "a handle that does not map stays open";
+  EXPECT_EQ(memory.closed, 0);
 }
 
 TEST(SharedMemPackage, DamagedBlocksReadInsideTheirView)
