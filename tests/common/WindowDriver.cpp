@@ -1,7 +1,7 @@
 #include "common/WindowDriver.hpp"
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 
 namespace
@@ -9,21 +9,47 @@ namespace
 
 constexpr int PollMs = 20;
 
-struct TitleSearch
+std::wstring Wide(const std::string &text)
 {
-  const char *title;
+  std::wstring wide(text.size(), L'\0');
+  int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), int(wide.size()));
+  wide.resize(size_t(length > 0 ? length : 0));
+  return wide;
+}
+
+std::string Utf8(const std::wstring &wide)
+{
+  std::string text(wide.size() * 3, '\0');
+  int length =
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), text.data(), int(text.size()), nullptr, nullptr);
+  text.resize(size_t(length > 0 ? length : 0));
+  return text;
+}
+
+/// Finds a visible top-level window of a process: the first with the title, or (without
+/// a title) the first not among the known ones.
+struct WindowSearch
+{
+  DWORD process;
+  const std::wstring *title;
+  const std::vector<HWND> *known;
   HWND found;
 };
 
-BOOL CALLBACK MatchTitle(HWND window, LPARAM param)
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param)
 {
-  TitleSearch &search = *reinterpret_cast<TitleSearch *>(param);
+  WindowSearch &search = *reinterpret_cast<WindowSearch *>(param);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
-  char text[512];
-  GetWindowTextA(window, text, sizeof(text));
-  if (strcmp(text, search.title) != 0) return TRUE;
+  if (process != search.process || !IsWindowVisible(window)) return TRUE;
+  if (search.title)
+  {
+    wchar_t text[512];
+    GetWindowTextW(window, text, 512);
+    if (*search.title != text) return TRUE;
+  }
+  else if (std::find(search.known->begin(), search.known->end(), window) != search.known->end())
+    return TRUE;
   search.found = window;
   return FALSE;
 }
@@ -91,9 +117,44 @@ WindowDriver::WindowDriver(Script script)
 {
 }
 
+WindowDriver::WindowDriver(const std::string &commandLine, const std::string &folder)
+{
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started = {};
+  std::wstring line = Wide(commandLine);
+  std::wstring in = Wide(folder);
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, in.empty() ? nullptr : in.c_str(),
+                      &startup, &started))
+    return;
+  CloseHandle(started.hThread);
+  _process = started.hProcess;
+  _processId = started.dwProcessId;
+}
+
 WindowDriver::~WindowDriver()
 {
   Join();
+  if (!_process) return;
+  if (!WaitExit(0))
+  {
+    // What the test left open is closed; a program that still runs is ended.
+    for (HWND window : _found)
+      if (IsWindow(window) && IsWindowVisible(window)) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (!WaitExit(5000)) TerminateProcess(_process, 1);
+    WaitForSingleObject(_process, 5000);
+  }
+  CloseHandle(_process);
+}
+
+bool WindowDriver::WaitExit(int timeoutMs)
+{
+  if (!_process) return false;
+  if (WaitForSingleObject(_process, DWORD(timeoutMs)) != WAIT_OBJECT_0) return false;
+  DWORD code = 0;
+  GetExitCodeProcess(_process, &code);
+  _exitCode = int(code);
+  return true;
 }
 
 void WindowDriver::Join()
@@ -103,9 +164,21 @@ void WindowDriver::Join()
 
 HWND WindowDriver::WaitForWindow(const char *title, int timeoutMs)
 {
-  TitleSearch search = {title, nullptr};
+  std::wstring wide = Wide(title);
+  WindowSearch search = {_processId, &wide, nullptr, nullptr};
   WaitUntil(timeoutMs, [&] {
-    EnumWindows(MatchTitle, LPARAM(&search));
+    EnumWindows(MatchWindow, LPARAM(&search));
+    return search.found != nullptr;
+  });
+  if (search.found) _found.push_back(search.found);
+  return search.found;
+}
+
+HWND WindowDriver::WaitForOtherWindow(const std::vector<HWND> &known, int timeoutMs)
+{
+  WindowSearch search = {_processId, nullptr, &known, nullptr};
+  WaitUntil(timeoutMs, [&] {
+    EnumWindows(MatchWindow, LPARAM(&search));
     return search.found != nullptr;
   });
   if (search.found) _found.push_back(search.found);
@@ -125,6 +198,21 @@ std::string WindowDriver::Text(HWND window, int id)
   text[0] = 0;
   GetWindowTextA(item, text, sizeof(text));
   return text;
+}
+
+std::wstring WindowDriver::TextW(HWND window, int id)
+{
+  HWND item = id ? GetDlgItem(window, id) : window;
+  if (!item) return L"";
+  wchar_t text[2048];
+  text[0] = 0;
+  GetWindowTextW(item, text, 2048);
+  return text;
+}
+
+std::string WindowDriver::TextUtf8(HWND window, int id)
+{
+  return Utf8(TextW(window, id));
 }
 
 std::vector<std::string> WindowDriver::Texts(HWND window)

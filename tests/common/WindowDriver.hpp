@@ -11,6 +11,17 @@
 // Scripts record what they see in variables of the test; the test checks them on its own
 // thread after the code under test has returned.
 //
+// A driver made with a command line starts that program instead and finds the windows of
+// the child process; the test's own thread drives them (no script thread). When the
+// driver goes, it closes what it found, waits a bounded time for the program to end and
+// ends it otherwise.
+//
+//   WindowDriver run("setup.exe", folder);
+//   HWND box = run.WaitForWindow("Install Demo");
+//   std::string text = run.MessageText(box);
+//   run.Press(box, IDOK);
+//   EXPECT_TRUE(run.WaitExit());
+//
 //   std::string title;
 //   WindowDriver driver([&](WindowDriver &d) {
 //     HWND dialog = d.WaitForWindow("Read only warning");
@@ -34,6 +45,9 @@ public:
 
   /// Starts the script on its own thread.
   explicit WindowDriver(Script script);
+  /// Starts a program (a command line, run in the folder; "" for the current one) and
+  /// drives its windows from the calling thread; Started() tells whether it runs.
+  WindowDriver(const std::string &commandLine, const std::string &folder);
   /// Joins the script's thread.
   ~WindowDriver();
   WindowDriver(const WindowDriver &) = delete;
@@ -42,13 +56,31 @@ public:
   /// Waits for the script to end (it closes what it left open first).
   void Join();
 
-  /// A visible top-level window of this process with this title; null after the time-out.
+  /// Whether the program of a command-line driver was started.
+  bool Started() const { return _process != nullptr; }
+  /// Waits for the started program to end; false when it is still running after the
+  /// time-out. Its exit code is kept.
+  bool WaitExit(int timeoutMs = 30000);
+  /// The started program's exit code once it has ended (-1 before).
+  int ExitCode() const { return _exitCode; }
+
+  /// A visible top-level window of this process (of the started program for a
+  /// command-line driver) with this title (UTF-8); null after the time-out.
   HWND WaitForWindow(const char *title, int timeoutMs = 10000);
+  /// A visible top-level window of the driven process other than the ones given, whatever
+  /// its title; null after the time-out.
+  HWND WaitForOtherWindow(const std::vector<HWND> &known, int timeoutMs = 10000);
   /// Whether the window is gone (or hidden) within the time-out.
   bool WaitClosed(HWND window, int timeoutMs = 10000);
 
   /// The text of an item (id 0: of the window itself); "" when there is no such item.
   std::string Text(HWND window, int id);
+  /// The text of an item as the window holds it (wide), for texts beyond ASCII.
+  std::wstring TextW(HWND window, int id);
+  /// The same as UTF-8.
+  std::string TextUtf8(HWND window, int id);
+  /// The question or report of a message box (its text item).
+  std::string MessageText(HWND box) { return TextUtf8(box, MessageTextId); }
   /// The texts of all child windows in z-order, empty ones left out.
   std::vector<std::string> Texts(HWND window);
   /// Whether the item exists and is enabled.
@@ -76,7 +108,14 @@ public:
   /// A BMP path under "screenshots" beside the test program (the folder is created).
   static std::string ScreenshotPath(const std::string &name);
 
+  /// The id of a message box's text item.
+  static constexpr int MessageTextId = 0xFFFF;
+
 private:
+  // The process is set before the script's thread starts.
+  DWORD _processId = GetCurrentProcessId();
+  HANDLE _process = nullptr;
+  int _exitCode = -1;
   std::vector<HWND> _found;
   std::thread _thread;
 };

@@ -1,0 +1,48 @@
+#pragma once
+// Whole runs of the installer program: a folder of the test with the files a run reads
+// (".\setup.dat", ".\setup.csv", sources), the program started there as a child process
+// and driven through its windows, and what it leaves behind read back.
+
+#include "common/TempFolder.hpp"
+#include "common/WindowDriver.hpp"
+
+#include <fstream>
+#include <string>
+
+namespace SetupRun
+{
+
+/// A program built beside the tests, as a Windows path (wine shows the POSIX tree as Z:).
+inline std::string Program(const char *posixPath)
+{
+  std::string path = std::string("Z:") + posixPath;
+  for (char &c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+/// A command line that starts the program with the arguments.
+inline std::string CommandLine(const char *posixPath, const std::string &arguments)
+{
+  return "\"" + Program(posixPath) + "\"" + (arguments.empty() ? "" : " " + arguments);
+}
+
+/// Writes a file byte for byte.
+inline void Write(const std::string &path, const std::string &bytes)
+{
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// The boxes a run shows, one after the other: waits for a box with the caption, reads
+/// its text, presses a button and waits for it to go. "" when no box came.
+inline std::string Answer(WindowDriver &run, const char *caption, int button, int timeoutMs = 20000)
+{
+  HWND box = run.WaitForWindow(caption, timeoutMs);
+  if (!box) return "";
+  std::string text = run.MessageText(box);
+  run.Press(box, button);
+  run.WaitClosed(box);
+  return text;
+}
+
+} // namespace SetupRun
