@@ -148,6 +148,8 @@ public:
 
   const GameType &GetType() const override;
   GameData *Clone() const override { return new GdSelection(*this); }
+  /// A stored selection loses its name.
+  bool ClonedWhenStored() const override { return !_name.IsEmpty(); }
   /// The name.
   RString GetText() const override;
   bool IsEqualTo(const GameData *other) const override;

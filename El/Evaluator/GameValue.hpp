@@ -81,6 +81,10 @@ public:
   /// Saves or loads the value's entries (GameStateSave.cpp); an error code. This base
   /// part is the class "type" holding the value's type, checked when loading.
   virtual int Serialize(ParamArchive &ar);
+  /// True for a value whose clone can be told from it (a named selection loses its
+  /// name): an assignment stores a clone of such a value even when nobody else holds
+  /// it. Any other value is cloned only when shared, since its clone would be the same.
+  virtual bool ClonedWhenStored() const { return false; }
 
   // IDebugValue
   void *DestroyDebugValue(unsigned int flags) override;
@@ -136,6 +140,7 @@ public:
   GameData *GetData() const { return _data; }
   /// True when another holder shares the data.
   bool IsShared() const { return _data && _data->RefCounter() > 1; }
+  bool ClonedWhenStored() const { return _data && _data->ClonedWhenStored(); }
 
   const GameType &GetType() const;
   bool GetBool() const { return _data ? _data->GetBool() : false; }

@@ -342,8 +342,10 @@ bool GameState::ParseAssignment(bool local)
   ClearValueStack();
   if (context->_error != EvalOK) return false;
 
-  // Arrays are stored by reference; any other value that someone else holds is copied.
-  if (value.IsShared() && value.GetType() != GameArray) value.Duplicate(value);
+  // Arrays are stored by reference; any other value is stored as a clone. A clone of a
+  // value nobody else holds is made only when it would differ from the value.
+  if (value.GetType() != GameArray && (value.IsShared() || value.ClonedWhenStored()))
+    value.Duplicate(value);
   if (local || hadKeyword) VarSetLocal(name, value);
   else VarSet(name, value, false, false, ns);
   return true;
