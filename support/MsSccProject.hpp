@@ -82,6 +82,7 @@ public:
   /// Closes the open project and uninitialises the provider.
   ~MsSccProject() override;
 
+  void Delete(uint32_t) override { delete this; }
   void SetWindowFunction(SccWindowFunction function) { _windowFunction = function; }
 
   int OpenProject(const char *projName, const char *localPath, const char *auxPath, const char *user) override;

@@ -4,7 +4,15 @@
 
 namespace
 {
-constinit NeverDestroyed<ProgressBarFunctions> TheDefaultProgress;
+/// The default object: shows nothing and is never deleted.
+class NoProgress final : public ProgressBarFunctions
+{
+public:
+  constexpr NoProgress() = default;
+  void Delete(uint32_t) override {}
+};
+
+constinit NeverDestroyed<NoProgress> TheDefaultProgress;
 }
 
 constinit ProgressBarFunctions *CurrentProgressBarFunctions = nullptr;

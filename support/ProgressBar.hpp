@@ -15,12 +15,15 @@ protected:
   ~ProgressBarBase() = default;
 };
 
-/// Where progress is shown. The default shows nothing.
+/// Where progress is shown. The default shows nothing. A plug-in may receive the current
+/// object and calls it by slot: the first slot is a deleting operation (see SccFunctions),
+/// the destructor is protected.
 class ProgressBarFunctions
 {
 public:
   constexpr ProgressBarFunctions() = default;
-  virtual ~ProgressBarFunctions() {}
+  /// Destroys the object and frees it (flags as a plug-in's compiler passes them: 1).
+  virtual void Delete(uint32_t flags = 1) = 0;
   /// Entered before the chain of bars changes.
   virtual void ProgressHookA() {}
   /// Left after the chain of bars has changed.
@@ -33,6 +36,9 @@ public:
 
   /// Head of the chain of active bars; null when there is none.
   ProgressBarBase *_first = nullptr;
+
+protected:
+  ~ProgressBarFunctions() = default;
 };
 
 /// The installed object; null while the default serves.

@@ -11,7 +11,7 @@
 
 /// The character block: count, capacity (terminator included), then the characters.
 /// Counts change with interlocked operations unless the library is built with
-/// RSTRING_PLAIN_COUNTS (the window programs, which share no text between threads).
+/// RSTRING_PLAIN_COUNTS (the installer, which shares no text between threads).
 struct RStringData
 {
   int32_t _count; ///< handles and banks that hold the block; 0 while it is built

@@ -4,7 +4,15 @@
 
 namespace
 {
-constinit NeverDestroyed<SccFunctions> TheDefaultSccFunctions;
+/// The inert object: the operations' own bodies; it is never deleted.
+class InertSccFunctions final : public SccFunctions
+{
+public:
+  constexpr InertSccFunctions() = default;
+  void Delete(uint32_t) override {}
+};
+
+constinit NeverDestroyed<InertSccFunctions> TheDefaultSccFunctions;
 }
 
 constinit SccFunctions *CurrentSccFunctions = &TheDefaultSccFunctions.value;

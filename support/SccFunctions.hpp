@@ -8,9 +8,14 @@
 //
 // The order of the virtual operations is part of the interface: a plug-in that receives
 // an SccFunctions object calls it through its slots, so new operations go at the end.
+// The first slot is the one deleting operation a plug-in's compiler expects there (g++
+// would give a virtual destructor two slots); the destructor itself is not virtual and
+// is protected, so objects are deleted through Delete only.
 //
 // Integer results are SCC API result codes passed through unchanged: 0 for success,
 // negative for failures, -2 (SccErrNotOpen) for closing a project that is not open.
+
+#include <cstdint>
 
 // windows.h maps GetUserName to GetUserNameA/W; the operation keeps its own name.
 #ifdef GetUserName
@@ -39,7 +44,10 @@ class SccFunctions
 {
 public:
   constexpr SccFunctions() = default;
-  virtual ~SccFunctions() {}
+
+  /// Destroys the object and frees it. flags is the argument a plug-in's compiler passes
+  /// to its deleting destructor (1); the object is freed whatever it holds.
+  virtual void Delete(uint32_t flags = 1) = 0;
 
   virtual int OpenProjectEx(const char *auxPath, const char *projName, const char *localPath, int flags,
                             const char *user)
@@ -97,6 +105,9 @@ public:
   virtual bool IsDirControlled(const char *folder) { return true; }
   /// Renames the file in the source-control database (not on disk).
   virtual bool Rename(const char *oldName, const char *newName) { return false; }
+
+protected:
+  ~SccFunctions() = default;
 };
 
 /// The inert object: every operation does nothing. It exists before any code runs and

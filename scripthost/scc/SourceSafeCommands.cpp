@@ -387,7 +387,7 @@ GameValue Browse(GameState *, const GameValue &arg)
   SccFunctions *copy = scc.Clone();
   if (!copy) return GameValue("");
   GameValue folder = copy->BrowseAndOpen(nullptr, path, nullptr, nullptr) == SccOk ? LocalFolder(*copy) : GameValue("");
-  delete copy;
+  copy->Delete();
   return folder;
 }
 

@@ -149,9 +149,10 @@ TEST(Messages, ShowMessageLinesWithoutHandlesDoesNothing)
   EXPECT_TRUE(capture.shown.empty());
 }
 
-class CountingProgress : public ProgressBarFunctions
+class CountingProgress final : public ProgressBarFunctions
 {
 public:
+  void Delete(uint32_t) override { delete this; }
   int a = 0, b = 0, c = 0;
   bool show = true;
   void ProgressHookA() override { ++a; }

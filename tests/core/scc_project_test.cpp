@@ -259,7 +259,7 @@ TEST_F(SccProject, CloneOpensTheSameProjectWithTheSameWindow)
   EXPECT_TRUE(clone->IsOpened());
   EXPECT_STREQ(clone->GetProjectName(), "$/p");
   EXPECT_EQ(clone->Diff("f"), 0);
-  delete clone;
+  clone->Delete();
   EXPECT_EQ(Log(), "Initialize window caller\n"
                    "OpenProject user=\"bob\" proj=\"$/p\" local=\"C:\\w\" aux=\"aux\" comment=\"\" flags=0\n"
                    "Diff window \"f\" flags=0\n"
@@ -346,9 +346,10 @@ TEST(SccFunctionsDefaults, DoNothing)
 
 TEST(SccFunctionsDefaults, OpenProjectForwardsToOpenProjectEx)
 {
-  struct Recorder : SccFunctions
+  struct Recorder final : SccFunctions
   {
     std::string seen;
+    void Delete(uint32_t) override { delete this; }
     int OpenProjectEx(const char *aux, const char *name, const char *local, int flags, const char *user) override
     {
       seen = std::string(aux) + "|" + name + "|" + local + "|" + std::to_string(flags) + "|" + user;
