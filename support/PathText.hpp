@@ -59,4 +59,19 @@ inline bool EndsWithChar(const char *s, char c)
   return last && *last == c && last[1] == 0;
 }
 
+/// Whether two texts are equal with the letters A-Z folded to lower case; a double-byte
+/// character is compared as a unit, byte for byte.
+inline bool EqualNoCase(const char *a, const char *b)
+{
+  while (*a && *b)
+  {
+    const char *na = NextChar(a), *nb = NextChar(b);
+    if (na - a != nb - b) return false;
+    if (na - a == 2 ? a[0] != b[0] || a[1] != b[1] : LowerAscii(*a) != LowerAscii(*b)) return false;
+    a = na;
+    b = nb;
+  }
+  return *a == *b;
+}
+
 } // namespace PathText

@@ -67,9 +67,8 @@ void SelectDuplicateFaces(ObjectData &level, Selection *sel)
     level.UseSelection(0, found);
 }
 
-void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in)
+void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs)
 {
-  Selection input(in ? *in : level.GetSelection());
   Selection done(&level);
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
@@ -84,7 +83,6 @@ void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in
     done += region;
     regions.Append().Build(outline.Data(), length, region, level);
   }
-  out.Clear();
   for (int a = 0; a < regions.Size(); ++a)
     for (int b = a + 1; b < regions.Size(); ++b)
     {
@@ -93,9 +91,18 @@ void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in
       bool all = true;
       for (int k = 0; k < pa.Size() && all; ++k) all = pb.Find(pa[k]) >= 0;
       if (!all) continue;
-      for (int f : regions[a].faces) out.SetFaceSelected(f);
-      for (int f : regions[b].faces) out.SetFaceSelected(f);
+      pairs.Add(regions[a]);
+      pairs.Add(regions[b]);
     }
+}
+
+void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in)
+{
+  AutoArray<PolygonRegion> pairs;
+  FindDoublePolygonPairs(level, in ? *in : level.GetSelection(), pairs);
+  out.Clear();
+  for (const PolygonRegion &region : pairs)
+    for (int f : region.faces) out.SetFaceSelected(f);
 }
 
 } // namespace KorvaneLib

@@ -71,6 +71,11 @@ void RetesellatePolygons(ObjectData &level);
 /// removed points weighted in pointMarks (both optional).
 void RetriangulateAroundPoints(ObjectData &level, const Selection &keep, const Selection &regionFaces,
                                Selection *faceMarks, Selection *pointMarks);
+/// Grows the regions of the faces of input (each face in one region, grown over all
+/// faces with RegionDefaultFlags) and appends to pairs a copy of both regions of every
+/// pair, in region order, whose kept outlines hold the same points: pair k is entries
+/// 2k and 2k + 1. A region may be in several pairs.
+void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs);
 /// out: the faces of every pair of regions (grown from the faces of in, or of the
 /// current selection) whose kept outlines hold the same points. in may be out.
 void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in);

@@ -1,0 +1,203 @@
+// Double polygons kept by the textures of both sides, the shadow level and the split of
+// planar components.
+#include "modellib/FaceT.hpp"
+#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/DoublePolygonTextures.hpp"
+#include "modelgeom/GeomFixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace KorvaneLib;
+using namespace GeomFixtures;
+
+std::vector<int> FlaggedFaces(const Selection &sel)
+{
+  std::vector<int> r;
+  for (int f = 0; f < sel.FaceFlagArray().Size(); ++f)
+    if (sel.FaceFlag(f)) r.push_back(f);
+  return r;
+}
+
+int NamedSelectionCount(const ObjectData &level)
+{
+  int n = 0;
+  for (int slot = 0; slot < MaxNamedSelections; ++slot) n += level.NamedSelectionName(slot) != nullptr;
+  return n;
+}
+
+TEST(DoublePolygonTextures, PairsWhoseSidesBothHoldTheFragment)
+{
+  struct Case
+  {
+    const char *name;
+    std::vector<const char *> textures; // one per face: the wall, its back, more backs
+    std::vector<int> input;             // faces of the input selection
+    const char *fragment;
+    std::vector<int> found;
+  };
+  const Case cases[] = {
+    {"both sides", {"x_breakwall_a.vta", "y_breakwall_b.vta"}, {0, 1}, "_breakwall_", {0, 1}},
+    {"one side only", {"x_breakwall_a.vta", "y_plain.vta"}, {0, 1}, "_breakwall_", {}},
+    {"neither", {"x_breakwall_a.vta", "y_breakwall_b.vta"}, {0, 1}, "y_plain", {}},
+    {"case counts", {"x_breakwall_a.vta", "y_breakwall_b.vta"}, {0, 1}, "_BreakWall_", {}},
+    {"empty fragment", {"a", ""}, {0, 1}, "", {0, 1}},
+    {"the back not in the input", {"x_breakwall_a.vta", "y_breakwall_b.vta"}, {0}, "_breakwall_", {}},
+    // three coinciding regions: the pairs (0, 1), (0, 2) and (1, 2), each face flagged once
+    {"three sides", {"_w_", "_w_", "_w_"}, {0, 1, 2}, "_w_", {0, 1, 2}},
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData level;
+    AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(1, 1, 0), Vector3P(0, 1, 0)});
+    for (size_t k = 0; k < c.textures.size(); ++k)
+    {
+      int f = k % 2 ? AddFace(level, {3, 2, 1, 0}) : AddFace(level, {0, 1, 2, 3});
+      FaceT(level, f).SetTexture(c.textures[k]);
+    }
+    Selection sel(&level);
+    for (int f : c.input) sel.SetFaceSelected(f);
+    sel.SetPointWeightByte(0, 255);
+    selectDoublePolyWithTexture(level, &sel, sel, c.fragment); // input and output the same
+    EXPECT_EQ(FlaggedFaces(sel), c.found) << c.name;
+    for (int f : FlaggedFaces(sel)) EXPECT_EQ(sel.FaceFlag(f), 1) << c.name;
+    EXPECT_EQ(sel.NPoints(), 0) << c.name;
+  }
+}
+
+TEST(DoublePolygonTextures, WithoutInputTheCurrentSelectionIsSearched)
+{
+  ObjectData level;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(1, 1, 0), Vector3P(0, 1, 0)});
+  FaceT(level, AddFace(level, {0, 1, 2, 3})).SetTexture("_w_");
+  FaceT(level, AddFace(level, {3, 2, 1, 0})).SetTexture("_w_");
+  Selection out(&level);
+  selectDoublePolyWithTexture(level, nullptr, out, "_w_");
+  EXPECT_TRUE(FlaggedFaces(out).empty());
+  SelectAll(level);
+  selectDoublePolyWithTexture(level, nullptr, out, "_w_");
+  EXPECT_EQ(FlaggedFaces(out), (std::vector<int>{0, 1}));
+}
+
+TEST(OutlineEdges, AllowedOnOneFaceOrTwoThatFaceOppositeWays)
+{
+  struct Case
+  {
+    const char *name;
+    std::vector<std::vector<int>> faces;
+    bool allowed; // the edge 0-1
+  };
+  const Case cases[] = {
+    {"no face", {{1, 2, 3}}, true},
+    {"one face", {{0, 1, 2}}, true},
+    {"back to back", {{0, 1, 2}, {2, 1, 0}}, true},
+    {"folded", {{0, 1, 2}, {1, 0, 3}}, false},
+    {"three faces", {{0, 1, 2}, {2, 1, 0}, {1, 0, 3}}, false},
+    {"coplanar", {{0, 1, 2}, {1, 0, 4}}, false},
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData level;
+    AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1), Vector3P(0, -1, 0)});
+    for (const std::vector<int> &f : c.faces)
+    {
+      int face = level.NewFace();
+      level.Face(face).n = int(f.size());
+      for (size_t k = 0; k < f.size(); ++k) level.Face(face).vs[k].point = f[k];
+    }
+    EXPECT_EQ(OutlineEdgeAllowed(level, 0, 1), c.allowed) << c.name;
+    EXPECT_EQ(OutlineEdgeAllowed(level, 1, 0), c.allowed) << c.name;
+  }
+}
+
+TEST(SplitPlanarComponents, RegionsBoundedByOppositeFacesOnly)
+{
+  struct Case
+  {
+    const char *name;
+    std::vector<Vector3P> points;
+    std::vector<std::vector<int>> faces;
+    int points_after;
+  };
+  const Vector3P o(0, 0, 0), x(1, 0, 0), xy(1, 1, 0), y(0, 1, 0), z(0, 0, 1);
+  const Case cases[] = {
+    // both sides split apart: the first gets four new points, the second keeps its own
+    {"double-sided quad", {o, x, xy, y}, {{0, 1, 2, 3}, {3, 2, 1, 0}}, 8},
+    // one region of two triangles with open edges only: nothing is shared
+    {"coplanar pair", {o, x, xy, y}, {{0, 1, 2}, {0, 2, 3}}, 4},
+    // the edge 2-0 closes the first triangle's outline and is shared with a face that
+    // does not face the other way: neither triangle splits off
+    {"folded pair", {o, x, y, z}, {{0, 1, 2}, {0, 2, 3}}, 4},
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData level;
+    for (const Vector3P &p : c.points) AddPoints(level, {p});
+    for (const std::vector<int> &f : c.faces)
+    {
+      int face = level.NewFace();
+      level.Face(face).n = int(f.size());
+      for (size_t k = 0; k < f.size(); ++k) level.Face(face).vs[k].point = f[k];
+    }
+    SelectAll(level);
+    SplitPlanarComponents(level);
+    EXPECT_EQ(level.NPoints(), c.points_after) << c.name;
+  }
+}
+
+TEST(ShadowLod, OpenPointsMergedBetweenAlikeAndOppositeFaces)
+{
+  struct Case
+  {
+    const char *name;
+    std::vector<Vector3P> points;
+    std::vector<std::vector<int>> faces;
+    bool split;
+    int points_after;
+  };
+  const Vector3P o(0, 0, 0), x(1, 0, 0), xy(1, 1, 0), y(0, 1, 0), z(0, 0, 1), near(1.005f, 0, 0);
+  const Case cases[] = {
+    // coplanar faces: the first pass
+    {"two triangles apart", {o, x, y, x, xy, y}, {{0, 1, 2}, {3, 4, 5}}, false, 4},
+    {"within the distance", {o, x, y, near, xy, y}, {{0, 1, 2}, {3, 4, 5}}, false, 4},
+    // back to back: the second pass
+    {"back to back", {o, x, y, o, x, y}, {{0, 1, 2}, {5, 4, 3}}, false, 3},
+    // faces of other normals keep their points
+    {"folded", {o, x, y, o, x, z}, {{0, 1, 2}, {4, 3, 5}}, false, 6},
+    // split back to back sides are merged again by the second pass
+    {"double-sided quad split", {o, x, xy, y}, {{0, 1, 2, 3}, {3, 2, 1, 0}}, true, 4},
+    {"no faces", {o, x}, {}, true, 2},
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData level;
+    for (const Vector3P &p : c.points) AddPoints(level, {p});
+    for (const std::vector<int> &f : c.faces)
+    {
+      int face = level.NewFace();
+      level.Face(face).n = int(f.size());
+      for (size_t k = 0; k < f.size(); ++k) level.Face(face).vs[k].point = f[k];
+    }
+    shadowLod(level, c.split);
+    EXPECT_EQ(level.NPoints(), c.points_after) << c.name;
+    EXPECT_EQ(level.NFaces(), int(c.faces.size())) << c.name;
+    EXPECT_EQ(NamedSelectionCount(level), 0) << c.name;
+  }
+}
+
+TEST(ShadowLod, EveryEdgeSharpAndTheOpenPointsSelected)
+{
+  ObjectData level;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(5, 5, 5)});
+  AddFace(level, {0, 1, 2});
+  shadowLod(level, false);
+  EXPECT_EQ(level.NSharpEdges(), 3);
+  EXPECT_EQ(SelectedPoints(level), (std::vector<int>{0, 1, 2}));
+}
+
+} // namespace
