@@ -1,7 +1,8 @@
 #pragma once
 // The model groups as the host registers them, in this order among its groups:
 // "KvScriptLib::LODObjects", "KvScriptLib::ObjectData", "KvScriptLib::Selection", and
-// later "KvScripts::ImportZqTXT", "KvScripts::ImportZqFXT", "KvScripts::ImportZQAnim".
+// later "KvScripts::ImportZqTXT", "KvScripts::ImportZqFXT", "KvScripts::ImportZQAnim",
+// "KvScripts::FBXplugin".
 
 class GameState;
 
@@ -17,3 +18,5 @@ void RegisterImportZqTXTLibrary(GameState &state);
 void RegisterImportZqFXTLibrary(GameState &state);
 /// ImportZQAnim: skeleton animations into a level.
 void RegisterImportZQAnimLibrary(GameState &state);
+/// exportFBX and importFBX: through the outside bridge library, bound on first use.
+void RegisterFBXPluginLibrary(GameState &state);

@@ -27,4 +27,5 @@ void RegisterScriptLibraries(GameState &state)
   RegisterSourceSafeLibrary(state);
   RegisterImportZQAnimLibrary(state);
   RegisterPreprocCommands(state);
+  RegisterFBXPluginLibrary(state);
 }

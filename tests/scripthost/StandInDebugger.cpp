@@ -13,18 +13,13 @@
 // without DoneDebugger (STANDIN_INCOMPLETE).
 
 #include "El/Evaluator/GameState.hpp"
+#include "tests/common/StandInExport.hpp"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#ifdef _WIN32
-#define STANDIN_EXPORT extern "C" __declspec(dllexport)
-#else
-#define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
 
 namespace
 {

@@ -21,6 +21,10 @@
 #                    word the variant (full, noinit2, incomplete), the rest its options
 #                    (state=N, trace, crash; see tests/scripthost/StandInDebugger.cpp;
 #                    in-current-folder puts it into the current folder instead)
+#   meshport         the stand-in FBX bridge beside a private copy of the program: the
+#                    variant (full, noimport; see tests/modelscript/StandInMeshport.cpp),
+#                    then in-current-folder to put it into the current folder instead.
+#                    It logs to meshport.log in the current folder (see expected-files)
 #   expect-files     names (one a line) that must exist in the current folder afterwards
 #   links            symbolic links made in the current folder before the run, one a
 #                    line: the link's path, a blank, what it points to
@@ -54,7 +58,7 @@ mkdir -p "$work/cwd"
 (cd "$case_dir" && tar cf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
   --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
   --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env --exclude=read-only \
-  --exclude=native-only .) |
+  --exclude=native-only --exclude=meshport .) |
   (cd "$work/cwd" && tar xf -)
 if [ -f "$case_dir/links" ]; then
   while read -r link target || [ -n "$link" ]; do
@@ -85,27 +89,42 @@ fi
 
 program=$kvscript
 debugger_options=
-if [ -d "$case_dir/program-files" ] || [ -f "$case_dir/debugger" ]; then
+if [ -d "$case_dir/program-files" ] || [ -f "$case_dir/debugger" ] || [ -f "$case_dir/meshport" ]; then
   mkdir -p "$work/program"
   cp "$kvscript" "$work/program/"
   program="$work/program/$(basename "$kvscript")"
   [ -d "$case_dir/program-files" ] && cp -r "$case_dir/program-files/." "$work/program/"
+  # Plants the built stand-in library BUILT under the name the program loads (NAME with
+  # the platform's prefix and suffix): beside the program copy, or, with the third
+  # argument in-current-folder, in the current folder, where it must never be found.
+  place_standin() { # NAME BUILT [in-current-folder]
+    local destination="$work/program"
+    [ "$3" = in-current-folder ] && destination="$work/cwd"
+    case "$kvscript" in
+      *.exe) cp "$standin_dir/$2.dll" "$destination/$1.dll" ;;
+      *) cp "$standin_dir/lib$2.so" "$destination/lib$1.so" ;;
+    esac
+  }
   if [ -f "$case_dir/debugger" ]; then
     read -r variant debugger_options < "$case_dir/debugger"
-    case "$kvscript" in
-      *.exe) library_name=Trevisk.dll; suffix=.dll; prefix= ;;
-      *) library_name=libTrevisk.so; suffix=.so; prefix=lib ;;
-    esac
     case "$variant" in
       full) built=Trevisk ;;
       noinit2) built=TreviskNoInit2 ;;
       incomplete) built=TreviskIncomplete ;;
       *) echo "unknown debugger variant $variant"; exit 1 ;;
     esac
-    destination="$work/program"
-    # "in-current-folder": planted in the current folder, where it must never be found.
-    [[ " $debugger_options " == *" in-current-folder "* ]] && destination="$work/cwd"
-    cp "$standin_dir/$prefix$built$suffix" "$destination/$library_name"
+    placement=
+    [[ " $debugger_options " == *" in-current-folder "* ]] && placement=in-current-folder
+    place_standin Trevisk "$built" "$placement"
+  fi
+  if [ -f "$case_dir/meshport" ]; then
+    read -r variant placement < "$case_dir/meshport"
+    case "$variant" in
+      full) built=Meshport ;;
+      noimport) built=MeshportNoImport ;;
+      *) echo "unknown meshport variant $variant"; exit 1 ;;
+    esac
+    place_standin Meshport "$built" "$placement"
   fi
 fi
 
