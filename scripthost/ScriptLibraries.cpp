@@ -2,6 +2,7 @@
 
 #include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelLibraries.hpp"
+#include "objtool/ObjToolLibrary.hpp"
 #include "scripthost/dialogs/DialogLibrary.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
 #include "scripthost/scc/SourceSafeLibrary.hpp"
@@ -25,6 +26,7 @@ void RegisterScriptLibraries(GameState &state)
   RegisterImportZqTXTLibrary(state);
   RegisterImportZqFXTLibrary(state);
   RegisterSourceSafeLibrary(state);
+  RegisterObjToolLibrary(state);
   RegisterImportZQAnimLibrary(state);
   RegisterPreprocCommands(state);
   RegisterFBXPluginLibrary(state);

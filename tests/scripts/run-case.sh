@@ -35,6 +35,10 @@
 #                    stands for the current folder of the run). A drive VEXA_DRIVE_X is
 #                    mapped under wine too, by a link X: in the prefix's dosdevices for
 #                    the time of the run
+#   pdrive/          the case's P: folder: copied with the other files (to pdrive/ of the
+#                    current folder, where expect-files, expected-files and dumps reach
+#                    it), and drive P: maps to it (VEXA_DRIVE_P natively, a link p: in
+#                    the prefix's dosdevices under wine; such cases hold a ctest lock)
 #   read-only        names (one a line) made read-only by their mode bits before the run
 #   native-only      the case opens windows that nobody answers where there are windows
 #                    (the source-control options): under wine it is skipped (exit 77)
@@ -81,6 +85,7 @@ if [ -f "$case_dir/env" ]; then
     [ -n "$line" ] && run_env+=("${line//@CWD@/$work/cwd}")
   done < "$case_dir/env"
 fi
+[ -d "$case_dir/pdrive" ] && run_env+=("VEXA_DRIVE_P=$work/cwd/pdrive")
 if [ -f "$case_dir/read-only" ]; then
   while read -r file || [ -n "$file" ]; do
     [ -n "$file" ] && chmod a-w "$work/cwd/$file"
@@ -145,16 +150,18 @@ fi
 input=/dev/null
 [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
 
+# Under wine the wine runner links each mapped drive in the prefix for the run.
 drive_links=()
 if [ $windows = 1 ]; then
+  wine_drives=
   for setting in "${run_env[@]}"; do
     if [[ "$setting" =~ ^VEXA_DRIVE_([A-Za-z])=(.*)$ ]]; then
       letter=${BASH_REMATCH[1],,}
-      mkdir -p "${emulator[1]}/dosdevices"
-      ln -sfn "${BASH_REMATCH[2]}" "${emulator[1]}/dosdevices/$letter:"
+      wine_drives+=" $letter:=${BASH_REMATCH[2]}"
       drive_links+=("${emulator[1]}/dosdevices/$letter:")
     fi
   done
+  [ -n "$wine_drives" ] && run_env+=("VEXA_WINE_DRIVES=$wine_drives")
 fi
 (cd "$work/cwd" && env "${run_env[@]}" VEXA_TEST_DEBUGGER="$debugger_options" "${emulator[@]}" "$program" "${args[@]}" \
   < "$input" > "$work/stdout" 2> "$work/stderr")

@@ -1,0 +1,24 @@
+#pragma once
+// The command group "KvScripts::ObjToolJoinProxy": the proxy and polygon tools for
+// scripts. It registers no type of its own; every binary record has priority 4.
+//
+// Operand conventions of the handlers: an ObjectData operand stands for its level, a
+// Selection operand for its selection and that selection's level. Array elements are
+// read by position through their string, number or truth readings (a missing element
+// reads as the empty text, 0 or false); too short an array gives the command's fixed
+// result and does nothing. Proxy names are looked up among the named selections of the
+// level by exact name; a name that names none is passed on as missing. No handler
+// reports an evaluator error of its own: failures show in the results.
+
+#include "El/Evaluator/CommandRecords.hpp"
+
+class GameState;
+
+/// The binary records, then the unary ones.
+void RegisterObjToolLibrary(GameState &state);
+
+namespace ObjToolHandlers
+{
+// Proxy models merged and grouped (ProxyCommands.cpp).
+GameValue GetProxies(GameState *state, const GameValue &selection);
+} // namespace ObjToolHandlers
