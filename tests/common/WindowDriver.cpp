@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 
 namespace
@@ -99,6 +100,74 @@ LRESULT CALLBACK CountCreation(int code, WPARAM wParam, LPARAM lParam)
 {
   if (code == HCBT_CREATEWND) ++TheCreatedWindows;
   return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+BOOL CALLBACK FindIconItem(HWND window, LPARAM param)
+{
+  char name[16];
+  if (GetClassNameA(window, name, sizeof(name)) && lstrcmpiA(name, "Static") == 0 &&
+      (GetWindowLongA(window, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+  {
+    *reinterpret_cast<HWND *>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+/// A 32-bit picture in memory that screen pixels or icons are drawn into.
+class Picture
+{
+public:
+  Picture(int width, int height) : _dc(CreateCompatibleDC(nullptr))
+  {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    _bitmap = CreateDIBSection(_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    _old = SelectObject(_dc, _bitmap);
+    _pixels = static_cast<const uint32_t *>(bits);
+    _count = _pixels ? size_t(width) * size_t(height) : 0;
+  }
+  ~Picture()
+  {
+    SelectObject(_dc, _old);
+    DeleteObject(_bitmap);
+    DeleteDC(_dc);
+  }
+  Picture(const Picture &) = delete;
+  Picture &operator=(const Picture &) = delete;
+
+  HDC Dc() const { return _dc; }
+  std::vector<uint32_t> Pixels() const
+  {
+    GdiFlush();
+    return std::vector<uint32_t>(_pixels, _pixels + _count);
+  }
+
+private:
+  HDC _dc;
+  HBITMAP _bitmap;
+  HGDIOBJ _old;
+  const uint32_t *_pixels = nullptr;
+  size_t _count = 0;
+};
+
+/// How far two pictures of the same size lie apart: the sum of their channels' differences.
+uint64_t Distance(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b)
+{
+  uint64_t sum = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++)
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+      int x = int((a[i] >> shift) & 0xFF), y = int((b[i] >> shift) & 0xFF);
+      sum += uint64_t(x > y ? x - y : y - x);
+    }
+  return sum;
 }
 
 } // namespace
@@ -276,6 +345,50 @@ bool WindowDriver::Type(HWND window, int id, const std::string &text)
   if (!item || !IsWindowEnabled(item)) return false;
   DWORD_PTR ignored;
   return SendMessageTimeoutA(item, WM_SETTEXT, 0, LPARAM(text.c_str()), SMTO_NORMAL, 2000, &ignored) != 0;
+}
+
+int WindowDriver::MessageIcon(HWND box)
+{
+  HWND item = nullptr;
+  EnumChildWindows(box, FindIconItem, LPARAM(&item));
+  RECT r;
+  if (!item || !IsWindowVisible(item) || !GetWindowRect(item, &r)) return 0;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return 0;
+  // Let the box paint itself first (it paints when its thread's queue runs dry).
+  DWORD_PTR ignored;
+  SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored);
+  Sleep(200);
+  Picture shown(width, height);
+  HDC screen = GetDC(nullptr);
+  BitBlt(shown.Dc(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  std::vector<uint32_t> seen = shown.Pixels();
+  if (seen.empty() || std::all_of(seen.begin(), seen.end(), [&](uint32_t p) { return p == seen[0]; })) return 0;
+
+  // The standard icons drawn as the item draws them, on the background its corner shows.
+  const struct
+  {
+    LPCSTR id;
+    int type;
+  } icons[] = {{IDI_WARNING, MB_ICONWARNING},
+               {IDI_ERROR, MB_ICONERROR},
+               {IDI_INFORMATION, MB_ICONINFORMATION},
+               {IDI_QUESTION, MB_ICONQUESTION}};
+  int nearest = 0;
+  uint64_t best = UINT64_MAX;
+  for (const auto &icon : icons)
+  {
+    Picture drawn(width, height);
+    HBRUSH background = CreateSolidBrush(RGB(seen[0] >> 16 & 0xFF, seen[0] >> 8 & 0xFF, seen[0] & 0xFF));
+    RECT all = {0, 0, width, height};
+    FillRect(drawn.Dc(), &all, background);
+    DeleteObject(background);
+    DrawIconEx(drawn.Dc(), 0, 0, LoadIconA(nullptr, icon.id), width, height, 0, nullptr, DI_NORMAL);
+    uint64_t distance = Distance(seen, drawn.Pixels());
+    if (distance < best) best = distance, nearest = icon.type;
+  }
+  return nearest;
 }
 
 bool WindowDriver::SaveScreenshot(HWND window, const std::string &file)

@@ -81,6 +81,10 @@ public:
   std::string TextUtf8(HWND window, int id);
   /// The question or report of a message box (its text item).
   std::string MessageText(HWND box) { return TextUtf8(box, MessageTextId); }
+  /// The icon a message box shows, told by its pixels on the screen: MB_ICONWARNING,
+  /// MB_ICONERROR, MB_ICONINFORMATION or MB_ICONQUESTION, whichever of the standard
+  /// icons it looks most like; 0 when it shows none.
+  int MessageIcon(HWND box);
   /// The texts of all child windows in z-order, empty ones left out.
   std::vector<std::string> Texts(HWND window);
   /// Whether the item exists and is enabled.
