@@ -305,6 +305,19 @@ bool ObjectData::DeleteUVSet(int id)
   return false;
 }
 
+bool ObjectData::ChangeActiveUVSetId(int id)
+{
+  if (id < 0 || !_activeUVSet || _activeUVSet->GetId() == 0) return false;
+  for (ObjUVSet *set : _uvSets)
+    if (set != _activeUVSet && set->GetId() == id)
+    {
+      set->SetId(_activeUVSet->GetId());
+      break;
+    }
+  _activeUVSet->SetId(id);
+  return true;
+}
+
 void ObjectData::ClearUVSets()
 {
   for (ObjUVSet *set : _uvSets) delete set;

@@ -209,6 +209,10 @@ public:
   /// False for id 0 and for an id no set has. Deleting the active set makes the first
   /// set with id 0 active (none when there is none).
   bool DeleteUVSet(int id);
+  /// Gives the active set the id; another set that has it takes the active set's old
+  /// id. False (no change) for a negative id, without an active set, or when the active
+  /// set has id 0.
+  bool ChangeActiveUVSetId(int id);
   /// Deletes every UV set; no set is active afterwards.
   void ClearUVSets();
 

@@ -57,4 +57,39 @@ GameValue SmoothEdges(GameState *state, const GameValue &object, const GameValue
 GameValue TestSharpEdges(GameState *state, const GameValue &object, const GameValue &pairs);
 GameValue CreateProxy(GameState *state, const GameValue &object, const GameValue &array);
 GameValue SelectionToProxy(GameState *state, const GameValue &object, const GameValue &array);
+
+// Named properties, masses and UV sets (ObjectDataProperties.cpp).
+GameValue SetProperty(GameState *state, const GameValue &object, const GameValue &array);
+GameValue GetProperty(GameState *state, const GameValue &object, const GameValue &name);
+GameValue Properties(GameState *state, const GameValue &object);
+GameValue GetPointMass(GameState *state, const GameValue &object, const GameValue &index);
+GameValue SetPointMass(GameState *state, const GameValue &object, const GameValue &array);
+GameValue MassCenterOf(GameState *state, const GameValue &object);
+GameValue IsUVSet(GameState *state, const GameValue &object, const GameValue &id);
+GameValue SetActiveUVSet(GameState *state, const GameValue &object, const GameValue &id);
+GameValue DeleteUVSet(GameState *state, const GameValue &object, const GameValue &id);
+GameValue ChangeIdOfActiveUVSet(GameState *state, const GameValue &object, const GameValue &id);
+GameValue GetUVSetList(GameState *state, const GameValue &object);
+GameValue GetActiveUVSet(GameState *state, const GameValue &object);
+
+// Animation phases and RTM files (ObjectDataAnimation.cpp).
+GameValue CountAnimations(GameState *state, const GameValue &object);
+GameValue GetAnimPoint(GameState *state, const GameValue &object, const GameValue &array);
+GameValue SetAnimPoint(GameState *state, const GameValue &object, const GameValue &array);
+GameValue FrameFromTime(GameState *state, const GameValue &object, const GameValue &time);
+GameValue TimeFromFrame(GameState *state, const GameValue &object, const GameValue &frame);
+GameValue SetFrameTime(GameState *state, const GameValue &object, const GameValue &array);
+GameValue AddAnimFrame(GameState *state, const GameValue &object, const GameValue &time);
+GameValue DeleteAnimFrame(GameState *state, const GameValue &object, const GameValue &frame);
+GameValue SetActiveFrame(GameState *state, const GameValue &object, const GameValue &frame);
+GameValue DeleteAllFrames(GameState *state, const GameValue &object);
+GameValue UpdateActiveFrame(GameState *state, const GameValue &object);
+GameValue GetActiveFrame(GameState *state, const GameValue &object);
+GameValue CopyFrame(GameState *state, const GameValue &object, const GameValue &array);
+GameValue NormAnimation(GameState *state, const GameValue &object);
+GameValue ExportRTMFile(GameState *state, const GameValue &object, const GameValue &name);
+GameValue ImportRTMFile(GameState *state, const GameValue &object, const GameValue &name);
+
+// The runtime routines (ObjectDataRuntime.cpp).
+GameValue CallRuntime(GameState *state, const GameValue &object, const GameValue &name);
 } // namespace ObjectDataHandlers

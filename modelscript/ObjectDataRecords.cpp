@@ -1,7 +1,6 @@
 // The records of the command group "KvScriptLib::ObjectData", in registration order.
-// The records of the named properties, masses, UV sets, animation frames, RTM files and
-// runtime routines take the places marked below. Every binary record has priority 4;
-// ":=" binds at 0 all the same, fixed by the LODObject group's first record.
+// The UV-set commands carry a category of their own. Every binary record has priority
+// 4; ":=" binds at 0 all the same, fixed by the LODObject group's first record.
 
 #include "modelscript/ObjectDataLibrary.hpp"
 
@@ -16,23 +15,31 @@ namespace
 using namespace ObjectDataHandlers;
 
 const char Category[] = "KvScriptLib::ObjectData";
+const char UVSetCategory[] = "KvScriptLib::ObjectData::UVSets";
 constexpr int Priority = 4;
 
 BinaryOperatorRecord Binary(const GameType &ret, const char *name, BinaryFunction function, const GameType &left,
                             const GameType &right, const char *leftName, const char *rightName,
                             const char *description, const char *example = "", const char *exampleResult = "",
-                            int priority = Priority)
+                            int priority = Priority, const char *category = Category)
 {
   return BinaryOperatorRecord(ret, name, priority, function, left, right, leftName, rightName, description, example,
-                              exampleResult, "", "", Category);
+                              exampleResult, "", "", category);
 }
 
 UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction function, const GameType &arg,
                           const char *argName, const char *description, const char *example = "",
-                          const char *exampleResult = "")
+                          const char *exampleResult = "", const char *category = Category)
 {
   return UnaryFunctionRecord(ret, name, function, arg, argName, description, example, exampleResult, "", "",
-                             Category);
+                             category);
+}
+
+BinaryOperatorRecord UVSetBinary(const char *name, BinaryFunction function, const char *description,
+                                 const char *example = "", const char *exampleResult = "")
+{
+  return Binary(GameBool, name, function, GameObjectData, GameScalar, "mesh", "UVSet_id", description, example,
+                exampleResult, Priority, UVSetCategory);
 }
 
 const char MergeDescription[] =
@@ -43,7 +50,12 @@ const char MergeNamedDescription[] =
 
 // clang-format off
 const BinaryOperatorRecord BinaryRecords[] = {
-  // setProperty, getProperty
+  Binary(GameBool, "setProperty", SetProperty, GameObjectData, GameArray, "object", "[property,value]",
+         "Sets property in object. Property is representes as array with two field (second argument can be "
+         "anyType): [name,value]. If value is nil, property is deleted",
+         "_object setProperty [\"XStep\",0.520]", "true, if no error"),
+  Binary(GameString, "getProperty", GetProperty, GameObjectData, GameString, "object", "property",
+         "Gets property of object.", "_object getProperty \"XStep\";", "for.ex: \"0.520\""),
   Binary(GameBool, "setPoint", SetPoint, GameObjectData, GameArray, "object", "[index,vector]",
          "Sets point in object. ", "_mesh setPoint [_index,[_x,_y,_z]];", "true, if success"),
   Binary(GameArray, "getPoint", GetPoint, GameObjectData, GameScalar, "object", "index",
@@ -80,8 +92,39 @@ const BinaryOperatorRecord BinaryRecords[] = {
          MergeDescription),
   Binary(GameObjectData, "mergeObject", MergeObjectNamed, GameObjectData, GameArray, "trg", "[src,selName]",
          MergeNamedDescription),
-  // getAnimPoint, setAnimPoint, FrameFromTime, TimeFromFrame, setFrameTime, addAnimFrame,
-  // deleteAnimFrame, setActiveFrame, copyFrame, getPointMass, setPointMass
+  Binary(GameArray, "getAnimPoint", GetAnimPoint, GameObjectData, GameArray, "mesh", "[frame,index]",
+         "Gets vertex in animation frame as array [x,y,z]", "_vertex=_mesh getAnimPoint [1,10];",
+         "vertex with index 10 in frame 1"),
+  Binary(GameObjectData, "setAnimPoint", SetAnimPoint, GameObjectData, GameArray, "mesh", "[frame,index,vertex]",
+         "Sets vertex in animation frame. Vertex is array [x,y,z]", "_mesh setAnimPoint [1,10,[2,3,4]];"),
+  Binary(GameScalar, "FrameFromTime", FrameFromTime, GameObjectData, GameScalar, "mesh", "time",
+         "Retruns frame index of nearest time", "_frame = _mesh frameFromTime 0.5",
+         "frame index nearest to time 0.5"),
+  Binary(GameScalar, "TimeFromFrame", TimeFromFrame, GameObjectData, GameScalar, "mesh", "frame",
+         "Retusn time of specified frame", "_time = _mesh timeFromFrame 10", "time of frame 10"),
+  Binary(GameObjectData, "setFrameTime", SetFrameTime, GameObjectData, GameArray, "mesh", "[frame,time]",
+         "sets time of specified frame", "_mesh setFrameTime [10,0.5];"),
+  Binary(GameScalar, "addAnimFrame", AddAnimFrame, GameObjectData, GameScalar, "mesh", "time",
+         "Creates new animation frame and assign it time. Returns index of created frame. It reindexes frames, so "
+         "update all your variables that contain frame index.",
+         "_newframe=_mesh addAnimFrame 0.5"),
+  Binary(GameScalar, "deleteAnimFrame", DeleteAnimFrame, GameObjectData, GameScalar, "mesh", "frame",
+         "Deletes frame specified by index. Returns new count of animations in mesh. It reindexes frames, so update "
+         "all your variables that contain frame index",
+         "_mesh deleteAnimFrame 5;"),
+  Binary(GameObjectData, "setActiveFrame", SetActiveFrame, GameObjectData, GameScalar, "mesh", "frame",
+         "Sets active frame. Active frame is mapped into vertices in model, so you can use setPoint and getPoint to "
+         "manipulate with vertices in frame. Changes is not reflected in animation untilactive frame is changed or "
+         "saveActiveFrame is called or object is saved. Do not try change active frame using setAnimVertex, all "
+         "changes may be discarded. If you want change active frame, use -1 as frame number to unset active frame. "
+         "But changes made using setPoint after may be discarded",
+         "_mesh setActiveFrame 1;"),
+  Binary(GameObjectData, "copyFrame", CopyFrame, GameObjectData, GameArray, "mesh", "[trgframe,srcframe]",
+         "Copies srcframe frame into trgframe frame.", "_mesh copyFrame [2,1]; //copy frame 1 into frame 2"),
+  Binary(GameScalar, "getPointMass", GetPointMass, GameObjectData, GameScalar, "mesh", "index",
+         "Gets vertex's mass. Mass is valid only for Gemometry Level", "_mesh getMassPoint 10;"),
+  Binary(GameObjectData, "setPointMass", SetPointMass, GameObjectData, GameArray, "mesh", "[index,value]",
+         "Sets vertex's mass. Mass is valid only for Gemometry Level", "_mesh setMassPoint [10,1200];"),
   Binary(GameFaceT, "setFaceFlags", SetFaceFlags, GameFaceT, GameArray, "face", "[index/range,value]",
          "Sets face flag(s). First argument can be number of flags, or range of flags in form [l,h]. Second "
          "argument is value. Use predefined constants to set meanful flags",
@@ -99,7 +142,8 @@ const BinaryOperatorRecord BinaryRecords[] = {
          "Gets code-string represents flags of point."),
   Binary(GameString, "getFaceFlagsStr", GetFaceFlagsStr, GameObjectData, GameScalar, "mesh", "index",
          "Gets code-string represents flags of face."),
-  // callRuntime
+  Binary(GameAny, "callRuntime", CallRuntime, GameObjectData, GameString, "mesh", "name",
+         "Call a Kv runtime procedure. `name` specified name of procedure"),
   Binary(GameObjectData, "sharpEdges", SharpEdges, GameObjectData, GameArray, "mesh", "[a,b,a,b,a,b ...]",
          "Sets edges sharp"),
   Binary(GameObjectData, "smoothEdges", SmoothEdges, GameObjectData, GameArray, "mesh", "[a,b,a,b,a,b ...]",
@@ -107,7 +151,11 @@ const BinaryOperatorRecord BinaryRecords[] = {
   Binary(GameScalar, "testSharpEdges", TestSharpEdges, GameObjectData, GameArray, "mesh", "[a,b,a,b,a,b ...]",
          "Test edges to sharpness. Result is -1, 0 or 1. Result -1: all edges has been smooth. Result 1 all edges "
          "has been sharp. Result 0 some edges has been smooth and some edges has been sharp"),
-  // exportRTM, importRTM
+  Binary(GameBool, "exportRTM", ExportRTMFile, GameObjectData, GameString, "mesh", "filename",
+         "Exports RTM from animation. Returns true, when success. Function excepted normalized animation and "
+         "properties step and XStep defined"),
+  Binary(GameBool, "importRTM", ImportRTMFile, GameObjectData, GameString, "mesh", "filename",
+         "Imports RTM to animation. Returns true, when success."),
   Binary(GameObjectData, ":=", Assign, GameObjectData, GameObjectData, "object", "object",
          "Copies content of second object to first object", "this:=_object", "", 0),
   Binary(GameObjectData, "selectionToProxy", SelectionToProxy, GameObjectData, GameArray, "mesh",
@@ -118,7 +166,15 @@ const BinaryOperatorRecord BinaryRecords[] = {
          "_newobj=_mesh selectionToProxy [\"hlava\",\"\\data\\hlava\\hlava.q3m\",[0,0,0]]"),
   Binary(GameObjectData, "createProxy", CreateProxy, GameObjectData, GameArray, "mesh", "[proxyname,pin]",
          "Function creates new proxy at pin"),
-  // isUVSet, setActiveUVSet, deleteUVSet, changeIdOfActiveUVSet
+  UVSetBinary("isUVSet", IsUVSet, "Tests existence of an UVSet. ", "if (_mesh isUVSet 2)",
+              "(Tests, if UVSet with id 2 exists in mesh)"),
+  UVSetBinary("setActiveUVSet", SetActiveUVSet,
+              "Activates UVSet. If UVSet not exists, creates new. If you specify -1 as ID, new UVSet is created with "
+              "unique ID. Use getActiveUVSet to get thid ID",
+              "", "true - no error"),
+  UVSetBinary("deleteUVSet", DeleteUVSet, "Deletes specified UVSet", "", "true - no error"),
+  UVSetBinary("changeIdOfActiveUVSet", ChangeIdOfActiveUVSet,
+              "Changes ID of active UVSet. If ID already exists in mesh, IDs are exchanged", "", "true - no error"),
 };
 
 const UnaryFunctionRecord UnaryRecords[] = {
@@ -126,7 +182,12 @@ const UnaryFunctionRecord UnaryRecords[] = {
         "_nfaces=countFaces _object", "count of faces in object"),
   Unary(GameScalar, "countPoints", CountPoints, GameObjectData, "object", "Counts points in object",
         "_npoints=countPoints _object", "count of points in objects"),
-  // countAnimations, properties
+  Unary(GameScalar, "countAnimations", CountAnimations, GameObjectData, "object", "Counts animations in object",
+        "_nanims=countAnimations _object", "count of animations in objects"),
+  Unary(GameArray, "properties", Properties, GameObjectData, "object",
+        "Returns array of properties. Array is organised into pairs, each pair contain property name and its value. "
+        "If you want to get count of array, divide the result twice",
+        "_numprop=count properties _object /2"),
   Unary(GameArray, "getVertices", GetVertices, GameFaceT, "face", "Returns array of vertices at face.",
         "{..code _x...} forEach getVertices (_object face 10) "),
   Unary(GameScalar, "addFace", AddFace, GameObjectData, "object", "Returns index of new face",
@@ -137,11 +198,25 @@ const UnaryFunctionRecord UnaryRecords[] = {
         "_material=getMaterial _face;"),
   Unary(GameArray, "getUVSet", GetUVSet, GameFaceT, "face",
         "Returns array of UV coordinates of current stage in order U,V,U,V..etc", "_uvset=getUVSet _face;"),
-  // deleteAllFrames, updateActiveFrame, getActiveFrame, normAnimation
+  Unary(GameObjectData, "deleteAllFrames", DeleteAllFrames, GameObjectData, "mesh", "Deletes all frames in object.",
+        "deleteAllFrames _mesh;"),
+  Unary(GameObjectData, "updateActiveFrame", UpdateActiveFrame, GameObjectData, "mesh",
+        "Updates animation. All changes made using setPoint is copied to vertices in active animation.",
+        "_mesh setActiveFrame 1;_mesh setPoint [1,[1,2,3]];updateActiveFrame _mesh;"),
+  Unary(GameScalar, "getActiveFrame", GetActiveFrame, GameObjectData, "mesh",
+        "Returns index of animation currently mapped to vertices. Returns nil, if no animation is mapped",
+        "_mesh setActiveFrame 1;getActiveFrame _mesh", "1"),
+  Unary(GameObjectData, "normAnimation", NormAnimation, GameObjectData, "mesh",
+        "Normalizes animation. Animation will start at time 0 and ends at time 1"),
   Unary(GameLODObject, "ownerOf", OwnerOf, GameObjectData, "mesh", "Returns owner LODObject of this object"),
   Unary(GameObjectData, "+", CopyLevel, GameObjectData, "mesh",
         "Creates copy of object. It constructs copy with new owner"),
-  // massCenterOf, getUVSetList, getActiveUVSet
+  Unary(GameArray, "massCenterOf", MassCenterOf, GameObjectData, "mesh", "Calculates center of mass"),
+  Unary(GameArray, "getUVSetList", GetUVSetList, GameObjectData, "object",
+        "Enumerates available UV sets in objects. Result is array of indexes", "_uvset=getUVSetList _obj;", "",
+        UVSetCategory),
+  Unary(GameScalar, "getActiveUVSet", GetActiveUVSet, GameObjectData, "object",
+        "Returns ID of currently active UVSet", "_active=getActiveUVSet _obj;", "", UVSetCategory),
 };
 // clang-format on
 } // namespace
