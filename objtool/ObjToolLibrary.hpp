@@ -21,4 +21,13 @@ namespace ObjToolHandlers
 {
 // Proxy models merged and grouped (ProxyCommands.cpp).
 GameValue GetProxies(GameState *state, const GameValue &selection);
+// Double polygons, UV shifts, proxy models centred, the shadow level (PolygonCommands.cpp).
+GameValue CenterProxies(GameState *state, const GameValue &object, const GameValue &arguments);
+GameValue ShadowLod(GameState *state, const GameValue &object, const GameValue &split);
+GameValue SelectDoublePolyWithTexture(GameState *state, const GameValue &selection, const GameValue &fragment);
+GameValue CleanDoublePoly(GameState *state, const GameValue &object);
+GameValue SelectDoublePoly(GameState *state, const GameValue &selection);
+GameValue SimplifyPoly(GameState *state, const GameValue &object);
+GameValue UVInto01(GameState *state, const GameValue &object);
+GameValue UVFromPoly(GameState *state, const GameValue &object);
 } // namespace ObjToolHandlers

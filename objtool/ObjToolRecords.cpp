@@ -41,22 +41,42 @@ const std::vector<BinaryOperatorRecord> BinaryRecords = {
   // createProxiesFromGroups
   // materialChanges
   // instParamFile
-  // centerProxies
+  Binary(GameBool, "centerProxies", CenterProxies, GameObjectData, GameArray, "object", "[proxies, project root]",
+         "Centers models referenced by proxies and shifts proxies to compensate the centralization.",
+         "_object centerProxies [[\"proxy:\\model.01\",\"proxy:\\model.02\"], \"P:\\\"];", "true, if no error"),
   // breakableHouse
-  // shadowLod
-  // selectDoublePolyWithTexture
+  Binary(GameNothing, "shadowLod", ShadowLod, GameObjectData, GameBool, "object", "split components",
+         "Optimalizates shadow lod be joining components and retesellating faces.", "_level shadowLod true;", ""),
+  Binary(GameNothing, "selectDoublePolyWithTexture", SelectDoublePolyWithTexture, GameSelection, GameString,
+         "selecton", "texture name fragment.",
+         "Selects all double polygons in selection (polygons are chosen without respect to mapping), thats textures on "
+         "both sides contains given name fragment.",
+         "_sel selectDoublePolyWithTexture \"_breakwall_\";", ""),
 };
 
 const std::vector<UnaryFunctionRecord> UnaryRecords = {
   Unary(GameArray, "getProxies", GetProxies, GameSelection, "selection",
         "Returns array with the names of proxies selected by the selection.", "getProxies _sel;",
         "array with name of proxies selected by the selection"),
-  // cleanDoublePoly
-  // selectDoublePoly
-  // simplifyPoly
-  // UVInto01
+  Unary(GameBool, "cleanDoublePoly", CleanDoublePoly, GameObjectData, "object",
+        "Removes all currently selected double polygons (polygons are chosen without respect to mapping). ",
+        "cleanDoublePoly _level;", "true, if no error"),
+  Unary(GameBool, "selectDoublePoly", SelectDoublePoly, GameSelection, "selection",
+        "Selects all double polygons in selection (polygons are chosen without respect to mapping). ",
+        "selectDoublePoly _sel;", ""),
+  Unary(GameBool, "simplifyPoly", SimplifyPoly, GameObjectData, "object",
+        "Re-tesellates all currently selected regions. It respects mapping and polygons are simplified by removing of "
+        "the unnecessary points.",
+        "simplifyPoly _level;", "true, if no error"),
+  Unary(GameBool, "UVInto01", UVInto01, GameObjectData, "object",
+        "Shifts UV on selected faces. UVs are shifted by integer number so that minimum for U or V is in interval "
+        "&lt;0,1).",
+        "UVInto01 _level;", "true, if no error"),
   // instPartParamFile
-  // UVFromPoly
+  Unary(GameBool, "UVFromPoly", UVFromPoly, GameObjectData, "object",
+        "Shifts UV on selected faces. UVs are shifted by integer number. It tries to build the largest polygon with "
+        "continuous UV.",
+        "UVFromPoly _level;", "true, if no error"),
   // unbreakableHouse
 };
 // clang-format on
