@@ -24,6 +24,18 @@ std::vector<int> FlaggedFaces(const Selection &sel)
   return r;
 }
 
+/// Appends the points and faces of the lists to the level.
+void Build(ObjectData &level, const std::vector<Vector3P> &points, const std::vector<std::vector<int>> &faces)
+{
+  for (const Vector3P &p : points) AddPoints(level, {p});
+  for (const std::vector<int> &f : faces)
+  {
+    int face = level.NewFace();
+    level.Face(face).n = int(f.size());
+    for (size_t k = 0; k < f.size(); ++k) level.Face(face).vs[k].point = f[k];
+  }
+}
+
 int NamedSelectionCount(const ObjectData &level)
 {
   int n = 0;
@@ -103,13 +115,8 @@ TEST(OutlineEdges, AllowedOnOneFaceOrTwoThatFaceOppositeWays)
   for (const Case &c : cases)
   {
     ObjectData level;
-    AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1), Vector3P(0, -1, 0)});
-    for (const std::vector<int> &f : c.faces)
-    {
-      int face = level.NewFace();
-      level.Face(face).n = int(f.size());
-      for (size_t k = 0; k < f.size(); ++k) level.Face(face).vs[k].point = f[k];
-    }
+    Build(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1), Vector3P(0, -1, 0)},
+          c.faces);
     EXPECT_EQ(OutlineEdgeAllowed(level, 0, 1), c.allowed) << c.name;
     EXPECT_EQ(OutlineEdgeAllowed(level, 1, 0), c.allowed) << c.name;
   }
@@ -137,13 +144,7 @@ TEST(SplitPlanarComponents, RegionsBoundedByOppositeFacesOnly)
   for (const Case &c : cases)
   {
     ObjectData level;
-    for (const Vector3P &p : c.points) AddPoints(level, {p});
-    for (const std::vector<int> &f : c.faces)
-    {
-      int face = level.NewFace();
-      level.Face(face).n = int(f.size());
-      for (size_t k = 0; k < f.size(); ++k) level.Face(face).vs[k].point = f[k];
-    }
+    Build(level, c.points, c.faces);
     SelectAll(level);
     SplitPlanarComponents(level);
     EXPECT_EQ(level.NPoints(), c.points_after) << c.name;
@@ -176,13 +177,7 @@ TEST(ShadowLod, OpenPointsMergedBetweenAlikeAndOppositeFaces)
   for (const Case &c : cases)
   {
     ObjectData level;
-    for (const Vector3P &p : c.points) AddPoints(level, {p});
-    for (const std::vector<int> &f : c.faces)
-    {
-      int face = level.NewFace();
-      level.Face(face).n = int(f.size());
-      for (size_t k = 0; k < f.size(); ++k) level.Face(face).vs[k].point = f[k];
-    }
+    Build(level, c.points, c.faces);
     shadowLod(level, c.split);
     EXPECT_EQ(level.NPoints(), c.points_after) << c.name;
     EXPECT_EQ(level.NFaces(), int(c.faces.size())) << c.name;
