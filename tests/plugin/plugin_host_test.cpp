@@ -135,7 +135,9 @@ TEST_F(PluginHost, ThePluginWalksTheSlots)
   const std::string calls =
       "g1 7;g5;g6;g2;g3;g4;g7;g9 1,2;g10 1,2,3;g11;g12;g15;g16;g17 1;g18 1;g19 1,2;g20 1;g21;g22 5;g23;p4;"
       "g24;g24;h1 3;h2 3;h3;h4;m2;m5 1;m7;"
-      "s5;s28 a;s29 a;s30 a;s31 a;s37 d;s27 a;s32;s33;s34;s35;s26 a;s38 a,b;s36;s13 a,c;s4;s7;s10 a;s2 x,p,l,0,u;"
+      "s5;s28 a;s29 a;s30 a;s31 a;s37 d;s27 a;s32;s33;s34;s35;s26 a;s38 a,b;s36;s4;s7;s2 x,p,l,0,u;s6 p,l,x,u;"
+      "s3 p,l,x,u;s8 p,l,x,u;s9 a;s10 a;s11 d,1;s12 a,c;s13 a,c;s14 a,c;s15 a,c;s16 a;s17 a;s18 a,c;s19 a,c;"
+      "s20 a,c;s21 a,c;s22 a;s23 a;s24 a;s25 a;p2;p3;p5;p6 1,2;"
       "g14 " + readOnly + ",0;g14 " + writable + ",0;g8;g13 1,2;m1 1;m3 1,2,3,4,5;m4 1,2,3;m6";
   SetEnvironmentVariableA("MAT_STANDIN_CALLS", calls.c_str());
 
@@ -173,8 +175,11 @@ TEST_F(PluginHost, ThePluginWalksTheSlots)
                    "h1 3 -> done\nh2 3 -> 0\nh3 -> 0\nh4 -> 0\nm2 -> false\nm5 1 -> done\nm7 -> 0\n"
                    "s5 -> true\ns28 a -> true\ns29 a -> false\ns30 a -> false\ns31 a -> true\ns37 d -> false\n"
                    "s27 a -> -1\ns32 -> \"\"\ns33 -> \"\"\ns34 -> \"\"\ns35 -> \"\"\ns26 a -> -1 status 0\n"
-                   "s38 a,b -> false\ns36 -> object#5, deleted\ns13 a,c -> -50\ns4 -> 0\ns7 -> 0\ns10 a -> -50\n"
-                   "s2 x,p,l,0,u -> 0\n"
+                   "s38 a,b -> false\ns36 -> object#5, deleted\ns4 -> 0\ns7 -> 0\ns2 x,p,l,0,u -> 0\n"
+                   "s6 p,l,x,u -> false\ns3 p,l,x,u -> -50\ns8 p,l,x,u -> -50\ns9 a -> -50\ns10 a -> -50\n"
+                   "s11 d,1 -> -50\ns12 a,c -> -50\ns13 a,c -> -50\ns14 a,c -> -50\ns15 a,c -> -50\ns16 a -> -50\n"
+                   "s17 a -> -50\ns18 a,c -> -50\ns19 a,c -> -50\ns20 a,c -> -50\ns21 a,c -> -50\ns22 a -> -50\n"
+                   "s23 a -> -50\ns24 a -> -50\ns25 a -> -50\np2 -> done\np3 -> done\np5 -> done\np6 1,2 -> done\n"
                    "g14 " + readOnly + ",0 -> 1\ng14 " + writable + ",0 -> 0\n"
                    "g8 -> false\ng13 1,2 -> 1\nm1 1 -> 1\nm3 1,2,3,4,5 -> 0\nm4 1,2,3 -> 0\nm6 -> done\n");
   EXPECT_TRUE(readOnlyDialog);
