@@ -176,12 +176,15 @@ bool CSetupObject::WriteRegistryValue(uint32_t root, const WString &key, const W
                                       const WString &data)
 {
   // Keys that were there before the run are not the run's to remove: their uninstall
-  // lines are written, but rollback passes them by.
+  // lines are written, but rollback passes them by. A key is judged at the run's first
+  // value in it (its later values find the key the run made).
   char16_t kind = root == RegistryRoot::LocalMachine ? u'K' : root == RegistryRoot::ClassesRoot ? u'C' : 0;
   WString line = WString(1, kind) + u":" + key;
-  if (kind && GInstallerServices->RegistryKeyExists(root, key) &&
-      std::find(_keysBefore.begin(), _keysBefore.end(), line) == _keysBefore.end())
-    _keysBefore.push_back(line);
+  if (kind && std::find(_keysWritten.begin(), _keysWritten.end(), line) == _keysWritten.end())
+  {
+    if (GInstallerServices->RegistryKeyExists(root, key)) _keysBefore.push_back(line);
+    _keysWritten.push_back(line);
+  }
   return GInstallerServices->WriteRegistryText(root, key, valueName, data);
 }
 

@@ -296,6 +296,8 @@ public:
   /// Uninstall lines ("K:key", "C:key") of registry keys the run wrote that existed
   /// before it: rollback leaves them.
   WStringList _keysBefore;
+  /// The uninstall lines of every key the run has written a value to.
+  WStringList _keysWritten;
 };
 
 /// The bytes of the RCDATA resource of a name (UTF-8; upper-cased a-z): in the data

@@ -56,6 +56,14 @@ inline std::string WelcomeBitmap()
   return bmp;
 }
 
+/// The demo installation's game data: 3000 bytes in a fixed pattern.
+inline std::string DemoLevel()
+{
+  std::string level;
+  for (int i = 0; i < 3000; i++) level += char((i * 7 + i / 256) & 0xFF);
+  return level;
+}
+
 inline std::vector<File> All()
 {
   std::string bitmap = WelcomeBitmap();
@@ -71,6 +79,14 @@ inline std::vector<File> All()
   carrier.own = std::string(9400, 'c');
   for (size_t size : {100, 200, 300}) carrier.volumes.push_back(std::string(size, char('0' + size / 100)));
   std::string gzip = TestGzip::Build(std::string(5000, 'z') + "end of the text");
+  // The demo installer's file list and its one data volume, appended to setup_demo.exe
+  // (the volume's start follows from the sizes in the index at the end).
+  std::string level = DemoLevel();
+  TestBank::Writer demoBank;
+  demoBank.Add("data\\level.bin", level);
+  std::string demoList = TestFileList::Build({{"data\\level.bin", int32_t(level.size()), 1}});
+  TestVolumes::Carrier demo;
+  demo.volumes.push_back(demoBank.Build());
   return {
     {"carrier.bin", carrier.Build()},
     {"check.txt", "123456789"},
@@ -80,6 +96,8 @@ inline std::vector<File> All()
     {"data.vbk", data.Build()},
     {"directx.vbk", directx.Build()},
     {"filelist.bin", list},
+    {"demolist.bin", demoList},
+    {"demo.vol", demo.Build()},
   };
 }
 

@@ -186,7 +186,10 @@ public:
   }
   bool WriteRegistryText(uint32_t root, const WString &key, const WString &valueName, const WString &data) override
   {
-    written[std::to_string(root - 0x80000000u) + ":" + WideToUtf8(key) + ":" + WideToUtf8(valueName)] = data;
+    std::string name = std::to_string(root - 0x80000000u) + ":" + WideToUtf8(key);
+    written[name + ":" + WideToUtf8(valueName)] = data;
+    // The key exists from its first value on, as in the registry.
+    if (std::find(existingKeys.begin(), existingKeys.end(), name) == existingKeys.end()) existingKeys.push_back(name);
     return true;
   }
   bool AddGame(const std::string &library, const std::string &binary, const std::string &folder, int scope,
