@@ -297,6 +297,11 @@ bool WindowDriver::IsEnabled(HWND window, int id)
   return item && IsWindowEnabled(item);
 }
 
+bool WindowDriver::WaitEnabled(HWND window, int id, bool enabled, int timeoutMs)
+{
+  return WaitUntil(timeoutMs, [&] { return IsEnabled(window, id) == enabled; });
+}
+
 bool WindowDriver::Press(HWND window, int id)
 {
   HWND item = GetDlgItem(window, id);

@@ -89,6 +89,9 @@ public:
   std::vector<std::string> Texts(HWND window);
   /// Whether the item exists and is enabled.
   bool IsEnabled(HWND window, int id);
+  /// Waits until the item is enabled (or disabled), as a window that sets its items
+  /// once it shows does; false when it is not so within the time-out.
+  bool WaitEnabled(HWND window, int id, bool enabled, int timeoutMs = 3000);
   /// Clicks a button as a user would: nothing happens (false) when it is missing or
   /// disabled. Returns once the dialog has handled the click, or after a short time
   /// when the click opened a modal window of its own.

@@ -139,8 +139,8 @@ TEST_F(DemoInstall, SetupPageAloneInstallsTheFilesAndTheLog)
   HWND sheet = run.WaitForOtherWindow({}, 20000);
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(run.Text(sheet, 0), "Installing");
-  EXPECT_FALSE(run.IsEnabled(sheet, Back));
-  EXPECT_FALSE(run.IsEnabled(sheet, Next));
+  EXPECT_TRUE(run.WaitEnabled(sheet, Back, false));
+  EXPECT_TRUE(run.WaitEnabled(sheet, Next, false));
   EXPECT_TRUE(run.WaitExit());
 
   std::string level = Read(folder.Path("Games\\Demo\\Data\\level.bin"));
