@@ -2,6 +2,7 @@
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
+#include "modelscript/ScriptIndex.hpp"
 
 using namespace KorvaneLib;
 
@@ -39,6 +40,13 @@ Selection *SelectionOf(GameState *state, const GameValue &value)
   }
   selection->Validate();
   return selection;
+}
+
+int IndexOperand(GameState *state, float number, int count, const char *error)
+{
+  int i = ScriptIndexBelow(number, count);
+  if (i < 0) state->SetEvalError(EvalForeign, error);
+  return i;
 }
 
 bool IsPointArray(const GameValue &value)

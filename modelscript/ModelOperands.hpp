@@ -40,6 +40,10 @@ KorvaneLib::ObjectData *FaceLevelOf(GameState *state, const GameValue &value);
 /// with FOREIGN "Level does not exist" reported, when it has no level.
 KorvaneLib::Selection *SelectionOf(GameState *state, const GameValue &value);
 
+/// The rounded number when it lies in 0..count-1; else -1, with FOREIGN and the text
+/// reported.
+int IndexOperand(GameState *state, float number, int count, const char *error = IndexOutOfRangeError);
+
 inline bool IsNumber(const GameValue &value)
 {
   return value.GetType() == GameScalar;

@@ -31,9 +31,7 @@ int FrameOf(const ObjectData &level, float number)
 /// The frame of a frame operand; -1 after FOREIGN "frame is out of range".
 int FrameOperand(GameState *state, const ObjectData &level, const GameValue &frame)
 {
-  int i = FrameOf(level, frame.GetScalar());
-  if (i < 0) state->SetEvalError(EvalForeign, FrameOutOfRangeError);
-  return i;
+  return IndexOperand(state, frame.GetScalar(), level.NAnimations(), FrameOutOfRangeError);
 }
 
 bool AreNumbers(const GameArrayType &items, int count)

@@ -78,13 +78,8 @@ GameValue FlagText(uint32_t flags)
 /// range" when the level does not hold it.
 ObjPoint *PointOperand(GameState *state, ObjectData &level, const GameArrayType &items)
 {
-  int i = ScriptIndexBelow(items[0].GetScalar(), level.NPoints());
-  if (i < 0)
-  {
-    state->SetEvalError(EvalForeign, IndexOutOfRangeError);
-    return nullptr;
-  }
-  return &level.Point(i);
+  int i = IndexOperand(state, items[0].GetScalar(), level.NPoints());
+  return i < 0 ? nullptr : &level.Point(i);
 }
 } // namespace
 
@@ -149,12 +144,8 @@ GameValue GetPointFlagsStr(GameState *state, const GameValue &object, const Game
 {
   ObjectData *level = LevelOf(state, object);
   if (!level) return GameValue();
-  int i = ScriptIndexBelow(index.GetScalar(), level->NPoints());
-  if (i < 0)
-  {
-    state->SetEvalError(EvalForeign, IndexOutOfRangeError);
-    return GameValue();
-  }
+  int i = IndexOperand(state, index.GetScalar(), level->NPoints());
+  if (i < 0) return GameValue();
   return FlagText(uint32_t(level->Point(i).flags));
 }
 
@@ -162,12 +153,8 @@ GameValue GetFaceFlagsStr(GameState *state, const GameValue &object, const GameV
 {
   ObjectData *level = LevelOf(state, object);
   if (!level) return GameValue();
-  int i = ScriptIndexBelow(index.GetScalar(), level->NFaces());
-  if (i < 0)
-  {
-    state->SetEvalError(EvalForeign, IndexOutOfRangeError);
-    return GameValue();
-  }
+  int i = IndexOperand(state, index.GetScalar(), level->NFaces());
+  if (i < 0) return GameValue();
   return FlagText(level->Face(i).flags);
 }
 

@@ -70,12 +70,8 @@ GameValue GetPointMass(GameState *state, const GameValue &object, const GameValu
 {
   ObjectData *level = LevelOf(state, object);
   if (!level) return GameValue();
-  int i = ScriptIndexBelow(index.GetScalar(), level->NPoints());
-  if (i < 0)
-  {
-    state->SetEvalError(EvalForeign, IndexOutOfRangeError);
-    return GameValue();
-  }
+  int i = IndexOperand(state, index.GetScalar(), level->NPoints());
+  if (i < 0) return GameValue();
   return GameValue(level->Mass().Get(i));
 }
 
@@ -91,12 +87,8 @@ GameValue SetPointMass(GameState *state, const GameValue &object, const GameValu
     state->SetEvalError(EvalType);
     return GameValue();
   }
-  int i = ScriptIndexBelow(items[0].GetScalar(), level->NPoints());
-  if (i < 0)
-  {
-    state->SetEvalError(EvalForeign, IndexOutOfRangeError);
-    return GameValue();
-  }
+  int i = IndexOperand(state, items[0].GetScalar(), level->NPoints());
+  if (i < 0) return GameValue();
   level->Mass().ResizeToOwner();
   level->Mass()[i] = items[1].GetScalar();
   return object;

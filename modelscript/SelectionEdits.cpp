@@ -42,12 +42,8 @@ GameValue ChangeOne(GameState *state, const GameValue &selection, const GameValu
   }
   bool faces = change == Change::SelectFace || change == Change::UnselectFace;
   const ObjectData &level = *sel->GetOwner();
-  int i = ScriptIndexBelow(index, faces ? level.NFaces() : level.NPoints());
-  if (i < 0)
-  {
-    state->SetEvalError(EvalForeign, IndexOutOfRangeError);
-    return selection;
-  }
+  int i = IndexOperand(state, index, faces ? level.NFaces() : level.NPoints());
+  if (i < 0) return selection;
   switch (change)
   {
   case Change::SelectFace: sel->SetFaceSelected(i, 1); break;

@@ -77,12 +77,8 @@ GameValue TransformFrame(GameState *state, const GameValue &selection, const Gam
     return selection;
   }
   ObjectData &level = *sel->GetOwner();
-  int frame = ScriptIndexBelow(items[0].GetScalar(), level.NAnimations());
-  if (frame < 0)
-  {
-    state->SetEvalError(EvalForeign, IndexOutOfRangeError);
-    return selection;
-  }
+  int frame = IndexOperand(state, items[0].GetScalar(), level.NAnimations());
+  if (frame < 0) return selection;
   const Matrix4P &m = *GetMatrix(items[1]);
   AnimationPhase &phase = *level.GetAnimation(frame);
   for (int i = 0; i < level.NPoints() && i < phase.Size(); ++i)

@@ -8,6 +8,7 @@
 #include "common/TempFolder.hpp"
 #include "engine/EngineTestSupport.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modelscript/FailureCases.hpp"
 #include "modelscript/ObjectDataLibrary.hpp"
 #include "modelscript/ModelValues.hpp"
 #include "scripthost/LibraryRun.hpp"
@@ -29,15 +30,7 @@ const char Fixture[] = "_o = getActiveObject newLODObject; _o addPoint [1,0,0]; 
 
 TEST(LevelAttributeCommands, FailuresReportAndLeaveTheLevelAsItWas)
 {
-  LocalizeTable table({{"STR_EVAL_FOREIGN", "%s"}});
-  struct Case
-  {
-    const char *failing;
-    int error;
-    const char *text; ///< the FOREIGN text
-    const char *check;
-    const char *state;
-  } cases[] = {
+  const FailureCase cases[] = {
     {"_o setPointMass [1,5]", EvalForeign, "Index out of range", "_o getPointMass 0", "0"},
     {"_o setPointMass [0]", EvalType, "", "_o getPointMass 0", "0"},
     {"_o getPointMass 1", EvalForeign, "Index out of range", "_o", "1/0/2"},
@@ -57,19 +50,7 @@ TEST(LevelAttributeCommands, FailuresReportAndLeaveTheLevelAsItWas)
     {"_o callRuntime \"nosuch\"", EvalForeign, "Run-time routine has not been found.", "_o", "1/0/2"},
     {"_o callRuntime \"autosharp x\"", EvalForeign, "Run-time routine has not been found.", "_o", "1/0/2"},
   };
-  for (const Case &c : cases)
-  {
-    LibraryRun run;
-    run.Run(Fixture);
-    ASSERT_EQ(run._error, EvalOK) << run._errorText;
-    run.Run(c.failing);
-    EXPECT_EQ(run._error, c.error) << c.failing;
-    if (c.error == EvalForeign)
-    {
-      EXPECT_EQ(run._errorText, c.text) << c.failing;
-    }
-    EXPECT_EQ(Text(run.Run(c.check)), c.state) << c.failing;
-  }
+  RunFailureCases(Fixture, cases);
 }
 
 ObjectData *LevelOfValue(const GameValue &value)

@@ -5,6 +5,7 @@
 
 #include "engine/EngineTestSupport.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modelscript/FailureCases.hpp"
 #include "modelscript/ModelValues.hpp"
 #include "scripthost/LibraryRun.hpp"
 
@@ -24,15 +25,7 @@ const char Fixture[] = "_o = getActiveObject newLODObject; {_o addPoint [_x,0,0]
 
 TEST(LevelCommands, FailuresReportAndLeaveTheModelAsItWas)
 {
-  LocalizeTable table({{"STR_EVAL_FOREIGN", "%s"}});
-  struct Case
-  {
-    const char *failing;
-    int error;
-    const char *text; ///< the FOREIGN text
-    const char *check;
-    const char *state;
-  } cases[] = {
+  const FailureCase cases[] = {
     {"_o setPoint [1,[1,2]]", EvalType, "", "_o getPoint 1", "[1,0,0]"},
     {"_o addPoint [1,2]", EvalType, "", "_o", "4/1/0"},
     // every element is checked before the face changes
@@ -67,19 +60,7 @@ TEST(LevelCommands, FailuresReportAndLeaveTheModelAsItWas)
     {"_l forEachPoint [\"true\", \"_v = _v + [_x]; _m deleteLevel 1\"]", EvalForeign, "Level does not exist", "_v",
      "[0]"},
   };
-  for (const Case &c : cases)
-  {
-    LibraryRun run;
-    run.Run(Fixture);
-    ASSERT_EQ(run._error, EvalOK) << run._errorText;
-    run.Run(c.failing);
-    EXPECT_EQ(run._error, c.error) << c.failing;
-    if (c.error == EvalForeign)
-    {
-      EXPECT_EQ(run._errorText, c.text) << c.failing;
-    }
-    EXPECT_EQ(Text(run.Run(c.check)), c.state) << c.failing;
-  }
+  RunFailureCases(Fixture, cases);
 }
 
 TEST(LevelCommands, TransformFrameMovesOnePhaseByWeight)
