@@ -43,6 +43,7 @@ CMatApp::CMatApp() : _scc(_provider, &ActiveWindow)
 CMatApp::~CMatApp()
 {
   if (_library) FreeLibrary(_library);
+  if (_earlierLibrary) FreeLibrary(_earlierLibrary);
   _viewer.Detach();
   // The viewer's own final detach comes after the record is gone: it must not see it.
   _viewer.SetConfig(nullptr);
@@ -52,16 +53,19 @@ bool CMatApp::LoadPlugin(const char *name)
 {
   std::string path = PluginPath(name ? name : "mat.dll");
   if (path.empty()) return false;
-  _library = static_cast<HMODULE>(Platform::LoadSharedLibrary(path.c_str()));
-  if (!_library) return false;
-  auto entry = reinterpret_cast<PluginEntry>(Platform::SharedLibrarySymbol(_library, PluginEntryName));
-  _plugin = entry ? entry(this) : nullptr;
-  if (!_plugin)
+  auto library = static_cast<HMODULE>(Platform::LoadSharedLibrary(path.c_str()));
+  if (!library) return false;
+  auto entry = reinterpret_cast<PluginEntry>(Platform::SharedLibrarySymbol(library, PluginEntryName));
+  IPluginObject *plugin = entry ? entry(this) : nullptr;
+  if (!plugin)
   {
-    FreeLibrary(_library);
-    _library = nullptr;
+    FreeLibrary(library);
     return false;
   }
+  // A plug-in that gave no editor before stays loaded until the host ends.
+  if (_library) _earlierLibrary = _library;
+  _library = library;
+  _plugin = plugin;
   _editor = _plugin->GetEditor(0);
   if (!_editor) return false;
   _editor->Connect(this);

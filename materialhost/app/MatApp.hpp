@@ -38,7 +38,7 @@ public:
   /// current one ("..\MAT.DLL" is the folder above the program's). False when the
   /// library does not load, lacks the entry or the entry gives no plug-in object (the
   /// library is freed again), or when the plug-in gives no editor object (the library
-  /// stays loaded until the host ends).
+  /// stays loaded until the host ends, also when a later call loads another one).
   bool LoadPlugin(const char *name = nullptr);
   /// The plug-in object and the editor object; null until LoadPlugin yields them.
   IPluginObject *Plugin() const { return _plugin; }
@@ -97,6 +97,8 @@ private:
   HWND _owner = nullptr;
   KorvaneLib::ExternalViewer _viewer;
   KorvaneLib::ExternalViewerConfig _viewerConfig;
+  /// A plug-in library that gave no editor, when a later one replaced it.
+  HMODULE _earlierLibrary = nullptr;
 };
 
 /// The data root that GetDataRoot gives, "p:\".

@@ -96,6 +96,18 @@ TEST_F(PluginHost, FailedLoadsUnloadTheLibraryUnlessTheEditorIsMissing)
     }
     EXPECT_EQ(GetModuleHandleA(c.module), nullptr) << c.name;
   }
+  // A library kept for want of an editor stays until the end, whatever loads after it.
+  for (const char *next : {"mat.dll", "..\\mat_nullentry.dll", "..\\MAT.DLL"})
+  {
+    {
+      CMatApp app;
+      EXPECT_FALSE(app.LoadPlugin("..\\mat_nulleditor.dll"));
+      app.LoadPlugin(next);
+      EXPECT_NE(GetModuleHandleA("mat_nulleditor.dll"), nullptr) << next;
+    }
+    EXPECT_EQ(GetModuleHandleA("mat_nulleditor.dll"), nullptr) << next;
+    EXPECT_EQ(GetModuleHandleA("mat.dll"), nullptr) << next;
+  }
 }
 
 TEST_F(PluginHost, ThePluginComesFromTheProgramsFolderNeverTheCurrentOne)
