@@ -1,15 +1,17 @@
 // Lumaret.exe end to end: started as a user starts it, beside the stand-in plug-in
-// mat.dll (which logs what the host calls and runs host calls of its own when it opens a
-// file) and with the stand-in modelling application Korvane2.exe (tests/tools/korvane2.cpp).
-// Every wait is bounded; the drivers end what is still running.
+// mat.dll (tests/plugin/standin: it logs what the host calls and makes host calls of its
+// own whenever it opens a file) and with the stand-in modelling application Korvane2.exe
+// (tests/tools/korvane2.cpp). Every wait is bounded; the drivers end what still runs.
 
 #include "common/TempFolder.hpp"
 #include "common/WindowDriver.hpp"
+#include "materialhost/PackagesWin32.hpp"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,12 +21,16 @@ namespace
 {
 
 /// Environment of the stand-in plug-in: the log it writes and the host calls it makes
-/// on opening a file other than "".
-constexpr const char *PluginLogVariable = "MATDLL_LOG";
-constexpr const char *PluginCallsVariable = "MATDLL_CALLS";
+/// whenever it opens a file.
+constexpr const char *PluginLogVariable = "MAT_STANDIN_LOG";
+constexpr const char *PluginCallsVariable = "MAT_STANDIN_CALLS";
+/// What the stand-in logs while the host loads it, and after the host's loop has ended.
+constexpr const char *PluginLoaded = "entry\nplugin 1\neditor 1\nplugin 3\n";
+constexpr const char *PluginShutDown = "plugin 2\nplugin 9\n";
 
 constexpr int StartMs = 20000;
 constexpr const char *HandOverClass = "MatExternalNotifierMATZQSTUDIO";
+constexpr UINT MessageHandOver = 0xA000;
 constexpr const char *FileName = "C:\\m\\a b.mat";
 
 /// A program built by this build, as a Windows path (wine shows the POSIX tree as Z:).
@@ -50,9 +56,17 @@ std::string ReadAll(const std::string &path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool RunningCopyExists()
+/// Polls the file until it holds the text; false after the time-out.
+bool WaitForText(const std::string &path, const std::string &text, DWORD timeoutMs = StartMs)
 {
-  return FindWindowExA(HWND_MESSAGE, nullptr, HandOverClass, nullptr) != nullptr;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20))
+    if (ReadAll(path).find(text) != std::string::npos) return true;
+  return false;
+}
+
+HWND RunningCopy()
+{
+  return FindWindowExA(HWND_MESSAGE, nullptr, HandOverClass, nullptr);
 }
 
 /// A folder holding Lumaret.exe, with the stand-in plug-in beside it or without one, and
@@ -66,7 +80,7 @@ public:
     EXPECT_TRUE(CopyFileA(Built(VEXA_LUMARET_EXE).c_str(), Program().c_str(), FALSE));
     if (withPlugin)
     {
-      EXPECT_TRUE(CopyFileA((ProgramFolder() + "mat.dll").c_str(), folder.Path("bin\\mat.dll").c_str(), FALSE));
+      EXPECT_TRUE(CopyFileA(Built(VEXA_MAT_DLL).c_str(), folder.Path("bin\\mat.dll").c_str(), FALSE));
     }
     SetEnvironmentVariableA(PluginLogVariable, PluginLog().c_str());
     SetEnvironmentVariableA(PluginCallsVariable, nullptr);
@@ -81,7 +95,7 @@ public:
   std::string PluginLog() const { return folder.Path("plugin.log"); }
   std::string ModellerLog() const { return folder.Path("korvane2.log"); }
 
-  /// Host calls the plug-in makes when it opens a named file.
+  /// Host calls the plug-in makes whenever it opens a file (for the starts that follow).
   void PluginCalls(const char *calls) { SetEnvironmentVariableA(PluginCallsVariable, calls); }
 
   /// Lumaret started with the arguments, in the current folder of the test.
@@ -113,12 +127,12 @@ public:
 TEST(LumaretRun, ModellerTakesTheFileOnlyWhenItAnswersOneInTime)
 {
   // Korvane2's notifiers are numbered in the order the system enumerates them, which is
-  // the order in which Lumaret offers the file. A start that goes on finds no plug-in
-  // here and says so.
+  // the order in which Lumaret offers the file. A start that goes on hands the file to
+  // the plug-in, which closes the editor at once.
   struct Case
   {
     const char *switches;
-    bool taken;           ///< Lumaret ends with 0 at once
+    bool taken;           ///< Lumaret ends at once without loading the plug-in
     const char *modeller; ///< the notifiers offered the file
   };
   const Case cases[] = {
@@ -131,36 +145,93 @@ TEST(LumaretRun, ModellerTakesTheFileOnlyWhenItAnswersOneInTime)
       {"--suffix --reply 0", false, "1"},
       {"--notifiers 0 --suffix", false, ""},
   };
+  const std::string opened = std::string("open:") + FileName + "\nm6 -> done\n";
   for (const Case &c : cases)
   {
-    Install install(false);
+    Install install(true);
+    install.PluginCalls("m6");
     auto modeller = install.StartModeller(c.switches);
     if (!modeller) continue;
     auto run = install.Start("\"" + std::string(FileName) + "\"");
-    if (!c.taken)
-    {
-      HWND box = run->WaitForWindow("Mat", StartMs);
-      EXPECT_NE(box, nullptr) << c.switches;
-      if (box) run->Press(box, IDOK);
-    }
     ASSERT_TRUE(run->WaitExit(StartMs)) << c.switches;
-    EXPECT_EQ(run->ExitCode(), c.taken ? 0 : -1) << c.switches;
+    EXPECT_EQ(run->ExitCode(), 0) << c.switches;
+    EXPECT_EQ(ReadAll(install.PluginLog()), c.taken ? "" : PluginLoaded + opened + PluginShutDown) << c.switches;
     std::string expected;
     for (const char *n = c.modeller; *n; n++) expected += *n + (std::string(" open:") + FileName + "\n");
     EXPECT_EQ(ReadAll(install.ModellerLog()), expected) << c.switches;
   }
 }
 
-TEST(LumaretRun, WithoutThePluginAWarningSaysSoAndTheExitCodeIsMinusOne)
+TEST(LumaretRun, LaterStartsHandTheirFileToTheRunningCopy)
 {
-  Install install(false);
-  auto run = install.Start("");
-  HWND box = run->WaitForWindow("Mat", StartMs);
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(run->MessageText(box), "Unable to load MAT.DLL.");
-  EXPECT_EQ(run->MessageIcon(box), MB_ICONWARNING);
-  run->Press(box, IDOK);
-  ASSERT_TRUE(run->WaitExit(StartMs));
-  EXPECT_EQ(run->ExitCode(), -1);
-  EXPECT_FALSE(RunningCopyExists());
+  Install install(true);
+  auto first = install.Start("");
+  ASSERT_TRUE(WaitForText(install.PluginLog(), "open:\n"));
+  HWND running = RunningCopy();
+  ASSERT_NE(running, nullptr);
+
+  // No argument at all, then a quoted name with its blank and a second argument: each
+  // later start ends with 0 once it has posted its name, and the running copy opens it.
+  const char *arguments[] = {"", "\"C:\\m\\a b.mat\" second"};
+  std::string expected = std::string(PluginLoaded) + "open:\n";
+  for (const char *a : arguments)
+  {
+    auto later = install.Start(a);
+    ASSERT_TRUE(later->WaitExit(StartMs)) << a;
+    EXPECT_EQ(later->ExitCode(), 0) << a;
+    expected += std::string("open:") + (*a ? FileName : "") + "\n";
+    EXPECT_TRUE(WaitForText(install.PluginLog(), expected)) << a << "\n" << ReadAll(install.PluginLog());
+  }
+  // A name ends where the package's length says, whatever follows it in the mapping; a
+  // handle that does not map opens nothing.
+  ConnectionSharedMem connection(running, MessageHandOver);
+  ISendPackage *package = connection.CreatePackage();
+  memcpy(package->GetBuffer(12), "C:\\x.matJUNK", 12);
+  package->Finish(8);
+  EXPECT_TRUE(connection.Send(package));
+  PostMessageA(running, MessageHandOver, 0, 0x7777);
+  expected += "open:C:\\x.mat\n";
+  EXPECT_TRUE(WaitForText(install.PluginLog(), expected)) << ReadAll(install.PluginLog());
+
+  // The loop ends with the quit message's code; the plug-in is shut down after it.
+  PostMessageA(running, WM_QUIT, 0, 0);
+  ASSERT_TRUE(first->WaitExit(StartMs));
+  EXPECT_EQ(first->ExitCode(), 0);
+  EXPECT_EQ(ReadAll(install.PluginLog()), expected + PluginShutDown);
+}
+
+TEST(LumaretRun, BoxesOfTheRunningProgramComeFromItsOwnStrings)
+{
+  // Without a plug-in the start-up warns and ends with -1. With one, the plug-in asks
+  // for the data root, calls an operation this host does not support (the error box)
+  // and closes the editor, which ends the loop with 0. The unquoted name is its first
+  // word.
+  struct Case
+  {
+    bool plugin;
+    const char *text;
+    int icon;
+    int exitCode;
+    std::string log;
+  };
+  const Case cases[] = {
+      {false, "Unable to load MAT.DLL.", MB_ICONWARNING, -1, ""},
+      {true, "Client doesn't support this function. Open material in Zephyrin.", MB_ICONERROR, 0,
+       std::string(PluginLoaded) + "open:C:\\m\\a\n" + "g5 -> \"p:\\\"\nm1 -> 1\nm6 -> done\n" + PluginShutDown},
+  };
+  for (const Case &c : cases)
+  {
+    Install install(c.plugin);
+    install.PluginCalls("g5;m1;m6");
+    auto run = install.Start(FileName);
+    HWND box = run->WaitForWindow("Mat", StartMs);
+    ASSERT_NE(box, nullptr) << c.text;
+    EXPECT_EQ(run->MessageText(box), c.text);
+    EXPECT_EQ(run->MessageIcon(box), c.icon) << c.text;
+    run->Press(box, IDOK);
+    ASSERT_TRUE(run->WaitExit(StartMs)) << c.text;
+    EXPECT_EQ(run->ExitCode(), c.exitCode) << c.text;
+    EXPECT_EQ(ReadAll(install.PluginLog()), c.log);
+    EXPECT_EQ(RunningCopy(), nullptr);
+  }
 }
