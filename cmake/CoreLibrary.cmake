@@ -3,7 +3,8 @@
 # Windows and files ending in _posix.cpp only elsewhere.
 #
 # vexa_core_library(<target> [PLAIN_STRING_COUNTS] [INSTALLER]) builds one variant; the
-# window programs use plain (not interlocked) counts in shared texts. The installer's
+# installer uses plain (not interlocked) counts in shared texts (Lumaret does not: its
+# viewer thread copies models whose texts the main thread holds). The installer's
 # variant adds its string tables (El/Stringtable) and its file preprocessor
 # (El/PreprocC), which is the current source of preprocessed files from the start, and
 # takes a bank's prefix from the bank's header.
