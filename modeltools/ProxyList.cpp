@@ -1,9 +1,19 @@
-// The proxies that a selection touches, one for each flagged face that a proxy owns.
+// Proxies of a level: the model name a proxy names, and the proxies that a selection
+// touches, one for each flagged face that a proxy owns.
 #include "modellib/tools/Proxies.hpp"
 #include "modeltools/ProxyMerge.hpp"
 
+#include <cstring>
+
 namespace KorvaneLib
 {
+
+const char *AfterProxyPrefix(const char *proxyName)
+{
+  if (!proxyName) return "";
+  size_t length = std::strlen(proxyName);
+  return proxyName + (size_t(ProxyPrefixLength) < length ? size_t(ProxyPrefixLength) : length);
+}
 
 int getProxies(ObjectData &level, const Selection &sel, AutoArray<NamedSelection *> *out)
 {

@@ -20,6 +20,9 @@ void RegisterObjToolLibrary(GameState &state);
 namespace ObjToolHandlers
 {
 // Proxy models merged and grouped (ProxyCommands.cpp).
+GameValue CreateLODObject(GameState *state, const GameValue &object, const GameValue &array);
+GameValue CreateProxyGroups(GameState *state, const GameValue &object, const GameValue &array);
+GameValue CreateProxiesFromGroups(GameState *state, const GameValue &object, const GameValue &array);
 GameValue GetProxies(GameState *state, const GameValue &selection);
 // Double polygons, UV shifts, proxy models centred, the shadow level (PolygonCommands.cpp).
 GameValue CenterProxies(GameState *state, const GameValue &object, const GameValue &arguments);

@@ -17,10 +17,9 @@ using namespace ObjToolHandlers;
 const char Category[] = "KvScripts::ObjToolJoinProxy";
 constexpr int Priority = 4;
 
-[[maybe_unused]] BinaryOperatorRecord Binary(const GameType &ret, const char *name, BinaryFunction function,
-                                             const GameType &left, const GameType &right, const char *leftName,
-                                             const char *rightName, const char *description, const char *example,
-                                             const char *exampleResult)
+BinaryOperatorRecord Binary(const GameType &ret, const char *name, BinaryFunction function, const GameType &left,
+                            const GameType &right, const char *leftName, const char *rightName,
+                            const char *description, const char *example, const char *exampleResult)
 {
   return BinaryOperatorRecord(ret, name, Priority, function, left, right, leftName, rightName, description, example,
                               exampleResult, "", "", Category);
@@ -36,9 +35,27 @@ UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction f
 
 // clang-format off
 const std::vector<BinaryOperatorRecord> BinaryRecords = {
-  // createLODObject
-  // createProxyGroups
-  // createProxiesFromGroups
+  Binary(GameLODObject, "createLODObject", CreateLODObject, GameObjectData, GameArray, "object",
+         "[proxies, project root, allow shift, make selections]",
+         "Creates new LODObject, by merging all proxies specified by their names. The result object will be created "
+         "in the coordinate system of the object owning proxies if \"allow shift\" is false. Otherwise the result "
+         "object will be created in the coordinate system of the first proxy. If \"make selection\" is true, the "
+         "content of each proxy will in separate selection in the result model (the names of created selections "
+         "corresponds to the proxy filenames). ",
+         "_object createLODObject [[\"proxy:\\model.01\",\"proxy:\\model.02\"], \"P:\\\", false];",
+         "created LODObject"),
+  Binary(GameScalar, "createProxyGroups", CreateProxyGroups, GameObjectData, GameArray, "object",
+         "[group name,min members in group, max members in group]",
+         "Creates selections containing currently selected proxies. Those selections are called groups. Functions "
+         "tries to create compact groups, where proxies in group are close to each other. ",
+         "_object createProxyGroups [\"-sbp.group\",5,10];", "number of created groups"),
+  Binary(GameArray, "createProxiesFromGroups", CreateProxiesFromGroups, GameObjectData, GameArray, "object",
+         "[group prefix, project root]",
+         "Creates LODObjects by merging proxies in groups (a named selections containing proxies). Each group is "
+         "replaced by the proxy referencing to the created LODObjects. The LODObjects are saved into file defined by "
+         "\"project root\" and the group name without the group prefix path. Only groups with name starting with "
+         "\"group prefix\" are processed.",
+         "_object createProxiesFromGroups [\"-sbp.\",\"P:\\\"];", "true, if no error"),
   // materialChanges
   // instParamFile
   Binary(GameBool, "centerProxies", CenterProxies, GameObjectData, GameArray, "object", "[proxies, project root]",

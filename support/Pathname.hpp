@@ -13,6 +13,8 @@
 // bytes with the parts in the upper half; changing one part writes it in place when it
 // fits before the next part.
 
+#include "support/Relocatable.hpp"
+
 #include <cstdint>
 
 struct PathStatus;
@@ -193,3 +195,7 @@ const char *GetFileExtension(const char *path);
 bool GetPathComponents(const char *path, int n, char *dest, int size, int mode);
 /// The file of a loaded module (null: the program itself).
 Pathname GetModulePathname(const void *module = nullptr);
+
+/// Its texts live in its own heap buffer (or are the shared empty text), never inside the
+/// object: arrays may move it bytewise.
+LIB_RELOCATABLE(Pathname);
