@@ -150,7 +150,9 @@ GameValue AddAnimFrame(GameState *state, const GameValue &object, const GameValu
   phase.TakePositions(*level);
   if (!level->AddAnimation(phase)) return GameValue();
   level->SortAnimations();
-  return GameValue(float(level->FindAnimation(t)));
+  int frame = level->FindAnimation(t);
+  if (frame < 0) return GameValue(); // a time that is not a number finds no phase
+  return GameValue(float(frame));
 }
 
 // Registered as giving a number, but gives whether the phase was deleted.
