@@ -360,16 +360,23 @@ int WindowDriver::MessageIcon(HWND box)
   if (!item || !IsWindowVisible(item) || !GetWindowRect(item, &r)) return 0;
   int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return 0;
-  // Let the box paint itself first (it paints when its thread's queue runs dry).
-  DWORD_PTR ignored;
-  SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored);
-  Sleep(200);
-  Picture shown(width, height);
-  HDC screen = GetDC(nullptr);
-  BitBlt(shown.Dc(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-  ReleaseDC(nullptr, screen);
-  std::vector<uint32_t> seen = shown.Pixels();
-  if (seen.empty() || std::all_of(seen.begin(), seen.end(), [&](uint32_t p) { return p == seen[0]; })) return 0;
+  // The box paints itself when its thread's queue runs dry, which takes a while on a
+  // busy machine: the item is read until it shows more than one colour. It is put on
+  // top first, so that no window of a test running beside this one hides it.
+  SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  std::vector<uint32_t> seen;
+  auto painted = [&] {
+    DWORD_PTR ignored;
+    SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored);
+    Sleep(PollMs);
+    Picture shown(width, height);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shown.Dc(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    seen = shown.Pixels();
+    return !seen.empty() && !std::all_of(seen.begin(), seen.end(), [&](uint32_t p) { return p == seen[0]; });
+  };
+  if (!WaitUntil(3000, painted)) return 0;
 
   // The standard icons drawn as the item draws them, on the background its corner shows.
   const struct

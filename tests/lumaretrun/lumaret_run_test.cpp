@@ -170,17 +170,24 @@ TEST(LumaretRun, LaterStartsHandTheirFileToTheRunningCopy)
   HWND running = RunningCopy();
   ASSERT_NE(running, nullptr);
 
-  // No argument at all, then a quoted name with its blank and a second argument: each
-  // later start ends with 0 once it has posted its name, and the running copy opens it.
-  const char *arguments[] = {"", "\"C:\\m\\a b.mat\" second"};
-  std::string expected = std::string(PluginLoaded) + "open:\n";
-  for (const char *a : arguments)
+  // No argument at all, a lone quote, a quoted name with its blank and a second
+  // argument, and one without its closing quote: each later start ends with 0 once it
+  // has posted its name, and the running copy opens it.
+  struct Case
   {
-    auto later = install.Start(a);
-    ASSERT_TRUE(later->WaitExit(StartMs)) << a;
-    EXPECT_EQ(later->ExitCode(), 0) << a;
-    expected += std::string("open:") + (*a ? FileName : "") + "\n";
-    EXPECT_TRUE(WaitForText(install.PluginLog(), expected)) << a << "\n" << ReadAll(install.PluginLog());
+    const char *arguments;
+    const char *name;
+  };
+  const Case cases[] = {
+      {"", ""}, {"\"", ""}, {"\"C:\\m\\a b.mat\" second", FileName}, {"\"C:\\m\\a b.mat", "C:\\m\\a b.ma"}};
+  std::string expected = std::string(PluginLoaded) + "open:\n";
+  for (const Case &c : cases)
+  {
+    auto later = install.Start(c.arguments);
+    ASSERT_TRUE(later->WaitExit(StartMs)) << c.arguments;
+    EXPECT_EQ(later->ExitCode(), 0) << c.arguments;
+    expected += std::string("open:") + c.name + "\n";
+    EXPECT_TRUE(WaitForText(install.PluginLog(), expected)) << c.arguments << "\n" << ReadAll(install.PluginLog());
   }
   // A name ends where the package's length says, whatever follows it in the mapping; a
   // handle that does not map opens nothing.
