@@ -95,8 +95,10 @@ TEST_F(Centring, ModelCentredOnceAndEveryProxyMovedInItsOwnAxes)
   ExpectNear(level.Point(3).Position(), Vector3P(10, 2, 0), "second proxy, turned a quarter");
   ExpectNear(ModelPoint("c.q3m", 0), Vector3P(-1, -1, 0), "the model centred once");
 
-  // a second call finds the models centred and moves nothing
+  // a second call finds the models centred, moves nothing and saves them unchanged
+  std::string centred = folder.Read("c.q3m");
   centerProxies(level, proxies, 2, root.c_str());
+  EXPECT_EQ(folder.Read("c.q3m"), centred);
   ExpectNear(level.Point(0).Position(), Vector3P(2, 0, 0), "first proxy again");
   ExpectNear(ModelPoint("c.q3m", 0), Vector3P(-1, -1, 0), "the model again");
 }
