@@ -70,6 +70,7 @@ struct ModelPlacement
 
 } // namespace KorvaneLib
 
+LIB_RELOCATABLE(KorvaneLib::TextureMaterialPair);
 LIB_RELOCATABLE(KorvaneLib::ModelPlacement);
 
 namespace KorvaneLib
