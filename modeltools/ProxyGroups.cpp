@@ -54,6 +54,12 @@ void createProxiesFromGroups(ObjectData &level, AutoArray<RString> &out, const c
     AutoArray<RString> proxies;
     for (int i = 0; i < found.Size(); ++i) proxies.Add(found[i]->Name());
 
+    if (modelName.IsEmpty())
+    {
+      // The name is the prefix alone: there is no file to write, and the group stays.
+      ErrorMessage("The proxy group %s names no model file", slotName);
+      continue;
+    }
     Pathname path(modelName, base);
     path.SetExtension(".q3m");
     path.CreateFolder();
