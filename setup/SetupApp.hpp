@@ -2,11 +2,27 @@
 // The installer program's start: its command line and the user's language with its
 // table of texts.
 
+#include "setup/InstallerServices.hpp"
 #include "setup/WideText.hpp"
 
 #include <vector>
 
 class CSetupObject;
+
+/// The base of the installer's application object: what the rest of the program asks
+/// of it. It has a main window only when one was set (the installer sets none: the
+/// wizard and the boxes are its top windows).
+class CSetupApp
+{
+public:
+  virtual ~CSetupApp() = default;
+  /// The window that owns the wizard; null when there is none.
+  WindowHandle MainWindow() const { return _mainWindow; }
+  void SetMainWindow(WindowHandle window) { _mainWindow = window; }
+
+private:
+  WindowHandle _mainWindow = nullptr;
+};
 
 /// One argument: "-debug" (any case) sets the debug flag, anything else names the data
 /// module. No argument or two and more change nothing.

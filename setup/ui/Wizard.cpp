@@ -2,6 +2,7 @@
 
 #include "El/Stringtable/Stringtable.hpp"
 #include "setup/Localize.hpp"
+#include "setup/SetupApp.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupPaths.hpp"
@@ -567,7 +568,7 @@ bool CSetupWizardDlg::Run()
   PROPSHEETHEADERW header = {};
   header.dwSize = sizeof(header);
   header.dwFlags = PSH_WIZARD | PSH_NOAPPLYNOW | PSH_USECALLBACK;
-  header.hwndParent = nullptr;
+  header.hwndParent = _setup._application ? HWND(_setup._application->MainWindow()) : nullptr;
   header.nPages = UINT(pages.size());
   header.phpage = pages.data();
   header.pfnCallback = SheetCallback;

@@ -4,9 +4,11 @@
 
 #include "El/Stringtable/Stringtable.hpp"
 #include "common/WindowDriver.hpp"
+#include "setup/SetupApp.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupSteps.hpp"
+#include "setup/ui/QelSetupApp.hpp"
 #include "setup/ui/Wizard.hpp"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,40 @@ TEST_F(Wizard, TheSetupPageAloneFinishesByItself)
   EXPECT_TRUE(finished);
   EXPECT_TRUE(result);
   EXPECT_EQ(setup._stepCode, 100);
+}
+
+TEST_F(Wizard, OwnedByTheApplicationsMainWindow)
+{
+  HWND main = CreateWindowExW(0, L"STATIC", L"Main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(main, nullptr);
+  for (HWND window : {HWND(nullptr), main})
+  {
+    CSetupApp application;
+    application.SetMainWindow(window);
+    setup._application = &application;
+    setup._stepCode = 0;
+    HWND owner = HWND(-1);
+    WindowDriver driver([&](WindowDriver &d) {
+      HWND sheet = d.WaitForWindow("Installing");
+      if (sheet) owner = GetWindow(sheet, GW_OWNER);
+      d.WaitClosed(sheet, 5000);
+    });
+    EXPECT_TRUE(RunWizard(setup));
+    driver.Join();
+    EXPECT_EQ(owner, window);
+    setup._application = nullptr;
+  }
+  DestroyWindow(main);
+}
+
+// The installer's application object is the one its setup object points back to; it has
+// no main window.
+TEST(SetupApplication, TheSetupObjectPointsBack)
+{
+  CQelSetupApp application;
+  EXPECT_EQ(application.Setup()._application, &application);
+  EXPECT_EQ(application.MainWindow(), nullptr);
 }
 
 TEST_F(Wizard, LicenceChoiceAndCancelBeforeTheSetupPage)
