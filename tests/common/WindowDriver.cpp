@@ -263,9 +263,13 @@ std::string WindowDriver::Text(HWND window, int id)
 {
   HWND item = id ? GetDlgItem(window, id) : window;
   if (!item) return "";
+  // Asked by message: across processes GetWindowText gives only the text a window was
+  // made with, not what an edit holds now.
   char text[2048];
   text[0] = 0;
-  GetWindowTextA(item, text, sizeof(text));
+  DWORD_PTR ignored;
+  SendMessageTimeoutA(item, WM_GETTEXT, sizeof(text), LPARAM(text), SMTO_NORMAL, 2000, &ignored);
+  text[sizeof(text) - 1] = 0;
   return text;
 }
 
@@ -275,7 +279,9 @@ std::wstring WindowDriver::TextW(HWND window, int id)
   if (!item) return L"";
   wchar_t text[2048];
   text[0] = 0;
-  GetWindowTextW(item, text, 2048);
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(item, WM_GETTEXT, 2048, LPARAM(text), SMTO_NORMAL, 2000, &ignored);
+  text[2047] = 0;
   return text;
 }
 

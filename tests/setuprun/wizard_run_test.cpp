@@ -1,0 +1,79 @@
+// The wizard in whole runs of setup_demo.exe with the licence and folder pages: the
+// licence choice switches Next, the close box asks on every page, Cancel before the
+// setup page asks nothing, an empty folder is refused and a typed one is used.
+
+#include "setuprun/DemoInstall.hpp"
+
+#include <prsht.h>
+
+namespace
+{
+
+using namespace DemoRun;
+
+const char *const WizardOptions = "Q:license:yes\r\nQ:showresultok:no\r\n";
+
+HWND Page(HWND sheet) { return HWND(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+/// Clicks the close box; the text of the question it asks, answered No ("" when none).
+std::string CloseAnsweringNo(WindowDriver &run, HWND sheet)
+{
+  PostMessageW(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return SetupRun::Answer(run, "Install Demo", IDNO, 3000);
+}
+
+TEST_F(DemoInstall, WizardLicenceCloseBoxAndTypedFolder)
+{
+  WriteScript("", WizardOptions);
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+  ASSERT_TRUE(run.Started());
+  HWND sheet = run.WaitForOtherWindow({}, 20000);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(run.Text(sheet, 0), "Licence");
+  // Next is off until the licence is accepted, and off again when it is refused.
+  EXPECT_TRUE(run.WaitEnabled(sheet, Next, false));
+  EXPECT_TRUE(run.Click(Page(sheet), 1047));
+  EXPECT_TRUE(run.WaitEnabled(sheet, Next, true));
+  EXPECT_TRUE(run.Click(Page(sheet), 1048));
+  EXPECT_TRUE(run.WaitEnabled(sheet, Next, false));
+  EXPECT_EQ(CloseAnsweringNo(run, sheet), "Really cancel?");
+  EXPECT_TRUE(IsWindowVisible(sheet));
+  run.Click(Page(sheet), 1047);
+  run.WaitEnabled(sheet, Next, true);
+  run.Press(sheet, Next);
+
+  // The folder page: the close box asks here too; no folder is refused.
+  ASSERT_TRUE(run.WaitForWindow("Folder"));
+  EXPECT_EQ(CloseAnsweringNo(run, sheet), "Really cancel?");
+  HWND page = Page(sheet);
+  EXPECT_EQ(run.Text(page, 1011), install);
+  run.Type(page, 1011, "");
+  run.Press(sheet, Next);
+  EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK, 3000), "Please select a folder");
+  std::string typed = folder.Path("Typed\\Demo");
+  run.Type(page, 1011, typed);
+  run.Press(sheet, Next);
+  EXPECT_TRUE(run.WaitExit());
+
+  EXPECT_TRUE(Read(typed + "\\Data\\level.bin") == SetupFixtures::DemoLevel());
+  EXPECT_EQ(Read(typed + "\\readme.txt"), "123456789");
+  EXPECT_EQ(ValueOf(ProductKey, "MAIN"), typed);
+  EXPECT_FALSE(fs::exists(install));
+}
+
+TEST_F(DemoInstall, WizardCancelBeforeTheSetupPageAsksNothing)
+{
+  WriteScript("", WizardOptions);
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+  ASSERT_TRUE(run.Started());
+  HWND sheet = run.WaitForWindow("Licence", 20000);
+  ASSERT_NE(sheet, nullptr);
+  run.Press(sheet, IDCANCEL);
+  // The first box is the report of the cancelled run: no question came before it.
+  EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK), "The installation was cancelled.");
+  EXPECT_TRUE(run.WaitExit());
+  ExpectNothingLeft();
+  EXPECT_FALSE(fs::exists(install));
+}
+
+} // namespace
