@@ -1,0 +1,121 @@
+// Whole runs of setup_demo.exe with a file on a second disc (wine labels N: "DISC2") and
+// with result actions: the insert-disc dialog names the disc and closes itself once the
+// disc's marker appears, Escape there fails the run and rolls it back; the result dialog
+// shows three actions, and a ticked one starts the recorder stand-in once.
+
+#include "setup/ui/InsertDiscDialog.hpp"
+#include "setup/ui/ResultDialog.hpp"
+#include "setuprun/DemoInstall.hpp"
+
+namespace
+{
+
+using namespace DemoRun;
+
+const char *const DiscMarker = "N:\\vexa_demo_disc.txt";
+// The disc's data folder is joined to the drive root and the names as written.
+const char *const DiscLines = "C:DISC2:vexa_demo_disc.txt:demo\\\r\nF:disc.bin:disc.bin\r\n";
+
+class DemoDisc : public DemoInstall
+{
+protected:
+  void SetUp() override
+  {
+    DemoInstall::SetUp();
+    RemoveDisc();
+    fs::create_directories("N:\\demo");
+    SetupRun::Write("N:\\demo\\disc.bin", "on the second disc");
+  }
+  void TearDown() override
+  {
+    RemoveDisc();
+    DemoInstall::TearDown();
+  }
+  static void RemoveDisc()
+  {
+    std::error_code ignored;
+    fs::remove(DiscMarker, ignored);
+    fs::remove_all("N:\\demo", ignored);
+  }
+};
+
+TEST_F(DemoDisc, TheDialogClosesItselfOnceTheDiscIsThere)
+{
+  WriteScript(DiscLines);
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+  ASSERT_TRUE(run.Started());
+  HWND dialog = run.WaitForWindow("", 20000);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(run.Text(dialog, CInsertCdRomDlg::IdMessage), "Please insert the disc \"DISC2\".");
+  SetupRun::Write(DiscMarker, "marker");
+  EXPECT_TRUE(run.WaitClosed(dialog, 5000));
+  EXPECT_TRUE(run.WaitExit());
+  EXPECT_EQ(Read(install + "\\disc.bin"), "on the second disc");
+  EXPECT_EQ(Read(install + "\\readme.txt"), "123456789");
+}
+
+TEST_F(DemoDisc, EscapeFailsTheRunAndRollsItBack)
+{
+  WriteScript(DiscLines);
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+  ASSERT_TRUE(run.Started());
+  HWND dialog = run.WaitForWindow("", 20000);
+  ASSERT_NE(dialog, nullptr);
+  run.PressKey(dialog, VK_ESCAPE);
+  EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK), "The installation failed.");
+  EXPECT_TRUE(run.WaitExit());
+  ExpectNothingLeft();
+  EXPECT_FALSE(fs::exists(install));
+}
+
+/// Three actions: a document, the recorder with an argument, a built-in action that
+/// does nothing; none chosen by default.
+class DemoResult : public DemoInstall
+{
+protected:
+  void SetUp() override
+  {
+    DemoInstall::SetUp();
+    fs::copy_file(SetupRun::Program(VEXA_RECORDER_EXE), folder.Path("recorder.exe"));
+    WriteScript("F:recorder.exe:recorder.exe\r\n"
+                "O:-:D:readme.txt|Show the readme\r\n"
+                "E:-:D:recorder.exe first|Run the recorder\r\n"
+                "E:-:A:nothing|Nothing\r\n",
+                "Q:harddest:yes\r\n");
+  }
+  /// Runs to the result dialog, ticks the recorder's box and leaves with the key.
+  void Run(UINT key)
+  {
+    WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+    ASSERT_TRUE(run.Started());
+    HWND dialog = run.WaitForWindow("Demo is installed", 20000);
+    ASSERT_NE(dialog, nullptr);
+    const int *ids = CResultOK::ActionIds;
+    for (int i = 0; i < 4; i++) EXPECT_EQ(run.IsShown(dialog, ids[i]), i < 3) << ids[i];
+    EXPECT_EQ(run.Text(dialog, ids[1]), "Run the recorder");
+    EXPECT_EQ(run.ItemRect(dialog, IDOK).top, run.ItemRect(dialog, ids[2]).bottom + 7);
+    run.Click(dialog, ids[1]);
+    if (key == VK_ESCAPE) run.PressKey(dialog, VK_ESCAPE);
+    else run.Press(dialog, IDOK);
+    EXPECT_TRUE(run.WaitExit());
+  }
+  std::string RecorderLog() { return Read(install + "\\recorder.log"); }
+};
+
+TEST_F(DemoResult, TheTickedActionRunsOnce)
+{
+  Run(VK_RETURN);
+  // The recorder is started, not waited for.
+  std::string expected = "folder " + install + "\nargument first\n";
+  for (int i = 0; i < 250 && RecorderLog() != expected; i++) Sleep(20);
+  EXPECT_EQ(RecorderLog(), expected);
+}
+
+TEST_F(DemoResult, EscapeRunsNone)
+{
+  Run(VK_ESCAPE);
+  Sleep(1000); // time the recorder would have had to log
+  EXPECT_FALSE(fs::exists(install + "\\recorder.log"));
+}
+
+} // namespace
