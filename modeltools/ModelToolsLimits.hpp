@@ -25,4 +25,13 @@ constexpr int ZqanmMaxBones = 256;
 /// Characters of one ZQANM word; a longer one is cut there, the rest is the next word.
 constexpr int ZqanmWordMaxLength = 255;
 
+
+// Breakable houses.
+/// Characters of a part model path; a part whose path would be longer is skipped and
+/// reported, since a shortened path would name another file.
+constexpr int PartPathMaxLength = 255;
+/// Pieces of a part that the part comparison matches one by one (the depth of its
+/// search); parts with more pieces are never taken as equal and get a model each.
+constexpr int PartMatchMaxPieces = 1024;
+
 } // namespace KorvaneLib
