@@ -33,4 +33,10 @@ GameValue SelectDoublePoly(GameState *state, const GameValue &selection);
 GameValue SimplifyPoly(GameState *state, const GameValue &object);
 GameValue UVInto01(GameState *state, const GameValue &object);
 GameValue UVFromPoly(GameState *state, const GameValue &object);
+// Texture renames, instance and part parameter files, houses (HouseCommands.cpp).
+GameValue MaterialChanges(GameState *state, const GameValue &left, const GameValue &right);
+GameValue InstParamFile(GameState *state, const GameValue &object, const GameValue &args);
+GameValue BreakableHouse(GameState *state, const GameValue &object, const GameValue &args);
+GameValue InstPartParamFile(GameState *state, const GameValue &args);
+GameValue UnbreakableHouse(GameState *state, const GameValue &args);
 } // namespace ObjToolHandlers

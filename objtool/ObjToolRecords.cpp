@@ -56,12 +56,29 @@ const std::vector<BinaryOperatorRecord> BinaryRecords = {
          "\"project root\" and the group name without the group prefix path. Only groups with name starting with "
          "\"group prefix\" are processed.",
          "_object createProxiesFromGroups [\"-sbp.\",\"P:\\\"];", "true, if no error"),
-  // materialChanges
-  // instParamFile
+  Binary(GameArray, "materialChanges", MaterialChanges, GameObjectData, GameObjectData, "object", "reference",
+         "Compares the faces of two levels by their geometry and returns the texture and material renames that "
+         "turn the texturing of the object into the texturing of the reference where their faces coincide (the same "
+         "points in the same order). Each texture and material pair of the object is listed once.",
+         "_renames = _object materialChanges _reference;",
+         "array of [from texture, from material, to texture, to material]"),
+  Binary(GameBool, "instParamFile", InstParamFile, GameObjectData, GameArray, "object",
+         "[output file, reference level, proxies, project root]",
+         "Writes an instance parameter file (class XRefInstancies) for the given proxies: for each one the model it "
+         "places relative to the project root, its orientation and position, and the texture and material renames "
+         "that turn the model's level 2000 into the texturing of the reference level.",
+         "_object instParamFile [\"house.cfg\", _reference, [\"proxy:\\wall.001\",\"proxy:\\wall.002\"], \"P:\\\"];",
+         "true, if the arguments are valid"),
   Binary(GameBool, "centerProxies", CenterProxies, GameObjectData, GameArray, "object", "[proxies, project root]",
          "Centers models referenced by proxies and shifts proxies to compensate the centralization.",
          "_object centerProxies [[\"proxy:\\model.01\",\"proxy:\\model.02\"], \"P:\\\"];", "true, if no error"),
-  // breakableHouse
+  Binary(GameArray, "breakableHouse", BreakableHouse, GameObjectData, GameArray, "object",
+         "[parameter file, part folder, project root]",
+         "Reads the instances and parts of a parameter file, writes a model for every distinct part into the part "
+         "folder (part1\\part1.q3m, part2\\part2.q3m, ...) and inserts a proxy of its part model for every part "
+         "into the object. Parts made of the same pieces placed alike share one model.",
+         "_object breakableHouse [\"house.cfg\", \"P:\\house\\parts\", \"P:\\\"];",
+         "array of the written part model files"),
   Binary(GameNothing, "shadowLod", ShadowLod, GameObjectData, GameBool, "object", "split components",
          "Optimalizates shadow lod be joining components and retesellating faces.", "_level shadowLod true;", ""),
   Binary(GameNothing, "selectDoublePolyWithTexture", SelectDoublePolyWithTexture, GameSelection, GameString,
@@ -89,12 +106,19 @@ const std::vector<UnaryFunctionRecord> UnaryRecords = {
         "Shifts UV on selected faces. UVs are shifted by integer number so that minimum for U or V is in interval "
         "&lt;0,1).",
         "UVInto01 _level;", "true, if no error"),
-  // instPartParamFile
+  Unary(GameBool, "instPartParamFile", InstPartParamFile, GameArray, "[input file, output file, project root]",
+        "Reads an instance parameter file, joins the pieces of its instances (the named selections of the level -1 "
+        "of each model) that touch through glue faces into parts, and writes the file again with the class "
+        "PartInstancies added.",
+        "instPartParamFile [\"house.cfg\", \"house_parts.cfg\", \"P:\\\"];", "true, if the arguments are valid"),
   Unary(GameBool, "UVFromPoly", UVFromPoly, GameObjectData, "object",
         "Shifts UV on selected faces. UVs are shifted by integer number. It tries to build the largest polygon with "
         "continuous UV.",
         "UVFromPoly _level;", "true, if no error"),
-  // unbreakableHouse
+  Unary(GameLODObject, "unbreakableHouse", UnbreakableHouse, GameArray, "[parameter file, project root]",
+        "Creates new LODObject by merging the models of all instances of a parameter file, each with its texture and "
+        "material renames. Levels of resolution 0 or less and the level 2000 are left out.",
+        "_house = unbreakableHouse [\"house.cfg\", \"P:\\\"];", "created LODObject"),
 };
 // clang-format on
 
