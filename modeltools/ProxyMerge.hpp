@@ -22,6 +22,8 @@
 #include "support/RString.hpp"
 #include "support/RefCount.hpp"
 
+class ParamClass;
+
 namespace KorvaneLib
 {
 
@@ -50,6 +52,11 @@ public:
 /// The texture set of an instance read from a parameter file.
 class TextureSetLoadable : public TextureSet
 {
+public:
+  /// Replaces the lists with the renames of the class's "materialChange" ("Mat" classes
+  /// with from_texture, from_kgmat, to_texture, to_kgmat, u_shift, v_shift); names that
+  /// are no class are passed over. Defined with the instance files (InstanceParams.hpp).
+  void Load(const ParamClass &cls);
 };
 
 /// One model to merge.
