@@ -186,7 +186,10 @@ TEST_F(HouseTest, PartPathsLongerThanTheLimitAreLeftOut)
     Result r = Break(one, Parts({{"Inst0:a"}}), partFolder);
     EXPECT_EQ(r.written.size(), extra ? 0u : 1u) << extra;
     EXPECT_EQ(r.proxies.size(), extra ? 0u : 1u) << extra;
-    if (!extra) EXPECT_EQ(r.written[0].size() + root.size(), size_t(PartPathMaxLength));
+    if (!extra)
+    {
+      EXPECT_EQ(r.written[0].size() + root.size(), size_t(PartPathMaxLength));
+    }
   }
   ASSERT_FALSE(messages.lines.empty());
   EXPECT_NE(messages.lines.back().text.find("longer than 255 characters"), std::string::npos);

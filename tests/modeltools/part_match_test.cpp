@@ -71,7 +71,10 @@ TEST(PartMatchTest, PiecesInAnotherOrderShareThePartAndItsMaster)
     EXPECT_EQ(PartsEqual(part, first, instances), c.equal) << c.what;
     EXPECT_EQ(part.master, c.master) << c.what;
     EXPECT_STREQ(part.model.Data(), c.equal ? "part1.q3m" : "") << c.what;
-    if (c.equal) EXPECT_EQ(part.offset.Z(), 3.0f) << c.what;
+    if (c.equal)
+    {
+      EXPECT_EQ(part.offset.Z(), 3.0f) << c.what;
+    }
   }
 }
 
