@@ -11,7 +11,7 @@ case $set_name in
   all)
     packages+=(libgtest-dev googletest libbenchmark-dev libmeshoptimizer-dev libtinyobjloader-dev qhull-bin
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-      wine wine64 xvfb xauth lua5.4)
+      wine wine64 xvfb xauth lua5.4 time valgrind)
     ;;
   *) echo "usage: install-deps.sh [native|all]" >&2; exit 2 ;;
 esac

@@ -25,6 +25,7 @@ struct ArrayWalk
 // An array value that dies when this handle lets it go.
 GameDataArray *SoleArray(const GameValue &value)
 {
+  if (value.GetType() != GameArray) return nullptr;
   GameData *data = value.GetData();
   if (!data || data->RefCounter() != 1) return nullptr;
   return dynamic_cast<GameDataArray *>(data);
@@ -45,12 +46,12 @@ const GameType &GameDataScalar::GetType() const
   return GameScalar;
 }
 
-RString GameDataScalar::GetText() const
+RString GameDataScalar::TextOf(float value)
 {
   char buf[EvalLimits::ValueTextSize];
   buf[0] = 0;
   buf[sizeof(buf) - 1] = 0;
-  NumText::Format(buf, sizeof(buf) - 1, "%g", double(_value));
+  NumText::Format(buf, sizeof(buf) - 1, "%g", double(value));
   return RString(buf);
 }
 
@@ -123,7 +124,7 @@ RString GameDataArray::GetText() const
   for (int i = 0; i < n; i++)
   {
     const GameValue &item = _value[i];
-    bool self = item.GetData() && item.GetType() == GameArray && &item.GetArray() == &_value;
+    bool self = item.GetType() == GameArray && &item.GetArray() == &_value;
     pieces.Add(self ? RString("...") : item.GetText());
     total += pieces[i].GetLength();
   }

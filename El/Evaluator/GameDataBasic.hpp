@@ -15,7 +15,8 @@ public:
   float GetScalar() const override { return _value; }
   GameData *Clone() const override { return new GameDataScalar(_value); }
   /// "%g" of the value: 2, 0.5, 0.333333, 1e+006.
-  RString GetText() const override;
+  RString GetText() const override { return TextOf(_value); }
+  static RString TextOf(float value);
   /// Exact comparison of the stored floats; a NaN equals nothing.
   bool IsEqualTo(const GameData *other) const override;
   const char *GetTypeName() const override { return "float"; }

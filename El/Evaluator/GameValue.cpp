@@ -51,16 +51,30 @@ GameValue::GameValue(GameData *data) : _data(data)
 }
 
 GameValue::GameValue(bool value) : GameValue(new GameDataBool(value)) {}
-GameValue::GameValue(float value) : GameValue(new GameDataScalar(value)) {}
+GameValue::GameValue(float value)
+{
+  if constexpr (InlineNumbers) _data = Encode(value);
+  else SetData(new GameDataScalar(value));
+}
 GameValue::GameValue(const RString &value) : GameValue(new GameDataString(value)) {}
 GameValue::GameValue(const char *value) : GameValue(new GameDataString(RString(value))) {}
 GameValue::GameValue(const GameArrayType &value) : GameValue(new GameDataArray(value)) {}
+
+GameValue &GameValue::operator=(const GameValue &src)
+{
+  // The new reference first: assigning a value to itself keeps it alive.
+  if (GameData *data = src.Object()) data->AddRef();
+  GameData *old = Object();
+  _data = src._data;
+  if (old) old->Release();
+  return *this;
+}
 
 GameValue &GameValue::operator=(GameValue &&src) noexcept
 {
   if (this != &src)
   {
-    GameData *old = _data;
+    GameData *old = Object();
     _data = src._data;
     src._data = nullptr;
     if (old) old->Release();
@@ -72,39 +86,40 @@ void GameValue::SetData(GameData *data)
 {
   // The new reference first: assigning a value to itself keeps it alive.
   if (data) data->AddRef();
-  GameData *old = _data;
+  GameData *old = Object();
   _data = data;
   if (old) old->Release();
 }
 
-void GameValue::Free()
+GameData *GameValue::Materialize() const
 {
-  if (_data)
-  {
-    GameData *old = _data;
-    _data = nullptr;
-    old->Release();
-  }
+  GameData *data = new GameDataScalar(InlineValue());
+  data->AddRef();
+  _data = data;
+  return data;
 }
 
 const GameType &GameValue::GetType() const
 {
+  if (IsInline()) return GameScalar;
   return _data ? _data->GetType() : GameAny;
 }
 
 const GameArrayType &GameValue::GetArray() const
 {
-  return _data ? _data->GetArray() : GameEmptyArray();
+  return Object() ? _data->GetArray() : GameEmptyArray();
 }
 
 RString GameValue::GetText() const
 {
+  if (IsInline()) return GameDataScalar::TextOf(InlineValue());
   return _data ? _data->GetText() : RString("<null>");
 }
 
 RString GameValue::GetDebugText() const
 {
   if (!_data) return RString("<null>");
+  if (IsInline()) return RString("float ", GameDataScalar::TextOf(InlineValue()));
   return RString(RString(_data->GetTypeName(), " "), _data->GetText());
 }
 
@@ -112,6 +127,8 @@ bool GameValue::IsEqualTo(const GameValue &other) const
 {
   if (IsNil() || other.IsNil()) return false;
   if (GetType() != other.GetType()) return false;
+  // Numbers compare their stored floats exactly, whichever form holds them.
+  if (IsInline() || other.IsInline()) return GetScalar() == other.GetScalar();
   return _data->IsEqualTo(other._data);
 }
 
@@ -120,6 +137,12 @@ void GameValue::Duplicate(const GameValue &src)
   if (!src._data)
   {
     Free();
+    return;
+  }
+  if (src.IsInline())
+  {
+    // A number held in the handle is its own copy.
+    *this = src;
     return;
   }
   GameData *clone = src._data->Clone();
@@ -133,6 +156,6 @@ void GameValue::Duplicate(const GameValue &src)
 
 GameDataNamespace *GameValue::GetNamespace() const
 {
-  if (!_data || _data->GetType() != GameNamespace) return nullptr;
+  if (!Object() || _data->GetType() != GameNamespace) return nullptr;
   return static_cast<GameDataNamespace *>(_data);
 }

@@ -1,16 +1,20 @@
 #pragma once
+
 // Script values. Every value is an object of a class derived from GameData, shared
 // through GameValue handles: handing a value on adds a reference, and only an explicit
 // clone (GameValue::Duplicate) makes a new object.
 //
 // A new GameData has count 0 and belongs to nobody; create values through GameValue
-// (its constructors, MakeGameValue) so that the first holder takes it at once.
+// (its constructors, MakeGameValue) so that the first holder takes it at once. A number
+// may live inside its handle until its object is asked for (see GameValue).
 
 #include "El/Evaluator/GameType.hpp"
 #include "Es/Containers/Array.hpp"
 #include "support/RString.hpp"
 #include "support/RefCount.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 class GameValue;
@@ -101,13 +105,41 @@ void CopyDebugText(char *buffer, int size, const char *text);
 
 class GameValue
 {
-  GameData *_data = nullptr;
+  // On 64-bit builds a number made from a float is held in the handle itself: bit 0 set,
+  // the float's bits in the upper half. No object exists for it until someone asks for
+  // one (GetData), which then replaces the inline form by a GameDataScalar. Objects are
+  // at least 8-byte aligned, so bit 0 of a real pointer is always clear.
+  mutable GameData *_data = nullptr;
+
+  static constexpr bool InlineNumbers = sizeof(void *) >= 8;
+
+  bool IsInline() const { return (reinterpret_cast<uintptr_t>(_data) & 1) != 0; }
+  float InlineValue() const
+  {
+    uint32_t bits = uint32_t(uint64_t(reinterpret_cast<uintptr_t>(_data)) >> 32);
+    float value;
+    memcpy(&value, &bits, sizeof(value));
+    return value;
+  }
+  static GameData *Encode(float value)
+  {
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return reinterpret_cast<GameData *>(uintptr_t((uint64_t(bits) << 32) | 1));
+  }
+  /// The object behind the handle: null when empty, never an inline number.
+  GameData *Object() const { return IsInline() ? nullptr : _data; }
+  /// Gives an inline number its object.
+  GameData *Materialize() const;
 
 public:
   GameValue() {}
   /// Takes a reference to data (null gives an empty value).
   GameValue(GameData *data);
-  GameValue(const GameValue &src) : GameValue(src._data) {}
+  GameValue(const GameValue &src) : _data(src._data)
+  {
+    if (GameData *data = Object()) data->AddRef();
+  }
   GameValue(GameValue &&src) noexcept : _data(src._data) { src._data = nullptr; }
   GameValue(bool value);
   GameValue(float value);
@@ -117,11 +149,7 @@ public:
   GameValue(const GameArrayType &value);
   ~GameValue() { Free(); }
 
-  GameValue &operator=(const GameValue &src)
-  {
-    SetData(src._data);
-    return *this;
-  }
+  GameValue &operator=(const GameValue &src);
   GameValue &operator=(GameValue &&src) noexcept;
   GameValue &operator=(GameData *data)
   {
@@ -135,19 +163,29 @@ public:
   GameValue &operator=(const GameArrayType &value) { return *this = GameValue(value); }
 
   /// Releases the value and leaves the handle empty.
-  void Free();
+  void Free()
+  {
+    GameData *old = Object();
+    _data = nullptr;
+    if (old) old->Release();
+  }
 
-  GameData *GetData() const { return _data; }
+  /// The value's object (made now for a number held in the handle), or null when empty.
+  GameData *GetData() const { return IsInline() ? Materialize() : _data; }
   /// True when another holder shares the data.
-  bool IsShared() const { return _data && _data->RefCounter() > 1; }
-  bool ClonedWhenStored() const { return _data && _data->ClonedWhenStored(); }
+  bool IsShared() const { return Object() && _data->RefCounter() > 1; }
+  bool ClonedWhenStored() const { return Object() && _data->ClonedWhenStored(); }
 
   const GameType &GetType() const;
-  bool GetBool() const { return _data ? _data->GetBool() : false; }
-  float GetScalar() const { return _data ? _data->GetScalar() : 0.0f; }
-  RString GetString() const { return _data ? _data->GetString() : RString(); }
+  bool GetBool() const { return Object() ? _data->GetBool() : false; }
+  float GetScalar() const
+  {
+    if (IsInline()) return InlineValue();
+    return _data ? _data->GetScalar() : 0.0f;
+  }
+  RString GetString() const { return Object() ? _data->GetString() : RString(); }
   const GameArrayType &GetArray() const;
-  bool IsNil() const { return !_data || _data->IsNil(); }
+  bool IsNil() const { return !_data || (!IsInline() && _data->IsNil()); }
   RString GetText() const;
   /// The short type name, a blank, the text form ("float 2").
   RString GetDebugText() const;

@@ -421,7 +421,8 @@ GameValue Login(GameState *state, const GameValue &arg)
   TheProject = new MsSccProject(TheProvider);
   TheCurrent = TheProject;
   TheOptions.level = 0;
-  std::string name = project.IsEmpty() ? std::string() : "\"" + std::string(project.Data()) + "\"";
+  std::string name;
+  if (!project.IsEmpty()) name.append("\"").append(project.Data()).append("\"");
   if (TheProject->OpenProject(name.c_str(), folder, database, user) != SccOk)
   {
     DestroyProject();

@@ -141,9 +141,9 @@ TEST(GameValue, AssignmentFromPlainValues)
   v = RString("y");
   EXPECT_EQ(Text(v), "\"y\"");
   GameArrayType items;
-  items.Add(GameValue(1.0f));
+  items.Add(GameValue("a"));
   v = items;
-  EXPECT_EQ(Text(v), "[1]");
+  EXPECT_EQ(Text(v), "[\"a\"]");
   // The array value holds new handles to the same item objects.
   EXPECT_EQ(v.GetArray()[0].GetData(), items[0].GetData());
 }
@@ -165,6 +165,48 @@ TEST(GameValue, Equality)
   GameValue array = MakeArray({});
   EXPECT_FALSE(array.IsEqualTo(array)); // arrays never compare equal
   EXPECT_TRUE(GameValue(false).IsEqualTo(GameValue(false)));
+}
+
+// A number made from a float may be held in its handle until its object is asked for;
+// both forms must read, copy, compare and print alike, for every float.
+TEST(GameValue, NumbersReadTheSameInTheHandleAndAsObjects)
+{
+  const float cases[] = {0.0f, -0.0f, 1.0f, -2.5f, 1e-45f, 3.4e38f, INFINITY, -INFINITY, 1e6f};
+  for (float f : cases)
+  {
+    GameValue held(f), object = MakeGameValue<GameDataScalar>(f);
+    SCOPED_TRACE(Text(object));
+    EXPECT_EQ(&held.GetType(), &GameScalar);
+    EXPECT_EQ(std::signbit(held.GetScalar()), std::signbit(f));
+    EXPECT_EQ(held.GetScalar(), f);
+    EXPECT_EQ(Text(held), Text(object));
+    EXPECT_STREQ(held.GetDebugText().Data(), object.GetDebugText().Data());
+    EXPECT_TRUE(held.IsEqualTo(object));
+    EXPECT_TRUE(object.IsEqualTo(held));
+    EXPECT_FALSE(held.IsNil());
+    EXPECT_FALSE(held.IsShared());
+    EXPECT_FALSE(held.GetBool());
+    EXPECT_EQ(&held.GetArray(), &GameEmptyArray());
+
+    GameValue copy(held), assigned, duplicate;
+    assigned = held;
+    duplicate.Duplicate(held);
+    for (const GameValue *v : {&copy, &assigned, &duplicate}) EXPECT_EQ(v->GetScalar(), f);
+
+    // Asking for the object gives a number object of the same value, kept by the handle.
+    GameData *data = held.GetData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data, held.GetData());
+    EXPECT_EQ(&data->GetType(), &GameScalar);
+    EXPECT_EQ(data->GetScalar(), f);
+    EXPECT_EQ(held.GetScalar(), f);
+    EXPECT_TRUE(copy.IsEqualTo(held));
+  }
+  float nan = std::nanf("");
+  GameValue a(nan), b = MakeGameValue<GameDataScalar>(nan);
+  EXPECT_FALSE(a.IsEqualTo(a));
+  EXPECT_FALSE(a.IsEqualTo(b));
+  EXPECT_EQ(Text(a), Text(b));
 }
 
 TEST(GameValue, DuplicateMakesIndependentDeepCopies)
