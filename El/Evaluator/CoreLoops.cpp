@@ -160,7 +160,7 @@ GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue
       state->BeginContext(&space);
       GameValue value = state->EvaluateText(condition, nullptr, ns);
       // Raised in the condition's context, which is popped unreported.
-      if ((value.GetType() & GameBool).IsDefined()) holds = value.GetBool();
+      if (value.GetType().Intersects(GameBool)) holds = value.GetBool();
       else
       {
         state->TypeError(GameBool, value.GetType());

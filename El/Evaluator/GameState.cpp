@@ -138,7 +138,7 @@ RString GameState::ListTypeNames(const GameType &type, bool raw) const
   {
     const GameTypeType *record = _types[i];
     if (record == &GTypeAny) continue;
-    if (!(type & GameType(record)).IsDefined()) continue;
+    if (!type.Intersects(GameType(record))) continue;
     JoinName(list, raw ? RString(record->_name) : record->GetDisplayName());
   }
   return list;

@@ -176,6 +176,30 @@ GameType &GameType::operator|=(const GameType &other)
   return *this;
 }
 
+bool GameType::SetsIntersect(const GameType &other) const
+{
+  if (IsAny()) return other.IsDefined();
+  if (other.IsAny()) return IsDefined();
+  if (!IsDefined() || !other.IsDefined()) return false;
+  if (!_compound || !other._compound)
+  {
+    const GameTypeType *single = _compound ? other._type : _type;
+    const CompoundGameType *set = _compound ? _compound : other._compound;
+    return set->FindKey(single) >= 0;
+  }
+  int n0 = _compound->Size(), n1 = other._compound->Size();
+  int i = 0, j = 0;
+  while (i < n0 && j < n1)
+  {
+    const GameTypeType *a = (*_compound)[i];
+    const GameTypeType *b = (*other._compound)[j];
+    if (a == b) return true;
+    if (Precedes(a, b)) i++;
+    else j++;
+  }
+  return false;
+}
+
 GameType GameType::operator&(const GameType &other) const
 {
   GameType result(*this);

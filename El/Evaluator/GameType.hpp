@@ -11,6 +11,8 @@
 #include "Es/Containers/FindArrayKey.hpp"
 
 class GameTypeType;
+/// The record of ANY, the type that admits every value.
+extern const GameTypeType GTypeAny;
 
 /// The fixed order of type-definition records in sets (1, 2, ... by first use).
 int GameTypeOrder(const GameTypeType *type);
@@ -57,6 +59,14 @@ public:
   GameType &operator|=(const GameType &other);
   GameType operator&(const GameType &other) const;
   GameType &operator&=(const GameType &other);
+  /// (*this & other).IsDefined(), without building the intersection.
+  bool Intersects(const GameType &other) const
+  {
+    // Two single types first: the common case when an operator's overload is chosen.
+    if (_compound || other._compound) return SetsIntersect(other);
+    if (!_type || !other._type) return false;
+    return _type == other._type || _type == &GTypeAny || other._type == &GTypeAny;
+  }
 
   /// Members: a set's count, 1 for a single type (ANY too), 0 for the empty type.
   int GetMemberCount() const;
@@ -67,6 +77,8 @@ public:
   bool IsSet() const { return _compound != nullptr; }
 
 private:
+  /// Intersects, when at least one side is a set.
+  bool SetsIntersect(const GameType &other) const;
   void Release();
   /// Makes this type hold the given ascending members, normalised.
   void SetMembers(const GameTypeType *const *members, int count);

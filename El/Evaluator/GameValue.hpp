@@ -6,7 +6,8 @@
 //
 // A new GameData has count 0 and belongs to nobody; create values through GameValue
 // (its constructors, MakeGameValue) so that the first holder takes it at once. A number
-// may live inside its handle until its object is asked for (see GameValue).
+// or a truth value may live inside its handle until its object is asked for (see
+// GameValue).
 
 #include "El/Evaluator/GameType.hpp"
 #include "Es/Containers/Array.hpp"
@@ -61,6 +62,11 @@ public:
   GameData(const GameData &src) : SmartRefCount(src), IDebugValue() {}
   GameData &operator=(const GameData &) = delete;
 
+  // Values are made and dropped by the million: freed blocks of the small sizes are
+  // kept per thread and handed out again (GameValue.cpp).
+  static void *operator new(size_t size);
+  static void operator delete(void *block, size_t size);
+
   // The count operations of SmartRefCount, also serving the debugger's view.
   int AddRef() override { return SmartRefCount::AddRef(); }
   int Release() override { return SmartRefCount::Release(); }
@@ -105,32 +111,44 @@ void CopyDebugText(char *buffer, int size, const char *text);
 
 class GameValue
 {
-  // On 64-bit builds a number made from a float is held in the handle itself: bit 0 set,
-  // the float's bits in the upper half. No object exists for it until someone asks for
-  // one (GetData), which then replaces the inline form by a GameDataScalar. Objects are
-  // at least 8-byte aligned, so bit 0 of a real pointer is always clear.
+  // On 64-bit builds a number or a truth value made by the constructors is held in the
+  // handle itself: bit 0 set; bit 1 clear for a number, whose float bits fill the upper
+  // half, set for a truth value, whose value is bit 2. No object exists for it until
+  // someone asks for one (GetData), which then replaces the inline form by a
+  // GameDataScalar or GameDataBool. Objects are at least 8-byte aligned, so bit 0 of a
+  // real pointer is always clear.
   mutable GameData *_data = nullptr;
 
-  static constexpr bool InlineNumbers = sizeof(void *) >= 8;
+  static constexpr bool InlineValues = sizeof(void *) >= 8;
+  static constexpr uintptr_t InlineBit = 1, BoolBit = 2, TrueBit = 4;
 
-  bool IsInline() const { return (reinterpret_cast<uintptr_t>(_data) & 1) != 0; }
-  float InlineValue() const
+  uintptr_t Bits() const { return reinterpret_cast<uintptr_t>(_data); }
+  bool IsInline() const { return (Bits() & InlineBit) != 0; }
+  bool IsInlineBool() const { return (Bits() & (InlineBit | BoolBit)) == (InlineBit | BoolBit); }
+  float InlineNumber() const
   {
-    uint32_t bits = uint32_t(uint64_t(reinterpret_cast<uintptr_t>(_data)) >> 32);
+    uint32_t bits = uint32_t(uint64_t(Bits()) >> 32);
     float value;
     memcpy(&value, &bits, sizeof(value));
     return value;
   }
-  static GameData *Encode(float value)
+  bool InlineBool() const { return (Bits() & TrueBit) != 0; }
+  static GameData *EncodeNumber(float value)
   {
     uint32_t bits;
     memcpy(&bits, &value, sizeof(bits));
-    return reinterpret_cast<GameData *>(uintptr_t((uint64_t(bits) << 32) | 1));
+    return reinterpret_cast<GameData *>(uintptr_t((uint64_t(bits) << 32) | InlineBit));
   }
-  /// The object behind the handle: null when empty, never an inline number.
+  static GameData *EncodeBool(bool value)
+  {
+    return reinterpret_cast<GameData *>(InlineBit | BoolBit | (value ? TrueBit : 0));
+  }
+  /// The object behind the handle: null when empty, never an inline value.
   GameData *Object() const { return IsInline() ? nullptr : _data; }
-  /// Gives an inline number its object.
+  /// Gives an inline value its object.
   GameData *Materialize() const;
+  /// The text form of an inline value.
+  RString InlineText() const;
 
 public:
   GameValue() {}
@@ -170,17 +188,21 @@ public:
     if (old) old->Release();
   }
 
-  /// The value's object (made now for a number held in the handle), or null when empty.
+  /// The value's object (made now for a value held in the handle), or null when empty.
   GameData *GetData() const { return IsInline() ? Materialize() : _data; }
   /// True when another holder shares the data.
   bool IsShared() const { return Object() && _data->RefCounter() > 1; }
   bool ClonedWhenStored() const { return Object() && _data->ClonedWhenStored(); }
 
   const GameType &GetType() const;
-  bool GetBool() const { return Object() ? _data->GetBool() : false; }
+  bool GetBool() const
+  {
+    if (IsInline()) return IsInlineBool() && InlineBool();
+    return _data ? _data->GetBool() : false;
+  }
   float GetScalar() const
   {
-    if (IsInline()) return InlineValue();
+    if (IsInline()) return IsInlineBool() ? (InlineBool() ? 1.0f : 0.0f) : InlineNumber();
     return _data ? _data->GetScalar() : 0.0f;
   }
   RString GetString() const { return Object() ? _data->GetString() : RString(); }

@@ -24,9 +24,10 @@ GameVarSpace::GameVarSpace(GameVarSpace *parent, bool enableSerialization)
 
 bool GameVarSpace::Get(const char *name, GameValue &value) const
 {
+  unsigned int hash = GameVarTraits::CalculateHashValue(name);
   for (const GameVarSpace *space = this; space; space = space->_parent)
   {
-    const GameVariable &var = space->_vars.Get(name);
+    const GameVariable &var = space->_vars.GetHashed(name, hash);
     if (space->_vars.NotNull(var))
     {
       value = var._value;
@@ -39,9 +40,10 @@ bool GameVarSpace::Get(const char *name, GameValue &value) const
 
 bool GameVarSpace::Set(const char *name, const GameValue &value, bool readOnly)
 {
+  unsigned int hash = GameVarTraits::CalculateHashValue(name);
   for (GameVarSpace *space = this; space; space = space->_parent)
   {
-    GameVariable &var = space->_vars.Get(name);
+    GameVariable &var = space->_vars.GetHashed(name, hash);
     if (space->_vars.NotNull(var))
     {
       var._value = value;

@@ -47,7 +47,8 @@ public:
 /// Its texts and value live outside the object.
 LIB_RELOCATABLE(GameVariable);
 
-typedef MapStringToClass<GameVariable, AutoArray<GameVariable>> GameVarTable;
+typedef MapClassTraits<GameVariable> GameVarTraits;
+typedef MapStringToClass<GameVariable, AutoArray<GameVariable>, GameVarTraits> GameVarTable;
 
 /// Marks an object that holds local variables (no operations).
 class IEvaluatorVariables

@@ -277,7 +277,7 @@ GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
 bool GameState::EvaluateBool(const char *text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
   GameValue value = EvaluateText(text, options, ns);
-  if ((value.GetType() & GameBool).IsDefined()) return value.GetBool();
+  if (value.GetType().Intersects(GameBool)) return value.GetBool();
   TypeError(GameBool, value.GetType());
   return false;
 }
@@ -597,7 +597,7 @@ void GameState::ApplyOperator(int index)
       for (int i = 0; i < group._overloads.Size(); i++)
       {
         const BinaryOperator *op = group._overloads[i]._operator.GetRef();
-        if ((op->_leftType & left.GetType()).IsDefined() && (op->_rightType & argument.GetType()).IsDefined())
+        if (op->_leftType.Intersects(left.GetType()) && op->_rightType.Intersects(argument.GetType()))
         {
           chosen = group._overloads[i]._operator;
           break;
@@ -624,7 +624,7 @@ void GameState::ApplyOperator(int index)
       for (int i = 0; i < group._overloads.Size(); i++)
       {
         const UnaryOperator *op = group._overloads[i]._operator.GetRef();
-        if ((op->_argType & argument.GetType()).IsDefined())
+        if (op->_argType.Intersects(argument.GetType()))
         {
           chosen = group._overloads[i]._operator;
           break;

@@ -79,6 +79,11 @@ protected:
   Container *_table = nullptr;
   int _tableCount = InitialBuckets;
   int _count = 0;
+  /// Bit (hash % 64) is set for the hash of every key added since the table was last
+  /// emptied: a clear bit answers a lookup without touching the buckets.
+  uint64_t _hashBits = 0;
+
+  static uint64_t HashBit(unsigned int hash) { return uint64_t(1) << (hash & 63); }
 
   using BucketAlloc = typename Allocator::template For<Container>;
 
@@ -123,7 +128,13 @@ protected:
   bool Locate(KeyType key, int &bucket, int &index) const
   {
     if (_count <= 0 || !_table) return false;
-    bucket = int(HashKey(key));
+    return LocateHashed(key, Traits::CalculateHashValue(key), bucket, index);
+  }
+  /// Locate, with the key's hash already known.
+  bool LocateHashed(KeyType key, unsigned int hash, int &bucket, int &index) const
+  {
+    if (_count <= 0 || !_table || !(_hashBits & HashBit(hash))) return false;
+    bucket = int(hash % unsigned(_tableCount));
     const Container &items = _table[bucket];
     for (int i = 0; i < items.Size(); ++i)
       if (Traits::CmpKey(Traits::GetKey(items[i]), key) == 0)
@@ -178,6 +189,18 @@ public:
     int bucket, index;
     return Locate(key, bucket, index) ? _table[bucket][index] : Null();
   }
+  /// Get, with the key's hash (Traits::CalculateHashValue) already known: a lookup of
+  /// one key in several maps hashes it once.
+  Type &GetHashed(KeyType key, unsigned int hash)
+  {
+    int bucket, index;
+    return LocateHashed(key, hash, bucket, index) ? _table[bucket][index] : Null();
+  }
+  const Type &GetHashed(KeyType key, unsigned int hash) const
+  {
+    int bucket, index;
+    return LocateHashed(key, hash, bucket, index) ? _table[bucket][index] : Null();
+  }
   Type &Find(KeyType key) { return Get(key); }
   const Type &Find(KeyType key) const { return Get(key); }
 
@@ -198,8 +221,10 @@ public:
       if (_tableCount <= 0) return -1;
       _table = NewTable(_tableCount);
     }
-    bucket = int(HashKey(key));
+    unsigned int hash = Traits::CalculateHashValue(key);
+    bucket = int(hash % unsigned(_tableCount));
     AddToBucket(_table[bucket], item);
+    _hashBits |= HashBit(hash);
     ++_count;
     return bucket;
   }
@@ -250,6 +275,7 @@ public:
     DeleteTable(_table, _tableCount);
     _table = nullptr;
     _count = 0;
+    _hashBits = 0;
     if (reset) _tableCount = InitialBuckets;
   }
 
@@ -286,6 +312,7 @@ private:
   {
     _tableCount = src._tableCount;
     _count = src._count;
+    _hashBits = src._hashBits;
     if (!src._table) return;
     _table = NewTable(_tableCount);
     for (int b = 0; b < _tableCount; ++b) _table[b] = src._table[b];

@@ -63,6 +63,16 @@ TEST(GameTypeAlgebra, Cases)
   }
 }
 
+TEST(GameTypeAlgebra, IntersectsAgreesWithTheIntersection)
+{
+  const GameType types[] = {GameType(), GameAny, GameScalar, GameBool, GameString, GameBare,
+                            GameArray | GameString, GameString | GameBool | GameScalar,
+                            GameAny | GameScalar, GameArray | GameBare};
+  for (const GameType &a : types)
+    for (const GameType &b : types)
+      EXPECT_EQ(a.Intersects(b), (a & b).IsDefined()) << Members(a) << " & " << Members(b);
+}
+
 TEST(GameTypeAlgebra, SetsCompareByMembers)
 {
   EXPECT_TRUE((GameString | GameArray) == (GameArray | GameString));

@@ -209,6 +209,32 @@ TEST(GameValue, NumbersReadTheSameInTheHandleAndAsObjects)
   EXPECT_EQ(Text(a), Text(b));
 }
 
+TEST(GameValue, TruthValuesReadTheSameInTheHandleAndAsObjects)
+{
+  for (bool b : {false, true})
+  {
+    GameValue held(b), object = MakeGameValue<GameDataBool>(b);
+    EXPECT_EQ(&held.GetType(), &GameBool);
+    EXPECT_EQ(held.GetBool(), b);
+    EXPECT_EQ(held.GetScalar(), b ? 1.0f : 0.0f);
+    EXPECT_EQ(Text(held), Text(object));
+    EXPECT_STREQ(held.GetDebugText().Data(), object.GetDebugText().Data());
+    EXPECT_TRUE(held.IsEqualTo(object));
+    EXPECT_TRUE(object.IsEqualTo(held));
+    EXPECT_FALSE(held.IsEqualTo(GameValue(!b)));
+    EXPECT_FALSE(held.IsEqualTo(GameValue(b ? 1.0f : 0.0f))); // types differ
+    EXPECT_FALSE(held.IsEqualTo(MakeGameValue<GameDataIf>(b)));
+    GameValue duplicate;
+    duplicate.Duplicate(held);
+    EXPECT_TRUE(duplicate.IsEqualTo(held));
+    GameData *data = held.GetData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(&data->GetType(), &GameBool);
+    EXPECT_EQ(data->GetBool(), b);
+    EXPECT_EQ(held.GetBool(), b);
+  }
+}
+
 TEST(GameValue, DuplicateMakesIndependentDeepCopies)
 {
   GameValue inner = MakeArray({GameValue(1.0f)});
