@@ -1,6 +1,9 @@
 // Grouping of linked proxy nodes: seeds, flood sizes and small groups dissolved into
 // their neighbours' groups.
+#include "common/TempFolder.hpp"
+#include "modellib/tools/Proxies.hpp"
 #include "modeltools/ProxyGrouping.hpp"
+#include "model/ModelFixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,32 @@ TEST(FloodGroup, BreadthFirstUpToTheSizeCountingDownFreeLinks)
   EXPECT_EQ(free, (std::vector<int>{1, 0, 0, 1, 1}));
   EXPECT_EQ(PickSeed(nodes), nodes[3].GetRef());
   EXPECT_FALSE(DissolveGroup(nodes, 7)); // 1 and 2 have no neighbour elsewhere
+}
+
+TEST(CreateProxiesFromGroups, ProxyReportedForTwoFacesIsReplacedOnce)
+{
+  TempFolder folder;
+  std::string root = folder.Root() + "\\";
+  ObjectData level;
+  ASSERT_TRUE(InsertProxy(level, "box", nullptr, nullptr));
+  ModelFixtures::AddFace(level, {0, 2, 1}); // a second face of the proxy
+  NamedSelection *proxy = level.GetNamedSelectionByName("proxy:box.001");
+  ASSERT_NE(proxy, nullptr);
+  proxy->Validate();
+  proxy->SetFaceSelected(1);
+  Selection group(*proxy);
+  level.SaveNamedSelection("g001", &group);
+
+  AutoArray<RString> written;
+  createProxiesFromGroups(level, written, "g", root.c_str());
+  ASSERT_EQ(written.Size(), 1);
+  EXPECT_EQ(std::string(written[0].Data()), root + "001.q3m");
+  EXPECT_TRUE(folder.Exists("001.q3m"));
+  EXPECT_EQ(level.NFaces(), 1);
+  EXPECT_EQ(level.NPoints(), 3);
+  EXPECT_EQ(level.GetNamedSelectionByName("proxy:box.001"), nullptr);
+  EXPECT_NE(level.GetNamedSelectionByName("proxy:001.001"), nullptr);
+  EXPECT_NE(level.GetNamedSelectionByName("g001"), nullptr);
 }
 
 } // namespace
