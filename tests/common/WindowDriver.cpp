@@ -195,7 +195,10 @@ WindowDriver::WindowDriver(const std::string &commandLine, const std::string &fo
   std::wstring in = Wide(folder);
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, in.empty() ? nullptr : in.c_str(),
                       &startup, &started))
+  {
+    _startError = GetLastError();
     return;
+  }
   CloseHandle(started.hThread);
   _process = started.hProcess;
   _processId = started.dwProcessId;

@@ -58,6 +58,8 @@ public:
 
   /// Whether the program of a command-line driver was started.
   bool Started() const { return _process != nullptr; }
+  /// Why it was not: the system's error code (0 when it started).
+  DWORD StartError() const { return _startError; }
   /// Waits for the started program to end; false when it is still running after the
   /// time-out. Its exit code is kept.
   bool WaitExit(int timeoutMs = 30000);
@@ -122,6 +124,7 @@ private:
   // The process is set before the script's thread starts.
   DWORD _processId = GetCurrentProcessId();
   HANDLE _process = nullptr;
+  DWORD _startError = 0;
   int _exitCode = -1;
   std::vector<HWND> _found;
   std::thread _thread;

@@ -29,7 +29,7 @@ TEST(SetupRunDebug, OnlyTheSingleArgumentReportsAnUnknownLine)
     // No file to install: the script is refused after its lines were read.
     SetupRun::Write(folder.Path("setup.dat"), "A:Demo\r\nK:nonsense\r\n");
     WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_EXE, c.arguments), folder.Root());
-    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.Started()) << run.StartError();
     if (c.reportsTheLine)
     {
       EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK),

@@ -43,7 +43,7 @@ TEST_F(DemoDisc, TheDialogClosesItselfOnceTheDiscIsThere)
 {
   WriteScript(DiscLines);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
-  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.Started()) << run.StartError();
   HWND dialog = run.WaitForWindow("", 20000);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(run.Text(dialog, CInsertCdRomDlg::IdMessage), "Please insert the disc \"DISC2\".");
@@ -58,7 +58,7 @@ TEST_F(DemoDisc, EscapeFailsTheRunAndRollsItBack)
 {
   WriteScript(DiscLines);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
-  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.Started()) << run.StartError();
   HWND dialog = run.WaitForWindow("", 20000);
   ASSERT_NE(dialog, nullptr);
   run.PressKey(dialog, VK_ESCAPE);
@@ -87,7 +87,7 @@ protected:
   void Run(UINT key)
   {
     WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
-    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.Started()) << run.StartError();
     HWND dialog = run.WaitForWindow("Demo is installed", 20000);
     ASSERT_NE(dialog, nullptr);
     const int *ids = CResultOK::ActionIds;

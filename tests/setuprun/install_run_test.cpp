@@ -15,7 +15,7 @@ TEST_F(DemoInstall, SetupPageAloneInstallsTheFilesAndTheLog)
 {
   WriteScript();
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
-  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.Started()) << run.StartError();
   // The first window is the setup page, with Back and Next off; it finishes alone.
   HWND sheet = run.WaitForOtherWindow({}, 20000);
   ASSERT_NE(sheet, nullptr);
@@ -93,6 +93,43 @@ TEST_F(DemoRollback, NoGameExplorerLibraryAfterShortcutsAndKeys)
   EXPECT_EQ(Run(), expected);
   ExpectNothingLeft();
   ExpectTheUsersFolderKept();
+}
+
+/// The product key is there before the run.
+class DemoAgain : public DemoInstall
+{
+protected:
+  void SetUp() override
+  {
+    DemoInstall::SetUp();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, ProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+};
+
+TEST_F(DemoAgain, SilentSkipsTheWizard)
+{
+  // A wizard would stop at its licence page.
+  WriteScript("", "Q:forceinstall:silent\r\nQ:license:yes\r\nQ:showresultok:no\r\n");
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+  ASSERT_TRUE(run.Started()) << run.StartError();
+  EXPECT_TRUE(run.WaitExit());
+  EXPECT_TRUE(Read(install + "\\Data\\level.bin") == SetupFixtures::DemoLevel());
+  EXPECT_EQ(ValueOf(ProductKey, "MAIN"), install);
+}
+
+TEST_F(DemoAgain, NoToTheQuestionCancels)
+{
+  WriteScript();
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+  ASSERT_TRUE(run.Started()) << run.StartError();
+  EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDNO), "Demo is installed already. Install it again?");
+  EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK), "The installation was cancelled.");
+  EXPECT_TRUE(run.WaitExit());
+  EXPECT_FALSE(fs::exists(install));
+  EXPECT_TRUE(KeyExists(ProductKey)); // not the run's
 }
 
 } // namespace

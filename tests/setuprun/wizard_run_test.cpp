@@ -26,7 +26,7 @@ TEST_F(DemoInstall, WizardLicenceCloseBoxAndTypedFolder)
 {
   WriteScript("", WizardOptions);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
-  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.Started()) << run.StartError();
   HWND sheet = run.WaitForOtherWindow({}, 20000);
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(run.Text(sheet, 0), "Licence");
@@ -65,7 +65,7 @@ TEST_F(DemoInstall, WizardCancelBeforeTheSetupPageAsksNothing)
 {
   WriteScript("", WizardOptions);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
-  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.Started()) << run.StartError();
   HWND sheet = run.WaitForWindow("Licence", 20000);
   ASSERT_NE(sheet, nullptr);
   run.Press(sheet, IDCANCEL);
