@@ -6,12 +6,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+. bench/release-build.sh
 lines=${1:-100000}
 runs=${2:-5}
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=ON \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build build/release --target preproc_tool >/dev/null
+build_release preproc_tool
 tool=build/release/tests/preproc_tool
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

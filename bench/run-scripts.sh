@@ -9,15 +9,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+. bench/release-build.sh
 runs=${1:-3}
 repeats=${2:-50}
 kvscript=${KVSCRIPT:-}
 if [ -z "$kvscript" ]; then
-  bash tools/install-deps.sh
-  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-  cmake --build build/release --target KvScript >/dev/null
+  build_release KvScript
   kvscript=build/release/scripthost/KvScript
 fi
 
