@@ -18,6 +18,7 @@ namespace
 {
 
 const char Category[] = "KvScripts::ImportZQAnim";
+constexpr CommandRecordBuilder Records(Category);
 /// Characters of the error text that ImportZQAnim returns.
 constexpr int ImportZQAnimTextMaxLength = 5000;
 
@@ -66,8 +67,8 @@ GameValue ImportZQAnim(GameState *state, const GameValue &object, const GameValu
 
 // clang-format off
 const BinaryOperatorRecord BinaryRecords[] = {
-  BinaryOperatorRecord(GameString, "ImportZQAnim", 4, ImportZQAnim, GameObjectData, GameArray, "level",
-                       "[\"filename\",_scale,_invert]", "", "", "", "", "", Category),
+  Records.Binary(GameString, "ImportZQAnim", ImportZQAnim, GameObjectData, GameArray, "level",
+                 "[\"filename\",_scale,_invert]", ""),
 };
 // clang-format on
 

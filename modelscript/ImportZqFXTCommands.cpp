@@ -13,6 +13,7 @@ namespace
 {
 
 const char Category[] = "KvScripts::ImportZqFXT";
+constexpr CommandRecordBuilder Records(Category);
 
 GameValue ImportZqFXT(GameState *, const GameValue &model, const GameValue &file)
 {
@@ -23,11 +24,10 @@ GameValue ImportZqFXT(GameState *, const GameValue &model, const GameValue &file
 
 // clang-format off
 const BinaryOperatorRecord BinaryRecords[] = {
-  BinaryOperatorRecord(GameBool, "importZqFXT", 4, ImportZqFXT, GameLODObject, GameString, "q3m", "name",
-                       "Loads (imports) ZqFXT file into LODObject. It doesn't change internal name of object.",
-                       "q3m=newLODObject;result=q3m importZqFXT \"shape.fxt\";",
-                       "true, if file has been successfully parsed and imported. false, if there was an error.", "", "",
-                       Category),
+  Records.Binary(GameBool, "importZqFXT", ImportZqFXT, GameLODObject, GameString, "q3m", "name",
+                 "Loads (imports) ZqFXT file into LODObject. It doesn't change internal name of object.",
+                 "q3m=newLODObject;result=q3m importZqFXT \"shape.fxt\";",
+                 "true, if file has been successfully parsed and imported. false, if there was an error."),
 };
 // clang-format on
 

@@ -15,7 +15,7 @@ namespace
 {
 
 const char Category[] = "KvScripts::ImportZqTXT";
-constexpr int Priority = 4;
+constexpr CommandRecordBuilder Records(Category);
 
 /// The reason the last importZqTXT failed; empty at start and after a success. One
 /// text for the whole program, on the script thread.
@@ -79,37 +79,30 @@ GameValue GetLastZqTXTImportError(GameState *)
   return GameValue(RString(LastImportError.c_str()));
 }
 
-BinaryOperatorRecord Binary(const char *name, BinaryFunction function, const char *description, const char *example,
-                            const char *exampleResult)
-{
-  return BinaryOperatorRecord(GameBool, name, Priority, function, GameLODObject, GameString, "q3m", "name",
-                              description, example, exampleResult, "", "", Category);
-}
-
 // clang-format off
 const BinaryOperatorRecord BinaryRecords[] = {
-  Binary("importZqTXT", ImportZqTXT,
-         "Loads (imports) ZqTXT file into LODObject. It doesn't change internal name of object.",
-         "q3m=newLODObject;result=q3m importZqTXT \"shape.txt\";",
-         "true, if file has been successfully parsed and imported. false, if there was an error. Use "
-         "getLastZqTXTImportError to get reason of fail."),
-  Binary("exportZqTXT_SG", ExportSG,
-         "Saves (exports) LODObject to ZqTXT file. Sharp edges are exported as smoothgroups. It doesn't change internal "
-         "name of object.",
-         "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
-  Binary("exportZqTXT_Normals", ExportNormals,
-         "Saves (exports) LODObject to ZqTXT file. Each face also contain normal vectors. It doesn't change internal "
-         "name of object.",
-         "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
-  Binary("exportZqTXT_Edges", ExportEdges,
-         "Saves (exports) LODObject to ZqTXT file. Sharp edges are exported as list of edges. It doesn't change "
-         "internal name of object.",
-         "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
+  Records.Binary(GameBool, "importZqTXT", ImportZqTXT, GameLODObject, GameString, "q3m", "name",
+                 "Loads (imports) ZqTXT file into LODObject. It doesn't change internal name of object.",
+                 "q3m=newLODObject;result=q3m importZqTXT \"shape.txt\";",
+                 "true, if file has been successfully parsed and imported. false, if there was an error. Use "
+                 "getLastZqTXTImportError to get reason of fail."),
+  Records.Binary(GameBool, "exportZqTXT_SG", ExportSG, GameLODObject, GameString, "q3m", "name",
+                 "Saves (exports) LODObject to ZqTXT file. Sharp edges are exported as smoothgroups. It doesn't change "
+                 "internal name of object.",
+                 "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
+  Records.Binary(GameBool, "exportZqTXT_Normals", ExportNormals, GameLODObject, GameString, "q3m", "name",
+                 "Saves (exports) LODObject to ZqTXT file. Each face also contain normal vectors. It doesn't change "
+                 "internal name of object.",
+                 "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
+  Records.Binary(GameBool, "exportZqTXT_Edges", ExportEdges, GameLODObject, GameString, "q3m", "name",
+                 "Saves (exports) LODObject to ZqTXT file. Sharp edges are exported as list of edges. It doesn't "
+                 "change internal name of object.",
+                 "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
 };
 
 const NularOperatorRecord NularRecords[] = {
-  NularOperatorRecord(GameString, "getLastZqTXTImportError", GetLastZqTXTImportError,
-                      "Returns error string of last error of importZqTXT.", "", "", "", "", Category),
+  Records.Nular(GameString, "getLastZqTXTImportError", GetLastZqTXTImportError,
+                "Returns error string of last error of importZqTXT."),
 };
 // clang-format on
 

@@ -16,102 +16,97 @@ using namespace LODObjectHandlers;
 
 const char Category[] = "KvScriptLib::LODObjects";
 constexpr int Priority = 4;
-
-BinaryOperatorRecord Binary(const GameType &ret, const char *name, int priority, BinaryFunction function,
-                            const GameType &right, const char *leftName, const char *rightName,
-                            const char *description, const char *example, const char *exampleResult)
-{
-  return BinaryOperatorRecord(ret, name, priority, function, GameLODObject, right, leftName, rightName, description,
-                              example, exampleResult, "", "", Category);
-}
-
-UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction function, const GameType &arg,
-                          const char *argName, const char *description, const char *example,
-                          const char *exampleResult)
-{
-  return UnaryFunctionRecord(ret, name, function, arg, argName, description, example, exampleResult, "", "",
-                             Category);
-}
+constexpr CommandRecordBuilder Records(Category, Priority);
 
 // clang-format off
 const BinaryOperatorRecord BinaryRecords[] = {
-  Binary(GameBool, "loadQ3M", Priority, LoadQ3M, GameString, "LOObject", "String",
-         "Loads file into object", "_object=newLODObject;_result=_object loadQ3M \"example.q3m\"",
-         "true, if load has been successful"),
-  Binary(GameBool, "setActive", Priority, SetActive, GameScalar, "LODObject", "Scalar",
-         "Selects active LOD from LOD array. Scalar is zero based integer number", "_success=_object setActive 5.0",
-         "true, operation was successfull"),
-  Binary(GameBool, "setActiveSpecial", Priority, SetActiveSpecial, GameScalar, "LODObject", "Scalar",
-         "Selects active LOD from LOD array. Scalar one of constants declared in LODObject.inc",
-         "_success=_object setActiveSpecial LOD_VIEW_COMMANDER", "true, operation was successfull"),
-  Binary(GameBool, "setResolution", Priority, SetResolution, GameScalar, "LODObject", "Scalar",
-         "Sets resolution of active level.You can use special constants declared in LODObject.inc",
-         "_success=_object setResolution LOD_VIEW_COMMANDER", "always true, operation was successfull"),
-  Binary(GameObjectData, "getObject", Priority, GetObject, GameScalar, "LODObject", "Scalar",
-         "Returns the level of the given zero based index; nil when there is no such level",
-         "_level=_q3m getObject 0", "ObjectData"),
-  Binary(GameBool, "deleteLevel", Priority, DeleteLevel, GameScalar, "LODObject", "Scalar",
-         "Deletes specified level. After it, levels are reindexed", "while \"_q3m DeleteLevel 0\" {};", "true"),
-  Binary(GameScalar, "findLevel", Priority, FindLevel, GameScalar, "LODObject", "Scalar",
-         "Finds level by resolution. If resolution doesn't exists, finds nearest", "", ""),
-  Binary(GameScalar, "getResolution", Priority, GetResolution, GameScalar, "LODObject", "index",
-         "Gets resolution of object by index", "", ""),
-  Binary(GameScalar, "findLevelSpecial", Priority, FindLevelSpecial, GameScalar, "LODObject", "Scalar",
-         "Finds special level. use LOD_ constants to specify special level", "", ""),
-  Binary(GameLODObject, ":=", 0, Assign, GameLODObject, "LODObject", "LODObject",
-         "Copies content of second object to first object", "this:=_object", ""),
-  Binary(GameLODObject, "as", 5, As, GameString, "LODObject", "String",
-         "Returns clone of object but with another name", "_copy=copyLODObject _object as \"test.q3m\";",
-         "LODObject"),
-  Binary(GameLODObject, "merge", Priority, Merge, GameArray, "LODObject", "[source,addMissing,selection,copyNearest]",
-         "Merges the levels of the source object into the levels of this object of nearest (visual levels) or equal "
-         "resolution. addMissing adds the levels the object lacks first, as copies of the nearest visual level when "
-         "copyNearest is true, else empty; the merged parts are saved in the named selection when one is given",
-         "_q3m merge [_other,true,\"merged\",false]", "LODObject"),
-  Binary(GameBool, "mergeTextures", Priority, MergeTextures, GameString, "LODObject", "_qtxName",
-         "Merges textures on Model using QTX file", "q3m mergeTextures \"p:\\merged.qtx\"",
-         "true, if there at least one texture that has been changed. otherwise false. Returns nil, if an error occurred"),
-  Binary(GameBool, "mergeMaterialsByTextures", Priority, MergeMaterialsByTextures, GameArray, "LODObject",
-         "[_qtxName,_basePath]",
-         "Merges materials on Model using QTX file for textures. It assumes, that name of NO maps or NS map has the same "
-         "as CO/CA map (suffix is excluded). _basePath specifies base path for converting relative path to absolute",
-         "q3m mergeTexturesByMaterials [\"p:\\merged.qtx\",\"P:\\\"]",
-         "true, if there at least one material that has been changed. otherwise false. Returns nil, if an error occurred"),
+  Records.Binary(GameBool, "loadQ3M", LoadQ3M, GameLODObject, GameString, "LOObject", "String",
+                 "Loads file into object", "_object=newLODObject;_result=_object loadQ3M \"example.q3m\"",
+                 "true, if load has been successful"),
+  Records.Binary(GameBool, "setActive", SetActive, GameLODObject, GameScalar, "LODObject", "Scalar",
+                 "Selects active LOD from LOD array. Scalar is zero based integer number",
+                 "_success=_object setActive 5.0",
+                 "true, operation was successfull"),
+  Records.Binary(GameBool, "setActiveSpecial", SetActiveSpecial, GameLODObject, GameScalar, "LODObject", "Scalar",
+                 "Selects active LOD from LOD array. Scalar one of constants declared in LODObject.inc",
+                 "_success=_object setActiveSpecial LOD_VIEW_COMMANDER", "true, operation was successfull"),
+  Records.Binary(GameBool, "setResolution", SetResolution, GameLODObject, GameScalar, "LODObject", "Scalar",
+                 "Sets resolution of active level.You can use special constants declared in LODObject.inc",
+                 "_success=_object setResolution LOD_VIEW_COMMANDER", "always true, operation was successfull"),
+  Records.Binary(GameObjectData, "getObject", GetObject, GameLODObject, GameScalar, "LODObject", "Scalar",
+                 "Returns the level of the given zero based index; nil when there is no such level",
+                 "_level=_q3m getObject 0", "ObjectData"),
+  Records.Binary(GameBool, "deleteLevel", DeleteLevel, GameLODObject, GameScalar, "LODObject", "Scalar",
+                 "Deletes specified level. After it, levels are reindexed", "while \"_q3m DeleteLevel 0\" {};", "true"),
+  Records.Binary(GameScalar, "findLevel", FindLevel, GameLODObject, GameScalar, "LODObject", "Scalar",
+                 "Finds level by resolution. If resolution doesn't exists, finds nearest", "", ""),
+  Records.Binary(GameScalar, "getResolution", GetResolution, GameLODObject, GameScalar, "LODObject", "index",
+                 "Gets resolution of object by index", "", ""),
+  Records.Binary(GameScalar, "findLevelSpecial", FindLevelSpecial, GameLODObject, GameScalar, "LODObject", "Scalar",
+                 "Finds special level. use LOD_ constants to specify special level", "", ""),
+  Records.Binary(GameLODObject, ":=", 0, Assign, GameLODObject, GameLODObject, "LODObject", "LODObject",
+                 "Copies content of second object to first object", "this:=_object", ""),
+  Records.Binary(GameLODObject, "as", 5, As, GameLODObject, GameString, "LODObject", "String",
+                 "Returns clone of object but with another name", "_copy=copyLODObject _object as \"test.q3m\";",
+                 "LODObject"),
+  Records.Binary(GameLODObject, "merge", Merge, GameLODObject, GameArray, "LODObject",
+                 "[source,addMissing,selection,copyNearest]",
+                 "Merges the levels of the source object into the levels of this object of nearest (visual levels) or "
+                 "equal resolution. addMissing adds the levels the object lacks first, as copies of the nearest visual "
+                 "level when copyNearest is true, else empty; the merged parts are saved in the named selection when "
+                 "one is given",
+                 "_q3m merge [_other,true,\"merged\",false]", "LODObject"),
+  Records.Binary(GameBool, "mergeTextures", MergeTextures, GameLODObject, GameString, "LODObject", "_qtxName",
+                 "Merges textures on Model using QTX file", "q3m mergeTextures \"p:\\merged.qtx\"",
+                 "true, if there at least one texture that has been changed. otherwise false. Returns nil, if an error "
+                 "occurred"),
+  Records.Binary(GameBool, "mergeMaterialsByTextures", MergeMaterialsByTextures, GameLODObject, GameArray, "LODObject",
+                 "[_qtxName,_basePath]",
+                 "Merges materials on Model using QTX file for textures. It assumes, that name of NO maps or NS map "
+                 "has the same as CO/CA map (suffix is excluded). _basePath specifies base path for converting "
+                 "relative path to absolute",
+                 "q3m mergeTexturesByMaterials [\"p:\\merged.qtx\",\"P:\\\"]",
+                 "true, if there at least one material that has been changed. otherwise false. Returns nil, if an "
+                 "error occurred"),
 };
 
 const UnaryFunctionRecord UnaryRecords[] = {
-  Unary(GameLODObject, "copyLODObject", CopyLODObject, GameLODObject, "LODObject",
-        "Creates new LODObject as copy of referenced object", "_copy=copyLODObject _object", "copy of object created"),
-  Unary(GameLODObject, "+", CopyLODObject, GameLODObject, "LODObject",
-        "Creates new LODObject as copy of referenced object", "_copy=copyLODObject _object", "copy of object created"),
-  Unary(GameScalar, "activeLevel", ActiveLevel, GameLODObject, "object", "Gets index  of active level",
-        "_level=activeLevel _object", "1.0"),
-  Unary(GameScalar, "activeResolution", ActiveResolution, GameLODObject, "LODObject",
-        "Gets resolution (or special level id)  of active level",
-        "_level=activeResolution _object; if (_level==LOD_VIEW_CARGO_GEOMETRY) echo \"cargo\"", ""),
-  Unary(GameString, "onProgressEvent", OnProgressEvent, GameString, "Code", "Sets function to display progress status",
-        "onProgressEvent {echo (\"progress\"+str(_x*100)+\"%\");}", "Nothing"),
-  Unary(GameArray, "getObjects", GetObjects, GameLODObject, "LODObject", "Returns an array of objects in LODObject",
-        "{echo (NFaces _x)} forEach getObjects _q3m", "Array"),
-  Unary(GameArray, "getResolutions", GetResolutions, GameLODObject, "LODObject",
-        "Returns an array of the resolutions of all levels, in level order", "_resolutions=getResolutions _q3m",
-        "Array"),
-  Unary(GameObjectData, "getActiveObject", GetActiveObject, GameLODObject, "LODObject", "Returns active object",
-        "_object=getActiveObject _q3m;", "ObjectData"),
-  Unary(GameObjectData, "addLevel", AddLevel, GameLODObject, "LODObject",
-        "Creates new level and returns it. Added level becomes active", "_object=AddLevel _q3m;", "ObjectData"),
-  Unary(GameScalar, "count", Count, GameLODObject, "LODObject", "Returns number of levels in object", "", ""),
-  Unary(GameBool, "save", Save, GameLODObject, "LODObject",
-        "Saves object into the disk. It used assigned file name. To specify new filename, use as operator",
-        "save (_object as \"test.q3m\");", "true means no error"),
-  Unary(GameString, "nameOf", NameOf, GameLODObject, "obj", "Return full name of object", "nameOf _q3m", ""),
+  Records.Unary(GameLODObject, "copyLODObject", CopyLODObject, GameLODObject, "LODObject",
+                "Creates new LODObject as copy of referenced object", "_copy=copyLODObject _object",
+                "copy of object created"),
+  Records.Unary(GameLODObject, "+", CopyLODObject, GameLODObject, "LODObject",
+                "Creates new LODObject as copy of referenced object", "_copy=copyLODObject _object",
+                "copy of object created"),
+  Records.Unary(GameScalar, "activeLevel", ActiveLevel, GameLODObject, "object", "Gets index  of active level",
+                "_level=activeLevel _object", "1.0"),
+  Records.Unary(GameScalar, "activeResolution", ActiveResolution, GameLODObject, "LODObject",
+                "Gets resolution (or special level id)  of active level",
+                "_level=activeResolution _object; if (_level==LOD_VIEW_CARGO_GEOMETRY) echo \"cargo\"", ""),
+  Records.Unary(GameString, "onProgressEvent", OnProgressEvent, GameString, "Code",
+                "Sets function to display progress status",
+                "onProgressEvent {echo (\"progress\"+str(_x*100)+\"%\");}", "Nothing"),
+  Records.Unary(GameArray, "getObjects", GetObjects, GameLODObject, "LODObject",
+                "Returns an array of objects in LODObject",
+                "{echo (NFaces _x)} forEach getObjects _q3m", "Array"),
+  Records.Unary(GameArray, "getResolutions", GetResolutions, GameLODObject, "LODObject",
+                "Returns an array of the resolutions of all levels, in level order", "_resolutions=getResolutions _q3m",
+                "Array"),
+  Records.Unary(GameObjectData, "getActiveObject", GetActiveObject, GameLODObject, "LODObject", "Returns active object",
+                "_object=getActiveObject _q3m;", "ObjectData"),
+  Records.Unary(GameObjectData, "addLevel", AddLevel, GameLODObject, "LODObject",
+                "Creates new level and returns it. Added level becomes active", "_object=AddLevel _q3m;", "ObjectData"),
+  Records.Unary(GameScalar, "count", Count, GameLODObject, "LODObject", "Returns number of levels in object", "", ""),
+  Records.Unary(GameBool, "save", Save, GameLODObject, "LODObject",
+                "Saves object into the disk. It used assigned file name. To specify new filename, use as operator",
+                "save (_object as \"test.q3m\");", "true means no error"),
+  Records.Unary(GameString, "nameOf", NameOf, GameLODObject, "obj", "Return full name of object", "nameOf _q3m", ""),
 };
 
 const NularOperatorRecord NularRecords[] = {
-  NularOperatorRecord(GameLODObject, "newLODObject", NewLODObject,
-                      "Creates new empty object. Best usage is assign result to the variable. New object is shared "
-                      "between variables.",
-                      "_object = newLODObject", "", "", "", Category),
+  Records.Nular(GameLODObject, "newLODObject", NewLODObject,
+                "Creates new empty object. Best usage is assign result to the variable. New object is shared "
+                "between variables.",
+                "_object = newLODObject"),
 };
 // clang-format on
 } // namespace

@@ -65,3 +65,40 @@ NularOperatorRecord::NularOperatorRecord(const GameType &retType, const RString 
     _changed(changed), _category(category)
 {
 }
+
+BinaryOperatorRecord CommandRecordBuilder::Binary(const GameType &ret, const char *name, int priority,
+                                                  BinaryFunction function, const GameType &left,
+                                                  const GameType &right, const char *leftName,
+                                                  const char *rightName, const char *description,
+                                                  const char *example, const char *exampleResult,
+                                                  const char *since) const
+{
+  return BinaryOperatorRecord(ret, name, priority, function, left, right, leftName, rightName, description, example,
+                              exampleResult, since, "", _category);
+}
+
+BinaryOperatorRecord CommandRecordBuilder::Binary(const GameType &ret, const char *name, BinaryFunction function,
+                                                  const GameType &left, const GameType &right,
+                                                  const char *leftName, const char *rightName,
+                                                  const char *description, const char *example,
+                                                  const char *exampleResult, const char *since) const
+{
+  return Binary(ret, name, _priority, function, left, right, leftName, rightName, description, example,
+                exampleResult, since);
+}
+
+UnaryFunctionRecord CommandRecordBuilder::Unary(const GameType &ret, const char *name, UnaryFunction function,
+                                                const GameType &arg, const char *argName,
+                                                const char *description, const char *example,
+                                                const char *exampleResult, const char *since) const
+{
+  return UnaryFunctionRecord(ret, name, function, arg, argName, description, example, exampleResult, since, "",
+                             _category);
+}
+
+NularOperatorRecord CommandRecordBuilder::Nular(const GameType &ret, const char *name, NularFunction function,
+                                                const char *description, const char *example,
+                                                const char *exampleResult, const char *since) const
+{
+  return NularOperatorRecord(ret, name, function, description, example, exampleResult, since, "", _category);
+}

@@ -156,6 +156,38 @@ public:
   NularOperatorRecord &operator=(const NularOperatorRecord &src) = default;
 };
 
+/// Builds the records of one command library: every record carries the library's
+/// category, and a binary operator binds with the library's priority unless the record
+/// gives one of its own. A library keeps one constant builder and its tables of records.
+class CommandRecordBuilder
+{
+public:
+  const char *_category;
+  int _priority;
+
+  constexpr explicit CommandRecordBuilder(const char *category, int priority = 4)
+    : _category(category), _priority(priority)
+  {
+  }
+
+  /// A binary operator with a priority of its own.
+  BinaryOperatorRecord Binary(const GameType &ret, const char *name, int priority, BinaryFunction function,
+                              const GameType &left, const GameType &right, const char *leftName,
+                              const char *rightName, const char *description, const char *example = "",
+                              const char *exampleResult = "", const char *since = "") const;
+  /// A binary operator with the library's priority.
+  BinaryOperatorRecord Binary(const GameType &ret, const char *name, BinaryFunction function, const GameType &left,
+                              const GameType &right, const char *leftName, const char *rightName,
+                              const char *description, const char *example = "", const char *exampleResult = "",
+                              const char *since = "") const;
+  UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction function, const GameType &arg,
+                            const char *argName, const char *description, const char *example = "",
+                            const char *exampleResult = "", const char *since = "") const;
+  NularOperatorRecord Nular(const GameType &ret, const char *name, NularFunction function,
+                            const char *description, const char *example = "", const char *exampleResult = "",
+                            const char *since = "") const;
+};
+
 // Texts and handler references: arrays may move records bytewise.
 LIB_RELOCATABLE(BinaryOperatorRecord);
 LIB_RELOCATABLE(UnaryFunctionRecord);

@@ -16,6 +16,7 @@ namespace
 using namespace StreamHandlers;
 
 const char Category[] = "KvScript:IOStream";
+constexpr CommandRecordBuilder Records(Category);
 
 // The operand array holds exactly the given types, compared exactly; else TYPE.
 bool CheckItems(GameState *state, const char *command, const GameValue &operand, const GameType &first,
@@ -112,176 +113,157 @@ GameValue ShellCmdOpenPipe(GameState *, const GameValue &operand)
   return Open([&](GdIOStream &s) { return OpenPipeStreams(s, command); });
 }
 
-UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction function, const GameType &arg,
-                          const char *argName, const char *description, const char *example,
-                          const char *exampleResult)
-{
-  return UnaryFunctionRecord(ret, name, function, arg, argName, description, example, exampleResult, "", "",
-                             Category);
-}
-
-BinaryOperatorRecord Binary(const GameType &ret, const char *name, BinaryFunction function, const GameType &left,
-                            const GameType &right, const char *leftName, const char *rightName,
-                            const char *description, const char *example, const char *exampleResult, int priority = 4)
-{
-  return BinaryOperatorRecord(ret, name, priority, function, left, right, leftName, rightName, description, example,
-                              exampleResult, "", "", Category);
-}
-
-NularOperatorRecord Nular(const GameType &ret, const char *name, NularFunction function, const char *description,
-                          const char *example, const char *exampleResult)
-{
-  return NularOperatorRecord(ret, name, function, description, example, exampleResult, "", "", Category);
-}
-
 // clang-format off
 const UnaryFunctionRecord UnaryRecords[] = {
-  Unary(GameIOStream, "openFile", OpenFile, GameArray, "[filename,mode]",
-        "Opens a file as a stream. Modes: 0 - the file must exist, no data access; 1 - read an existing file; "
-        "2 - create the file (or empty it) for writing; 3 - read and write an existing file; 4 - read and write, "
-        "the file is created when missing. Reading and writing share one file position. Returns nil when the file "
-        "cannot be opened.",
-        "_f = openFile [\"data.txt\", 1]", "data.txt"),
-  Unary(GameIOStream, "openNetworkStream", OpenNetworkStream, GameArray, "[\"server:port\",timeout]",
-        "Connects to a TCP server (IPv4). Each wait for the connection is limited to timeout milliseconds "
-        "(0: no limit). Returns nil when no connection can be made.",
-        "openNetworkStream [\"127.0.0.1:8080\", 5000]", "connection:127.0.0.1:8080"),
-  Unary(GameIOStream, "openNetworkServer", OpenNetworkServer, GameArray, "[port,timeout]",
-        "Listens on a TCP port and accepts one connection, waiting at most timeout milliseconds for it "
-        "(0: only a connection that already waits). Returns nil when no connection comes.",
-        "openNetworkServer [8080, 10000]", "connection:localhost"),
-  Unary(GameIOStream, "openMemoryStream", OpenMemoryStream, GameString, "text",
-        "A stream that reads the text; what is written to it collects in memory (see getBuffer).",
-        "openMemoryStream \"1 2 3\"", "MemoryStream"),
-  Unary(GameIOStream, "openHybridStream", OpenHybridStream, GameArray, "[input,output]",
-        "A stream that reads from the input of the first stream and writes to the output of the second.",
-        "openHybridStream [openFile [\"in.txt\", 1], openStandardIO]", ""),
-  Unary(GameIOStream, "eatWS", EatWS, GameIOStream, "stream",
-        "Skips white space (blanks, tabs, line ends) at the read position. Returns the stream.",
-        "eatWS _f", ""),
-  Unary(GameIOStream, "eatWSEOL", EatWSEOL, GameIOStream, "stream",
-        "Skips white space up to the end of the line: the line end stays, tested, so that ignore 0 drops it. "
-        "Returns the stream.",
-        "eatWSEOL _f", ""),
-  Unary(GameBool, "testNumber", TestNumber, GameIOStream, "stream",
-        "Tests whether a number (with a sign, decimals and an exponent) is at the read position, without "
-        "reading it; get 0 then returns it.",
-        "if (testNumber _f) then {_n = val (_f get 0)}", "true"),
-  Unary(GameBool, "testNumberInt", TestNumberInt, GameIOStream, "stream",
-        "Tests whether an integer (with a sign) is at the read position, without reading it; get 0 then "
-        "returns it.",
-        "testNumberInt _f", "true"),
-  Unary(GameBool, "testIdentifier", TestIdentifier, GameIOStream, "stream",
-        "Tests whether an identifier (a letter or _, then letters, digits and _) is at the read position, "
-        "without reading it; get 0 then returns it.",
-        "testIdentifier _f", "true"),
-  Unary(GameArray, "getXMLTag", GetXMLTag, GameIOStream, "stream",
-        "Reads the XML tag at the read position: [name, attribute, value, ...]. A closing tag gives a name "
-        "beginning with /. Nil, and nothing read, when no whole tag is there.",
-        "getXMLTag _f", "[\"object\",\"name\",\"house\"]"),
-  Unary(GameBool, "eof", Eof, GameIOStream, "stream",
-        "Whether reading reached the end of the input. Characters already tested may still be there for get.",
-        "while {!eof _f} do {_l = getLine _f}", "false"),
-  Unary(GameBool, "!", Failed, GameIOStream, "stream",
-        "Whether the input failed with an error other than its end.", "! _f", "false"),
-  Unary(GameBool, "deleteFile", DeleteFileNamed, GameString, "file", "Deletes a file. True when it was deleted.",
-        "deleteFile \"old.txt\"", "true"),
-  Unary(GameString, "backupFile", BackupFile, GameString, "file",
-        "Renames the file to its name followed by .bak, replacing an older backup. Returns the backup's name "
-        "(also when there was no file to back up), or an empty text when the file is read-only or cannot be "
-        "moved.",
-        "if (backupFile _name != \"\") then {_obj save _name}", "house.q3m.bak"),
-  Unary(GameBool, "createFolder", CreateFolder, GameString, "folder",
-        "Creates a folder; its parent must exist. True when it was created.", "createFolder \"out\"", "true"),
-  Unary(GameBool, "createFolderEx", CreateFolderEx, GameString, "folder",
-        "Creates the folder and every missing folder above it. Always true.",
-        "createFolderEx \"out\\models\\ca\"", "true"),
-  Unary(GameScalar, "shellCmd", ShellCmd, GameString, "commandLine",
-        "Runs a program (the first word of the command line; quote a path with blanks) without a shell and "
-        "waits for it. Returns its exit code, or -1 when it cannot be started.",
-        "shellCmd \"convert.exe in.tga out.paa\"", "0"),
-  Unary(GameScalar, "shellCmdNoWait", ShellCmdNoWait, GameString, "commandLine",
-        "Starts a program without a shell and returns at once: 0, or -1 when it cannot be started.",
-        "shellCmdNoWait \"viewer.exe house.q3m\"", "0"),
-  Unary(GameIOStream, "shellCmdOpenPipe", ShellCmdOpenPipe, GameString, "commandLine",
-        "Starts a program without a shell; the stream reads what the program writes to its standard output "
-        "and writes to its standard input.",
-        "shellCmdOpenPipe \"sort.exe\"", "PipeTo:sort.exe"),
-  Unary(GameString, "getLine", GetLine, GameIOStream, "stream",
-        "Reads one line and returns it without its line end (CR LF or LF).", "_line = getLine _f", "first line"),
-  Unary(GameString, "getBuffer", GetBuffer, GameIOStream, "stream",
-        "What was written to a memory stream; nil for other streams.",
-        "getBuffer ((openMemoryStream \"\") << \"abc\")", "abc"),
-  Unary(GameScalar, "tellInput", TellInput, GameIOStream, "stream",
-        "The position of the input; -1 when the stream has none.", "tellInput _f", "0"),
-  Unary(GameScalar, "tellOuput", TellOutput, GameIOStream, "stream",
-        "The position of the output; -1 when the stream has none.", "tellOuput _f", "0"),
-  Unary(GameScalar, "fileSize", FileSize, GameIOStream, "stream",
-        "The size of a file stream; the position stays where it was.", "fileSize _f", "1024"),
-  Unary(GameBool, "SetCD", SetCD, GameString, "folder",
-        "Makes the folder the current one. True when it could.", "SetCD \"c:\\work\"", "true"),
+  Records.Unary(GameIOStream, "openFile", OpenFile, GameArray, "[filename,mode]",
+                "Opens a file as a stream. Modes: 0 - the file must exist, no data access; 1 - read an existing file; "
+                "2 - create the file (or empty it) for writing; 3 - read and write an existing file; 4 - read and "
+                "write, the file is created when missing. Reading and writing share one file position. Returns nil "
+                "when the file cannot be opened.",
+                "_f = openFile [\"data.txt\", 1]", "data.txt"),
+  Records.Unary(GameIOStream, "openNetworkStream", OpenNetworkStream, GameArray, "[\"server:port\",timeout]",
+                "Connects to a TCP server (IPv4). Each wait for the connection is limited to timeout milliseconds "
+                "(0: no limit). Returns nil when no connection can be made.",
+                "openNetworkStream [\"127.0.0.1:8080\", 5000]", "connection:127.0.0.1:8080"),
+  Records.Unary(GameIOStream, "openNetworkServer", OpenNetworkServer, GameArray, "[port,timeout]",
+                "Listens on a TCP port and accepts one connection, waiting at most timeout milliseconds for it "
+                "(0: only a connection that already waits). Returns nil when no connection comes.",
+                "openNetworkServer [8080, 10000]", "connection:localhost"),
+  Records.Unary(GameIOStream, "openMemoryStream", OpenMemoryStream, GameString, "text",
+                "A stream that reads the text; what is written to it collects in memory (see getBuffer).",
+                "openMemoryStream \"1 2 3\"", "MemoryStream"),
+  Records.Unary(GameIOStream, "openHybridStream", OpenHybridStream, GameArray, "[input,output]",
+                "A stream that reads from the input of the first stream and writes to the output of the second.",
+                "openHybridStream [openFile [\"in.txt\", 1], openStandardIO]", ""),
+  Records.Unary(GameIOStream, "eatWS", EatWS, GameIOStream, "stream",
+                "Skips white space (blanks, tabs, line ends) at the read position. Returns the stream.",
+                "eatWS _f", ""),
+  Records.Unary(GameIOStream, "eatWSEOL", EatWSEOL, GameIOStream, "stream",
+                "Skips white space up to the end of the line: the line end stays, tested, so that ignore 0 drops it. "
+                "Returns the stream.",
+                "eatWSEOL _f", ""),
+  Records.Unary(GameBool, "testNumber", TestNumber, GameIOStream, "stream",
+                "Tests whether a number (with a sign, decimals and an exponent) is at the read position, without "
+                "reading it; get 0 then returns it.",
+                "if (testNumber _f) then {_n = val (_f get 0)}", "true"),
+  Records.Unary(GameBool, "testNumberInt", TestNumberInt, GameIOStream, "stream",
+                "Tests whether an integer (with a sign) is at the read position, without reading it; get 0 then "
+                "returns it.",
+                "testNumberInt _f", "true"),
+  Records.Unary(GameBool, "testIdentifier", TestIdentifier, GameIOStream, "stream",
+                "Tests whether an identifier (a letter or _, then letters, digits and _) is at the read position, "
+                "without reading it; get 0 then returns it.",
+                "testIdentifier _f", "true"),
+  Records.Unary(GameArray, "getXMLTag", GetXMLTag, GameIOStream, "stream",
+                "Reads the XML tag at the read position: [name, attribute, value, ...]. A closing tag gives a name "
+                "beginning with /. Nil, and nothing read, when no whole tag is there.",
+                "getXMLTag _f", "[\"object\",\"name\",\"house\"]"),
+  Records.Unary(GameBool, "eof", Eof, GameIOStream, "stream",
+                "Whether reading reached the end of the input. Characters already tested may still be there for get.",
+                "while {!eof _f} do {_l = getLine _f}", "false"),
+  Records.Unary(GameBool, "!", Failed, GameIOStream, "stream",
+                "Whether the input failed with an error other than its end.", "! _f", "false"),
+  Records.Unary(GameBool, "deleteFile", DeleteFileNamed, GameString, "file",
+                "Deletes a file. True when it was deleted.",
+                "deleteFile \"old.txt\"", "true"),
+  Records.Unary(GameString, "backupFile", BackupFile, GameString, "file",
+                "Renames the file to its name followed by .bak, replacing an older backup. Returns the backup's name "
+                "(also when there was no file to back up), or an empty text when the file is read-only or cannot be "
+                "moved.",
+                "if (backupFile _name != \"\") then {_obj save _name}", "house.q3m.bak"),
+  Records.Unary(GameBool, "createFolder", CreateFolder, GameString, "folder",
+                "Creates a folder; its parent must exist. True when it was created.", "createFolder \"out\"", "true"),
+  Records.Unary(GameBool, "createFolderEx", CreateFolderEx, GameString, "folder",
+                "Creates the folder and every missing folder above it. Always true.",
+                "createFolderEx \"out\\models\\ca\"", "true"),
+  Records.Unary(GameScalar, "shellCmd", ShellCmd, GameString, "commandLine",
+                "Runs a program (the first word of the command line; quote a path with blanks) without a shell and "
+                "waits for it. Returns its exit code, or -1 when it cannot be started.",
+                "shellCmd \"convert.exe in.tga out.paa\"", "0"),
+  Records.Unary(GameScalar, "shellCmdNoWait", ShellCmdNoWait, GameString, "commandLine",
+                "Starts a program without a shell and returns at once: 0, or -1 when it cannot be started.",
+                "shellCmdNoWait \"viewer.exe house.q3m\"", "0"),
+  Records.Unary(GameIOStream, "shellCmdOpenPipe", ShellCmdOpenPipe, GameString, "commandLine",
+                "Starts a program without a shell; the stream reads what the program writes to its standard output "
+                "and writes to its standard input.",
+                "shellCmdOpenPipe \"sort.exe\"", "PipeTo:sort.exe"),
+  Records.Unary(GameString, "getLine", GetLine, GameIOStream, "stream",
+                "Reads one line and returns it without its line end (CR LF or LF).", "_line = getLine _f",
+                "first line"),
+  Records.Unary(GameString, "getBuffer", GetBuffer, GameIOStream, "stream",
+                "What was written to a memory stream; nil for other streams.",
+                "getBuffer ((openMemoryStream \"\") << \"abc\")", "abc"),
+  Records.Unary(GameScalar, "tellInput", TellInput, GameIOStream, "stream",
+                "The position of the input; -1 when the stream has none.", "tellInput _f", "0"),
+  Records.Unary(GameScalar, "tellOuput", TellOutput, GameIOStream, "stream",
+                "The position of the output; -1 when the stream has none.", "tellOuput _f", "0"),
+  Records.Unary(GameScalar, "fileSize", FileSize, GameIOStream, "stream",
+                "The size of a file stream; the position stays where it was.", "fileSize _f", "1024"),
+  Records.Unary(GameBool, "SetCD", SetCD, GameString, "folder",
+                "Makes the folder the current one. True when it could.", "SetCD \"c:\\work\"", "true"),
 };
 
 const NularOperatorRecord NularRecords[] = {
-  Nular(GameIOStream, "openStandardIO", OpenStandardIO,
-        "The console: reads the standard input and writes the standard output.", "openStandardIO", "Standard"),
-  Nular(GameIOStream, "openErrorIO", OpenErrorIO,
-        "The console: reads the standard input and writes the error output.", "openErrorIO", "Standard+Error"),
-  Nular(GameString, "eoln", Eoln, "The line end: carriage return and line feed.", "_f << \"line\" << eoln",
-        "\"\\r\\n\""),
-  Nular(GameString, "homeFolder", HomeFolder, "The folder of the program file, ending with a backslash.",
-        "homeFolder", "c:\\tools\\"),
-  Nular(GameString, "hostingApp", HostingApp, "The full path of the program file.", "hostingApp",
-        "c:\\tools\\KvScript.exe"),
-  Nular(GameString, "GetCD", GetCD, "The current folder.", "GetCD", "c:\\work"),
+  Records.Nular(GameIOStream, "openStandardIO", OpenStandardIO,
+                "The console: reads the standard input and writes the standard output.", "openStandardIO", "Standard"),
+  Records.Nular(GameIOStream, "openErrorIO", OpenErrorIO,
+                "The console: reads the standard input and writes the error output.", "openErrorIO", "Standard+Error"),
+  Records.Nular(GameString, "eoln", Eoln, "The line end: carriage return and line feed.", "_f << \"line\" << eoln",
+                "\"\\r\\n\""),
+  Records.Nular(GameString, "homeFolder", HomeFolder, "The folder of the program file, ending with a backslash.",
+                "homeFolder", "c:\\tools\\"),
+  Records.Nular(GameString, "hostingApp", HostingApp, "The full path of the program file.", "hostingApp",
+                "c:\\tools\\KvScript.exe"),
+  Records.Nular(GameString, "GetCD", GetCD, "The current folder.", "GetCD", "c:\\work"),
 };
 
 const BinaryOperatorRecord BinaryRecords[] = {
-  Binary(GameIOStream, "<<", Write, GameIOStream, GameString, "stream", "text",
-         "Writes the text to the stream as it stands (no line-end conversion). Returns the stream, so writes "
-         "chain.",
-         "_f << \"x = \" << str _x << eoln", ""),
-  Binary(GameString, "inForm", NumberInForm, GameScalar, GameString, "number", "format",
-         "Formats a number. The format is what follows the % of a printf conversion, without its "
-         "conversion letter: flags, a width and a precision (\"10.3\": width 10, 3 decimals).",
-         "3.15 inForm \"10.3\"", "\"     3.150\"", 5),
-  Binary(GameString, "inForm", TextInForm, GameString, GameString, "text", "format",
-         "Formats a text. The format is what follows the % of a printf conversion, without its "
-         "conversion letter: flags, a width and a precision (\"-10.3\": at most 3 characters, left-aligned in "
-         "10).",
-         "\"Ahoj\" inForm \"-10.3\"", "\"Aho       \"", 5),
-  Binary(GameBool, "exploreFor", ExploreFor, GameIOStream, GameString, "stream", "pattern",
-         "Tests whether the regular expression matches at the read position, without reading; get 0 then "
-         "returns the match. For the syntax of patterns see the documentation of regular expressions.",
-         "_f exploreFor \"[a-z]+\"", "true"),
-  Binary(GameBool, "skipUntil", SkipUntil, GameIOStream, GameString, "stream", "text",
-         "Skips to the text (a literal text, not a pattern), which is then tested: ignore 0 drops it. When the "
-         "text does not come, nothing is skipped. Returns the stream. For the syntax of patterns see the documentation of regular expressions.",
-         "_f skipUntil \"<body\"", ""),
-  Binary(GameString, "get", Get, GameIOStream, GameScalar, "stream", "count",
-         "Reads count characters; 0 reads what the last test covered, -1 all of that but the last character.",
-         "_f get 0", "123"),
-  Binary(GameIOStream, "ignore", Ignore, GameIOStream, GameScalar, "stream", "count",
-         "Drops count characters; 0 drops what the last test covered. Returns the stream.", "_f ignore 0", ""),
-  Binary(GameBool, "testXMLTag", TestXMLTag, GameIOStream, GameString, "stream", "tag",
-         "Tests for an XML tag of that name at the read position: 2 for a single tag (<name .../>), 1 for an "
-         "open tag, 0 for none. A name beginning with / tests for the closing tag (1 or 0).",
-         "_f testXMLTag \"object\"", "1"),
-  Binary(GameBool, "copyFileTo", CopyFileTo, GameString, GameString, "source", "target",
-         "Copies a file to a new file. False when the target exists (it stays as it was) or the copy fails.",
-         "\"a.txt\" copyFileTo \"b.txt\"", "true"),
-  Binary(GameBool, "shell", Shell, GameString, GameString, "file", "verb",
-         "Hands a file or URL to the program the system has for it, with a verb (\"open\", \"edit\"; an "
-         "empty text: the default one). True when it was started.",
-         "\"readme.txt\" shell \"open\"", "true"),
-  Binary(GameNothing, "seekOutput", SeekOutput, GameIOStream, GameScalar, "stream", "position",
-         "Moves the output position (from the start).", "_f seekOutput 0", ""),
-  Binary(GameNothing, "seekInput", SeekInput, GameIOStream, GameScalar, "stream", "position",
-         "Moves the input position (from the start). Characters already tested still come first.",
-         "_f seekInput 0", ""),
-  Binary(GameBool, "renameFileTo", RenameFileTo, GameString, GameString, "old", "new",
-         "Renames a file. False when it cannot (a file of the new name exists, say).",
-         "\"a.txt\" renameFileTo \"b.txt\"", "true"),
+  Records.Binary(GameIOStream, "<<", Write, GameIOStream, GameString, "stream", "text",
+                 "Writes the text to the stream as it stands (no line-end conversion). Returns the stream, so writes "
+                 "chain.",
+                 "_f << \"x = \" << str _x << eoln", ""),
+  Records.Binary(GameString, "inForm", 5, NumberInForm, GameScalar, GameString, "number", "format",
+                 "Formats a number. The format is what follows the % of a printf conversion, without its "
+                 "conversion letter: flags, a width and a precision (\"10.3\": width 10, 3 decimals).",
+                 "3.15 inForm \"10.3\"", "\"     3.150\""),
+  Records.Binary(GameString, "inForm", 5, TextInForm, GameString, GameString, "text", "format",
+                 "Formats a text. The format is what follows the % of a printf conversion, without its "
+                 "conversion letter: flags, a width and a precision (\"-10.3\": at most 3 characters, left-aligned in "
+                 "10).",
+                 "\"Ahoj\" inForm \"-10.3\"", "\"Aho       \""),
+  Records.Binary(GameBool, "exploreFor", ExploreFor, GameIOStream, GameString, "stream", "pattern",
+                 "Tests whether the regular expression matches at the read position, without reading; get 0 then "
+                 "returns the match. For the syntax of patterns see the documentation of regular expressions.",
+                 "_f exploreFor \"[a-z]+\"", "true"),
+  Records.Binary(GameBool, "skipUntil", SkipUntil, GameIOStream, GameString, "stream", "text",
+                 "Skips to the text (a literal text, not a pattern), which is then tested: ignore 0 drops it. When the "
+                 "text does not come, nothing is skipped. Returns the stream. For the syntax of patterns see the "
+                 "documentation of regular expressions.",
+                 "_f skipUntil \"<body\"", ""),
+  Records.Binary(GameString, "get", Get, GameIOStream, GameScalar, "stream", "count",
+                 "Reads count characters; 0 reads what the last test covered, -1 all of that but the last character.",
+                 "_f get 0", "123"),
+  Records.Binary(GameIOStream, "ignore", Ignore, GameIOStream, GameScalar, "stream", "count",
+                 "Drops count characters; 0 drops what the last test covered. Returns the stream.", "_f ignore 0", ""),
+  Records.Binary(GameBool, "testXMLTag", TestXMLTag, GameIOStream, GameString, "stream", "tag",
+                 "Tests for an XML tag of that name at the read position: 2 for a single tag (<name .../>), 1 for an "
+                 "open tag, 0 for none. A name beginning with / tests for the closing tag (1 or 0).",
+                 "_f testXMLTag \"object\"", "1"),
+  Records.Binary(GameBool, "copyFileTo", CopyFileTo, GameString, GameString, "source", "target",
+                 "Copies a file to a new file. False when the target exists (it stays as it was) or the copy fails.",
+                 "\"a.txt\" copyFileTo \"b.txt\"", "true"),
+  Records.Binary(GameBool, "shell", Shell, GameString, GameString, "file", "verb",
+                 "Hands a file or URL to the program the system has for it, with a verb (\"open\", \"edit\"; an "
+                 "empty text: the default one). True when it was started.",
+                 "\"readme.txt\" shell \"open\"", "true"),
+  Records.Binary(GameNothing, "seekOutput", SeekOutput, GameIOStream, GameScalar, "stream", "position",
+                 "Moves the output position (from the start).", "_f seekOutput 0", ""),
+  Records.Binary(GameNothing, "seekInput", SeekInput, GameIOStream, GameScalar, "stream", "position",
+                 "Moves the input position (from the start). Characters already tested still come first.",
+                 "_f seekInput 0", ""),
+  Records.Binary(GameBool, "renameFileTo", RenameFileTo, GameString, GameString, "old", "new",
+                 "Renames a file. False when it cannot (a file of the new name exists, say).",
+                 "\"a.txt\" renameFileTo \"b.txt\"", "true"),
 };
 // clang-format on
 

@@ -16,95 +16,81 @@ using namespace StringsHandlers;
 
 const char StringsCategory[] = "StringsArrays";
 const char PreprocCategory[] = "PreprocCmd";
-
-BinaryOperatorRecord Binary(const char *category, const GameType &ret, const char *name, int priority,
-                            BinaryFunction function, const GameType &left, const GameType &right, const char *leftName,
-                            const char *rightName, const char *description, const char *example = "",
-                            const char *exampleResult = "")
-{
-  return BinaryOperatorRecord(ret, name, priority, function, left, right, leftName, rightName, description, example,
-                              exampleResult, "", "", category);
-}
-
-UnaryFunctionRecord Unary(const char *category, const GameType &ret, const char *name, UnaryFunction function,
-                          const GameType &arg, const char *argName, const char *description, const char *example = "",
-                          const char *exampleResult = "")
-{
-  return UnaryFunctionRecord(ret, name, function, arg, argName, description, example, exampleResult, "", "",
-                             category);
-}
+constexpr CommandRecordBuilder Strings(StringsCategory);
+constexpr CommandRecordBuilder Preproc(PreprocCategory);
 
 // clang-format off
 const BinaryOperatorRecord StringsBinary[] = {
-  Binary(StringsCategory, GameAny, "@", 9, ArrayAt, GameArray, GameScalar, "array", "index",
-         "The element at the index; a negative index counts from the end (-1 is the last). Nil out of range.",
-         "[1,2,3] @ -1", "3"),
-  Binary(StringsCategory, GameString, "@", 9, StringAt, GameString, GameScalar, "string", "index",
-         "The character at the index as a string; a negative index counts from the end. Empty out of range.",
-         "\"Hello\" @ 1", "\"e\""),
-  Binary(StringsCategory, GameArray, "@", 9, ArraySlice, GameArray, GameArray, "array", "[from] or [from,to]",
-         "The elements from \"from\" up to, not including, \"to\" (the end when missing). Negative \"from\" counts "
-         "from the end; a negative \"to\" is a count of elements from \"from\".",
-         "[\"a\",\"b\",true,3,8] @ [1,-3]", "[\"b\",true,3]"),
-  Binary(StringsCategory, GameString, "@", 9, StringSlice, GameString, GameArray, "string", "[from] or [from,to]",
-         "The characters from \"from\" up to, not including, \"to\", by the rules of array slicing.",
-         "\"Hello world\" @ [2,7]", "\"llo w\""),
-  Binary(StringsCategory, GameScalar, "find", 4, Find, GameString, GameString, "string", "part",
-         "The position (from 0) of the first occurrence of part in string; nil when there is none.",
-         "\"one two three\" find \"two\"", "4"),
-  Binary(StringsCategory, GameScalar, "findi", 4, FindNoCase, GameString, GameString, "string", "part",
-         "As find, with the letters A to Z compared without case.", "\"one two three\" findi \"TWO\"", "4"),
-  Binary(StringsCategory, GameArray, "sortBy", 4, SortBy, GameArray, GameString, "array", "code",
-         "Sorts the array in place; the code compares _x with _y and returns a number, negative when _x comes "
-         "first. Returns a new array with the sorted elements.",
-         "[3,2,1] sortBy {_x - _y}", "[1,2,3]"),
-  Binary(StringsCategory, GameScalar, "strCmp", 4, StrCmp, GameString, GameString, "a", "b",
-         "-1, 0 or 1 as a sorts before, equal to or after b, character codes compared as unsigned bytes.",
-         "\"a\" strCmp \"b\"", "-1"),
+  Strings.Binary(GameAny, "@", 9, ArrayAt, GameArray, GameScalar, "array", "index",
+                 "The element at the index; a negative index counts from the end (-1 is the last). Nil out of range.",
+                 "[1,2,3] @ -1", "3"),
+  Strings.Binary(GameString, "@", 9, StringAt, GameString, GameScalar, "string", "index",
+                 "The character at the index as a string; a negative index counts from the end. Empty out of range.",
+                 "\"Hello\" @ 1", "\"e\""),
+  Strings.Binary(GameArray, "@", 9, ArraySlice, GameArray, GameArray, "array", "[from] or [from,to]",
+                 "The elements from \"from\" up to, not including, \"to\" (the end when missing). Negative \"from\" "
+                 "counts from the end; a negative \"to\" is a count of elements from \"from\".",
+                 "[\"a\",\"b\",true,3,8] @ [1,-3]", "[\"b\",true,3]"),
+  Strings.Binary(GameString, "@", 9, StringSlice, GameString, GameArray, "string", "[from] or [from,to]",
+                 "The characters from \"from\" up to, not including, \"to\", by the rules of array slicing.",
+                 "\"Hello world\" @ [2,7]", "\"llo w\""),
+  Strings.Binary(GameScalar, "find", 4, Find, GameString, GameString, "string", "part",
+                 "The position (from 0) of the first occurrence of part in string; nil when there is none.",
+                 "\"one two three\" find \"two\"", "4"),
+  Strings.Binary(GameScalar, "findi", 4, FindNoCase, GameString, GameString, "string", "part",
+                 "As find, with the letters A to Z compared without case.", "\"one two three\" findi \"TWO\"", "4"),
+  Strings.Binary(GameArray, "sortBy", 4, SortBy, GameArray, GameString, "array", "code",
+                 "Sorts the array in place; the code compares _x with _y and returns a number, negative when _x comes "
+                 "first. Returns a new array with the sorted elements.",
+                 "[3,2,1] sortBy {_x - _y}", "[1,2,3]"),
+  Strings.Binary(GameScalar, "strCmp", 4, StrCmp, GameString, GameString, "a", "b",
+                 "-1, 0 or 1 as a sorts before, equal to or after b, character codes compared as unsigned bytes.",
+                 "\"a\" strCmp \"b\"", "-1"),
 };
 
 const UnaryFunctionRecord StringsUnary[] = {
-  Unary(StringsCategory, GameScalar, "count", Count, GameString, "string", "The number of characters.",
-        "count \"Hello\"", "5"),
-  Unary(StringsCategory, GameString, "CEsc", CEsc, GameString, "string",
-        "The string with backslash escapes replaced: \\n, \\r, \\t, \\x and two hexadecimal digits, \\0 and octal "
-        "digits; a backslash before any other character stands for that character.",
-        "CEsc \"a\\x41b\"", "\"aAb\""),
-  Unary(StringsCategory, GameString, "chr", Chr, GameScalar, "code",
-        "The one-character string of the code (modulo 256); code 0 gives the empty string.", "chr 65", "\"A\""),
-  Unary(StringsCategory, GameScalar, "asc", Asc, GameString, "string",
-        "The code of the first character as a signed byte; nil for the empty string.", "asc \"A\"", "65"),
-  Unary(StringsCategory, GameArray, "splitPath", SplitPath, GameString, "path",
-        "[drive, folder, file title, extension] of the path made absolute.",
-        "splitPath \"C:\\test\\anFile.txt\"", "[\"C:\\\",\"test\\\",\"anFile\",\".txt\"]"),
-  Unary(StringsCategory, GameScalar, "val", Val, GameString, "string",
-        "The number at the start of the string (blanks skipped, the rest ignored); 0 when there is none.",
-        "val \"124abc\"", "124"),
-  Unary(StringsCategory, GameScalar, "fromHex", FromHex, GameString, "string",
-        "The hexadecimal number at the start of the string (0x allowed) as an unsigned 32-bit number; 0 when "
-        "there is none.",
-        "fromHex \"12EC7\"", "77511"),
-  Unary(StringsCategory, GameString, "toHex", ToHex, GameScalar, "number",
-        "The number rounded to a 32-bit integer in upper-case hexadecimal digits; negative numbers in two's "
-        "complement.",
-        "toHex 77511", "\"12EC7\""),
-  Unary(StringsCategory, GameString, "tolower", ToLower, GameString, "string",
-        "A copy with the letters A to Z in lower case.", "tolower \"AbC\"", "\"abc\""),
-  Unary(StringsCategory, GameString, "toupper", ToUpper, GameString, "string",
-        "A copy with the letters a to z in upper case.", "toupper \"AbC\"", "\"ABC\""),
+  Strings.Unary(GameScalar, "count", Count, GameString, "string", "The number of characters.",
+                "count \"Hello\"", "5"),
+  Strings.Unary(GameString, "CEsc", CEsc, GameString, "string",
+                "The string with backslash escapes replaced: \\n, \\r, \\t, \\x and two hexadecimal digits, \\0 and "
+                "octal digits; a backslash before any other character stands for that character.",
+                "CEsc \"a\\x41b\"", "\"aAb\""),
+  Strings.Unary(GameString, "chr", Chr, GameScalar, "code",
+                "The one-character string of the code (modulo 256); code 0 gives the empty string.", "chr 65", "\"A\""),
+  Strings.Unary(GameScalar, "asc", Asc, GameString, "string",
+                "The code of the first character as a signed byte; nil for the empty string.", "asc \"A\"", "65"),
+  Strings.Unary(GameArray, "splitPath", SplitPath, GameString, "path",
+                "[drive, folder, file title, extension] of the path made absolute.",
+                "splitPath \"C:\\test\\anFile.txt\"", "[\"C:\\\",\"test\\\",\"anFile\",\".txt\"]"),
+  Strings.Unary(GameScalar, "val", Val, GameString, "string",
+                "The number at the start of the string (blanks skipped, the rest ignored); 0 when there is none.",
+                "val \"124abc\"", "124"),
+  Strings.Unary(GameScalar, "fromHex", FromHex, GameString, "string",
+                "The hexadecimal number at the start of the string (0x allowed) as an unsigned 32-bit number; 0 when "
+                "there is none.",
+                "fromHex \"12EC7\"", "77511"),
+  Strings.Unary(GameString, "toHex", ToHex, GameScalar, "number",
+                "The number rounded to a 32-bit integer in upper-case hexadecimal digits; negative numbers in two's "
+                "complement.",
+                "toHex 77511", "\"12EC7\""),
+  Strings.Unary(GameString, "tolower", ToLower, GameString, "string",
+                "A copy with the letters A to Z in lower case.", "tolower \"AbC\"", "\"abc\""),
+  Strings.Unary(GameString, "toupper", ToUpper, GameString, "string",
+                "A copy with the letters a to z in upper case.", "toupper \"AbC\"", "\"ABC\""),
 };
 
 const BinaryOperatorRecord PreprocBinary[] = {
-  Binary(PreprocCategory, GameString, "preprocFile", 4, PreprocFile, GameString, GameString, "String", "Code",
-         "Preprocesses the text that the control code returns for the name. The control code runs for the name "
-         "and for every #include, with the name in _this, and returns the text (nil: the file cannot be opened). "
-         "Returns the result, or nil on failure (see preprocError).",
-         "\"main.h\" preprocFile {readTextFile _this}"),
+  Preproc.Binary(GameString, "preprocFile", 4, PreprocFile, GameString, GameString, "String", "Code",
+                 "Preprocesses the text that the control code returns for the name. The control code runs for the name "
+                 "and for every #include, with the name in _this, and returns the text (nil: the file cannot be "
+                 "opened). Returns the result, or nil on failure (see preprocError).",
+                 "\"main.h\" preprocFile {readTextFile _this}"),
 };
 
 const UnaryFunctionRecord PreprocUnary[] = {
-  Unary(PreprocCategory, GameString, "readTextFile", ReadTextFile, GameString, "string",
-        "The whole file as a string, bytes as they are; nil when it cannot be read.", "readTextFile \"notes.txt\""),
+  Preproc.Unary(GameString, "readTextFile", ReadTextFile, GameString, "string",
+                "The whole file as a string, bytes as they are; nil when it cannot be read.",
+                "readTextFile \"notes.txt\""),
 };
 
 const NularOperatorRecord PreprocNular[] = {
