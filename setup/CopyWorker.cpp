@@ -143,6 +143,17 @@ bool CSetupObject::IsCopying()
   return _copying != 0;
 }
 
+void CSetupObject::WaitForWorkers(int timeoutMs)
+{
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  {
+    std::unique_lock<std::recursive_mutex> lock(_copyLock);
+    _copyEnded.wait_until(lock, until, [this] { return _copying == 0; });
+  }
+  std::unique_lock<std::recursive_mutex> lock(_runnerLock);
+  _runnerEnded.wait_until(lock, until, [this] { return !_runnerBusy || !_runnerThread.joinable(); });
+}
+
 bool CSetupObject::TakeCopyError(WString &text)
 {
   std::lock_guard<std::recursive_mutex> lock(_copyLock);
@@ -218,6 +229,7 @@ void CSetupObject::CopyWorker()
   else CopyVolumeFile(volumes, carrier, source, destination, volume, checkCrc, expectedCrc);
   std::lock_guard<std::recursive_mutex> lock(_copyLock);
   _copying = 0;
+  _copyEnded.notify_all();
 }
 
 void CSetupObject::CopyPlainFile(const WString &source, const WString &destination, bool checkCrc,

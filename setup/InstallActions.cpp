@@ -137,6 +137,7 @@ void CSetupObject::RunPrograms()
   }
   std::lock_guard<std::recursive_mutex> lock(_runnerLock);
   _runnerBusy = false;
+  _runnerEnded.notify_all();
 }
 
 void CSetupObject::CreateShortcuts(const std::vector<std::unique_ptr<CSetupFileItem>> &items, int folderKind,

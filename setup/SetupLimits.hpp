@@ -46,5 +46,9 @@ constexpr uint32_t InstallFolderValueBytes = 260;
 constexpr int MaxDeleteAttempts = 10;
 constexpr int DeleteAttemptPauseMs = 100;
 
+/// Milliseconds the program's own step loop waits at most for the copy worker or the
+/// program runner to end before it steps again (without the wizard's timer).
+constexpr int WorkerWaitMs = 100;
+
 /// Bytes of the wizard's free-space line.
 constexpr size_t MaxSpaceTextBytes = 1023;

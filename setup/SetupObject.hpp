@@ -15,6 +15,7 @@
 #include "setup/WideText.hpp"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -157,6 +158,9 @@ public:
   bool StartCopy(const WStringList &itemLogs, const WString &destinationPath, const WString &sourceName,
                  uint32_t crc, bool checkCrc, const CSetupFileItem *item);
   bool IsCopying();
+  /// Waits until neither the copy worker nor the program runner works, at most the
+  /// given time; at once when neither does.
+  void WaitForWorkers(int timeoutMs);
   /// When no copy runs: the error text of the last copy into text, true when there is
   /// one. False while copying.
   bool TakeCopyError(WString &text);
@@ -273,6 +277,8 @@ public:
   std::vector<ProgramToRun> _programsToRun;
   std::recursive_mutex _copyLock;
   std::recursive_mutex _runnerLock;
+  /// Told when the copy worker or the runner ends its job (under its own lock).
+  std::condition_variable_any _copyEnded, _runnerEnded;
   std::thread _copyThread;
   std::thread _runnerThread;
   int _copying = 0;

@@ -2,6 +2,7 @@
 
 #include "setup/Localize.hpp"
 #include "setup/SetupGlobals.hpp"
+#include "setup/SetupLimits.hpp"
 
 #include <windows.h>
 
@@ -29,9 +30,9 @@ bool CQelSetupApp::InitInstance()
   GAppTitle = LocalizeText(u"SETUP_STR_APP_NAME");
   while (_setup.Step())
   {
-    // Without the wizard's timer the copy and runner steps are polled here: the
-    // workers are given a moment instead of being asked in a tight loop.
-    if (_setup._stepCode == 11 || _setup._stepCode == 48) Sleep(10);
+    // Without the wizard's timer the copy and runner steps are polled here: they wait
+    // for the worker to end (a bounded time) instead of asking in a tight loop.
+    if (_setup._stepCode == 11 || _setup._stepCode == 48) _setup.WaitForWorkers(WorkerWaitMs);
   }
   return false;
 }

@@ -16,9 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace
 {
@@ -97,7 +95,9 @@ protected:
     Outcome out;
     out.started = setup.StartCopy({u"main.log"}, setup._installFolder + u"\\" + AnsiToWide(destination),
                                   AnsiToWide(sourceName), crc.value_or(0), crc.has_value(), &item);
-    while (setup.IsCopying()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The wait ends as the worker ends (the bound is only a guard).
+    setup.WaitForWorkers(60000);
+    EXPECT_FALSE(setup.IsCopying());
     setup.StopCopy();
     WString error;
     if (setup.TakeCopyError(error)) out.error = Narrow(error);
