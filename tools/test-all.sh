@@ -31,9 +31,10 @@ echo "== Windows x86_64 build"
 configure build/win64 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 cmake --build build/win64 -j "$jobs"
 echo "== Windows x86_64 tests under wine64"
-# A wine program started among many others now and then ends with no output at all
-# (seen a few times on a loaded machine, each time passing when run again): such a test
-# gets one more run; a fault of our own fails both.
+# A wine program now and then ended with no output at all, about once in a thousand
+# starts: its heap had been placed at random where wine maps fixed pages (cmake/wine-run
+# now runs wine with address-space randomisation off). A test that fails still gets one
+# more run; a fault of our own fails both.
 xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs" --repeat until-pass:2
 
 echo "== Windows i686 build (built, not run)"
