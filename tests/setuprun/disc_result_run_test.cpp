@@ -1,7 +1,8 @@
 // Whole runs of setup_demo.exe with a file on a second disc (wine labels N: "DISC2") and
 // with result actions: the insert-disc dialog names the disc and closes itself once the
-// disc's marker appears, Escape there fails the run and rolls it back; the result dialog
-// shows three actions, and a ticked one starts the recorder stand-in once.
+// disc's marker appears, Cancel on the setup page behind it asks first, Escape in the
+// dialog fails the run and rolls it back; the result dialog shows three actions, and a
+// ticked one starts the recorder stand-in once.
 
 #include "setup/ui/InsertDiscDialog.hpp"
 #include "setup/ui/ResultDialog.hpp"
@@ -52,6 +53,23 @@ TEST_F(DemoDisc, TheDialogClosesItselfOnceTheDiscIsThere)
   EXPECT_TRUE(run.WaitExit());
   EXPECT_EQ(Read(install + "\\disc.bin"), "on the second disc");
   EXPECT_EQ(Read(install + "\\readme.txt"), "123456789");
+}
+
+TEST_F(DemoDisc, CancelOnTheSetupPageAsks)
+{
+  WriteScript(DiscLines);
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+  ASSERT_TRUE(run.Started()) << run.StartError();
+  // The setup page waits for the disc: Cancel there asks, and No goes on.
+  HWND dialog = run.WaitForWindow("", 20000);
+  ASSERT_NE(dialog, nullptr);
+  HWND sheet = run.WaitForWindow("Installing", 2000);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(run.Press(sheet, IDCANCEL));
+  EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDNO, 3000), "Really cancel?");
+  SetupRun::Write(DiscMarker, "marker");
+  EXPECT_TRUE(run.WaitExit());
+  EXPECT_EQ(Read(install + "\\disc.bin"), "on the second disc");
 }
 
 TEST_F(DemoDisc, EscapeFailsTheRunAndRollsItBack)
