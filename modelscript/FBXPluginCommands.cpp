@@ -17,9 +17,10 @@ namespace
 {
 
 const char Category[] = "KvScripts::FBXplugin";
-constexpr int Priority = 4;
+constexpr CommandRecordBuilder Records(Category);
 /// Elements of the right operand: file name, flags, scale, frames per second.
 constexpr int BridgeArgumentCount = 4;
+const char RightName[] = "[filename, flags, scale, animation FPS]";
 
 /// The bound library, one for the program, used on the script thread only. Once both
 /// entries were found it stays loaded until the program ends.
@@ -86,32 +87,24 @@ GameValue ImportFBX(GameState *, const GameValue &model, const GameValue &args)
   return CallMeshport(&MeshportBinding::importEntry, model, args);
 }
 
-BinaryOperatorRecord Binary(const char *name, BinaryFunction function, const char *description, const char *example,
-                            const char *exampleResult)
-{
-  return BinaryOperatorRecord(GameBool, name, Priority, function, GameLODObject, GameArray, "q3m",
-                              "[filename, flags, scale, animation FPS]", description, example, exampleResult, "", "",
-                              Category);
-}
-
 // clang-format off
 const BinaryOperatorRecord BinaryRecords[] = {
-  Binary("exportFBX", ExportFBX,
-         "Exports LODObject as FBX file. Requires Meshport.dll.\n"
-         "Flags is comma separated string with the following:\n"
-         "allLods, currentLod, currentSelection (Default: allLods)\n"
-         "noSkinning, liteSkinning, fullSkinning (Default: noSkinning)\n"
-         "skinSkipOrdinary, noTextures, noSplitObjects, noReconstructNames, noExportEdges, noExportNormals, "
-         "formatASCII, extractKGMATref, noExtractKGMAT",
-         "_q3m = newLODObject;_q3m loadQ3M \"box.q3m\";_q3m exportFBX[\"box.fbx\", \"formatASCII, noSkinning, "
-         "noTextures\", 1.0, 0];",
-         "true, if file has been successfully exported. false, if there was an error. "),
-  Binary("importFBX", ImportFBX,
-         "Loads (imports) FBX file into LODObject. Requires Meshport.dll. Flags is comma separated string with the "
-         "following (By default all properties are imported): noMesh, noTextures, noUVSets, noSmoothing, noSkinning, "
-         "noLODs, noKGMATRefs, noSkeleton, noAnimation, DontCreateObjSel",
-         "_q3m = newLODObject;_q3m importFBX[\"model.FBX\", \"noSmoothing, noAnimation\", 0.01, 0];",
-         "true, if file has been successfully parsed and imported. false, if there was an error."),
+  Records.Binary(GameBool, "exportFBX", ExportFBX, GameLODObject, GameArray, "q3m", RightName,
+                 "Exports LODObject as FBX file. Requires Meshport.dll.\n"
+                 "Flags is comma separated string with the following:\n"
+                 "allLods, currentLod, currentSelection (Default: allLods)\n"
+                 "noSkinning, liteSkinning, fullSkinning (Default: noSkinning)\n"
+                 "skinSkipOrdinary, noTextures, noSplitObjects, noReconstructNames, noExportEdges, noExportNormals, "
+                 "formatASCII, extractKGMATref, noExtractKGMAT",
+                 "_q3m = newLODObject;_q3m loadQ3M \"box.q3m\";_q3m exportFBX[\"box.fbx\", \"formatASCII, noSkinning, "
+                 "noTextures\", 1.0, 0];",
+                 "true, if file has been successfully exported. false, if there was an error. "),
+  Records.Binary(GameBool, "importFBX", ImportFBX, GameLODObject, GameArray, "q3m", RightName,
+                 "Loads (imports) FBX file into LODObject. Requires Meshport.dll. Flags is comma separated string "
+                 "with the following (By default all properties are imported): noMesh, noTextures, noUVSets, "
+                 "noSmoothing, noSkinning, noLODs, noKGMATRefs, noSkeleton, noAnimation, DontCreateObjSel",
+                 "_q3m = newLODObject;_q3m importFBX[\"model.FBX\", \"noSmoothing, noAnimation\", 0.01, 0];",
+                 "true, if file has been successfully parsed and imported. false, if there was an error."),
 };
 // clang-format on
 
