@@ -15,62 +15,12 @@ using DialogValues::VariableText;
 
 // --- Bytes ---------------------------------------------------------------------------
 
-void DialogTemplateWriter::Word(uint16_t value)
-{
-  _bytes.push_back(uint8_t(value));
-  _bytes.push_back(uint8_t(value >> 8));
-}
-
-void DialogTemplateWriter::Dword(uint32_t value)
-{
-  Word(uint16_t(value));
-  Word(uint16_t(value >> 16));
-}
-
-void DialogTemplateWriter::Text(const char *text)
-{
-  std::vector<uint16_t> wide;
-  DialogWindow::AnsiToUtf16(text, wide);
-  for (uint16_t unit : wide) Word(unit);
-}
-
-void DialogTemplateWriter::Align()
-{
-  while (_bytes.size() % 4) _bytes.push_back(0);
-}
-
-void DialogTemplateWriter::ClassAndText(const DialogClass &cls, const char *text)
-{
-  if (cls.atom)
-  {
-    Word(0xFFFF);
-    Word(cls.atom);
-  }
-  else
-  {
-    Text(cls.name);
-  }
-  Text(text);
-  Word(0); // no creation data
-  Align();
-}
+DialogTemplateWriter::DialogTemplateWriter() : DialogTemplateBytes(DialogWindow::AnsiToUtf16) {}
 
 void DialogTemplateWriter::WriteHeader(uint32_t style, int width, int height, const char *title)
 {
-  _bytes.clear();
-  Dword(style);
-  Dword(0);                // extended style
-  Word(1);                 // item count, set at the end
-  Word(0);                 // x
-  Word(0);                 // y
-  Word(uint16_t(width));
-  Word(uint16_t(height));
-  Word(0);                 // no menu
-  Word(0);                 // the system's dialog class
-  Text(title);
-  Word(8);                 // point size
-  Text("MS Sans Serif");
-  Align();
+  // The item count is set at the end.
+  DialogTemplateBytes::WriteHeader(style, 1, width, height, title, 8, "MS Sans Serif");
 }
 
 void DialogTemplateWriter::AddDialogItem(const DialogClass &cls, const char *text, uint32_t style, LayoutState &layout,
@@ -82,69 +32,13 @@ void DialogTemplateWriter::AddDialogItem(const DialogClass &cls, const char *tex
     layout.x = layout.left;
     layout.y += layout.lineHeight;
   }
-  Dword(style | 0x50000000); // WS_CHILD, WS_VISIBLE
-  Dword(0);
-  Word(uint16_t(layout.x + layout.hpad));
-  Word(uint16_t(layout.y + layout.vpad));
-  Word(uint16_t(width));
-  Word(uint16_t(height));
-  Word(uint16_t(id));
-  ClassAndText(cls, text);
+  // WS_CHILD and WS_VISIBLE.
+  WriteItem(cls, text, style | 0x50000000, layout.x + layout.hpad, layout.y + layout.vpad, width, height, id);
 
   // A combo box's height is that of its dropped-down list: its line takes 13 units.
   int cell = cls.atom == DialogClassComboBox ? 13 : height + 2 * layout.vpad;
   layout.lineHeight = std::max(layout.lineHeight, cell);
   layout.x += width + 2 * layout.hpad;
-}
-
-void DialogTemplateWriter::SetItemCount(int count)
-{
-  _bytes[8] = uint8_t(count);
-  _bytes[9] = uint8_t(count >> 8);
-}
-
-void DialogTemplateWriter::SetStyle(uint32_t style)
-{
-  for (int i = 0; i < 4; i++) _bytes[i] = uint8_t(style >> (8 * i));
-}
-
-void DialogTemplateWriter::WriteExtendedHeader(uint32_t style, int count, int width, int height, const char *title,
-                                               const char *face)
-{
-  _bytes.clear();
-  Word(1);                 // version
-  Word(0xFFFF);            // the extended template's signature
-  Dword(0);                // help ID
-  Dword(0);                // extended style
-  Dword(style);
-  Word(uint16_t(count));
-  Word(0);                 // x
-  Word(0);                 // y
-  Word(uint16_t(width));
-  Word(uint16_t(height));
-  Word(0);                 // no menu
-  Word(0);                 // the system's dialog class
-  Text(title);
-  Word(8);                 // point size
-  Word(400);               // weight
-  _bytes.push_back(0);     // not italic
-  _bytes.push_back(1);     // character set
-  Text(face);
-  Align();
-}
-
-void DialogTemplateWriter::AddExtendedItem(const DialogClass &cls, const char *text, uint32_t style, int x, int y,
-                                           int width, int height, int32_t id)
-{
-  Dword(0);                // help ID
-  Dword(0);                // extended style
-  Dword(style);
-  Word(uint16_t(x));
-  Word(uint16_t(y));
-  Word(uint16_t(width));
-  Word(uint16_t(height));
-  Dword(uint32_t(id));
-  ClassAndText(cls, text);
 }
 
 // --- The description -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "El/Evaluator/GameValue.hpp"
 #include "Es/Containers/Array.hpp"
+#include "support/DialogTemplateBytes.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -44,45 +45,19 @@ enum DialogClassAtom : uint16_t
   DialogClassComboBox = 0x85,
 };
 
-/// A control's window class: a predefined atom, or a class name when atom is 0.
-struct DialogClass
+/// The template of a described dialog: the header with the font "MS Sans Serif" at 8
+/// points, and items placed on the flowing layout. Texts are converted from the ANSI
+/// code page.
+class DialogTemplateWriter : public DialogTemplateBytes
 {
-  uint16_t atom;
-  const char *name;
-};
-
-/// The template bytes as they grow (little-endian, items aligned to 4 bytes).
-class DialogTemplateWriter
-{
-  std::vector<uint8_t> _bytes;
-
 public:
+  DialogTemplateWriter();
   /// The header with an item count of 1, the title and the font, padded to 4 bytes.
   void WriteHeader(uint32_t style, int width, int height, const char *title);
   /// Places one item on the layout (wrapping to a new line when it does not fit) and
   /// writes it; style gets WS_CHILD and WS_VISIBLE.
   void AddDialogItem(const DialogClass &cls, const char *text, uint32_t style, LayoutState &layout, int width,
                      int height, int id);
-  void SetItemCount(int count);
-  void SetStyle(uint32_t style);
-
-  /// The header of an extended template (DLGTEMPLATEEX) for count items at fixed
-  /// places: help ID and extended style 0, at (0, 0), no menu, the system's dialog
-  /// class, the font at 8 points, weight 400, not italic, character set 1.
-  void WriteExtendedHeader(uint32_t style, int count, int width, int height, const char *title, const char *face);
-  /// One item of an extended template (DLGITEMTEMPLATEEX), help ID and extended style 0;
-  /// style is written as given.
-  void AddExtendedItem(const DialogClass &cls, const char *text, uint32_t style, int x, int y, int width,
-                       int height, int32_t id);
-  const std::vector<uint8_t> &Bytes() const { return _bytes; }
-
-private:
-  void Word(uint16_t value);
-  void Dword(uint32_t value);
-  void Text(const char *text);
-  void Align();
-  /// The end of an item: its class, its text, no creation data, padding to 4 bytes.
-  void ClassAndText(const DialogClass &cls, const char *text);
 };
 
 /// The dialog's style without and with the minimize box.
