@@ -5,6 +5,7 @@
 
 #include "common/TempFolder.hpp"
 #include "common/WindowDriver.hpp"
+#include "common/WinePath.hpp"
 #include "materialhost/PackagesWin32.hpp"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,6 @@ constexpr int StartMs = 20000;
 constexpr const char *HandOverClass = "MatExternalNotifierMATZQSTUDIO";
 constexpr UINT MessageHandOver = 0xA000;
 constexpr const char *FileName = "C:\\m\\a b.mat";
-
-/// A program built by this build, as a Windows path (wine shows the POSIX tree as Z:).
-std::string Built(const char *posixPath)
-{
-  std::string path = std::string("Z:") + posixPath;
-  for (char &c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
 
 std::string ProgramFolder()
 {
@@ -77,10 +69,10 @@ public:
   explicit Install(bool withPlugin)
   {
     CreateDirectoryA(folder.Path("bin").c_str(), nullptr);
-    EXPECT_TRUE(CopyFileA(Built(VEXA_LUMARET_EXE).c_str(), Program().c_str(), FALSE));
+    EXPECT_TRUE(CopyFileA(WinePath(VEXA_LUMARET_EXE).c_str(), Program().c_str(), FALSE));
     if (withPlugin)
     {
-      EXPECT_TRUE(CopyFileA(Built(VEXA_MAT_DLL).c_str(), folder.Path("bin\\mat.dll").c_str(), FALSE));
+      EXPECT_TRUE(CopyFileA(WinePath(VEXA_MAT_DLL).c_str(), folder.Path("bin\\mat.dll").c_str(), FALSE));
     }
     SetEnvironmentVariableA(PluginLogVariable, PluginLog().c_str());
     SetEnvironmentVariableA(PluginCallsVariable, nullptr);

@@ -5,6 +5,7 @@
 
 #include "common/TempFolder.hpp"
 #include "common/WindowDriver.hpp"
+#include "common/WinePath.hpp"
 
 #include <fstream>
 #include <string>
@@ -12,19 +13,10 @@
 namespace SetupRun
 {
 
-/// A program built beside the tests, as a Windows path (wine shows the POSIX tree as Z:).
-inline std::string Program(const char *posixPath)
-{
-  std::string path = std::string("Z:") + posixPath;
-  for (char &c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
 /// A command line that starts the program with the arguments.
 inline std::string CommandLine(const char *posixPath, const std::string &arguments)
 {
-  return "\"" + Program(posixPath) + "\"" + (arguments.empty() ? "" : " " + arguments);
+  return "\"" + WinePath(posixPath) + "\"" + (arguments.empty() ? "" : " " + arguments);
 }
 
 /// Writes a file byte for byte.

@@ -94,7 +94,7 @@ protected:
   void SetUp() override
   {
     DemoInstall::SetUp();
-    fs::copy_file(SetupRun::Program(VEXA_RECORDER_EXE), folder.Path("recorder.exe"));
+    fs::copy_file(WinePath(VEXA_RECORDER_EXE), folder.Path("recorder.exe"));
     WriteScript("F:recorder.exe:recorder.exe\r\n"
                 "O:-:D:readme.txt|Show the readme\r\n"
                 "E:-:D:recorder.exe first|Run the recorder\r\n"

@@ -3,6 +3,7 @@
 
 #include "El/Stringtable/Stringtable.hpp"
 #include "common/WindowDriver.hpp"
+#include "common/WinePath.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/ui/InsertDiscDialog.hpp"
@@ -18,10 +19,7 @@ namespace
 
 std::string DataPath(const char *relative)
 {
-  std::string path = std::string("Z:") + VEXA_TEST_DATA + "/" + relative;
-  for (char &c : path)
-    if (c == '/') c = '\\';
-  return path;
+  return WinePath(std::string(VEXA_TEST_DATA) + "/" + relative);
 }
 
 class SetupDialogs : public ::testing::Test

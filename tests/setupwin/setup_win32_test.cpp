@@ -3,6 +3,7 @@
 
 #include "El/Stringtable/Stringtable.hpp"
 #include "common/WindowDriver.hpp"
+#include "common/WinePath.hpp"
 #include "setup/Localize.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
@@ -35,10 +36,7 @@ WString ProgramFolder()
 /// A file of the test data as a Windows path (wine shows the whole POSIX tree as Z:).
 std::string DataPath(const char *relative)
 {
-  std::string path = std::string("Z:") + VEXA_TEST_DATA + "/" + relative;
-  for (char &c : path)
-    if (c == '/') c = '\\';
-  return path;
+  return WinePath(std::string(VEXA_TEST_DATA) + "/" + relative);
 }
 
 std::filesystem::path Native(const WString &path)

@@ -4,6 +4,7 @@
 
 #include "El/Stringtable/Stringtable.hpp"
 #include "common/WindowDriver.hpp"
+#include "common/WinePath.hpp"
 #include "setup/SetupApp.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
@@ -21,10 +22,7 @@ namespace
 
 std::string DataPath(const char *relative)
 {
-  std::string path = std::string("Z:") + VEXA_TEST_DATA + "/" + relative;
-  for (char &c : path)
-    if (c == '/') c = '\\';
-  return path;
+  return WinePath(std::string(VEXA_TEST_DATA) + "/" + relative);
 }
 
 /// Install actions that do nothing; the program runner holds step 48 until released.
