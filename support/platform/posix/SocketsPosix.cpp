@@ -1,5 +1,5 @@
 #include "support/platform/Processes.hpp"
-#include "support/platform/Sockets.hpp"
+#include "support/platform/SocketsCommon.hpp"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -16,8 +16,6 @@ namespace Platform
 
 namespace
 {
-
-thread_local int TheLastSocketError = 0;
 
 // errno as the Windows Sockets code of the same meaning (WSABASEERR 10000 + the BSD
 // number for most of them).
@@ -53,25 +51,13 @@ int WsaCode(int err)
   }
 }
 
-bool Fail()
+} // namespace
+
+bool SocketCallFailed()
 {
-  TheLastSocketError = WsaCode(errno);
+  SetLastSocketError(WsaCode(errno));
   return false;
 }
-
-sockaddr_in Address(uint32_t ip, uint16_t port)
-{
-  sockaddr_in address;
-  memset(&address, 0, sizeof(address));
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = ip;
-  return address;
-}
-
-int Fd(SocketHandle s) { return int(s); }
-
-} // namespace
 
 int SocketsStartup(uint16_t)
 {
@@ -84,35 +70,20 @@ void SocketsCleanup() {}
 SocketHandle CreateTcpSocket()
 {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return Fail(), InvalidSocket;
+  if (fd < 0) return SocketCallFailed(), InvalidSocket;
   return SocketHandle(fd);
 }
 
 void CloseSocket(SocketHandle s)
 {
-  if (s != InvalidSocket) close(Fd(s));
+  if (s != InvalidSocket) close(Native(s));
 }
-
-int LastSocketError() { return TheLastSocketError; }
 
 bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port)
 {
-  sockaddr_in address = Address(ip, port);
-  while (connect(Fd(s), reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
-    if (errno != EINTR) return Fail();
-  return true;
-}
-
-bool BindSocket(SocketHandle s, uint32_t ip, uint16_t port)
-{
-  sockaddr_in address = Address(ip, port);
-  if (bind(Fd(s), reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) return Fail();
-  return true;
-}
-
-bool ListenSocket(SocketHandle s, int backlog)
-{
-  if (listen(Fd(s), backlog) != 0) return Fail();
+  sockaddr_in address = SocketAddress(ip, port);
+  while (connect(Native(s), reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+    if (errno != EINTR) return SocketCallFailed();
   return true;
 }
 
@@ -122,8 +93,8 @@ SocketHandle AcceptSocket(SocketHandle s, uint32_t &peerIp, uint16_t &peerPort)
   socklen_t length = sizeof(address);
   memset(&address, 0, sizeof(address));
   int fd;
-  while ((fd = accept4(Fd(s), reinterpret_cast<sockaddr *>(&address), &length, SOCK_CLOEXEC)) < 0)
-    if (errno != EINTR) return Fail(), InvalidSocket;
+  while ((fd = accept4(Native(s), reinterpret_cast<sockaddr *>(&address), &length, SOCK_CLOEXEC)) < 0)
+    if (errno != EINTR) return SocketCallFailed(), InvalidSocket;
   peerIp = address.sin_addr.s_addr;
   peerPort = ntohs(address.sin_port);
   return SocketHandle(fd);
@@ -131,35 +102,26 @@ SocketHandle AcceptSocket(SocketHandle s, uint32_t &peerIp, uint16_t &peerPort)
 
 bool SetSocketNonBlocking(SocketHandle s, bool nonBlocking)
 {
-  int flags = fcntl(Fd(s), F_GETFL);
-  if (flags < 0) return Fail();
+  int flags = fcntl(Native(s), F_GETFL);
+  if (flags < 0) return SocketCallFailed();
   flags = nonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK;
-  if (fcntl(Fd(s), F_SETFL, flags) != 0) return Fail();
+  if (fcntl(Native(s), F_SETFL, flags) != 0) return SocketCallFailed();
   return true;
-}
-
-uint16_t SocketLocalPort(SocketHandle s)
-{
-  sockaddr_in address;
-  socklen_t length = sizeof(address);
-  memset(&address, 0, sizeof(address));
-  if (getsockname(Fd(s), reinterpret_cast<sockaddr *>(&address), &length) != 0) return Fail(), 0;
-  return ntohs(address.sin_port);
 }
 
 int32_t ReceiveSocket(SocketHandle s, void *data, int32_t size)
 {
   ssize_t n;
-  while ((n = recv(Fd(s), data, size_t(size > 0 ? size : 0), 0)) < 0)
-    if (errno != EINTR) return Fail(), -1;
+  while ((n = recv(Native(s), data, size_t(size > 0 ? size : 0), 0)) < 0)
+    if (errno != EINTR) return SocketCallFailed(), -1;
   return int32_t(n);
 }
 
 int32_t SendSocket(SocketHandle s, const void *data, int32_t size)
 {
   ssize_t n;
-  while ((n = send(Fd(s), data, size_t(size > 0 ? size : 0), MSG_NOSIGNAL)) < 0)
-    if (errno != EINTR) return Fail(), -1;
+  while ((n = send(Native(s), data, size_t(size > 0 ? size : 0), MSG_NOSIGNAL)) < 0)
+    if (errno != EINTR) return SocketCallFailed(), -1;
   return int32_t(n);
 }
 
@@ -171,24 +133,19 @@ int WaitSocket(SocketHandle s, bool forWriting, uint32_t seconds, uint32_t micro
   {
     uint64_t pieceMs = (remainingUs + 999) / 1000;
     if (pieceMs > 0x7FFFFFFF) pieceMs = 0x7FFFFFFF;
-    pollfd entry = {Fd(s), short(forWriting ? POLLOUT : POLLIN), 0};
+    pollfd entry = {Native(s), short(forWriting ? POLLOUT : POLLIN), 0};
     int n = poll(&entry, 1, int(pieceMs));
     if (n < 0)
     {
       if (errno == EINTR) continue;
-      Fail();
+      SocketCallFailed();
       return -1;
     }
-    if (n > 0) return (entry.revents & POLLNVAL) ? (TheLastSocketError = 10038, -1) : 1;
+    if (n > 0) return (entry.revents & POLLNVAL) ? (SetLastSocketError(10038), -1) : 1;
     uint64_t waitedUs = pieceMs * 1000;
     if (waitedUs >= remainingUs) return 0;
     remainingUs -= waitedUs;
   }
-}
-
-uint32_t ParseDottedAddress(const char *text)
-{
-  return inet_addr(text);
 }
 
 uint32_t LookUpHostAddress(const char *name)
@@ -206,15 +163,12 @@ uint32_t LookUpHostAddress(const char *name)
 
 int LookUpHostName(uint32_t ip, char *buffer, int size)
 {
-  sockaddr_in address = Address(ip, 0);
+  sockaddr_in address = SocketAddress(ip, 0);
   char name[NI_MAXHOST];
   if (getnameinfo(reinterpret_cast<sockaddr *>(&address), sizeof(address), name, sizeof(name), nullptr, 0,
                   NI_NAMEREQD) != 0)
     return 0;
-  int length = int(strlen(name));
-  if (length + 1 > size) return -1;
-  memcpy(buffer, name, size_t(length) + 1);
-  return length;
+  return CopyHostName(name, buffer, size);
 }
 
 void FormatDottedAddress(uint32_t ip, char *buffer)
