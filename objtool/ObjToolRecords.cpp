@@ -15,107 +15,94 @@ namespace
 using namespace ObjToolHandlers;
 
 const char Category[] = "KvScripts::ObjToolJoinProxy";
-constexpr int Priority = 4;
-
-BinaryOperatorRecord Binary(const GameType &ret, const char *name, BinaryFunction function, const GameType &left,
-                            const GameType &right, const char *leftName, const char *rightName,
-                            const char *description, const char *example, const char *exampleResult)
-{
-  return BinaryOperatorRecord(ret, name, Priority, function, left, right, leftName, rightName, description, example,
-                              exampleResult, "", "", Category);
-}
-
-UnaryFunctionRecord Unary(const GameType &ret, const char *name, UnaryFunction function, const GameType &arg,
-                          const char *argName, const char *description, const char *example,
-                          const char *exampleResult)
-{
-  return UnaryFunctionRecord(ret, name, function, arg, argName, description, example, exampleResult, "", "",
-                             Category);
-}
+constexpr CommandRecordBuilder Records(Category);
 
 // clang-format off
 const std::vector<BinaryOperatorRecord> BinaryRecords = {
-  Binary(GameLODObject, "createLODObject", CreateLODObject, GameObjectData, GameArray, "object",
-         "[proxies, project root, allow shift, make selections]",
-         "Creates new LODObject, by merging all proxies specified by their names. The result object will be created "
-         "in the coordinate system of the object owning proxies if \"allow shift\" is false. Otherwise the result "
-         "object will be created in the coordinate system of the first proxy. If \"make selection\" is true, the "
-         "content of each proxy will in separate selection in the result model (the names of created selections "
-         "corresponds to the proxy filenames). ",
-         "_object createLODObject [[\"proxy:\\model.01\",\"proxy:\\model.02\"], \"P:\\\", false];",
-         "created LODObject"),
-  Binary(GameScalar, "createProxyGroups", CreateProxyGroups, GameObjectData, GameArray, "object",
-         "[group name,min members in group, max members in group]",
-         "Creates selections containing currently selected proxies. Those selections are called groups. Functions "
-         "tries to create compact groups, where proxies in group are close to each other. ",
-         "_object createProxyGroups [\"-sbp.group\",5,10];", "number of created groups"),
-  Binary(GameArray, "createProxiesFromGroups", CreateProxiesFromGroups, GameObjectData, GameArray, "object",
-         "[group prefix, project root]",
-         "Creates LODObjects by merging proxies in groups (a named selections containing proxies). Each group is "
-         "replaced by the proxy referencing to the created LODObjects. The LODObjects are saved into file defined by "
-         "\"project root\" and the group name without the group prefix path. Only groups with name starting with "
-         "\"group prefix\" are processed.",
-         "_object createProxiesFromGroups [\"-sbp.\",\"P:\\\"];", "true, if no error"),
-  Binary(GameArray, "materialChanges", MaterialChanges, GameObjectData, GameObjectData, "object", "reference",
-         "Compares the faces of two levels by their geometry and returns the texture and material renames that "
-         "turn the texturing of the object into the texturing of the reference where their faces coincide (the same "
-         "points in the same order). Each texture and material pair of the object is listed once.",
-         "_renames = _object materialChanges _reference;",
-         "array of [from texture, from material, to texture, to material]"),
-  Binary(GameBool, "instParamFile", InstParamFile, GameObjectData, GameArray, "object",
-         "[output file, reference level, proxies, project root]",
-         "Writes an instance parameter file (class XRefInstancies) for the given proxies: for each one the model it "
-         "places relative to the project root, its orientation and position, and the texture and material renames "
-         "that turn the model's level 2000 into the texturing of the reference level.",
-         "_object instParamFile [\"house.cfg\", _reference, [\"proxy:\\wall.001\",\"proxy:\\wall.002\"], \"P:\\\"];",
-         "true, if the arguments are valid"),
-  Binary(GameBool, "centerProxies", CenterProxies, GameObjectData, GameArray, "object", "[proxies, project root]",
-         "Centers models referenced by proxies and shifts proxies to compensate the centralization.",
-         "_object centerProxies [[\"proxy:\\model.01\",\"proxy:\\model.02\"], \"P:\\\"];", "true, if no error"),
-  Binary(GameArray, "breakableHouse", BreakableHouse, GameObjectData, GameArray, "object",
-         "[parameter file, part folder, project root]",
-         "Reads the instances and parts of a parameter file, writes a model for every distinct part into the part "
-         "folder (part1\\part1.q3m, part2\\part2.q3m, ...) and inserts a proxy of its part model for every part "
-         "into the object. Parts made of the same pieces placed alike share one model.",
-         "_object breakableHouse [\"house.cfg\", \"P:\\house\\parts\", \"P:\\\"];",
-         "array of the written part model files"),
-  Binary(GameNothing, "shadowLod", ShadowLod, GameObjectData, GameBool, "object", "split components",
-         "Optimalizates shadow lod be joining components and retesellating faces.", "_level shadowLod true;", ""),
-  Binary(GameNothing, "selectDoublePolyWithTexture", SelectDoublePolyWithTexture, GameSelection, GameString,
-         "selecton", "texture name fragment.",
-         "Selects all double polygons in selection (polygons are chosen without respect to mapping), thats textures on "
-         "both sides contains given name fragment.",
-         "_sel selectDoublePolyWithTexture \"_breakwall_\";", ""),
+  Records.Binary(GameLODObject, "createLODObject", CreateLODObject, GameObjectData, GameArray, "object",
+                 "[proxies, project root, allow shift, make selections]",
+                 "Creates new LODObject, by merging all proxies specified by their names. The result object will be "
+                 "created in the coordinate system of the object owning proxies if \"allow shift\" is false. Otherwise "
+                 "the result object will be created in the coordinate system of the first proxy. If \"make selection\" "
+                 "is true, the content of each proxy will in separate selection in the result model (the names of "
+                 "created selections corresponds to the proxy filenames). ",
+                 "_object createLODObject [[\"proxy:\\model.01\",\"proxy:\\model.02\"], \"P:\\\", false];",
+                 "created LODObject"),
+  Records.Binary(GameScalar, "createProxyGroups", CreateProxyGroups, GameObjectData, GameArray, "object",
+                 "[group name,min members in group, max members in group]",
+                 "Creates selections containing currently selected proxies. Those selections are called groups. "
+                 "Functions tries to create compact groups, where proxies in group are close to each other. ",
+                 "_object createProxyGroups [\"-sbp.group\",5,10];", "number of created groups"),
+  Records.Binary(GameArray, "createProxiesFromGroups", CreateProxiesFromGroups, GameObjectData, GameArray, "object",
+                 "[group prefix, project root]",
+                 "Creates LODObjects by merging proxies in groups (a named selections containing proxies). Each group "
+                 "is replaced by the proxy referencing to the created LODObjects. The LODObjects are saved into file "
+                 "defined by \"project root\" and the group name without the group prefix path. Only groups with name "
+                 "starting with \"group prefix\" are processed.",
+                 "_object createProxiesFromGroups [\"-sbp.\",\"P:\\\"];", "true, if no error"),
+  Records.Binary(GameArray, "materialChanges", MaterialChanges, GameObjectData, GameObjectData, "object", "reference",
+                 "Compares the faces of two levels by their geometry and returns the texture and material renames that "
+                 "turn the texturing of the object into the texturing of the reference where their faces coincide (the "
+                 "same points in the same order). Each texture and material pair of the object is listed once.",
+                 "_renames = _object materialChanges _reference;",
+                 "array of [from texture, from material, to texture, to material]"),
+  Records.Binary(GameBool, "instParamFile", InstParamFile, GameObjectData, GameArray, "object",
+                 "[output file, reference level, proxies, project root]",
+                 "Writes an instance parameter file (class XRefInstancies) for the given proxies: for each one the "
+                 "model it places relative to the project root, its orientation and position, and the texture and "
+                 "material renames that turn the model's level 2000 into the texturing of the reference level.",
+                 "_object instParamFile [\"house.cfg\", _reference, [\"proxy:\\wall.001\",\"proxy:\\wall.002\"], "
+                 "\"P:\\\"];",
+                 "true, if the arguments are valid"),
+  Records.Binary(GameBool, "centerProxies", CenterProxies, GameObjectData, GameArray, "object",
+                 "[proxies, project root]",
+                 "Centers models referenced by proxies and shifts proxies to compensate the centralization.",
+                 "_object centerProxies [[\"proxy:\\model.01\",\"proxy:\\model.02\"], \"P:\\\"];", "true, if no error"),
+  Records.Binary(GameArray, "breakableHouse", BreakableHouse, GameObjectData, GameArray, "object",
+                 "[parameter file, part folder, project root]",
+                 "Reads the instances and parts of a parameter file, writes a model for every distinct part into the "
+                 "part folder (part1\\part1.q3m, part2\\part2.q3m, ...) and inserts a proxy of its part model for "
+                 "every part into the object. Parts made of the same pieces placed alike share one model.",
+                 "_object breakableHouse [\"house.cfg\", \"P:\\house\\parts\", \"P:\\\"];",
+                 "array of the written part model files"),
+  Records.Binary(GameNothing, "shadowLod", ShadowLod, GameObjectData, GameBool, "object", "split components",
+                 "Optimalizates shadow lod be joining components and retesellating faces.",
+                 "_level shadowLod true;", ""),
+  Records.Binary(GameNothing, "selectDoublePolyWithTexture", SelectDoublePolyWithTexture, GameSelection, GameString,
+                 "selecton", "texture name fragment.",
+                 "Selects all double polygons in selection (polygons are chosen without respect to mapping), thats "
+                 "textures on both sides contains given name fragment.",
+                 "_sel selectDoublePolyWithTexture \"_breakwall_\";", ""),
 };
 
 const std::vector<UnaryFunctionRecord> UnaryRecords = {
-  Unary(GameArray, "getProxies", GetProxies, GameSelection, "selection",
+  Records.Unary(GameArray, "getProxies", GetProxies, GameSelection, "selection",
         "Returns array with the names of proxies selected by the selection.", "getProxies _sel;",
         "array with name of proxies selected by the selection"),
-  Unary(GameBool, "cleanDoublePoly", CleanDoublePoly, GameObjectData, "object",
+  Records.Unary(GameBool, "cleanDoublePoly", CleanDoublePoly, GameObjectData, "object",
         "Removes all currently selected double polygons (polygons are chosen without respect to mapping). ",
         "cleanDoublePoly _level;", "true, if no error"),
-  Unary(GameBool, "selectDoublePoly", SelectDoublePoly, GameSelection, "selection",
+  Records.Unary(GameBool, "selectDoublePoly", SelectDoublePoly, GameSelection, "selection",
         "Selects all double polygons in selection (polygons are chosen without respect to mapping). ",
         "selectDoublePoly _sel;", ""),
-  Unary(GameBool, "simplifyPoly", SimplifyPoly, GameObjectData, "object",
+  Records.Unary(GameBool, "simplifyPoly", SimplifyPoly, GameObjectData, "object",
         "Re-tesellates all currently selected regions. It respects mapping and polygons are simplified by removing of "
         "the unnecessary points.",
         "simplifyPoly _level;", "true, if no error"),
-  Unary(GameBool, "UVInto01", UVInto01, GameObjectData, "object",
+  Records.Unary(GameBool, "UVInto01", UVInto01, GameObjectData, "object",
         "Shifts UV on selected faces. UVs are shifted by integer number so that minimum for U or V is in interval "
         "&lt;0,1).",
         "UVInto01 _level;", "true, if no error"),
-  Unary(GameBool, "instPartParamFile", InstPartParamFile, GameArray, "[input file, output file, project root]",
-        "Reads an instance parameter file, joins the pieces of its instances (the named selections of the level -1 "
-        "of each model) that touch through glue faces into parts, and writes the file again with the class "
-        "PartInstancies added.",
+  Records.Unary(GameBool, "instPartParamFile", InstPartParamFile, GameArray, "[input file, output file, project root]",
+        "Reads an instance parameter file, joins the pieces of its instances (the named selections of the level -1 of "
+        "each model) that touch through glue faces into parts, and writes the file again with the class PartInstancies "
+        "added.",
         "instPartParamFile [\"house.cfg\", \"house_parts.cfg\", \"P:\\\"];", "true, if the arguments are valid"),
-  Unary(GameBool, "UVFromPoly", UVFromPoly, GameObjectData, "object",
+  Records.Unary(GameBool, "UVFromPoly", UVFromPoly, GameObjectData, "object",
         "Shifts UV on selected faces. UVs are shifted by integer number. It tries to build the largest polygon with "
         "continuous UV.",
         "UVFromPoly _level;", "true, if no error"),
-  Unary(GameLODObject, "unbreakableHouse", UnbreakableHouse, GameArray, "[parameter file, project root]",
+  Records.Unary(GameLODObject, "unbreakableHouse", UnbreakableHouse, GameArray, "[parameter file, project root]",
         "Creates new LODObject by merging the models of all instances of a parameter file, each with its texture and "
         "material renames. Levels of resolution 0 or less and the level 2000 are left out.",
         "_house = unbreakableHouse [\"house.cfg\", \"P:\\\"];", "created LODObject"),
