@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-. bench/release-build.sh
+. bench/common.sh
 classes=${1:-170000}
 runs=${2:-3}
 build_release configtool
@@ -29,26 +29,14 @@ write_config() {
 write_config 0 >"$work/flat.cfg"
 write_config 1 >"$work/grouped.cfg"
 
-best_ms() {
-  local best=
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    local ms=$(( (end - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
 
 printf '%-8s %10s %12s %12s %8s\n' step MB "flat ms" "grouped ms" ratio
 mb=$(( $(stat -c %s "$work/flat.cfg") / 1000000 ))
-flat=$(best_ms "$configtool" parse "$work/flat.cfg")
-grouped=$(best_ms "$configtool" parse "$work/grouped.cfg")
+flat=$(best_ms "$runs" "$configtool" parse "$work/flat.cfg")
+grouped=$(best_ms "$runs" "$configtool" parse "$work/grouped.cfg")
 printf '%-8s %10s %12s %12s %8s\n' parse "$mb" "$flat" "$grouped" "$(awk -v a="$flat" -v b="$grouped" 'BEGIN { printf "%.2f", a / b }')"
 "$configtool" bin "$work/flat.cfg" "$work/flat.bin" >/dev/null
 "$configtool" bin "$work/grouped.cfg" "$work/grouped.bin" >/dev/null
-flat=$(best_ms "$configtool" unbin "$work/flat.bin" "$work/flat.out")
-grouped=$(best_ms "$configtool" unbin "$work/grouped.bin" "$work/grouped.out")
+flat=$(best_ms "$runs" "$configtool" unbin "$work/flat.bin" "$work/flat.out")
+grouped=$(best_ms "$runs" "$configtool" unbin "$work/grouped.bin" "$work/grouped.out")
 printf '%-8s %10s %12s %12s %8s\n' unbin "$mb" "$flat" "$grouped" "$(awk -v a="$flat" -v b="$grouped" 'BEGIN { printf "%.2f", a / b }')"

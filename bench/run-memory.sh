@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-. bench/release-build.sh
+. bench/common.sh
 kvscript=${KVSCRIPT:-}
 if [ -z "$kvscript" ]; then
   build_release KvScript

@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-. bench/release-build.sh
+. bench/common.sh
 lines=${1:-100000}
 runs=${2:-5}
 build_release preproc_tool
@@ -20,20 +20,8 @@ awk -v n="$lines" 'BEGIN {
   for (i = 0; i < n; i++) printf "v%d = ADD(%d, MUL(%d, 2)); w = WRAP(ADD(a%d, b));\n", i, i, i, i
 }' >"$work/macros.h"
 
-best_ms() {
-  local best=
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    local ms=$(( (end - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
 
-ours=$(best_ms "$tool" "$work/macros.h")
-theirs=$(best_ms cpp -P "$work/macros.h")
+ours=$(best_ms "$runs" "$tool" "$work/macros.h")
+theirs=$(best_ms "$runs" cpp -P "$work/macros.h")
 printf '%-10s %12s %12s %8s\n' lines "preproc ms" "cpp -P ms" ratio
 printf '%-10s %12s %12s %8s\n' "$lines" "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"

@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-. bench/release-build.sh
+. bench/common.sh
 runs=${1:-3}
 repeats=${2:-50}
 kvscript=${KVSCRIPT:-}
@@ -18,25 +18,12 @@ if [ -z "$kvscript" ]; then
   kvscript=build/release/scripthost/KvScript
 fi
 
-# The best of the runs, in microseconds.
-best_us() {
-  local best=
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    local us=$(( (end - start) / 1000 ))
-    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
-  done
-  echo "$best"
-}
 
 printf '%-14s %12s %12s %8s\n' workload "KvScript ms" "Lua ms" ratio
 for script in bench/scripts/*.zqkvs; do
   name=$(basename "$script" .zqkvs)
-  kv=$(best_us "$kvscript" -q "$script")
-  lua=$(best_us lua5.4 "bench/scripts/$name.lua" "$repeats")
+  kv=$(best_us "$runs" "$kvscript" -q "$script")
+  lua=$(best_us "$runs" lua5.4 "bench/scripts/$name.lua" "$repeats")
   awk -v n="$name" -v a="$kv" -v b="$lua" -v r="$repeats" 'BEGIN {
     l = b / r
     ratio = "-"

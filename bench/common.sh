@@ -1,0 +1,32 @@
+# Sourced by the run-*.sh scripts from the tree's root.
+
+# build_release TARGET...: installs what is missing and builds the targets in the release
+# build (build/release, test tools included).
+build_release() {
+  bash tools/install-deps.sh
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=ON \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake --build build/release --target "$@" >/dev/null
+}
+
+# best_us RUNS COMMAND...: the shortest of RUNS runs of the command, in microseconds
+# (its output and exit code ignored).
+best_us() {
+  local runs=$1 best=
+  shift
+  for _ in $(seq "$runs"); do
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    local us=$(( (end - start) / 1000 ))
+    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+  done
+  echo "$best"
+}
+
+# best_ms RUNS COMMAND...: the same in milliseconds.
+best_ms() {
+  echo $(( $(best_us "$@") / 1000 ))
+}
