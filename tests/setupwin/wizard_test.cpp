@@ -219,19 +219,22 @@ TEST_F(Wizard, CloseBoxAsksOnEveryPageAndCancelOnTheSetupPage)
 TEST_F(Wizard, FolderPageTakesTheTypedFolder)
 {
   setup._fixedDestination = false;
-  std::string refusal, space;
+  std::vector<std::string> refusals;
+  std::string space;
   WindowDriver driver([&](WindowDriver &d) {
     HWND sheet = d.WaitForWindow("Folder");
     if (!sheet) return;
     HWND page = Page(sheet);
     space = d.Text(page, 1050);
-    d.Type(page, 1011, "");
-    d.Press(sheet, Next);
-    HWND box = d.WaitForWindow("Demo Setup", 3000);
-    if (box)
+    // No folder, and a folder on a drive that cannot be asked for its free space.
+    for (const char *typed : {"", "Q:\\Games\\Demo"})
     {
+      d.Type(page, 1011, typed);
+      d.Press(sheet, Next);
+      HWND box = d.WaitForWindow("Demo Setup", 3000);
+      if (!box) continue;
       for (const std::string &t : d.Texts(box))
-        if (t.find("folder") != std::string::npos) refusal = t;
+        if (t.find("folder") != std::string::npos || t.find("space") != std::string::npos) refusals.push_back(t);
       d.Press(box, IDOK);
       d.WaitClosed(box, 2000);
     }
@@ -241,7 +244,7 @@ TEST_F(Wizard, FolderPageTakesTheTypedFolder)
   });
   bool result = RunWizard(setup);
   driver.Join();
-  EXPECT_EQ(refusal, "Please select a folder");
+  EXPECT_EQ(refusals, (std::vector<std::string>{"Please select a folder", "Not enough space"}));
   EXPECT_EQ(space.rfind("Free ", 0), 0u) << space;
   EXPECT_NE(space.find(" %s needed 0.0 GB"), std::string::npos) << space;
   EXPECT_TRUE(result);
