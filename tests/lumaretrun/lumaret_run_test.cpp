@@ -162,16 +162,20 @@ TEST(LumaretRun, LaterStartsHandTheirFileToTheRunningCopy)
   HWND running = RunningCopy();
   ASSERT_NE(running, nullptr);
 
-  // No argument at all, a lone quote, a quoted name with its blank and a second
-  // argument, and one without its closing quote: each later start ends with 0 once it
-  // has posted its name, and the running copy opens it.
+  // No argument at all, a lone quote, a quoted name with its blank, alone and with a
+  // second argument, and one without its closing quote: each later start ends with 0
+  // once it has posted its name, and the running copy opens it.
   struct Case
   {
     const char *arguments;
     const char *name;
   };
   const Case cases[] = {
-      {"", ""}, {"\"", ""}, {"\"C:\\m\\a b.mat\" second", FileName}, {"\"C:\\m\\a b.mat", "C:\\m\\a b.ma"}};
+      {"", ""},
+      {"\"", ""},
+      {"\"C:\\m\\a b.mat\"", FileName},
+      {"\"C:\\m\\a b.mat\" second", FileName},
+      {"\"C:\\m\\a b.mat", "C:\\m\\a b.ma"}};
   std::string expected = std::string(PluginLoaded) + "open:\n";
   for (const Case &c : cases)
   {
