@@ -187,7 +187,8 @@ public:
   /// Releases the text (it leaves the bank when nothing else holds it); empty after.
   void Free() { Replace(nullptr); }
 
-  // The same operations under the string-bank lock.
+  // The same operations under the string-bank lock; those that find nothing to take or
+  // let go of (an empty text) change no count and need no lock.
   static RStringBT LockedFromText(const char *text)
   {
     StringBankLockScope lock;
@@ -200,11 +201,13 @@ public:
   }
   static RStringBT LockedCopy(const RStringBT &src)
   {
+    if (!src._ref) return RStringBT();
     StringBankLockScope lock;
     return RStringBT(src);
   }
   void LockedAssign(const RStringBT &src)
   {
+    if (!src._ref && !_ref) return;
     StringBankLockScope lock;
     *this = src;
   }
@@ -220,6 +223,7 @@ public:
   }
   void LockedRelease()
   {
+    if (!_ref) return;
     StringBankLockScope lock;
     Free();
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -42,10 +43,24 @@ void DebugOutput(const char *text)
   }
 }
 
+namespace
+{
+// The calling thread's id, 0 until first asked: locks check their owner on every enter
+// and leave, and a system call each time would cost more than the lock itself.
+thread_local uint32_t CachedThreadId = 0;
+} // namespace
+
 uint32_t CurrentThreadId()
 {
-  // Kernel thread ids are positive; the main thread's equals the process id.
-  return uint32_t(syscall(SYS_gettid));
+  if (CachedThreadId == 0)
+  {
+    // A forked child's only thread is new to the kernel: it asks again.
+    static const int atFork = pthread_atfork(nullptr, nullptr, [] { CachedThreadId = 0; });
+    (void)atFork;
+    // Kernel thread ids are positive; the main thread's equals the process id.
+    CachedThreadId = uint32_t(syscall(SYS_gettid));
+  }
+  return CachedThreadId;
 }
 
 int64_t PerfTicks()
