@@ -16,11 +16,10 @@ bool ObjectData::SaveNamedSelection(const char *name, const Selection *sel)
     _namedSel[slot]->SetOwner(this);
     return false;
   }
-  for (NamedSelection *&s : _namedSel)
-    if (!s)
+  for (int i = 0; i < MaxNamedSelections; ++i)
+    if (!_namedSel[i])
     {
-      s = new NamedSelection(*sel, name);
-      s->SetOwner(this);
+      PutNamedSelection(i, new NamedSelection(*sel, name))->SetOwner(this);
       return true;
     }
   return false;

@@ -52,6 +52,7 @@ void ObjectData::InitContent()
   _dirty = false;
   _activePhase = -1;
   for (NamedSelection *&s : _namedSel) s = nullptr;
+  _namedSelEnd = 0;
   for (NamedProperty *&p : _namedProp) p = nullptr;
   ReleasePhases();
   if (!GetUVSet(0)) AddUVSet(0);
@@ -97,8 +98,7 @@ void ObjectData::CopyFrom(const ObjectData &src)
     const NamedSelection *s = src._namedSel[i];
     if (!s) continue;
     delete _namedSel[i];
-    _namedSel[i] = new NamedSelection(Selection(*s, this), s->Name());
-    _namedSel[i]->Validate();
+    PutNamedSelection(i, new NamedSelection(Selection(*s, this), s->Name()))->Validate();
   }
   for (int i = 0; i < MaxNamedProperties; ++i)
   {
@@ -181,8 +181,7 @@ NamedSelection *ObjectData::CreateNamedSelection(int slot, const char *name)
 {
   if (slot < 0 || slot >= MaxNamedSelections) return nullptr;
   delete _namedSel[slot];
-  _namedSel[slot] = new NamedSelection(this, name);
-  return _namedSel[slot];
+  return PutNamedSelection(slot, new NamedSelection(this, name));
 }
 
 // Named properties ---------------------------------------------------------------

@@ -43,6 +43,7 @@ class ObjectData
   Selection _hide;
   Selection _lock;
   NamedSelection *_namedSel[MaxNamedSelections]; // owned; null = free slot
+  int _namedSelEnd = 0; // every slot from here on is free (new faces and points walk no further)
   NamedProperty *_namedProp[MaxNamedProperties]; // owned; null = free slot
   PointAttrib<float> _mass;
   AutoArray<Ref<AnimationPhase>> _phases;
@@ -299,13 +300,20 @@ public:
 
 private:
   void ReleasePhases();
+  /// Stores a new named selection in a slot.
+  NamedSelection *PutNamedSelection(int slot, NamedSelection *sel)
+  {
+    _namedSel[slot] = sel;
+    if (slot >= _namedSelEnd) _namedSelEnd = slot + 1;
+    return sel;
+  }
   /// Runs f on the current, every named, the locked and the hidden selection.
   template <class F>
   void ForEachSelection(F f)
   {
     f(_sel);
-    for (NamedSelection *s : _namedSel)
-      if (s) f(*s);
+    for (int i = 0; i < _namedSelEnd; ++i)
+      if (_namedSel[i]) f(*_namedSel[i]);
     f(_lock);
     f(_hide);
   }
