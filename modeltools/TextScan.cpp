@@ -33,8 +33,14 @@ bool ReadTextFile(const char *fileName, std::string &text, bool textMode)
   }
   text.clear();
   text.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i)
-    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+  // Each CR that comes before an LF is dropped; the runs between them go over whole.
+  for (size_t from = 0; from < raw.size();)
+  {
+    size_t cr = raw.find("\r\n", from);
+    if (cr == std::string::npos) cr = raw.size();
+    text.append(raw, from, cr - from);
+    from = cr + 1;
+  }
   return true;
 }
 

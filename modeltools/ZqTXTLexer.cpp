@@ -145,14 +145,14 @@ void CZqTXTCommon::NextToken()
 // token. A float when it holds '.', 'e' or 'E'; the longest valid leading number counts.
 void CZqTXTCommon::ReadNumber()
 {
-  _tokenText.clear();
   bool isFloat = false;
-  while (_pos < _size && IsNumberChar(_text[_pos]) && int(_tokenText.size()) < ZqTXTTokenMaxLength)
+  size_t start = _pos;
+  while (_pos < _size && IsNumberChar(_text[_pos]) && _pos - start < size_t(ZqTXTTokenMaxLength))
   {
     char c = _text[_pos++];
     if (c == '.' || c == 'e' || c == 'E') isFloat = true;
-    _tokenText += c;
   }
+  _tokenText.assign(_text + start, _pos - start);
   if (isFloat)
   {
     char *end = nullptr;
@@ -171,16 +171,24 @@ void CZqTXTCommon::ReadNumber()
 // Everything up to the next double quote, line ends too; the closing quote is read.
 void CZqTXTCommon::ReadString()
 {
-  _tokenText.clear();
-  ++_pos;
+  size_t start = ++_pos;
   for (;;)
   {
-    if (_pos >= _size) return SetError(ErrMissingQuotes);
+    if (_pos >= _size)
+    {
+      _tokenText.assign(_text + start, _pos - start);
+      return SetError(ErrMissingQuotes);
+    }
     char c = _text[_pos++];
+    size_t length = _pos - 1 - start; // read before c
     if (c == '"') break;
-    if (int(_tokenText.size()) >= ZqTXTTokenMaxLength) return SetError(ErrMissingQuotes);
-    _tokenText += c;
+    if (length >= size_t(ZqTXTTokenMaxLength))
+    {
+      _tokenText.assign(_text + start, length);
+      return SetError(ErrMissingQuotes);
+    }
   }
+  _tokenText.assign(_text + start, _pos - 1 - start);
   _kind = TokString;
 }
 
@@ -190,13 +198,13 @@ void CZqTXTCommon::ReadWord()
   char first = _text[_pos];
   _kind = first == ':' ? TokSection : TokKeyword;
   if (first != ':' && !IsLetter(first)) SetError(ErrUnknownToken);
-  _tokenText.clear();
-  while (_pos < _size && int(_tokenText.size()) < ZqTXTTokenMaxLength)
+  size_t start = _pos, length = 0;
+  while (_pos < _size && length < size_t(ZqTXTTokenMaxLength))
   {
-    char c = _text[_pos++];
-    if (IsBlank(c)) break;
-    _tokenText += c;
+    if (IsBlank(_text[_pos++])) break;
+    ++length;
   }
+  _tokenText.assign(_text + start, length);
   if (_kind == TokError) return;
   for (const Keyword &k : Keywords)
     if (EqualNoCase(_tokenText, k.text))

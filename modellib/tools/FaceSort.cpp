@@ -47,25 +47,45 @@ void SortFacesByTexture(ObjectData &level)
 {
   const int nf = level.NFaces();
   std::vector<int> order(static_cast<size_t>(nf));
-  for (int i = 0; i < nf; ++i) order[size_t(i)] = i;
+  std::vector<const char *> names(static_cast<size_t>(nf));
+  for (int i = 0; i < nf; ++i)
+  {
+    order[size_t(i)] = i;
+    names[size_t(i)] = level.Face(i).texture.Data();
+  }
+  // Interned names of one text share their characters: the same pointer is the same name.
   MergeSort(order, [&](int a, int b) {
-    return CompareTextures(level.Face(a).texture.Data(), level.Face(b).texture.Data()) < 0;
+    const char *ta = names[size_t(a)], *tb = names[size_t(b)];
+    return ta != tb && CompareTextures(ta, tb) < 0;
   });
-  AutoArray<ObjFace> faces(level.Faces());
-  for (int pos = 0; pos < nf; ++pos) level.Face(pos) = faces[order[size_t(pos)]];
+  bool moved = false;
+  for (int pos = 0; pos < nf && !moved; ++pos) moved = order[size_t(pos)] != pos;
+  if (moved)
+  {
+    AutoArray<ObjFace> faces(level.Faces());
+    for (int pos = 0; pos < nf; ++pos) level.Face(pos) = faces[order[size_t(pos)]];
+  }
   for (int s = 0; s < level.NUVSets(); ++s)
   {
     ObjUVSet *set = level.GetUVSetAt(s);
     set->Resize();
+    if (!moved) continue;
     AutoArray<UVPair> coords(set->Coords());
     for (int pos = 0; pos < nf; ++pos)
       for (int j = 0; j < MaxFaceVertices; ++j) set->Coords()[4 * pos + j] = coords[4 * order[size_t(pos)] + j];
   }
   AutoArray<int> map;
-  map.Resize(nf);
-  for (int pos = 0; pos < nf; ++pos) map[order[size_t(pos)]] = pos;
+  if (moved)
+  {
+    map.Resize(nf);
+    for (int pos = 0; pos < nf; ++pos) map[order[size_t(pos)]] = pos;
+  }
   for (int s = 0; s < MaxNamedSelections; ++s)
-    if (NamedSelection *named = level.GetNamedSelection(s)) named->PermuteFaces(map.Data());
+    if (NamedSelection *named = level.GetNamedSelection(s))
+    {
+      if (moved) named->PermuteFaces(map.Data());
+      else named->Validate(); // in the same order: sized as a permutation leaves it
+    }
 }
 
 } // namespace KorvaneLib

@@ -1,6 +1,7 @@
 #include "common/ModelDump.hpp"
 #include "common/TempFolder.hpp"
 #include "modellib/FaceT.hpp"
+#include "modeltools/TextScan.hpp"
 #include "modeltools/ZqTXT.hpp"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,19 @@ TEST(ZqTXTReader, MissingFile)
   reader.GetErrorText(buf, sizeof(buf));
   EXPECT_STREQ(buf, "File open error at line 1 character 1");
   EXPECT_EQ(model.NLevels(), 1);
+}
+
+// Text mode drops each CR that comes before an LF and nothing else.
+TEST(ZqTXTReader, TextFileLineEnds)
+{
+  TempFolder folder;
+  const std::string raw = "a\r\nb\r\r\n\rc\r\n\r\nd\r";
+  folder.Write("ends.txt", raw);
+  std::string text;
+  ASSERT_TRUE(ReadTextFile(folder.Path("ends.txt").c_str(), text));
+  EXPECT_EQ(text, "a\nb\r\n\rc\n\nd\r");
+  ASSERT_TRUE(ReadTextFile(folder.Path("ends.txt").c_str(), text, false));
+  EXPECT_EQ(text, raw);
 }
 
 TEST(ZqTXTReader, LevelPointsFaceSelectionMass)
