@@ -87,12 +87,27 @@ void LoadModel(benchmark::State &state)
   {
     auto model = std::make_unique<LODObject>();
     if (model->Load(p) != 0) state.SkipWithError("load failed");
-    // Freeing the faces takes the string-bank lock twice per face: not part of loading.
+    // Freeing is timed on its own (FreeModel).
     state.PauseTiming();
     model.reset();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(File().path)));
+}
+
+// Freeing a loaded model: every face lets go of its texture and material names.
+void FreeModel(benchmark::State &state)
+{
+  Pathname p;
+  p.SetPathName(File().path.c_str());
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    auto model = std::make_unique<LODObject>();
+    if (model->Load(p) != 0) state.SkipWithError("load failed");
+    state.ResumeTiming();
+    model.reset();
+  }
 }
 
 void SaveModel(benchmark::State &state)
@@ -118,6 +133,7 @@ void CatFile(benchmark::State &state)
 }
 
 BENCHMARK(LoadModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FreeModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SaveModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CatFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
