@@ -4,6 +4,7 @@
 #include "support/platform/Files.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace KorvaneLib
 {
@@ -12,8 +13,10 @@ bool ReadTextFile(const char *fileName, std::string &text, bool textMode)
 {
   Platform::FileHandle h = Platform::OpenFileRead(fileName);
   if (!Platform::IsValidFileHandle(h)) return false;
-  bool ok = Platform::FileSize(h) >= 0;
+  int64_t size = Platform::FileSize(h);
+  bool ok = size >= 0;
   std::string raw;
+  if (ok && uint64_t(size) < raw.max_size()) raw.reserve(size_t(size));
   int64_t pos = 0;
   char block[65536];
   while (ok)
@@ -31,16 +34,19 @@ bool ReadTextFile(const char *fileName, std::string &text, bool textMode)
     text.swap(raw);
     return true;
   }
-  text.clear();
-  text.reserve(raw.size());
-  // Each CR that comes before an LF is dropped; the runs between them go over whole.
+  // Each CR that comes before an LF is dropped, in place; the runs between them move
+  // down whole.
+  size_t kept = 0;
   for (size_t from = 0; from < raw.size();)
   {
     size_t cr = raw.find("\r\n", from);
     if (cr == std::string::npos) cr = raw.size();
-    text.append(raw, from, cr - from);
+    if (kept != from) std::memmove(raw.data() + kept, raw.data() + from, cr - from);
+    kept += cr - from;
     from = cr + 1;
   }
+  raw.resize(kept);
+  text.swap(raw);
   return true;
 }
 
