@@ -1,6 +1,6 @@
 #include "materialhost/MaterialReferences.hpp"
 
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 #include "support/platform/Files.hpp"
 
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "Es/Containers/BTree.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 /// Texts ordered and told apart without regard to case (A-Z).
 struct CompareTextNoCase

@@ -9,7 +9,7 @@
 // leaves it unconnected, and the next such operation asks again. With no provider the
 // operations that need a project return -50 (closing and browsing 0), without a word.
 
-#include "support/MsSccProject.hpp"
+#include "support/scc/MsSccProject.hpp"
 
 /// What an operation that needs a project returns when there is none.
 constexpr int SccAtRequestNotConnected = -50;

@@ -1,7 +1,7 @@
 #include "materialhost/StringRes.hpp"
 
 #include "materialhost/HostLimits.hpp"
-#include "support/Fatal.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "modellib/BinaryStream.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/LODObject.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <istream>
 

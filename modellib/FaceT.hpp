@@ -13,7 +13,7 @@
 #include "Es/Containers/Array.hpp"
 #include "modellib/ModelLimits.hpp"
 #include "modellib/ModelRecords.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 namespace KorvaneLib
 {

@@ -1,7 +1,7 @@
 // Deleting and reordering points and faces of a level, with the renumbering of every
 // table that refers to them.
 #include "modellib/ObjectData.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/base/ProgressBar.hpp"
 
 namespace KorvaneLib
 {

@@ -3,9 +3,9 @@
 #include "modellib/BinaryStream.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/LevelBlock.hpp"
-#include "support/Pathname.hpp"
-#include "support/PlatformFileBuf.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/files/Pathname.hpp"
+#include "support/files/PlatformFileBuf.hpp"
+#include "support/base/ProgressBar.hpp"
 
 #include <cstring>
 #include <istream>

@@ -2,8 +2,8 @@
 #include "modellib/BinaryStream.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/LevelBlock.hpp"
-#include "support/Pathname.hpp"
-#include "support/PlatformFileBuf.hpp"
+#include "support/files/Pathname.hpp"
+#include "support/files/PlatformFileBuf.hpp"
 
 #include <ostream>
 

@@ -3,8 +3,8 @@
 // edges and named properties. Plain data, moved bytewise by the level's arrays.
 
 #include "modellib/ModelLimits.hpp"
-#include "support/Math3D.hpp"
-#include "support/StringBank.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/text/StringBank.hpp"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/ObjectData.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/base/ProgressBar.hpp"
 
 #include <algorithm>
 #include <cfloat>

@@ -23,7 +23,7 @@
 #include "modellib/PointAttrib.hpp"
 #include "modellib/Selection.hpp"
 #include "modellib/UVSet.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RefCount.hpp"
 
 #include <cstdint>
 

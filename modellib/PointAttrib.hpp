@@ -4,8 +4,8 @@
 // sizes it; new entries are 0 or (0, 0, 0), and readers take a missing entry as that.
 
 #include "Es/Containers/Array.hpp"
-#include "support/Math3D.hpp"
-#include "support/RefCount.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/base/RefCount.hpp"
 
 namespace KorvaneLib
 {

@@ -8,7 +8,7 @@
 // Reads beyond an array give 0.
 
 #include "Es/Containers/Array.hpp"
-#include "support/Math3D.hpp"
+#include "support/math/Math3D.hpp"
 
 #include <cstdint>
 #include <iosfwd>

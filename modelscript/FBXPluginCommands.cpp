@@ -5,8 +5,8 @@
 #include "modelscript/MeshportBridge.hpp"
 #include "modelscript/ModelLibraries.hpp"
 #include "modelscript/ModelValues.hpp"
-#include "support/AppFrame.hpp"
-#include "support/FloatMath.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/math/FloatMath.hpp"
 #include "support/platform/Files.hpp"
 
 #include <iterator>

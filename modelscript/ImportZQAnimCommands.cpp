@@ -7,7 +7,7 @@
 #include "modelscript/ScriptIndex.hpp"
 #include "modeltools/TextScan.hpp"
 #include "modeltools/ZqAnm.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <iterator>
 #include <string>

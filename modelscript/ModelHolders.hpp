@@ -16,7 +16,7 @@
 
 #include "modellib/LODObject.hpp"
 #include "modellib/Selection.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RefCount.hpp"
 
 /// The identity of one level of a held model, shared by the values that refer to it.
 class LevelToken : public RefCount

@@ -2,7 +2,7 @@
 #include "modelscript/ModelValues.hpp"
 
 #include "El/Evaluator/GameState.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 using namespace KorvaneLib;
 

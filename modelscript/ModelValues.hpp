@@ -16,7 +16,7 @@
 #include "El/Evaluator/CommandRecords.hpp"
 #include "El/Evaluator/GameValue.hpp"
 #include "modelscript/ModelHolders.hpp"
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 
 class GameState;
 

@@ -8,7 +8,7 @@
 #include "modellib/tools/RtmFile.hpp"
 #include "modelscript/ModelOperands.hpp"
 #include "modelscript/ScriptIndex.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "modellib/FaceT.hpp"
 #include "modelscript/ModelOperands.hpp"
 #include "modelscript/ScriptIndex.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstdint>
 

@@ -14,7 +14,7 @@
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "modelscript/ModelOperands.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstring>
 #include <string>

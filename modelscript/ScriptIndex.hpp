@@ -2,7 +2,7 @@
 // The one conversion of a script number to an index, used by every model command that
 // takes a level, point, face, phase or bit number.
 
-#include "support/FloatMath.hpp"
+#include "support/math/FloatMath.hpp"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "modellib/tools/Proxies.hpp"
 #include "modeltools/InstanceEntries.hpp"
 #include "modeltools/ModelToolsLimits.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace KorvaneLib
 {

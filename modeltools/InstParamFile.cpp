@@ -5,7 +5,7 @@
 #include "modeltools/InstanceEntries.hpp"
 #include "modeltools/InstanceParams.hpp"
 #include "modeltools/ProxyModels.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace KorvaneLib
 {

@@ -4,9 +4,9 @@
 // message: the instance tools drop what they cannot read and go on.
 
 #include "El/ParamFile/ParamClass.hpp"
-#include "support/Math3D.hpp"
-#include "support/Pathname.hpp"
-#include "support/RString.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/files/Pathname.hpp"
+#include "support/base/RString.hpp"
 
 namespace KorvaneLib
 {

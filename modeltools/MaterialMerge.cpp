@@ -5,7 +5,7 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/NameSets.hpp"
 #include "modeltools/TexMerge.hpp"
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstring>

@@ -16,8 +16,8 @@
 
 #include "Es/Containers/Array.hpp"
 #include "modellib/ObjectData.hpp"
-#include "support/Math3D.hpp"
-#include "support/RString.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/base/RString.hpp"
 
 class ParamFile;
 

@@ -8,7 +8,7 @@
 #include "modellib/LODObject.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modeltools/InstanceEntries.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace KorvaneLib
 {

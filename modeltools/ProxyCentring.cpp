@@ -6,7 +6,7 @@
 #include "modellib/tools/Proxies.hpp"
 #include "modeltools/CentringAndShadow.hpp"
 #include "modeltools/ProxyModels.hpp"
-#include "support/PathText.hpp"
+#include "support/files/PathText.hpp"
 
 #include <string>
 #include <vector>

@@ -10,9 +10,9 @@
 
 #include "Es/Containers/Array.hpp"
 #include "modellib/ObjectData.hpp"
-#include "support/Math3D.hpp"
-#include "support/RString.hpp"
-#include "support/RefCount.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/base/RString.hpp"
+#include "support/base/RefCount.hpp"
 
 namespace KorvaneLib
 {

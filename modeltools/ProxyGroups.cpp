@@ -5,8 +5,8 @@
 #include "modellib/tools/Proxies.hpp"
 #include "modeltools/ProxyGrouping.hpp"
 #include "modeltools/ProxyMerge.hpp"
-#include "support/AppFrame.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstring>
 #include <string>

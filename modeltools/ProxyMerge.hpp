@@ -17,10 +17,10 @@
 #include "modellib/LODObject.hpp"
 #include "modellib/ObjectData.hpp"
 #include "modeltools/ProxyModels.hpp"
-#include "support/Math3D.hpp"
-#include "support/Pathname.hpp"
-#include "support/RString.hpp"
-#include "support/RefCount.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/files/Pathname.hpp"
+#include "support/base/RString.hpp"
+#include "support/base/RefCount.hpp"
 
 class ParamClass;
 

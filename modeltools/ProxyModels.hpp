@@ -3,7 +3,7 @@
 // model's path without extension + "." + a number ("proxy:\data\tree.001"); the model is
 // that path under a project root folder, with the extension ".q3m".
 
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 
 namespace KorvaneLib
 {

@@ -2,7 +2,7 @@
 #include "modeltools/SpecialLods.hpp"
 
 #include "modeltools/ModelToolsLimits.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstring>
 

@@ -20,7 +20,7 @@
 // Names are read with every name of a row; the first name is written, but for the rows
 // 1.9e16 and 2e16, which are written as numbers.
 
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 namespace KorvaneLib
 {

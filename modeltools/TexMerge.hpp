@@ -21,7 +21,7 @@
 #include "Es/Containers/BTree.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/TotalOrder.hpp"
-#include "support/Math3D.hpp"
+#include "support/math/Math3D.hpp"
 
 namespace KorvaneLib
 {

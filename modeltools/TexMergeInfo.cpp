@@ -2,7 +2,7 @@
 #include "modeltools/TexMerge.hpp"
 
 #include "El/ParamFile/ParamClassVisit.hpp"
-#include "support/FloatMath.hpp"
+#include "support/math/FloatMath.hpp"
 
 #include <cstdint>
 

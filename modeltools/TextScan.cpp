@@ -1,6 +1,6 @@
 // Reading the text model files whole, and the number scan of their readers.
 #include "modeltools/TextScan.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstdint>

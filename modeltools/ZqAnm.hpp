@@ -15,7 +15,7 @@
 
 #include "modellib/ObjectData.hpp"
 #include "modeltools/ModelToolsLimits.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 // The ZQANM importer: the skeleton (bones, their order, the rest pose) and the frames.
 #include "modeltools/TextScan.hpp"
 #include "modeltools/ZqAnm.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // poses written into animation phases.
 #include "modellib/FaceT.hpp"
 #include "modeltools/ZqAnm.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cmath>
 

@@ -20,7 +20,7 @@
 
 #include "modellib/LODObject.hpp"
 #include "modeltools/ModelToolsLimits.hpp"
-#include "support/StringBank.hpp"
+#include "support/text/StringBank.hpp"
 
 #include <string>
 

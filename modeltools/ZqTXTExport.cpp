@@ -3,8 +3,8 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "modeltools/ZqTXT.hpp"
-#include "support/NumberText.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/base/NumberText.hpp"
+#include "support/base/ProgressBar.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "modeltools/SpecialLods.hpp"
 #include "modeltools/TextScan.hpp"
 #include "modeltools/ZqTXT.hpp"
-#include "support/NumberText.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/base/NumberText.hpp"
+#include "support/base/ProgressBar.hpp"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 // The ZqTXT lexer: numbers, strings, words looked up in the keyword table, the end of
 // the text; the error texts and the position of an error.
 #include "modeltools/ZqTXT.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@
 #include "setup/SetupLimits.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupPaths.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstdio>

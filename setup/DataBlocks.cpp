@@ -9,7 +9,7 @@
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupPaths.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstring>

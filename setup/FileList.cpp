@@ -2,7 +2,7 @@
 
 #include "El/QStream/LittleEndian.hpp"
 #include "setup/SetupLimits.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "setup/SetupObject.hpp"
 #include "setup/SetupLimits.hpp"
 #include "setup/SetupPaths.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/platform/Folders.hpp"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "setup/GzStream.hpp"
 
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/platform/Files.hpp"
 
 #include <zlib.h>

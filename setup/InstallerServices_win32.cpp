@@ -2,7 +2,7 @@
 
 #include "setup/InstallerServices.hpp"
 
-#include "support/EarlyInit.hpp"
+#include "support/base/EarlyInit.hpp"
 
 #include "support/platform/Files.hpp"
 

@@ -3,7 +3,7 @@
 #include "El/Stringtable/Stringtable.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupLimits.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "setup/SetupObject.hpp"
 #include "setup/SetupPaths.hpp"
 #include "setup/SetupScript.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstdlib>
 

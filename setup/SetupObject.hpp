@@ -11,7 +11,7 @@
 #include "setup/InstallerServices.hpp"
 #include "setup/SetupItems.hpp"
 #include "setup/VolumeTable.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 #include "setup/WideText.hpp"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "setup/VolumeTable.hpp"
 
 #include "El/QStream/FileBuffer.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "setup/Localize.hpp"
 #include "setup/SetupLimits.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "El/Evaluator/CommandRecords.hpp"
 
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace
 {

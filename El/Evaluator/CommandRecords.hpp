@@ -4,7 +4,7 @@
 // copies the records into its registries; copies share the texts and the handler object.
 
 #include "El/Evaluator/GameValue.hpp"
-#include "support/StringBank.hpp"
+#include "support/text/StringBank.hpp"
 
 class GameState;
 class ParamArchive;

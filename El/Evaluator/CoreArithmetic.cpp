@@ -4,7 +4,7 @@
 
 #include "El/Evaluator/CoreHandlers.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
-#include "support/Random.hpp"
+#include "support/base/Random.hpp"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "El/Evaluator/CoreHandlers.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 #include <cmath>
 

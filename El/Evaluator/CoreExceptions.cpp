@@ -8,7 +8,7 @@
 #include "El/Evaluator/CoreHandlers.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
-#include "support/Fatal.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/Fatal.hpp"
+#include "support/base/NumberText.hpp"
 #include "support/platform/TextCodec.hpp"
 
 #include <climits>

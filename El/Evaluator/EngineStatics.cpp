@@ -10,8 +10,8 @@
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "support/AppFrame.hpp"
-#include "support/StringBank.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/text/StringBank.hpp"
 
 const GameTypeType *const CoreTypes[CoreTypeCount] = {
   &GTypeScalar, &GTypeBool,  &GTypeArray, &GTypeString, &GTypeNothing,   &GTypeAny,  &GTypeNamespace,

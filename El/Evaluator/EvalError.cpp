@@ -1,7 +1,7 @@
 #include "El/Evaluator/EvalError.hpp"
 
 #include "El/Evaluator/GameState.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 #include <cstdarg>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "El/Evaluator/CommandRecords.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstring>
 

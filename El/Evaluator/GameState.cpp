@@ -4,7 +4,7 @@
 #include "El/Evaluator/CoreCommands.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace
 {

@@ -22,8 +22,8 @@
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "support/AppFrame.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/NumberText.hpp"
 
 namespace
 {

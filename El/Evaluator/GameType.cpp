@@ -1,7 +1,7 @@
 #include "El/Evaluator/GameType.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace
 {

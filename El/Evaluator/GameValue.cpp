@@ -3,8 +3,8 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "support/AppFrame.hpp"
-#include "support/Fatal.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <cstdlib>
 #include <cstring>

@@ -11,8 +11,8 @@
 
 #include "El/Evaluator/GameType.hpp"
 #include "Es/Containers/Array.hpp"
-#include "support/RString.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RString.hpp"
+#include "support/base/RefCount.hpp"
 
 #include <cstdint>
 #include <cstring>

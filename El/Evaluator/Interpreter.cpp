@@ -17,7 +17,7 @@
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "El/Evaluator/LowerText.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstdint>
 #include <string>

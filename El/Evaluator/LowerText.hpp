@@ -2,7 +2,7 @@
 // A name with A-Z folded to lower case, for looking names up: short names are held in a
 // buffer of its own, so that a lookup makes no heap text.
 
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 class LowerText
 {

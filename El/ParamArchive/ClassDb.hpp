@@ -7,9 +7,9 @@
 // installs its own object.
 
 #include "Es/Containers/Array.hpp"
-#include "support/RString.hpp"
-#include "support/RefCount.hpp"
-#include "support/StringBank.hpp"
+#include "support/base/RString.hpp"
+#include "support/base/RefCount.hpp"
+#include "support/text/StringBank.hpp"
 
 /// An item of an array in the database: an array of texts.
 class ClassArrayItem

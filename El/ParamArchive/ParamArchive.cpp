@@ -1,7 +1,7 @@
 #include "El/ParamArchive/ParamArchive.hpp"
 
-#include "support/AppFrame.hpp"
-#include "support/EarlyInit.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/EarlyInit.hpp"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "El/ParamFile/ParamValue.hpp"
 #include "El/QStream/QIStream.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <climits>
 #include <cstdarg>

@@ -12,7 +12,7 @@
 // trailing ones, and never continues on the next line.
 
 #include "Es/Containers/Array.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 class QIStream;
 

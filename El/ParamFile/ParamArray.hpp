@@ -6,7 +6,7 @@
 
 #include "El/ParamFile/ParamValue.hpp"
 #include "Es/Containers/Array.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RefCount.hpp"
 
 class QIStream;
 

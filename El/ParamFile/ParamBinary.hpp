@@ -26,7 +26,7 @@
 
 #include "El/ParamFile/ParamClassSource.hpp"
 #include "Es/Containers/Array.hpp"
-#include "support/StringBank.hpp"
+#include "support/text/StringBank.hpp"
 
 #include <cstdint>
 

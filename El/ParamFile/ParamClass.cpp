@@ -4,7 +4,7 @@
 #include "El/ParamFile/ParamArray.hpp"
 #include "El/ParamFile/ParamFile.hpp"
 #include "El/ParamFile/ParamValue.hpp"
-#include "support/EarlyInit.hpp"
+#include "support/base/EarlyInit.hpp"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // never lets a class unload.
 
 #include "El/ParamFile/ParamEntry.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RefCount.hpp"
 
 class IParamClassSource : public RefCount
 {

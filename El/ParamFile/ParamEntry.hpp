@@ -6,9 +6,9 @@
 // test the kind first: a missing member or a member of the wrong kind yields a message
 // and 0, an empty text or the error entry.
 
-#include "support/AppFrame.hpp"
-#include "support/RString.hpp"
-#include "support/StringBank.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/RString.hpp"
+#include "support/text/StringBank.hpp"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // 31, 63, 127, ...) and every item is rehashed.
 
 #include "Es/Containers/Array.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "El/ParamFile/ParamEvaluator.hpp"
 
 #include "El/QStream/SerializeBinStream.hpp"
-#include "support/EarlyInit.hpp"
+#include "support/base/EarlyInit.hpp"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // every parsed file, and the file owns it. The default evaluator knows no expressions:
 // numbers evaluate to 0, texts to themselves, statements and variables do nothing.
 
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 #include <cstdint>
 

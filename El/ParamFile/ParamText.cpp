@@ -3,7 +3,7 @@
 #include "El/ParamFile/ParamArray.hpp"
 #include "El/ParamFile/ParamClass.hpp"
 #include "El/QStream/QOStream.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 namespace
 {

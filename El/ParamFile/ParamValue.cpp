@@ -2,7 +2,7 @@
 
 #include "El/ParamFile/ParamFile.hpp"
 #include "El/QStream/QOStream.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <climits>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "El/QStream/FileBuffer.hpp"
 #include "El/QStream/QFBank.hpp"
-#include "support/AppFrame.hpp"
-#include "support/EarlyInit.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/EarlyInit.hpp"
 
 #include <cstring>
 

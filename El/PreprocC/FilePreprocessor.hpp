@@ -16,7 +16,7 @@
 
 #include "El/QStream/PreprocessorFunctions.hpp"
 #include "Es/Containers/Array.hpp"
-#include "support/Preproc.hpp"
+#include "support/preproc/Preproc.hpp"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "El/QStream/FileBuffer.hpp"
 
 #include "El/QStream/QOStream.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/platform/Files.hpp"
 
 #include <algorithm>

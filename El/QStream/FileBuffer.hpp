@@ -6,10 +6,10 @@
 
 #include "El/QStream/FileServer.hpp"
 #include "El/QStream/QIStream.hpp"
-#include "support/RString.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RString.hpp"
+#include "support/base/RefCount.hpp"
 
-#include "support/Fatal.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <cstdint>
 #include <new>

@@ -1,6 +1,6 @@
 #include "El/QStream/FileServer.hpp"
 
-#include "support/EarlyInit.hpp"
+#include "support/base/EarlyInit.hpp"
 #include "support/platform/Files.hpp"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "El/QStream/LSError.hpp"
 #include "El/QStream/QIStream.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 #include <cstdint>
 

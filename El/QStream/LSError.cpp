@@ -1,6 +1,6 @@
 #include "El/QStream/LSError.hpp"
 
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 const char *LSErrorText(LSError error)
 {

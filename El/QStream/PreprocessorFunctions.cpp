@@ -2,8 +2,8 @@
 
 #include "El/QStream/QFBank.hpp"
 #include "El/QStream/QOStream.hpp"
-#include "support/AppFrame.hpp"
-#include "support/EarlyInit.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/EarlyInit.hpp"
 
 namespace
 {

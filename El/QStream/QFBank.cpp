@@ -5,7 +5,7 @@
 #include "El/QStream/QIStream.hpp"
 #include "El/QStream/SSCompress.hpp"
 #include "Es/Memory/TempBuffer.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/platform/Folders.hpp"
 
 #include <algorithm>

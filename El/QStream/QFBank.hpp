@@ -31,8 +31,8 @@
 #include "El/QStream/FileBuffer.hpp"
 #include "Es/Containers/Array.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
-#include "support/RString.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RString.hpp"
+#include "support/base/RefCount.hpp"
 
 #include <cstdint>
 

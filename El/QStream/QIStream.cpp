@@ -1,7 +1,7 @@
 #include "El/QStream/QIStream.hpp"
 
 #include "El/QStream/QOStream.hpp"
-#include "support/Fatal.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <algorithm>
 #include <cstring>

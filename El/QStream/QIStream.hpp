@@ -7,8 +7,8 @@
 // piece that holds the next position. Pieces may be shared between streams.
 
 #include "El/QStream/LSError.hpp"
-#include "support/RString.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RString.hpp"
+#include "support/base/RefCount.hpp"
 
 #include <cstdint>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "El/QStream/QOStream.hpp"
 
-#include "support/Fatal.hpp"
+#include "support/base/Fatal.hpp"
 #include "support/platform/Files.hpp"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "El/QStream/LittleEndian.hpp"
 #include "El/QStream/QIStream.hpp"
-#include "support/AppFrame.hpp"
-#include "support/PerfCounters.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/PerfCounters.hpp"
 
 #include <cstring>
 

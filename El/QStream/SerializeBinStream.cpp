@@ -4,7 +4,7 @@
 #include "El/QStream/QIStream.hpp"
 #include "El/QStream/QOStream.hpp"
 #include "Es/Memory/MemFunctions.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 // Using an input operation on a writing object, or the reverse, reports a failure and
 // does nothing else (positions read as 0).
 
-#include "support/StringBank.hpp"
+#include "support/text/StringBank.hpp"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "El/QStream/QFBank.hpp"
 #include "El/QStream/QOStream.hpp"
 #include "El/Stringtable/StringtableCsv.hpp"
-#include "support/AppFrame.hpp"
-#include "support/EarlyInit.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/EarlyInit.hpp"
 
 namespace
 {

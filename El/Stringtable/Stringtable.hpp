@@ -15,7 +15,7 @@
 #include "El/PreprocC/FilePreprocessor.hpp"
 #include "Es/Containers/Array.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 class QFBank;
 class QIStream;

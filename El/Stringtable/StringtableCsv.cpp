@@ -1,7 +1,7 @@
 #include "El/Stringtable/StringtableCsv.hpp"
 
 #include "El/QStream/QIStream.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace
 {

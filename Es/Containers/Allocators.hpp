@@ -14,8 +14,8 @@
 // All heap storage comes from the current MemFunctions object.
 
 #include "Es/Memory/MemFunctions.hpp"
-#include "support/AppFrame.hpp"
-#include "support/Fatal.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 //
 // When storage moves, elements are relocated by a plain byte copy, with no copy
 // constructor and no destructor call: element types must be trivially relocatable (see
-// support/Relocatable.hpp); the operations that move elements check it at compile time.
+// support/base/Relocatable.hpp); the operations that move elements check it at compile time.
 //
 // Growth: a full array that needs n elements gets room for n - 1 + max(capacity / 2,
 // step), where the step is 32 with the default storage policy, so capacities run 32, 64,
@@ -15,8 +15,8 @@
 // the capacity. Copies allocate exactly what they hold.
 
 #include "Es/Containers/Allocators.hpp"
-#include "support/AppFrame.hpp"
-#include "support/Relocatable.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/Relocatable.hpp"
 
 #include <climits>
 #include <cstdint>
@@ -175,7 +175,7 @@ public:
   {
     static_assert(IsTriviallyRelocatable<T>,
                   "AutoArray moves its elements bytewise: the element type must be trivially relocatable "
-                  "(see support/Relocatable.hpp)");
+                  "(see support/base/Relocatable.hpp)");
     if (n < 0) n = 0;
     if (n == _maxN) return;
     if (n < _n) Resize(n);
@@ -290,7 +290,7 @@ public:
   {
     static_assert(IsTriviallyRelocatable<T>,
                   "AutoArray moves its elements bytewise: the element type must be trivially relocatable "
-                  "(see support/Relocatable.hpp)");
+                  "(see support/base/Relocatable.hpp)");
     if (index < 0 || n < 0 || int64_t(index) + n > _n)
     {
       ReportIndexOutOfRange();

@@ -12,7 +12,7 @@
 
 #include "Es/Containers/Array.hpp"
 #include "Es/Memory/MemFunctions.hpp"
-#include "support/EarlyInit.hpp"
+#include "support/base/EarlyInit.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -4,7 +4,7 @@
 // the library asks them to release memory yet: the list only records them.
 
 #include "Es/Containers/ListBidir.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 /// Links of the free-on-demand list (distinct from the unload-list links of config
 /// classes, which a config file also carries).

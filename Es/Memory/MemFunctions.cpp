@@ -1,7 +1,7 @@
 #include "Es/Memory/MemFunctions.hpp"
 
-#include "support/EarlyInit.hpp"
-#include "support/Fatal.hpp"
+#include "support/base/EarlyInit.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <cstdlib>
 

@@ -2,13 +2,13 @@
 // The replaceable memory service. Every container of the library takes its storage
 // through the current MemFunctions object; a program may install its own object by
 // storing its address in CurrentMemFunctions (the usual convention of the library's
-// services, see support/AppFrame.hpp).
+// services, see support/base/AppFrame.hpp).
 //
 // The library itself calls only Alloc, Free and ResizeInPlace; the other slots belong
 // to the interface for programs that bring their own memory manager.
 //
 // The default object wraps the run-time heap. When the heap has no memory left it ends
-// the program with a clear message (support/Fatal.hpp): no caller ever sees a null
+// the program with a clear message (support/base/Fatal.hpp): no caller ever sees a null
 // pointer for a non-zero request.
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include "Es/Containers/Array.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
-#include "support/StringBank.hpp"
+#include "support/text/StringBank.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The table-driven reciprocal square root against the square root and division it
 // replaces, and the cost of a timing scope that is switched off.
 
-#include "support/Math3D.hpp"
-#include "support/PerfCounters.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/base/PerfCounters.hpp"
 
 #include <benchmark/benchmark.h>
 

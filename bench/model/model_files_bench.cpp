@@ -3,7 +3,7 @@
 // stay within a small factor of the time the bytes alone take.
 
 #include "modellib/LODObject.hpp"
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 
 #include <benchmark/benchmark.h>
 

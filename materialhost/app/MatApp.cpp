@@ -2,8 +2,8 @@
 
 #include "materialhost/LumaretResource.hpp"
 #include "materialhost/StringRes.hpp"
-#include "support/ProgressBar.hpp"
-#include "support/ROCheck.hpp"
+#include "support/base/ProgressBar.hpp"
+#include "support/scc/ROCheck.hpp"
 #include "support/platform/Files.hpp"
 
 #include <string>

@@ -15,7 +15,7 @@
 #include "materialhost/SccAtRequest.hpp"
 #include "materialhost/app/PluginInterfaces.hpp"
 #include "materialhost/viewer/ExternalViewer.hpp"
-#include "support/SccProvider.hpp"
+#include "support/scc/SccProvider.hpp"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "materialhost/viewer/CurrentPhase.hpp"
 
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 namespace KorvaneLib
 {

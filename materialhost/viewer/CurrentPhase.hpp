@@ -2,7 +2,7 @@
 // The text form of a level's current animation phase, as the host shows it after a name.
 
 #include "modellib/ObjectData.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 namespace KorvaneLib
 {

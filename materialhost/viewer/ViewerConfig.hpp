@@ -3,8 +3,8 @@
 // the names it looks for and its waits. The record is owned by whoever configures the
 // viewer; the client keeps a pointer to it.
 
-#include "support/Math3D.hpp"
-#include "support/RString.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/base/RString.hpp"
 
 #include <bit>
 #include <cstdint>

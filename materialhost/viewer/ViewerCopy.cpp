@@ -2,7 +2,7 @@
 
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/Proxies.hpp"
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "materialhost/viewer/ViewerSearch.hpp"
 
-#include "support/PathText.hpp"
+#include "support/files/PathText.hpp"
 
 namespace KorvaneLib
 {

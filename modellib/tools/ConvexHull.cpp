@@ -8,8 +8,8 @@
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
 
-#include "support/AppFrame.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/ProgressBar.hpp"
 
 #include <set>
 #include <utility>

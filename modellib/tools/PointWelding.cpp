@@ -7,7 +7,7 @@
 
 #include "Es/Containers/BTree.hpp"
 #include "modellib/FaceT.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/base/ProgressBar.hpp"
 
 #include <climits>
 #include <cmath>

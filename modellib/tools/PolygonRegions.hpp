@@ -7,7 +7,7 @@
 #include "Es/Containers/Array.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/ObjectData.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 namespace KorvaneLib
 {

@@ -1,8 +1,8 @@
 // Proxy triangles, their selection names and the placement read back from them.
 #include "modellib/tools/Proxies.hpp"
 
-#include "support/NumberText.hpp"
-#include "support/Pathname.hpp"
+#include "support/base/NumberText.hpp"
+#include "support/files/Pathname.hpp"
 
 #include <cstring>
 #include <string>

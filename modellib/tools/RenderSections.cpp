@@ -3,7 +3,7 @@
 // form one section per run of consecutive faces, and those sections come first.
 #include "modellib/tools/Checks.hpp"
 
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 
 #include <cstring>
 #include <functional>

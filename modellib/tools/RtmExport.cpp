@@ -3,10 +3,10 @@
 #include "modellib/TotalOrder.hpp"
 #include "modellib/tools/RtmFile.hpp"
 #include "modellib/tools/RtmFit.hpp"
-#include "support/NumberText.hpp"
-#include "support/Pathname.hpp"
-#include "support/PlatformFileBuf.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/base/NumberText.hpp"
+#include "support/files/Pathname.hpp"
+#include "support/files/PlatformFileBuf.hpp"
+#include "support/base/ProgressBar.hpp"
 
 #include <cstring>
 #include <ostream>

@@ -3,8 +3,8 @@
 #include "El/QStream/LSError.hpp"
 #include "modellib/BinaryStream.hpp"
 #include "modellib/tools/RtmFile.hpp"
-#include "support/NumberText.hpp"
-#include "support/PlatformFileBuf.hpp"
+#include "support/base/NumberText.hpp"
+#include "support/files/PlatformFileBuf.hpp"
 
 #include <cstdint>
 #include <cstring>

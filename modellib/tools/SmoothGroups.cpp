@@ -3,7 +3,7 @@
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/Topology.hpp"
 
-#include "support/ProgressBar.hpp"
+#include "support/base/ProgressBar.hpp"
 
 namespace KorvaneLib
 {

@@ -11,7 +11,7 @@
 
 #include "El/Evaluator/GameValue.hpp"
 #include "Es/Containers/Array.hpp"
-#include "support/DialogTemplateBytes.hpp"
+#include "support/ui/DialogTemplateBytes.hpp"
 
 #include <cstdint>
 #include <vector>

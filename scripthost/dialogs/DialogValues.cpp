@@ -3,8 +3,8 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "scripthost/dialogs/DialogLimits.hpp"
-#include "support/Math3D.hpp"
-#include "support/NumberText.hpp"
+#include "support/math/Math3D.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "scripthost/matrix/GdMatrix.hpp"
 
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 namespace
 {

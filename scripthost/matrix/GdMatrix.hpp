@@ -5,7 +5,7 @@
 
 #include "El/Evaluator/CommandRecords.hpp"
 #include "El/Evaluator/GameValue.hpp"
-#include "support/Math3D.hpp"
+#include "support/math/Math3D.hpp"
 
 /// Bit pattern of every float of a matrix made from the type alone: a quiet NaN.
 constexpr uint32_t MatrixUnsetBits = 0x7FC87F88u;

@@ -8,7 +8,7 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 namespace MatrixHandlers
 {

@@ -3,7 +3,7 @@
 // handler reports through GameState::SetEvalError and returns a neutral value.
 
 #include "El/Evaluator/GameValue.hpp"
-#include "support/Math3D.hpp"
+#include "support/math/Math3D.hpp"
 
 class GameState;
 

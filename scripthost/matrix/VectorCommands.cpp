@@ -4,7 +4,7 @@
 #include "scripthost/matrix/MatrixHandlers.hpp"
 
 #include "El/Evaluator/GameState.hpp"
-#include "support/FloatMath.hpp"
+#include "support/math/FloatMath.hpp"
 
 namespace MatrixHandlers
 {

@@ -8,9 +8,9 @@
 #include "El/Evaluator/GameState.hpp"
 #include "scripthost/dialogs/DialogValues.hpp"
 #include "scripthost/dialogs/DialogWindow.hpp"
-#include "support/MsSccProject.hpp"
-#include "support/Pathname.hpp"
-#include "support/ROCheck.hpp"
+#include "support/scc/MsSccProject.hpp"
+#include "support/files/Pathname.hpp"
+#include "support/scc/ROCheck.hpp"
 #include "support/platform/Handles.hpp"
 #include "support/platform/Platform.hpp"
 

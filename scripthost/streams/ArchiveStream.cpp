@@ -3,7 +3,7 @@
 #include "scripthost/streams/ArchiveStream.hpp"
 
 #include "scripthost/streams/StreamLimits.hpp"
-#include "support/Fatal.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "scripthost/streams/StreamHandlers.hpp"
 
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 #include "support/platform/Files.hpp"
 #include "support/platform/Folders.hpp"
 #include "support/platform/Processes.hpp"

@@ -7,8 +7,8 @@
 #include "El/Evaluator/GameValue.hpp"
 #include "scripthost/streams/ArchiveStream.hpp"
 #include "scripthost/streams/RegExp.hpp"
-#include "support/RString.hpp"
-#include "support/RefCount.hpp"
+#include "support/base/RString.hpp"
+#include "support/base/RefCount.hpp"
 
 class GdIOStream : public RefCount, public RegExpSource
 {

@@ -1,7 +1,7 @@
 #include "scripthost/streams/SharedBlock.hpp"
 
 #include "scripthost/streams/StreamLimits.hpp"
-#include "support/Fatal.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // The socket holder shared by the two directions of one TCP connection, the process-wide
 // Windows Sockets start-up holder and the address helpers of the TCP openers.
 
-#include "support/RefCount.hpp"
+#include "support/base/RefCount.hpp"
 #include "support/platform/Sockets.hpp"
 
 #include <cstdint>

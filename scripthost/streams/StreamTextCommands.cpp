@@ -7,7 +7,7 @@
 
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <algorithm>
 #include <climits>

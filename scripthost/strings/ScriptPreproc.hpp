@@ -6,7 +6,7 @@
 
 #include "El/Evaluator/GameVariables.hpp"
 #include "El/QStream/QIStream.hpp"
-#include "support/Preproc.hpp"
+#include "support/preproc/Preproc.hpp"
 
 class GameState;
 

@@ -6,7 +6,7 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "support/FloatMath.hpp"
+#include "support/math/FloatMath.hpp"
 
 #include <cstdint>
 #include <utility>

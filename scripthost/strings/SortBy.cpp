@@ -10,7 +10,7 @@
 
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "support/FloatMath.hpp"
+#include "support/math/FloatMath.hpp"
 
 #include <utility>
 

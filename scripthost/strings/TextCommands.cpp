@@ -6,8 +6,8 @@
 
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "Es/Containers/Array.hpp"
-#include "support/NumberText.hpp"
-#include "support/Pathname.hpp"
+#include "support/base/NumberText.hpp"
+#include "support/files/Pathname.hpp"
 
 #include <cmath>
 #include <cstdint>

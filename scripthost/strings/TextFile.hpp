@@ -2,7 +2,7 @@
 // Whole text files read into one text, bytes as they are: line ends are not converted,
 // and the text ends at the first zero byte of the file.
 
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 #include "support/platform/Files.hpp"
 
 #include <climits>

@@ -2,7 +2,7 @@
 // A modal dialog from an in-memory template: the template is built by the subclass, the
 // window procedure hands the messages the installer's dialogs use to virtual handlers.
 
-#include "support/DialogTemplate_win32.hpp"
+#include "support/ui/win32/DialogTemplateWin32.hpp"
 
 #include <windows.h>
 

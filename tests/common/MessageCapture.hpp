@@ -3,8 +3,8 @@
 // message the library sends (formatted by the default rules of the library) instead of
 // writing to the debugger output.
 
-#include "support/AppFrame.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // two models compare as texts and a reviewer can read a file's content.
 
 #include "modellib/LODObject.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // disk, resolving each #include against the folder of the file that names it, and one
 // that takes its files from memory.
 
-#include "support/Preproc.hpp"
+#include "support/preproc/Preproc.hpp"
 
 #include <fstream>
 #include <map>

@@ -1,5 +1,5 @@
-#include "support/AppFrame.hpp"
-#include "support/ProgressBar.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/ProgressBar.hpp"
 #include "support/platform/Platform.hpp"
 
 #include "common/DebugOutputCapture.hpp"

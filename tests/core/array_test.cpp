@@ -1,7 +1,7 @@
 #include "Es/Containers/Array.hpp"
 #include "Es/Containers/FindArrayKey.hpp"
-#include "support/RefCount.hpp"
-#include "support/RString.hpp"
+#include "support/base/RefCount.hpp"
+#include "support/base/RString.hpp"
 #include "tests/common/MessageCapture.hpp"
 
 #include <gtest/gtest.h>

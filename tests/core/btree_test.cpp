@@ -1,5 +1,5 @@
 #include "Es/Containers/BTree.hpp"
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // script dialogs share: golden bytes of a header and two items, the texts widened byte
 // by byte (the script dialogs' code-page texts are checked in tests/scripthost).
 
-#include "support/DialogTemplateBytes.hpp"
+#include "support/ui/DialogTemplateBytes.hpp"
 
 #include <gtest/gtest.h>
 

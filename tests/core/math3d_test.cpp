@@ -1,5 +1,5 @@
-#include "support/FloatMath.hpp"
-#include "support/Math3D.hpp"
+#include "support/math/FloatMath.hpp"
+#include "support/math/Math3D.hpp"
 
 #include "common/MessageCapture.hpp"
 

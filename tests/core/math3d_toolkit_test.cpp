@@ -2,10 +2,10 @@
 // decomposition. Exact cases where the rounding is the point; golden bits where every
 // build must agree (the Windows builds run the same table under wine).
 
-#include "support/Math3D.hpp"
+#include "support/math/Math3D.hpp"
 
 #include "Es/Containers/Array.hpp"
-#include "support/Random.hpp"
+#include "support/base/Random.hpp"
 
 #include <gtest/gtest.h>
 

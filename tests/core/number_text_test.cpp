@@ -1,4 +1,4 @@
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <gtest/gtest.h>
 

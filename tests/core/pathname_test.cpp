@@ -1,4 +1,4 @@
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 #include "common/TempFolder.hpp"
 #include "support/platform/Files.hpp"
 

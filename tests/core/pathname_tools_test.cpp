@@ -1,7 +1,7 @@
 // Checks, folder texts, relative and server paths, moving between folders, removal of
 // trees and the search along a folder list.
 
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"

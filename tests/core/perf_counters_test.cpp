@@ -1,4 +1,4 @@
-#include "support/PerfCounters.hpp"
+#include "support/base/PerfCounters.hpp"
 
 #include "common/MessageCapture.hpp"
 

@@ -1,6 +1,6 @@
-#include "support/Random.hpp"
+#include "support/base/Random.hpp"
 
-#include "support/NumberText.hpp"
+#include "support/base/NumberText.hpp"
 
 #include "common/MessageCapture.hpp"
 

@@ -1,4 +1,4 @@
-#include "support/RefCount.hpp"
+#include "support/base/RefCount.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "support/MsSccProject.hpp"
-#include "support/ROCheck.hpp"
+#include "support/scc/MsSccProject.hpp"
+#include "support/scc/ROCheck.hpp"
 #include "support/platform/Files.hpp"
 
 #include "common/MessageCapture.hpp"

@@ -1,4 +1,4 @@
-#include "support/RString.hpp"
+#include "support/base/RString.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/MsSccProject.hpp"
+#include "support/scc/MsSccProject.hpp"
 
 #include "scc/StandInProvider.hpp"
 

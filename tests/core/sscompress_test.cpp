@@ -5,7 +5,7 @@
 #include "El/QStream/SSCompress.hpp"
 #include "common/LzssEncoder.hpp"
 #include "common/MessageCapture.hpp"
-#include "support/PerfCounters.hpp"
+#include "support/base/PerfCounters.hpp"
 
 #include <gtest/gtest.h>
 

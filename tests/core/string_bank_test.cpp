@@ -1,5 +1,5 @@
-#include "support/EarlyInit.hpp"
-#include "support/StringBank.hpp"
+#include "support/base/EarlyInit.hpp"
+#include "support/text/StringBank.hpp"
 #include "support/platform/Platform.hpp"
 #include "tests/common/MessageCapture.hpp"
 

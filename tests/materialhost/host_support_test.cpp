@@ -8,7 +8,7 @@
 #include "materialhost/TimedLock.hpp"
 
 #include "common/TempFolder.hpp"
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 #include "support/platform/Platform.hpp"
 
 #include <gtest/gtest.h>

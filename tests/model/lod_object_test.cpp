@@ -2,7 +2,7 @@
 // binarized placeholders, saving through a temporary file.
 
 #include "ModelFileFixtures.hpp"
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 #include "support/platform/Files.hpp"
 #include "tests/common/TempFolder.hpp"
 

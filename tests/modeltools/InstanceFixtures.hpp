@@ -7,7 +7,7 @@
 #include "modellib/LODObject.hpp"
 #include "modeltools/InstanceParams.hpp"
 #include "modeltools/PartInstancing.hpp"
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "materialhost/LumaretResource.hpp"
 #include "materialhost/StringRes.hpp"
 #include "materialhost/app/MatApp.hpp"
-#include "support/ROCheck.hpp"
+#include "support/scc/ROCheck.hpp"
 #include "windows/StandInRegistration.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "scc/StandInProvider.hpp"
 
 #ifndef STANDIN_BUILD_DLL
-#include "support/SccProvider.hpp"
+#include "support/scc/SccProvider.hpp"
 #endif
 
 #include "support/platform/Files.hpp"

@@ -5,7 +5,7 @@
 // the project closes before the program ends. One scenario per process: a login can
 // succeed only once.
 
-#include "scripthost/ScriptLibraries.hpp"
+#include "scripthost/program/ScriptLibraries.hpp"
 #include "scripthost/scc/SourceSafeLibrary.hpp"
 #include "windows/StandInRegistration.hpp"
 

@@ -6,7 +6,7 @@
 // turns source control off. One scenario per process: the first use happens once.
 
 #include "common/WindowDriver.hpp"
-#include "scripthost/ScriptLibraries.hpp"
+#include "scripthost/program/ScriptLibraries.hpp"
 #include "scripthost/scc/SourceSafeLibrary.hpp"
 #include "windows/StandInRegistration.hpp"
 

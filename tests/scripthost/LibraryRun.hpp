@@ -4,7 +4,7 @@
 // what a result line cannot show.
 
 #include "El/Evaluator/GameState.hpp"
-#include "scripthost/ScriptLibraries.hpp"
+#include "scripthost/program/ScriptLibraries.hpp"
 
 #include <string>
 

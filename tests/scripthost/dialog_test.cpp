@@ -4,7 +4,7 @@
 // dialogs themselves run in tests/windows/script_dialog_test.cpp.
 
 #include "common/MessageCapture.hpp"
-#include "scripthost/ScriptLibraries.hpp"
+#include "scripthost/program/ScriptLibraries.hpp"
 #include "scripthost/dialogs/DialogRecord.hpp"
 #include "scripthost/dialogs/DialogTemplate.hpp"
 #include "scripthost/dialogs/DialogValues.hpp"

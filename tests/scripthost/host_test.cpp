@@ -4,8 +4,8 @@
 
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
-#include "scripthost/CrashGuard.hpp"
-#include "scripthost/HostProgram.hpp"
+#include "scripthost/program/CrashGuard.hpp"
+#include "scripthost/program/HostProgram.hpp"
 #include "support/platform/Files.hpp"
 
 #include <gtest/gtest.h>

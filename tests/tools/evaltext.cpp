@@ -16,8 +16,8 @@
 // case can end its script with a blank or a semicolon exactly as it means to.
 
 #include "El/Evaluator/GameState.hpp"
-#include "support/AppFrame.hpp"
-#include "support/NumberText.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cstdio>
 #include <cstring>

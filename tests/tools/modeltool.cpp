@@ -6,7 +6,7 @@
 // Exit codes: 0 done, 1 the file did not load (the dump then shows what the model
 // holds), 2 the save failed, 3 usage.
 #include "tests/common/ModelDump.hpp"
-#include "support/Pathname.hpp"
+#include "support/files/Pathname.hpp"
 
 #include <cstdio>
 #include <cstring>

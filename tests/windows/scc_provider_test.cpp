@@ -1,4 +1,4 @@
-#include "support/MsSccProject.hpp"
+#include "support/scc/MsSccProject.hpp"
 
 #include "common/TempFolder.hpp"
 #include "windows/StandInRegistration.hpp"

@@ -3,7 +3,7 @@
 // buttons, or while the dialog's own init and timer code drives it.
 
 #include "common/WindowDriver.hpp"
-#include "scripthost/ScriptLibraries.hpp"
+#include "scripthost/program/ScriptLibraries.hpp"
 
 #include "El/Evaluator/GameState.hpp"
 

@@ -5,7 +5,7 @@
 #include "scripthost/dialogs/DialogWindow.hpp"
 
 #include "scripthost/dialogs/DialogLimits.hpp"
-#include "support/AppFrame.hpp"
+#include "support/base/AppFrame.hpp"
 
 namespace DialogWindow
 {

@@ -1,0 +1,90 @@
+#pragma once
+// The KvScript program: command line, run modes, the decision after each run, the
+// messages and the exit code.
+//
+//   KvScript [switches] [scriptName] [parameters]
+//
+// The item of a run (a file, a line, or the joined parameters) reaches the script in
+// the read-only global variable `this`. Usage text and preprocess errors go to the
+// standard output, every other message of the program to the error output.
+
+#include "El/Evaluator/GameState.hpp"
+#include "scripthost/program/KvScriptClass.hpp"
+#include "scripthost/program/MassProcess.hpp"
+
+/// The folders searched for scripts and includes before the program's and the current folder.
+extern const char *const BuiltInIncludeFolders;
+/// The usage text, lines joined by "\n", without the line end that follows it.
+extern const char *const UsageText;
+
+/// One flag per switch letter.
+struct SwitchSet
+{
+  bool a = false; ///< `this` is an array of strings
+  bool c = false; ///< the script comes from standard input
+  bool d = false; ///< accepted, changes nothing
+  bool f = false; ///< parameters are files or wildcards
+  bool l = false; ///< parameters are list files
+  bool p = false; ///< one run per line of standard input
+  bool q = false; ///< quiet
+  bool s = false; ///< wildcards walk subfolders
+  bool w = false; ///< wait for a key at the end
+};
+
+/// Reads the switch arguments from args[index] on; index ends at the first argument
+/// that begins with neither switch character. Each letter needs a switch character of
+/// its own ("-f-s" sets f and s, "-fs" only f); unknown letters are ignored. On POSIX
+/// only "-" begins a switch, so that absolute paths stay arguments.
+SwitchSet ParseSwitches(char **args, int count, int &index);
+
+/// What every run needs; filled by the program once the script has loaded.
+struct RunContext
+{
+  KvScriptClass *script = nullptr;
+  IGameDebugger *debugger = nullptr;
+  GameState *state = nullptr;
+  bool quiet = false;
+  bool arrayMode = false;
+  GameValue lastResult;
+};
+
+/// One run with a text as `this` (a one-element array in array mode); true when a
+/// batch goes on.
+bool RunScriptWithText(RunContext &context, const char *text);
+/// One run with an array of texts as `this`.
+bool RunScriptWithArray(RunContext &context, const char *const *texts, int count);
+/// Keeps the result and decides: a true result or a terminated debugger stops.
+bool JudgeResult(RunContext &context, const GameValue &result);
+
+/// One walk per remaining argument (a file or wildcard pattern); stops at the first
+/// walk that a run stopped.
+void RunWildcards(RunContext &context, char **args, int count, int &index, bool recursive);
+/// RunListFile for each remaining argument until a run stops.
+void RunListFiles(RunContext &context, char **args, int count, int &index);
+/// One run per line of a list file; a file that does not open is reported and skipped.
+bool RunListFile(RunContext &context, const char *name);
+
+/// A source of bytes for RunLines: -1 at the end.
+class LineInput
+{
+public:
+  virtual ~LineInput() {}
+  virtual int Get() = 0;
+};
+/// One run per non-empty line. A carriage return before a line end is not part of the
+/// line; a last line without a line end runs too. False when a run stopped.
+bool RunLines(RunContext &context, LineInput &input);
+
+/// The script text from standard input, up to its end or a zero byte, unprocessed.
+bool ReadScriptFromInput(KvScriptClass &script);
+
+/// Whether a result stops a batch: a BOOL, or an IF value, that reads as true. Values
+/// of other types never stop one, whatever they read as.
+bool ReadsAsTrue(const GameValue &result);
+/// The exit code of a result: a number rounded to the nearest integer, halves to the
+/// even neighbour; a BOOL or IF value 1 for true and 0 for false; other types and no
+/// result 0.
+int ExitCodeOf(const GameValue &result);
+
+/// The program: returns the exit code (-1 after the usage text or a load failure).
+int KvScriptMain(int argc, char **argv);

@@ -1,4 +1,0 @@
-#include "support/SccProvider.hpp"
-
-// No registry here, and so no registered provider: the path stays unset.
-void SccProvider::FindProviderDll() {}

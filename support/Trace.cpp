@@ -1,5 +1,0 @@
-#include "support/Trace.hpp"
-
-void TraceText(const char *, ...) {}
-void TraceError(const char *, ...) {}
-void TraceFailure(const char *, ...) {}

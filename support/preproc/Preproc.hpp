@@ -1,0 +1,283 @@
+#pragma once
+// The text preprocessor of scripts: #include, #define, #undef, #ifdef, #ifndef, #else
+// and #endif, comments, continued lines and macros with parameters, "#" and "##".
+//
+// Preproc reads a file token by token and writes the result to an output stream. It is
+// abstract: the class that uses it supplies every file, the top one included, through
+// OpenInclude and CloseInclude, so include folders and file systems are the user's
+// business. Errors are numeric codes (PreprocError); the user turns them into text,
+// ErrorText gives the script host's texts. Nothing is thrown; the first error ends the
+// run with the code, line and file name of the place where it occurred.
+//
+// Line numbers count line ends: the first line of a file is line 0. The output keeps the
+// line count of the input: comments and continued lines leave their line ends behind.
+//
+// Definitions persist from one ProcessFile to the next until #undef or destruction.
+
+#include "El/QStream/QIStream.hpp"
+#include "El/QStream/QOStream.hpp"
+#include "Es/Containers/MapStringToClass.hpp"
+#include "support/base/RString.hpp"
+
+#include <cstdint>
+#include <memory>
+
+/// Error codes of Preproc.
+enum PreprocError : int32_t
+{
+  PreprocOk = 0,
+  PreprocIncludeNotFound = 1,    ///< a file could not be opened (the top file too)
+  PreprocIncludeSyntax = 2,      ///< #include not followed by a name in "" or <>
+  PreprocIncludeTooDeep = 3,     ///< files nested deeper than the include limit
+  PreprocDefineSyntax = 4,       ///< #define parameter list not closed by ")"
+  PreprocDefineParams = 5,       ///< reserved; never reported
+  PreprocBlockEnd = 6,           ///< #else or #endif outside a conditional block
+  PreprocUnknownDirective = 7,   ///< also a blank between "#" and the directive name
+  PreprocEndInArguments = 8,     ///< end of input inside macro arguments
+  PreprocTooManyArguments = 9,   ///< more arguments than parameters
+  PreprocTooFewArguments = 10,   ///< fewer arguments, or a macro with parameters used without "("
+  PreprocIdentifierExpected = 11, ///< #ifdef, #ifndef or #undef not followed by an identifier
+  PreprocEndifExpected = 12,     ///< a conditional block not ended by #endif
+  PreprocNestingTooDeep = 13,    ///< conditional blocks or macro calls nested deeper than PreprocMaxNesting
+  PreprocOutputTooLarge = 14,    ///< a file expanded to more than PreprocMaxOutput bytes
+};
+
+/// Included files open below the top file; the #include that would open one more fails
+/// with PreprocIncludeTooDeep. The top file does not count, so a file that includes
+/// itself is open 21 times when the error comes.
+constexpr int PreprocIncludeLimit = 20;
+/// Conditional blocks inside each other plus macro calls inside each other (a macro in a
+/// macro body or in an argument), counted together over all open files. Each level is a
+/// few stack frames; past the limit the run fails with PreprocNestingTooDeep.
+constexpr int PreprocMaxNesting = 256;
+/// Bytes that one file may expand to: everything written for it, its included files
+/// and the arguments of its macro calls counted. Doubling macros grow a file without
+/// bound (28 lines give more than 100 MB); past this limit the run fails with
+/// PreprocOutputTooLarge.
+constexpr int32_t PreprocMaxOutput = 16 << 20;
+/// Token texts hold at most this many characters (terminator excluded).
+constexpr int PreprocMaxToken = 127;
+/// Characters a reader can push back.
+constexpr int PreprocMaxPushBack = 10;
+
+class Preproc
+{
+public:
+  /// A name. Lookups that find nothing return the static symbol named "00NULL00".
+  struct Symbol
+  {
+    RString _name;
+
+    Symbol() : _name("00NULL00") {}
+    explicit Symbol(const char *name) : _name(name) {}
+    const char *GetName() const { return _name; }
+    const char *GetKey() const { return _name; }
+  };
+
+  /// A name with a text: a parameter (no value; or, under the decimal text of its number,
+  /// the parameter's name) or a macro argument.
+  struct MacroParam : Symbol
+  {
+    RString _value;
+
+    MacroParam() = default;
+    MacroParam(const char *name, const char *value) : Symbol(name), _value(value) {}
+  };
+
+  using ParamMap = MapStringToClass<MacroParam>;
+
+  /// A macro: name, body text and parameters. Parameter number i is held twice: under
+  /// its name (no value) and under the decimal text of i (the name as value).
+  struct DefineSymb : MacroParam
+  {
+    ParamMap _params;
+    int32_t _busy = 0;       ///< 1 while being defined, raised while being expanded
+    bool _hasParams = false; ///< the name was followed directly by "("
+
+    DefineSymb() = default;
+    explicit DefineSymb(const char *name) : MacroParam(name, "") {}
+  };
+
+  /// The arguments of one macro call being expanded, and the next outer call's list.
+  struct MacTableList
+  {
+    ParamMap _args;
+    MacTableList *_next = nullptr;
+  };
+
+  /// Token codes. Directive names are looked up case-sensitively.
+  enum Token : int32_t
+  {
+    TokInclude = 0,
+    TokDefine = 1,
+    TokIfdef = 2,
+    TokIfndef = 3,
+    TokElse = 4,
+    TokEndif = 5,
+    TokOpen = 6,         ///< (
+    TokClose = 7,        ///< )
+    TokComma = 8,        ///< ,
+    TokHash = 9,         ///< #
+    TokFileStart = 10,   ///< set before the first token of a file, never read
+    TokNewLine = 11,     ///< one newline character
+    TokContinuation = 12, ///< backslash-newline: never produced, the reader removes it
+    TokLineComment = 13, ///< //
+    TokBlockComment = 14, ///< /*
+    TokIdentifier = 15,  ///< an identifier that is not a directive name
+    TokChar = 16,        ///< any other single character, blanks included
+    TokEnd = 17,         ///< end of input
+    TokQuote = 18,       ///< "
+    TokLess = 20,        ///< <
+    TokGreater = 21,     ///< >
+    TokJoin = 22,        ///< ##
+    TokUndef = 23,
+  };
+
+  /// The input of one file or macro body: the stream, a push-back stack and the line
+  /// ends that continuations removed and that are still to be written.
+  class Reader
+  {
+    QIStream &_in;
+    int _pushed[PreprocMaxPushBack];
+    int _pushCount = 0;
+
+  public:
+    int32_t _pendingLines = 0;
+
+    explicit Reader(QIStream &in) : _in(in) {}
+    /// The next byte, pushed-back ones first; -1 at the end.
+    int ReadRaw() { return _pushCount > 0 ? _pushed[--_pushCount] : _in.Get(); }
+    /// Pushes a character back; the end (-1) needs no push-back, it is read again anyway.
+    void PushBack(int c);
+  };
+
+  Preproc();
+  Preproc(const Preproc &) = delete;
+  Preproc &operator=(const Preproc &) = delete;
+
+  /// Called with the output when a file starts and after every line end that is counted.
+  virtual void PreprocHook(QOStream *output) {}
+  /// The stream of a file, or null when it cannot be opened. Called for the top file and
+  /// for every #include.
+  virtual QIStream *OpenInclude(const char *name) = 0;
+  /// Releases a stream that OpenInclude returned.
+  virtual void CloseInclude(QIStream *stream) = 0;
+  virtual ~Preproc();
+
+  /// Preprocesses the file into output. On failure GetError tells why and GetLine and
+  /// GetFileName where; what was written before the error stays in the output.
+  bool ProcessFile(QOStream &output, const char *name);
+
+  int32_t GetError() const { return _error; }
+  int32_t GetLine() const { return _line; }
+  const RString &GetFileName() const { return _fileName; }
+  /// Whether a macro of that name is defined.
+  bool IsDefined(const char *name) const;
+  /// Defines a macro without parameters, as "#define name value" would (null value: an
+  /// empty body); an earlier definition of the name is replaced.
+  void Define(const char *name, const char *value);
+
+  /// The script host's text of an error code: "1 #include file not found" and so on,
+  /// "14 Preprocessed text too large"; code 13, codes above 14 and negative ones give
+  /// "13 Unexcepted error (<code>)".
+  static RString ErrorText(int32_t code);
+
+protected:
+  QOStream *_output = nullptr;
+  MapStringToClass<DefineSymb> _defines;
+  MacTableList *_args = nullptr; ///< innermost call first
+  int32_t _token = TokFileStart;
+  char _tokenText[PreprocMaxToken + 1];
+  int32_t _line = 0;
+  RString _fileName;
+  int32_t _error = PreprocOk;
+  int32_t _includeLimit = PreprocIncludeLimit;
+  int64_t _outputLimit = PreprocMaxOutput;
+
+  // Main loop, files and conditional blocks.
+  bool ProcessBlock(Reader &reader, QOStream *output);
+  bool ProcessInclude(Reader &reader);
+  bool ProcessIfDef(Reader &reader, bool negate);
+
+  // Macros.
+  bool ProcessDefine(Reader &reader);
+  bool ProcessUndef(Reader &reader);
+  bool ExpandIdentifier(Reader &reader, QOStream &output);
+  /// Collects one macro argument into arg: ArgumentEnd after ",", ListEnd after the
+  /// closing ")", ArgumentError when an error was set.
+  enum ArgumentResult
+  {
+    ArgumentError,
+    ArgumentEnd,
+    ListEnd
+  };
+  ArgumentResult ReadMacroArgument(Reader &reader, QOStream &arg);
+
+  // Reader and tokenizer.
+  int ReadChar(Reader &reader);
+  void SkipBlanks(Reader &reader);
+  void SkipLineComment(Reader &reader);
+  void SkipBlockComment(Reader &reader, QOStream *output);
+  int32_t Tokenize(Reader &reader);
+  void NextToken(Reader &reader);
+
+  /// Writes text to out, counted against the output limit (PreprocMaxOutput); past it
+  /// nothing more is written and OutputTooLarge says so.
+  void Emit(QOStream &out, const char *text, int length);
+  void Emit(QOStream &out, const char *text);
+  void Emit(QOStream &out, char c) { Emit(out, &c, 1); }
+  /// Whether the file has expanded past the output limit; sets PreprocOutputTooLarge.
+  bool OutputTooLarge();
+
+private:
+  int32_t _includeDepth = 0; ///< included files open below the top file
+  int64_t _written = 0;      ///< bytes written for the top file so far
+  int32_t _nesting = 0;      ///< conditional blocks and macro calls open
+  const Reader *_blockEndReader = nullptr; ///< the reader whose block met #else or #endif
+
+  /// Counts one level of conditional block or macro call for as long as it lives; a
+  /// level past PreprocMaxNesting sets PreprocNestingTooDeep and tests false.
+  class NestingLevel
+  {
+    Preproc &_pp;
+    bool _ok;
+
+  public:
+    explicit NestingLevel(Preproc &pp);
+    ~NestingLevel();
+    NestingLevel(const NestingLevel &) = delete;
+    NestingLevel &operator=(const NestingLevel &) = delete;
+    explicit operator bool() const { return _ok; }
+  };
+
+  /// Streams that collect macro arguments, kept from one call to the next: one for each
+  /// level of calls whose arguments are read at once, for the first KeptArgumentLevels
+  /// levels, so that reading an argument allocates and clears no new buffer.
+  static constexpr int KeptArgumentLevels = 8;
+  std::unique_ptr<QOStrStream> _argumentStreams[KeptArgumentLevels];
+  int32_t _argumentLevel = 0;
+
+  /// The argument stream of one macro call for as long as it lives: a kept one, emptied,
+  /// or past the kept levels a stream of its own.
+  class ArgumentStream
+  {
+    Preproc &_pp;
+    std::unique_ptr<QOStrStream> _own;
+    QOStrStream *_stream;
+
+  public:
+    explicit ArgumentStream(Preproc &pp);
+    ~ArgumentStream() { _pp._argumentLevel--; }
+    ArgumentStream(const ArgumentStream &) = delete;
+    ArgumentStream &operator=(const ArgumentStream &) = delete;
+    QOStrStream &Get() { return *_stream; }
+  };
+
+  bool ExpandBody(Reader &body, QOStream &output);
+  DefineSymb *FindDefine(const char *name);
+};
+
+// Items of the name maps move bytewise: a name map holds only a pointer to its buckets
+// and two counts, and texts are handles.
+LIB_RELOCATABLE(Preproc::MacroParam);
+LIB_RELOCATABLE(Preproc::DefineSymb);
