@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the native build needs when it is missing, builds the native release
-# build and runs KvScript with the arguments given (a script and its parameters).
+# build of KvScript (only the targets it needs) and runs it with the arguments given (a script and its parameters).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,8 +9,5 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
 [ -x build/release/scripthost/KvScript ] || echo "Building KvScript (first run only)..." >&2
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build build/release -j "$(nproc)" >/dev/null
-if [ -x build/release/scripthost/KvScript ]; then
-  exec build/release/scripthost/KvScript "$@"
-fi
-echo "Built the libraries in build/release; the KvScript program is not part of the build yet." >&2
+cmake --build build/release --target KvScript -j "$(nproc)" >/dev/null
+exec build/release/scripthost/KvScript "$@"

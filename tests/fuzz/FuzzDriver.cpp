@@ -2,8 +2,11 @@
 // sanitizers). Runs the harness once on each file named on the command line, or on
 // every file of a named folder; with -runs=N it then runs N inputs made from those by
 // random mutations (byte flips, interesting bytes and 32-bit values, cuts, repeated and
-// inserted pieces), each written first to "fuzz-last-input" in the current folder so that
-// the input of a crash or a sanitizer report is kept. -seed=S picks the random sequence.
+// inserted pieces), each written first to "fuzz-last-input" beside the driver (in the
+// build folder; -last_input=PATH names another file) so that the input of a crash or a
+// sanitizer report is kept. -seed=S picks the random sequence. While it mutates it says
+// on the error output, every two seconds, how many inputs have run.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -77,8 +80,14 @@ int main(int argc, char **argv)
   long runs = 0;
   unsigned seed = 1;
   std::vector<std::string> seeds;
+  std::filesystem::path lastInput = std::filesystem::path(argv[0]).parent_path() / "fuzz-last-input";
   for (int i = 1; i < argc; ++i)
   {
+    if (std::strncmp(argv[i], "-last_input=", 12) == 0)
+    {
+      lastInput = argv[i] + 12;
+      continue;
+    }
     if (std::strncmp(argv[i], "-runs=", 6) == 0)
     {
       runs = std::atol(argv[i] + 6);
@@ -100,11 +109,20 @@ int main(int argc, char **argv)
   }
   for (const std::string &s : seeds) Run(s);
   std::mt19937 rng(seed);
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start = Clock::now(), nextReport = start + std::chrono::seconds(2);
   for (long r = 0; r < runs && !seeds.empty(); ++r)
   {
+    Clock::time_point now = Clock::now();
+    if (now >= nextReport)
+    {
+      double seconds = std::chrono::duration<double>(now - start).count();
+      std::fprintf(stderr, "%ld of %ld mutated inputs ran (%.0f a second)\n", r, runs, r / seconds);
+      nextReport = now + std::chrono::seconds(2);
+    }
     std::string input = Mutate(seeds[rng() % seeds.size()], rng);
     {
-      std::ofstream last("fuzz-last-input", std::ios::binary | std::ios::trunc);
+      std::ofstream last(lastInput, std::ios::binary | std::ios::trunc);
       last.write(input.data(), std::streamsize(input.size()));
     }
     Run(input);
