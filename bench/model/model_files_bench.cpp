@@ -135,6 +135,7 @@ void CatFile(benchmark::State &state)
 BENCHMARK(LoadModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FreeModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SaveModel)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CatFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+// cat runs as a child: its time is wall-clock time, not this process's CPU time.
+BENCHMARK(CatFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

@@ -91,6 +91,7 @@ const std::string &CrcData()
 
 void Crc32Sliced(benchmark::State &state)
 {
+  CrcData(); // the sample is made before the clock starts
   Crc32 crc;
   for (auto _ : state) benchmark::DoNotOptimize(crc.Compute(CrcData().data(), CrcData().size()));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(CrcBytes));
@@ -98,6 +99,7 @@ void Crc32Sliced(benchmark::State &state)
 
 void Crc32Bytewise(benchmark::State &state)
 {
+  CrcData(); // the sample is made before the clock starts
   Crc32 crc;
   for (auto _ : state)
   {
@@ -110,6 +112,7 @@ void Crc32Bytewise(benchmark::State &state)
 
 void ZlibCrc32(benchmark::State &state)
 {
+  CrcData(); // the sample is made before the clock starts
   for (auto _ : state)
     benchmark::DoNotOptimize(crc32(0, reinterpret_cast<const Bytef *>(CrcData().data()), uInt(CrcData().size())));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(CrcBytes));
