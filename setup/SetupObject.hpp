@@ -200,8 +200,20 @@ protected:
 private:
   /// Interprets one script line; false when loading must fail.
   bool ParseScriptLine(size_t line);
+  void ParseProductName(const WStringList &fields);
+  bool ParseDisc(const WStringList &fields);
+  bool ParseFolderCopy(size_t line);
+  void ParseResultAction(size_t line);
+  bool ParseFileCopy(size_t line);
+  bool ParseProgramGroup(size_t line);
   void ParseInstallFolder(const WStringList &fields);
+  void ParseProductSubFolder(const WStringList &fields);
+  bool ParseTotalSize(const WStringList &fields);
+  void ParsePicture(const WStringList &fields);
+  bool ParseProgramToRun(size_t line);
   void ParseOption(const WStringList &fields);
+  void ParseProductKey(const WStringList &fields);
+  bool ParseShortcut(size_t line);
   bool ParseUninstallLine(const WStringList &fields);
   void CreateShortcuts(const std::vector<std::unique_ptr<CSetupFileItem>> &items, int folderKind,
                        const WString &subfolder);
