@@ -31,6 +31,7 @@ class LODObject
   bool _dirty = false;
 
 public:
+  // LODObject.cpp: lifetime and the level list.
   /// One empty level of that resolution, active.
   explicit LODObject(float resolution = 0);
   LODObject(const LODObject &src);
@@ -85,6 +86,7 @@ public:
   /// common bounding box is the origin; returns that centre.
   Vector3P CenterAll();
 
+  // The model file: Save in LodFileWrite.cpp, Load in LodFileRead.cpp.
   /// Writes the model as "MLOD" to a temporary file beside the target and renames it
   /// over the target; 0, or -1 (the old file untouched) when the active level's
   /// property "-binarized" is "1", the model has no level, or writing fails.
@@ -94,6 +96,8 @@ public:
   int Load(const Pathname &path);
 };
 
+// The container: SaveLodFile in LodFileWrite.cpp, LoadLodFile in LodFileRead.cpp,
+// LoadBinarizedFake in BinarizedRead.cpp.
 /// The container writer: "MLOD", 257, the level count, then per level its block (with
 /// the mass tag for resolution 1e13 or -1e13) and its resolution. 0 or -1.
 int SaveLodFile(std::ostream &out, LODObject &model);

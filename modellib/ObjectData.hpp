@@ -52,6 +52,7 @@ class ObjectData
   ObjUVSet *_activeUVSet = nullptr; // one of _uvSets, or null
 
 public:
+  // ObjectData.cpp: lifetime and content.
   /// An empty level: one UV set (id 0, active), active phase -1, not dirty.
   ObjectData();
   ObjectData(const ObjectData &src);
@@ -70,7 +71,7 @@ public:
   bool IsDirty() const { return _dirty; }
   void SetDirty(bool dirty = true) { _dirty = dirty; }
 
-  // Points, normals, faces.
+  // ObjectData.cpp: points, normals, faces.
   int NPoints() const { return _points.Size(); }
   int NNormals() const { return _normals.Size(); }
   int NFaces() const { return _faces.Size(); }
@@ -100,8 +101,8 @@ public:
   /// Appends a copy of the vector; returns its index.
   int AddNormal(const Vector3P &normal);
 
-  // Deleting and reordering; every selection, the masses, the phases, the UV sets and
-  // the sharp edges follow.
+  // LevelDelete.cpp: deleting and reordering points and faces; every selection, the
+  // masses, the phases, the UV sets and the sharp edges follow.
   /// Deletes point a and every face that uses it; higher point indices move down one.
   /// An index outside the points is reported ("Array index out of range") and changes
   /// nothing.
@@ -118,6 +119,8 @@ public:
   /// Reorders the points: map[old] = new, a permutation of 0..NPoints()-1. A map that is
   /// not one is reported and changes nothing.
   void PermutePoints(const int *map, int count);
+
+  // LevelMerge.cpp: merging another level in, and detaching selected faces.
   /// Appends the other level: points, normals, faces with their UV sets, masses, sharp
   /// edges, named selections (numbered names moved on to a free number) and
   /// properties. The current selection then holds the new points and faces, also
@@ -127,7 +130,8 @@ public:
   /// unselected faces; false (no change) when there is no such point.
   bool DetachSelectedFaces();
 
-  // Selections.
+  // SelectionHelpers.cpp: the current, hidden and locked selections, points and faces
+  // selected together, and the flood fill.
   Selection &GetSelection() { return _sel; }
   const Selection &GetSelection() const { return _sel; }
   Selection &GetHidden() { return _hide; }
@@ -150,7 +154,8 @@ public:
   /// table, in either direction. Works on the heap: any size of model is fine.
   void FloodSelectPoints(uint8_t *visited, const CEdges &table, int p, bool select);
 
-  // Named selections (names compared with case; slots searched from 0 to 2047).
+  // ObjectData.cpp: named selections by slot and by name (names compared with case;
+  // slots searched from 0 to 2047).
   /// The slot's selection (null when free); the caller keeps the slot in range.
   NamedSelection *GetNamedSelection(int slot) { return _namedSel[slot]; }
   const NamedSelection *GetNamedSelection(int slot) const { return _namedSel[slot]; }
@@ -160,6 +165,11 @@ public:
   int FindNamedSelection(const char *name) const;
   NamedSelection *GetNamedSelectionByName(const char *name);
   const NamedSelection *GetNamedSelectionByName(const char *name) const;
+  /// A new empty named selection in the slot (an old one there is deleted first); for
+  /// readers that fill the slots in order. Null for a slot outside 0..2047.
+  NamedSelection *CreateNamedSelection(int slot, const char *name);
+
+  // NamedSelections.cpp: storing, using and deleting named selections.
   /// Stores a copy of the weights and face flags of sel (null: the current selection),
   /// owned by this level, under the name: an existing
   /// selection of that name is overwritten (false), else the first free slot takes it
@@ -172,11 +182,9 @@ public:
   bool UseNamedSelection(const char *name);
   /// Deletes the first named selection of that name; false when none.
   bool DeleteNamedSelection(const char *name);
-  /// A new empty named selection in the slot (an old one there is deleted first); for
-  /// readers that fill the slots in order. Null for a slot outside 0..2047.
-  NamedSelection *CreateNamedSelection(int slot, const char *name);
 
-  // Named properties (names compared without regard to ASCII case; slots 0 to 127).
+  // ObjectData.cpp: named properties (names compared without regard to ASCII case;
+  // slots 0 to 127).
   const char *GetNamedProperty(const char *name) const;
   /// Replaces the value of a matching name, else takes the first free slot; false only
   /// when the name is new and every slot is used. Sets dirty whenever it stores.
@@ -187,7 +195,7 @@ public:
   /// The whole 128-byte record of a slot, null when free (the file writer stores it).
   const NamedProperty *GetNamedPropertyRecord(int slot) const;
 
-  // UV sets.
+  // ObjectData.cpp: UV sets.
   int NUVSets() const { return _uvSets.Size(); }
   /// The set at a list position (0..NUVSets()-1).
   ObjUVSet *GetUVSetAt(int index) { return _uvSets[index]; }
@@ -217,7 +225,7 @@ public:
   /// Deletes every UV set; no set is active afterwards.
   void ClearUVSets();
 
-  // Masses.
+  // ObjectData.cpp: masses.
   PointAttrib<float> &Mass() { return _mass; }
   const PointAttrib<float> &Mass() const { return _mass; }
   float GetTotalMass() const;
@@ -225,7 +233,7 @@ public:
   /// empty or sum to 0.
   Vector3P GetMassCenter() const;
 
-  // Animation phases.
+  // ObjectDataPhases.cpp: animation phases.
   int NAnimations() const { return _phases.Size(); }
   AnimationPhase *GetAnimation(int i) { return _phases[i].GetRef(); }
   const AnimationPhase *GetAnimation(int i) const { return _phases[i].GetRef(); }
@@ -257,7 +265,8 @@ public:
   /// gives its positions to the points; phase i becomes the active one.
   void UseAnimation(int i);
 
-  // Sharp edges: pairs of point indices, smaller first, ordered, no duplicates.
+  // SharpEdges.cpp: sharp edges, pairs of point indices, smaller first, ordered, no
+  // duplicates.
   int NSharpEdges() const { return _sharpEdges.Size(); }
   AutoArray<SharpEdge> &SharpEdges() { return _sharpEdges; }
   const AutoArray<SharpEdge> &SharpEdges() const { return _sharpEdges; }
@@ -274,19 +283,12 @@ public:
   void DeleteSharpEdgeAt(int pos);
   void ClearSharpEdges();
 
-  // Normals (Normals.cpp) and the face neighbour graph (FaceGraph.cpp).
+  // Normals.cpp: rebuilding the normals from the geometry, and its steps.
   /// Rebuilds the normal table and every normal index from the geometry: faces that
   /// meet across an edge that is not sharp and run it in opposite directions share one
   /// normal at their common points; face kinds (FaceKindMask) and the point flags
   /// PointFlagFixedNormal and PointFlagAngleWeightedNormal change the rule.
   void RecalcNormals();
-  /// One list per face: face c is in the list of face j when they share an edge that
-  /// they run in opposite directions and that is not in the sharp table (one list per
-  /// point). With a filter, faces it refuses are listed by no face (their own lists
-  /// still name the faces that passed).
-  void BuildFaceGraph(CEdges &graph, const CEdges &sharp, bool (*filter)(const ObjFace &) = nullptr) const;
-  /// One list per point holding every sharp edge.
-  void BuildSharpEdgeTable(CEdges &table) const;
   /// Per point (out: one entry per point), the current normal of the last vertex of a
   /// point with PointFlagFixedNormal; (0, 0, 0) elsewhere.
   void SaveFixedNormals(AutoArray<Vector3P> &normals) const;
@@ -298,8 +300,17 @@ public:
   /// Sums the corner vectors into the slots and normalises every normal.
   void AccumulateNormals(const AutoArray<Vector3P> &fixedNormals);
 
+  // FaceGraph.cpp: the face neighbour graph and the sharp-edge table.
+  /// One list per face: face c is in the list of face j when they share an edge that
+  /// they run in opposite directions and that is not in the sharp table (one list per
+  /// point). With a filter, faces it refuses are listed by no face (their own lists
+  /// still name the faces that passed).
+  void BuildFaceGraph(CEdges &graph, const CEdges &sharp, bool (*filter)(const ObjFace &) = nullptr) const;
+  /// One list per point holding every sharp edge.
+  void BuildSharpEdgeTable(CEdges &table) const;
+
 private:
-  void ReleasePhases();
+  void ReleasePhases(); // ObjectData.cpp
   /// Stores a new named selection in a slot.
   NamedSelection *PutNamedSelection(int slot, NamedSelection *sel)
   {

@@ -1,4 +1,5 @@
-// The commands of the setup script: one line at a time into the setup object.
+// The commands of the setup script: one line at a time into the setup object, one
+// member per kind of line, picked by the line's first letter.
 
 #include "setup/Localize.hpp"
 #include "setup/SetupGlobals.hpp"
@@ -91,118 +92,154 @@ bool CSetupObject::ParseScriptLine(size_t line)
   case u'/':
     if (first.size() > 1 && first[1] == u'/') return true;
     break;
-  case u'A':
-    GProductName = JoinFields(fields, 1);
-    _mainLogs.insert(_mainLogs.end(), _activeLogs.begin(), _activeLogs.end());
-    GAppTitle = ReplaceAll(GAppTitle, u"%0", GProductName);
-    return true;
-  case u'C':
-    if (fields.size() < 4) return false;
-    _discs.push_back(std::make_unique<CCdRom>(CCdRom{fields[1], fields[2], JoinFields(fields, 3)}));
-    _currentDisc = _discs.back().get();
-    return true;
-  case u'D':
-  {
-    if (fields.size() < 3) return true;
-    WString destination = JoinFields(fields, 2);
-    if (!Inside(destination, true)) return RefusePath(line);
-    const WStringList *logs = first.size() > 1 && first[1] == u'N' ? nullptr : &_activeLogs;
-    if (!_currentDisc)
-    {
-      int position = int(_fileItems.size());
-      ScanFiles(logs, _sourceFolder, fields[1], destination, nullptr, position);
-      return true;
-    }
-    auto item = std::make_unique<CSetupFileItem>(logs);
-    item->_sourceName = fields[1];
-    item->_destinationName = destination;
-    item->_disc = _currentDisc;
-    item->_folderToScan = true;
-    _fileItems.push_back(std::move(item));
-    return true;
-  }
+  case u'A': ParseProductName(fields); return true;
+  case u'C': return ParseDisc(fields);
+  case u'D': return ParseFolderCopy(line);
   case u'E':
   case u'O':
-  case u'W':
-    if (_resultActions.size() < MaxResultActions) _resultActions.push_back(std::make_unique<WString>(_scriptLines[line]));
-    return true;
+  case u'W': ParseResultAction(line); return true;
   case u'F':
-  case u'X':
-  {
-    if (fields.size() < 3) return true;
-    WString destination = JoinFields(fields, 2);
-    if (!Inside(destination, false)) return RefusePath(line);
-    auto item = std::make_unique<CSetupFileItem>(Upper(first[0]) == u'F' ? &_activeLogs : nullptr);
-    item->_sourceName = fields[1];
-    item->_destinationName = destination;
-    item->_volume = int8_t(FindFileVolume(fields[1]));
-    item->_disc = _currentDisc;
-    _fileItems.push_back(std::move(item));
-    return true;
-  }
-  case u'G': _programGroup = JoinFields(fields, 1); return true;
+  case u'X': return ParseFileCopy(line);
+  case u'G': return ParseProgramGroup(line);
   case u'I': ParseInstallFolder(fields); return true;
-  case u'J': _productSubFolder = JoinFields(fields, 1); return true;
-  case u'L':
-  {
-    std::string digits = WideToUtf8(FieldAt(fields, 1));
-    char *end = nullptr;
-    long long size = strtoll(digits.c_str(), &end, 0);
-    if (end == digits.c_str()) return false;
-    _totalSize = size;
-    return true;
-  }
-  case u'P':
-  {
-    if (fields.size() < 3) return true;
-    ExtractDataBlocks();
-    auto picture = std::make_unique<CPictureItem>();
-    picture->_fileName = _sourceFolder + fields[1];
-    picture->_bitmap = GInstallerServices->LoadBitmapFile(InstallerTempFolder(GProductName) + u"\\" + fields[1]);
-    if (!picture->_bitmap) picture->_bitmap = GInstallerServices->LoadBitmapFile(_sourceFolder + fields[1]);
-    picture->_share = NumText::Atof(WideToUtf8(JoinFields(fields, 2)).c_str());
-    _pictures.push_back(std::move(picture));
-    return true;
-  }
+  case u'J': ParseProductSubFolder(fields); return true;
+  case u'L': return ParseTotalSize(fields);
+  case u'P': ParsePicture(fields); return true;
   case u'Q':
     if (fields.size() < 3) return true;
-    if (EqualNoCase(fields[1], u"runapp"))
-    {
-      // The program is copied from the source into the install folder and run there.
-      WString program = StripGzExtension(FieldAt(fields, 2));
-      if (!Inside(program, false)) return RefusePath(line);
-      auto item = std::make_unique<CSetupFileItem>();
-      item->_sourceName = fields[2];
-      item->_destinationName = program;
-      item->_volume = int8_t(FindFileVolume(fields[2]));
-      item->_disc = _currentDisc;
-      _fileItems.push_back(std::move(item));
-      _programsToRun.push_back({program, FieldAt(fields, 3)});
-      return true;
-    }
+    if (EqualNoCase(fields[1], u"runapp")) return ParseProgramToRun(line);
     ParseOption(fields);
     return true;
-  case u'R': _productKey = JoinFields(fields, 1); return true;
-  case u'S':
-  {
-    if (fields.size() < 3) return true;
-    bool withArguments = UpperAt(first, 1) == u'A';
-    char16_t kind = UpperAt(first, withArguments ? 2 : 1);
-    auto item = std::make_unique<CSetupFileItem>(&_activeLogs);
-    item->_sourceName = fields[1];
-    item->_extraText = withArguments ? fields[2] : WString();
-    item->_destinationName = JoinFields(fields, withArguments ? 3 : 2);
-    (kind == u'D' ? _desktopShortcuts : kind == u'T' ? _sendToShortcuts : _startMenuShortcuts)
-        .push_back(std::move(item));
-    return true;
-  }
-  case u'U':
-    return ParseUninstallLine(fields) || RefusePath(line);
+  case u'R': ParseProductKey(fields); return true;
+  case u'S': return ParseShortcut(line);
+  case u'U': return ParseUninstallLine(fields) || RefusePath(line);
   default: break;
   }
   if (_debug)
     ShowMessage(u"Warning: The following setup.dat line was not recognized as command\n\n" + JoinFields(fields, 0),
                 MessageBoxFlags::Ok);
+  return true;
+}
+
+void CSetupObject::ParseProductName(const WStringList &fields)
+{
+  GProductName = JoinFields(fields, 1);
+  _mainLogs.insert(_mainLogs.end(), _activeLogs.begin(), _activeLogs.end());
+  GAppTitle = ReplaceAll(GAppTitle, u"%0", GProductName);
+}
+
+bool CSetupObject::ParseDisc(const WStringList &fields)
+{
+  if (fields.size() < 4) return false;
+  _discs.push_back(std::make_unique<CCdRom>(CCdRom{fields[1], fields[2], JoinFields(fields, 3)}));
+  _currentDisc = _discs.back().get();
+  return true;
+}
+
+bool CSetupObject::ParseFolderCopy(size_t line)
+{
+  const WStringList &fields = _fieldLists[line];
+  if (fields.size() < 3) return true;
+  WString destination = JoinFields(fields, 2);
+  if (!Inside(destination, true)) return RefusePath(line);
+  const WString &first = fields[0];
+  const WStringList *logs = first.size() > 1 && first[1] == u'N' ? nullptr : &_activeLogs;
+  if (!_currentDisc)
+  {
+    int position = int(_fileItems.size());
+    ScanFiles(logs, _sourceFolder, fields[1], destination, nullptr, position);
+    return true;
+  }
+  auto item = std::make_unique<CSetupFileItem>(logs);
+  item->_sourceName = fields[1];
+  item->_destinationName = destination;
+  item->_disc = _currentDisc;
+  item->_folderToScan = true;
+  _fileItems.push_back(std::move(item));
+  return true;
+}
+
+void CSetupObject::ParseResultAction(size_t line)
+{
+  if (_resultActions.size() < MaxResultActions) _resultActions.push_back(std::make_unique<WString>(_scriptLines[line]));
+}
+
+bool CSetupObject::ParseFileCopy(size_t line)
+{
+  const WStringList &fields = _fieldLists[line];
+  if (fields.size() < 3) return true;
+  WString destination = JoinFields(fields, 2);
+  if (!Inside(destination, false)) return RefusePath(line);
+  auto item = std::make_unique<CSetupFileItem>(Upper(fields[0][0]) == u'F' ? &_activeLogs : nullptr);
+  item->_sourceName = fields[1];
+  item->_destinationName = destination;
+  item->_volume = int8_t(FindFileVolume(fields[1]));
+  item->_disc = _currentDisc;
+  _fileItems.push_back(std::move(item));
+  return true;
+}
+
+bool CSetupObject::ParseProgramGroup(size_t line)
+{
+  _programGroup = JoinFields(_fieldLists[line], 1);
+  return true;
+}
+
+void CSetupObject::ParseProductSubFolder(const WStringList &fields) { _productSubFolder = JoinFields(fields, 1); }
+
+bool CSetupObject::ParseTotalSize(const WStringList &fields)
+{
+  std::string digits = WideToUtf8(FieldAt(fields, 1));
+  char *end = nullptr;
+  long long size = strtoll(digits.c_str(), &end, 0);
+  if (end == digits.c_str()) return false;
+  _totalSize = size;
+  return true;
+}
+
+void CSetupObject::ParsePicture(const WStringList &fields)
+{
+  if (fields.size() < 3) return;
+  ExtractDataBlocks();
+  auto picture = std::make_unique<CPictureItem>();
+  picture->_fileName = _sourceFolder + fields[1];
+  picture->_bitmap = GInstallerServices->LoadBitmapFile(InstallerTempFolder(GProductName) + u"\\" + fields[1]);
+  if (!picture->_bitmap) picture->_bitmap = GInstallerServices->LoadBitmapFile(_sourceFolder + fields[1]);
+  picture->_share = NumText::Atof(WideToUtf8(JoinFields(fields, 2)).c_str());
+  _pictures.push_back(std::move(picture));
+}
+
+bool CSetupObject::ParseProgramToRun(size_t line)
+{
+  // The program is copied from the source into the install folder and run there.
+  const WStringList &fields = _fieldLists[line];
+  WString program = StripGzExtension(FieldAt(fields, 2));
+  if (!Inside(program, false)) return RefusePath(line);
+  auto item = std::make_unique<CSetupFileItem>();
+  item->_sourceName = fields[2];
+  item->_destinationName = program;
+  item->_volume = int8_t(FindFileVolume(fields[2]));
+  item->_disc = _currentDisc;
+  _fileItems.push_back(std::move(item));
+  _programsToRun.push_back({program, FieldAt(fields, 3)});
+  return true;
+}
+
+void CSetupObject::ParseProductKey(const WStringList &fields) { _productKey = JoinFields(fields, 1); }
+
+bool CSetupObject::ParseShortcut(size_t line)
+{
+  const WStringList &fields = _fieldLists[line];
+  if (fields.size() < 3) return true;
+  const WString &first = fields[0];
+  bool withArguments = UpperAt(first, 1) == u'A';
+  char16_t kind = UpperAt(first, withArguments ? 2 : 1);
+  auto item = std::make_unique<CSetupFileItem>(&_activeLogs);
+  item->_sourceName = fields[1];
+  item->_extraText = withArguments ? fields[2] : WString();
+  item->_destinationName = JoinFields(fields, withArguments ? 3 : 2);
+  (kind == u'D' ? _desktopShortcuts : kind == u'T' ? _sendToShortcuts : _startMenuShortcuts)
+      .push_back(std::move(item));
   return true;
 }
 

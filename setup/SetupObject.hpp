@@ -57,19 +57,32 @@ public:
   };
   static constexpr int MaxResultActions = 10;
 
+  // --- SetupObject.cpp: lifetime, messages and paths ---
   CSetupObject();
   virtual ~CSetupObject();
   CSetupObject(const CSetupObject &) = delete;
   CSetupObject &operator=(const CSetupObject &) = delete;
+  /// A message box: the text ("%0" replaced by the product name), the application title
+  /// as caption, no owner; returns the button pressed.
+  int ShowMessage(const char *utf8Text, uint32_t type);
+  int ShowMessage(const WString &text, uint32_t type);
+  /// "SETUP_STR_ERR_FILE_NOT_FOUND" / "SETUP_STR_ERR_FILE_READ" with the path, icon
+  /// error; setResult makes the run's result an internal error.
+  void ReportFileNotFound(const WString &path, bool setResult);
+  void ReportReadError(const WString &path, bool setResult);
+  /// Whether a file exists; when not and asked to, ReportFileNotFound(path, true).
+  bool CheckFileExists(const WString &path, bool report);
+  /// AddTrailingSlash, then the default product folder name.
+  WString AppendProductFolder(const WString &path) const;
 
-  // --- Steps of a run ---
+  // --- StepDispatcher.cpp: steps of a run ---
   /// Runs the step of the step code through DispatchStep and keeps the code it returns;
   /// false once that is 999 (the end).
   bool Step();
   /// Runs one numbered step and returns the next code.
   int DispatchStep(int code);
 
-  // --- Setup script ---
+  // --- SetupScript.cpp: loading the setup script into lines and fields ---
   /// Loads the script of the current folder: the language suffix, then LoadSetupFrom.
   bool LoadSetup();
   /// Loads "setup.dat" (a resource first) and "setup.crc" of a source folder (a trailing
@@ -80,11 +93,13 @@ public:
   bool ReadSetupScript();
   /// Appends the fields of a script line to the field lists.
   void TokenizeLine(int line);
+
+  // --- ScriptCommands.cpp: interpreting the script's lines ---
   /// Interprets every line, reads the CRC list, assigns CRCs and picture thresholds;
   /// true when the total size is not 0.
   bool ParseSetupScript();
 
-  // --- Install actions ---
+  // --- InstallActions.cpp: install actions and the program runner ---
   void InstallDirectX();
   void InstallOpenAL();
   /// Starts the program runner and reports its end: false while it works, true once.
@@ -102,7 +117,7 @@ public:
   void AddToGameExplorer();
   void AddFirewallExceptions();
 
-  // --- File list and folder scan ---
+  // --- FileQueue.cpp: file list and folder scan ---
   /// Reads "SETUP_FILE_LIST" once it exists; while it does not, the list stays empty and
   /// is looked for again next time.
   void LoadFileList();
@@ -119,7 +134,7 @@ public:
   /// (a final ".gz" ignored on both sides, any case).
   void AssignCrcs(int from, int to);
 
-  // --- Data blocks and named texts ---
+  // --- DataBlocks.cpp: data blocks and named texts ---
   /// Unpacks "SETUP_3RD_PARTY_AND_DATA" into the temporary installer folder, once.
   void ExtractDataBlocks();
   /// Unpacks "DIRECTX_INSTALLER", on every call.
@@ -131,23 +146,7 @@ public:
   /// folder, else of that file; "" when none (a missing file reported only when asked).
   std::string LoadNamedText(const WString &name, bool reportMissing);
 
-  // --- Messages ---
-  /// A message box: the text ("%0" replaced by the product name), the application title
-  /// as caption, no owner; returns the button pressed.
-  int ShowMessage(const char *utf8Text, uint32_t type);
-  int ShowMessage(const WString &text, uint32_t type);
-  /// "SETUP_STR_ERR_FILE_NOT_FOUND" / "SETUP_STR_ERR_FILE_READ" with the path, icon
-  /// error; setResult makes the run's result an internal error.
-  void ReportFileNotFound(const WString &path, bool setResult);
-  void ReportReadError(const WString &path, bool setResult);
-  /// Whether a file exists; when not and asked to, ReportFileNotFound(path, true).
-  bool CheckFileExists(const WString &path, bool report);
-
-  // --- Paths ---
-  /// AddTrailingSlash, then the default product folder name.
-  WString AppendProductFolder(const WString &path) const;
-
-  // --- Copying: one file at a time on the worker thread (under the copy lock) ---
+  // --- CopyWorker.cpp: copying, one file at a time on the worker thread (under the copy lock) ---
   /// Prepares and starts the copy of one file item to destinationPath (install folder
   /// + the item's destination name). False when a copy runs; when the source of a
   /// plain file is missing ("SETUP_STR_ERR_FILE_NOT_FOUND", result 1); when the
@@ -173,7 +172,7 @@ public:
   /// the first copy of a data volume has searched).
   WString DataFolder();
 
-  // --- Uninstall logs ---
+  // --- UninstallLog.cpp: uninstall logs ---
   /// Adds kind + ":" + text to the first log of that exact name, unless it holds the
   /// line already. No such log: nothing.
   void RecordUninstall(const WString &logName, char16_t kind, const WString &text);
@@ -192,25 +191,69 @@ public:
   void Rollback();
 
 protected:
-  /// Starts the worker thread on CopyWorker; false when it cannot be started.
+  /// Starts the worker thread on CopyWorker; false when it cannot be started
+  /// (CopyWorker.cpp).
   virtual bool StartCopyThread();
-  /// Starts the runner thread on RunPrograms; false when it cannot be started.
+  /// Starts the runner thread on RunPrograms; false when it cannot be started
+  /// (InstallActions.cpp).
   virtual bool StartRunnerThread();
 
 private:
-  /// Interprets one script line; false when loading must fail.
+  // --- ScriptCommands.cpp: one member per kind of script line ---
+  /// Picks the member of the line's kind by its first letter (any case); false when
+  /// loading must fail. Members that take the line's index can refuse it (RefusePath).
   bool ParseScriptLine(size_t line);
+  /// A: the product name (also put into the title); the active logs join the main logs.
+  void ParseProductName(const WStringList &fields);
+  /// C: a disc (volume label, marker file, data folder) that the file lines after it
+  /// come from; false with fewer than four fields.
+  bool ParseDisc(const WStringList &fields);
+  /// D, DN: a source folder copied into the install folder (DN: recorded in no log).
+  bool ParseFolderCopy(size_t line);
+  /// E, O, W: a result action, kept whole (at most MaxResultActions).
+  void ParseResultAction(size_t line);
+  /// F, X: one file copied into the install folder (X: recorded in no log).
+  bool ParseFileCopy(size_t line);
+  /// G: the program group of the start-menu shortcuts.
+  bool ParseProgramGroup(size_t line);
+  /// I: the install folder.
   void ParseInstallFolder(const WStringList &fields);
+  /// J: the default product folder name (AppendProductFolder).
+  void ParseProductSubFolder(const WStringList &fields);
+  /// L: the total size of the install; false when it is no number.
+  bool ParseTotalSize(const WStringList &fields);
+  /// P: a picture shown during the copy, with its share of the progress.
+  void ParsePicture(const WStringList &fields);
+  /// Q runapp: a program copied into the install folder and run there.
+  bool ParseProgramToRun(size_t line);
+  /// Q: any other named option.
   void ParseOption(const WStringList &fields);
+  /// R: the product's registry key.
+  void ParseProductKey(const WStringList &fields);
+  /// S, SD, ST: a start-menu, desktop or send-to shortcut; SA, SAD, SAT the same with
+  /// arguments.
+  bool ParseShortcut(size_t line);
+  /// U: uninstall logs and what they remove; false when a path leaves the install
+  /// folder.
   bool ParseUninstallLine(const WStringList &fields);
+  /// In debug mode, a box naming a line that leaves the install folder; false.
+  bool RefusePath(size_t line);
+
+  // --- SetupScript.cpp ---
+  void ReadCrcList();
+  void SetPictureThresholds();
+
+  // --- InstallActions.cpp ---
   void CreateShortcuts(const std::vector<std::unique_ptr<CSetupFileItem>> &items, int folderKind,
                        const WString &subfolder);
   /// Writes a text value, remembering a key that was there before the run.
   bool WriteRegistryValue(uint32_t root, const WString &key, const WString &valueName, const WString &data);
-  /// In debug mode, a box naming a line that leaves the install folder; false.
-  bool RefusePath(size_t line);
-  void ReadCrcList();
-  void SetPictureThresholds();
+
+  // --- FileQueue.cpp ---
+  void ScanFolder(const WStringList *logs, const WString &root, const WString &sourceFolder,
+                  const WString &destinationFolder, CCdRom *disc, int &position, int depth);
+
+  // --- CopyWorker.cpp ---
   /// Sets the copy's error text: the localised key with "%1" replaced (under the lock).
   void SetCopyError(const char16_t *key, const WString &argument);
   void CopyPlainFile(const WString &source, const WString &destination, bool checkCrc, uint32_t expectedCrc);
@@ -218,8 +261,6 @@ private:
                       const WString &destination, int volume, bool checkCrc, uint32_t expectedCrc);
   /// The carrier of the volume index: the data module, else the installer itself.
   WString CarrierPath() const;
-  void ScanFolder(const WStringList *logs, const WString &root, const WString &sourceFolder,
-                  const WString &destinationFolder, CCdRom *disc, int &position, int depth);
 
 public:
   /// Where the steps reach the windows and the install actions (not owned).
@@ -306,6 +347,8 @@ public:
   WStringList _keysWritten;
 };
 
+// DataBlocks.cpp: the installer's resources and its temporary folder.
+
 /// The bytes of the RCDATA resource of a name (UTF-8; upper-cased a-z): in the data
 /// module when the setup object names one (loaded once, as a data file; when it cannot
 /// be loaded every resource looks missing and the next lookup tries again), else in the
@@ -327,6 +370,9 @@ void CreateFolders(const std::string &path);
 
 /// A file's bytes up to its first zero byte ("" when it cannot be read).
 std::string ReadTextFile(const std::string &path);
+
+// The thread entries: RunnerThread in InstallActions.cpp, CopyWorkerThread in
+// CopyWorker.cpp.
 
 /// The runner thread's entry: runs RunPrograms; returns 0.
 int RunnerThread(CSetupObject *setup);

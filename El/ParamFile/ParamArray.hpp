@@ -108,15 +108,19 @@ public:
   /// Item i, or null outside the list (negative i included).
   const IParamArrayValue *ItemAt(int i) const { return i >= 0 && i < _value.Size() ? _value[i].GetRef() : nullptr; }
   void AddItem(IParamArrayValue *item) { _value.Add(Ref<IParamArrayValue>(item)); }
-  void SetItemsContext(ParamClass *context);
-  void UpdateItemsCheck(ParamCheckAccumulator &sum) const;
-  /// The body: one line "{1,2}" when every item is a number, else one item a line.
-  void SaveItems(QOStream &f, int indent, const char *eol) const;
-  int ItemsSize() const;
   /// Capacity becomes the item count.
   void CompactItems() { _value.Realloc(_value.Size()); }
+
+  // ParamArray.cpp
+  void SetItemsContext(ParamClass *context);
+  void UpdateItemsCheck(ParamCheckAccumulator &sum) const;
+  int ItemsSize() const;
+
+  // Config text: Parse in ConfigParser.cpp, SaveItems in ParamText.cpp.
   /// Parses an array initialiser from "{" to "}" into the item list. An LSError code.
   int Parse(QIStream &in, ParamFile *root);
+  /// The body: one line "{1,2}" when every item is a number, else one item a line.
+  void SaveItems(QOStream &f, int indent, const char *eol) const;
 };
 
 /// A nested array item.

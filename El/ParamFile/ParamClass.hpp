@@ -34,12 +34,15 @@ protected:
   bool _released = false; ///< its holder let it go while it was still locked
   ParamEntryIndex *_index = nullptr; ///< built by OptimizeFind, owned
 
+  // ParamClass.cpp
   /// Clears the enclosing links of this class and every loaded class below it.
   void DetachEnclosing();
+  // ParamEntryIndex.cpp
   /// Builds (or rebuilds) the index of the member names from the member list.
   void BuildIndex();
 
 public:
+  // ParamClass.cpp: lifetime, the entry interface, the members and their links.
   /// Deletes a class that its holder lets go, or, when something still locks it,
   /// reports that and keeps it alive, cut off from its enclosing class, until the last
   /// lock is given back.
@@ -82,23 +85,12 @@ public:
                       const IParamVisibleTest &test = ParamEntryAllVisible::Instance()) const override;
   ParamEntryRef FindEntryPath(const char *path) const override;
   ParamEntryRef GetEntryByName(const char *name) const override;
-  bool RequestBaseClass(const char *name, bool deep) const override;
   ParamEntryRef GetParent() const override;
   ParamEntryRef GetBase() const override;
-  void SaveText(QOStream &f, int indent, const char *eol) const override;
   void Compact() override;
   void ReserveEntries(int count) override;
-  /// Builds (or rebuilds) the hash index of the member names.
-  void OptimizeFind() override;
   void UpdateCheckValue(ParamCheckAccumulator &sum) const override;
   bool NeedsCheckValue() const override;
-  void CopySourceFrom(const ParamEntry &src) override;
-  void SetOwner(IParamClassSource *source, bool deep) override;
-  void DisableStreaming(bool deep) override;
-
-  /// Parses a class body from config text: statements up to the closing "}" (for the
-  /// root file, up to the end of the input). An LSError code: 0, 2 or 3.
-  int Parse(QIStream &in, ParamFile *root);
 
   // members
   /// Position of the member of this name (any case), -1 when there is none.
@@ -122,7 +114,21 @@ public:
   void SetBase(ParamClass *base);
   void SetParent(ParamClass *parent) { _parent = parent; }
 
-  // streaming, locks and soft links
+  // ParamEntryIndex.cpp: the index of the member names.
+  /// Builds (or rebuilds) the hash index of the member names.
+  void OptimizeFind() override;
+
+  // Config text: Parse in ConfigParser.cpp, SaveText in ParamText.cpp.
+  /// Parses a class body from config text: statements up to the closing "}" (for the
+  /// root file, up to the end of the input). An LSError code: 0, 2 or 3.
+  int Parse(QIStream &in, ParamFile *root);
+  void SaveText(QOStream &f, int indent, const char *eol) const override;
+
+  // ParamClassStream.cpp: streaming, locks and soft links.
+  bool RequestBaseClass(const char *name, bool deep) const override;
+  void CopySourceFrom(const ParamEntry &src) override;
+  void SetOwner(IParamClassSource *source, bool deep) override;
+  void DisableStreaming(bool deep) override;
   void Lock();
   void Unlock();
   void LockDeep();

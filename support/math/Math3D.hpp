@@ -133,6 +133,7 @@ public:
   float SquareSize() const { return DotProduct(*this); }
   float Distance2(const Vector3P &b) const { return (*this - b).SquareSize(); }
 
+  // Math3D.cpp: normalisation, cosine and distance through InvSqrt.
   /// This vector times InvSqrt of its squared length; unchanged when the squared
   /// length is at most 2^-126.
   Vector3P Normalized() const;
@@ -142,6 +143,7 @@ public:
   /// 0 when the squared distance is at most 2^-126.
   float Distance(const Vector3P &b) const;
 
+  // Math3DScalar.cpp: exact lengths, sines, projections, checks and transforms.
   float InvSquareSize() const { return 1.0f / SquareSize(); }
   /// Normalises in place (by the exact square root) and returns the former length; a
   /// vector whose squared length is at most 2^-126 stays as it is and gives 0.
@@ -163,6 +165,8 @@ public:
   void SetFastTransform(const Matrix4P &m, const Vector3P &v);
   /// this = transpose(m) v: component i is column i of m dotted with v.
   void SetMultiplyLeft(const Vector3P &v, const Matrix3P &m);
+
+  // Math3DEigen.cpp: null directions.
   /// The direction of u x v scaled so that its largest component (ties to z, then y) is
   /// exactly -1; returns that component's magnitude. Below 0.001 the vector is left as
   /// it is and the result is -1.
@@ -208,6 +212,8 @@ public:
   float Get(int i, int j) const { return Column(j)[i]; }
   float &Set(int i, int j) { return Column(j)[i]; }
 
+  // Math3D.cpp: products, transpose, rotation about an axis, orientations from two
+  // vectors, inverses.
   /// M v.
   Vector3P operator*(const Vector3P &v) const;
 
@@ -230,7 +236,8 @@ public:
   /// (a column without a pivot is skipped); the result is then not an inverse.
   void SetInverseGeneral(const Matrix3P &m);
 
-  // Element-wise arithmetic, scale estimates, the symmetric eigen decomposition.
+  // Math3DMatrix.cpp: element-wise arithmetic, rotations about the axes, scale
+  // estimates.
   void SetUp(const Vector3P &v) { _up = v; }
   void SetDirection(const Vector3P &v) { _direction = v; }
   /// this x other into a new matrix.
@@ -269,6 +276,8 @@ public:
   /// Every element of m divided by the squared length of its row: the transposed inverse
   /// of a matrix whose rows are mutually orthogonal.
   void SetInverseTransposeScaled(const Matrix3P &m);
+
+  // Math3DEigen.cpp: the symmetric eigen decomposition and the covariance.
   /// Eigenvectors (orthonormal columns) and eigenvalues (into values when given) of a
   /// symmetric matrix; only the upper triangle of m is read. Always true.
   bool SetEigenSymmetric(const Matrix3P &m, float *values = nullptr);
@@ -308,6 +317,7 @@ public:
   float Get(int i, int j) const { return j == 3 ? _position[i] : _orientation.Get(i, j); }
   float &Set(int i, int j) { return j == 3 ? _position[i] : _orientation.Set(i, j); }
 
+  // Math3D.cpp: the basic transforms, inverses, products.
   void SetZero();
   void SetIdentity();
   void SetScale(float x, float y, float z);
@@ -319,8 +329,14 @@ public:
   void SetInverseRotation(const Matrix4P &m);
   /// Inverse of any affine transform (see Matrix3P::SetInverseGeneral).
   void SetInverseGeneral(const Matrix4P &m);
+  /// The transform that applies b first and a second. Each column of b is read before
+  /// the same column of the result is written, so b may be this matrix; a may not.
+  void SetMultiply(const Matrix4P &a, const Matrix4P &b);
+  /// p.x * aside + p.y * up + p.z * direction + position.
+  Vector3P TransformPoint(const Vector3P &p) const;
 
-  // Construction with a meaning, element-wise arithmetic and projections.
+  // Math3DMatrix.cpp: construction with a meaning, element-wise arithmetic and
+  // projections.
   /// A translation (the unset marker first, then SetTranslation).
   explicit Matrix4P(const Vector3P &translation);
   /// SetDirectionAndUpAtOrigin.
@@ -350,12 +366,6 @@ public:
   void SetInverseScaled(const Matrix4P &m);
   /// The transform x -> R (x - point), R the orientation of (direction, up).
   void SetShiftedOrientation(const Vector3P &point, const Vector3P &direction, const Vector3P &up);
-
-  /// The transform that applies b first and a second. Each column of b is read before
-  /// the same column of the result is written, so b may be this matrix; a may not.
-  void SetMultiply(const Matrix4P &a, const Matrix4P &b);
-  /// p.x * aside + p.y * up + p.z * direction + position.
-  Vector3P TransformPoint(const Vector3P &p) const;
 };
 
 /// Element-wise difference of all twelve elements.

@@ -92,6 +92,8 @@ enum SccLoadResult
 class SccProvider
 {
 public:
+  // SccProvider.cpp, except FindProviderDll: one half per platform, in
+  // win32/SccProviderWin32.cpp and posix/SccProviderPosix.cpp.
   /// Loads nothing when result is null; otherwise loads at once (Load(path)) and stores
   /// the result there.
   explicit SccProvider(int *result = nullptr, const char *path = nullptr);
