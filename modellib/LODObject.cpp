@@ -160,7 +160,7 @@ bool LODObject::Merge(const LODObject &src, bool addMissing, const char *selecti
       float r = src._resolutions[s];
       if (FindLevelExact(r) >= 0) continue;
       int nearest = FindLevel(r);
-      if (copyNearest && nearest >= 0 && _resolutions[nearest] < 999) AddLevel(*_levels[nearest], r);
+      if (copyNearest && nearest >= 0 && _resolutions[nearest] < VisualLevelLimit) AddLevel(*_levels[nearest], r);
       else
       {
         ObjectData *empty = new ObjectData;
@@ -170,7 +170,7 @@ bool LODObject::Merge(const LODObject &src, bool addMissing, const char *selecti
   for (int i = 0; i < _count; ++i)
   {
     float r = _resolutions[i];
-    int k = r < 999 ? src.FindLevel(r) : src.FindLevelExact(r);
+    int k = r < VisualLevelLimit ? src.FindLevel(r) : src.FindLevelExact(r);
     if (k < 0) continue;
     if (!_levels[i]->Merge(*src._levels[k], selectionName)) return false;
   }

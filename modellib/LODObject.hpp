@@ -1,8 +1,8 @@
 #pragma once
 // A model: up to MaxLevels levels, each with a resolution, kept in ascending order of
 // resolution (equal ones in insertion order), with one active level. Resolutions below
-// 999 are visual levels of detail; larger values mark special levels (1e13 is the
-// geometry level).
+// VisualLevelLimit are visual levels of detail; larger values mark special levels (the
+// resolutions below; modeltools/SpecialLods.hpp gives every special level its name).
 //
 // The container file ("MLOD", version 257, written and read; "NLOD" read; binarized
 // "ODOL" files read as a placeholder box) holds the level count and, per level, its
@@ -21,6 +21,32 @@ class Pathname;
 
 namespace KorvaneLib
 {
+
+/// Resolutions below this are visual levels of detail, matched by the nearest level.
+constexpr float VisualLevelLimit = 999.0f;
+/// The view levels.
+constexpr float ViewGunnerResolution = 1000.0f;
+constexpr float ViewPilotResolution = 1100.0f;
+constexpr float ViewCargoResolution = 1200.0f;
+/// The numbered levels: shadow volume x is ShadowVolumeBase + x, edit level x is
+/// EditBase + x, for 0 <= x < NumberedLevelRange.
+constexpr float ShadowVolumeBase = 10000.0f;
+constexpr float EditBase = 20000.0f;
+constexpr float NumberedLevelRange = 10000.0f;
+/// The geometry level, which carries the masses (its negative too).
+constexpr float GeometryResolution = 1e13f;
+/// The memory level and the land-contact level.
+constexpr float MemoryResolution = 1e15f;
+constexpr float LandContactResolution = 2e15f;
+/// The "Sub Parts" level: one proxy for every model merged into one.
+constexpr float SubPartsResolution = 1.7e16f;
+
+/// Whether a resolution lies within a factor of ten of the geometry level's, of either
+/// sign: text model files take such a level for the geometry level.
+constexpr bool InGeometryBand(float r)
+{
+  return (r > 1e12f && r < 1e14f) || (r > -1e14f && r < -1e12f);
+}
 
 class LODObject
 {
@@ -99,7 +125,7 @@ public:
 // The container: SaveLodFile in LodFileWrite.cpp, LoadLodFile in LodFileRead.cpp,
 // LoadBinarizedFake in BinarizedRead.cpp.
 /// The container writer: "MLOD", 257, the level count, then per level its block (with
-/// the mass tag for resolution 1e13 or -1e13) and its resolution. 0 or -1.
+/// the mass tag for GeometryResolution or its negative) and its resolution. 0 or -1.
 int SaveLodFile(std::ostream &out, LODObject &model);
 /// The container reader; 0 or -1 as described for LODObject.
 int LoadLodFile(std::istream &in, LODObject &model);

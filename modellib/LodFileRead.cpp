@@ -18,7 +18,6 @@ using namespace BinaryStream;
 namespace
 {
 
-constexpr float GeometryResolution = 1e13f;
 constexpr float SamePointDistance2 = 0.001f;
 
 float Distance2(const Vector3P &a, const Vector3P &b)

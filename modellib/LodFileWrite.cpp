@@ -20,7 +20,7 @@ int SaveLodFile(std::ostream &out, LODObject &model)
   for (int i = 0; i < model.NLevels(); ++i)
   {
     float r = model.Resolution(i);
-    int flags = r == 1e13f || r == -1e13f ? LevelBlockWriteMass : 0;
+    int flags = r == GeometryResolution || r == -GeometryResolution ? LevelBlockWriteMass : 0;
     if (SaveLevelBlock(*model.Level(i), out, flags) != 0) return -1;
     WriteFloat(out, r);
     if (!out) return -1;

@@ -27,8 +27,6 @@ class ParamClass;
 namespace KorvaneLib
 {
 
-/// The "Sub Parts" level: one proxy for every model merged.
-constexpr float SubPartsResolution = 1.7e16f;
 /// Resolutions at or beyond plus or minus this are special levels, matched exactly.
 constexpr float SpecialLevelResolution = 10000.0f;
 

@@ -1,6 +1,7 @@
 // Special level names, both directions.
 #include "modeltools/SpecialLods.hpp"
 
+#include "modellib/LODObject.hpp"
 #include "modeltools/ModelToolsLimits.hpp"
 #include "support/base/NumberText.hpp"
 
@@ -21,9 +22,9 @@ struct SpecialName
 // The order in which names are tried: the long names before the short view names, so
 // that "View - Gunner - Geometry" never reaches "View - Gunner".
 const SpecialName ReadOrder[] = {
-  {"Geometry", 1e13f},
-  {"Memory", 1e15f},
-  {"LandContact", 2e15f},
+  {"Geometry", GeometryResolution},
+  {"Memory", MemoryResolution},
+  {"LandContact", LandContactResolution},
   {"RoadWay", 3e15f},
   {"Paths", 4e15f},
   {"Hit-points", 5e15f},
@@ -45,10 +46,10 @@ const SpecialName ReadOrder[] = {
   {"View - Gunner - ShadowVolume", 2e16f},
   {"ShadowVolume - View - Gunner", 2e16f},
   {"Wreck", 2.1e16f},
-  {"Sub Parts", 1.7e16f},
-  {"View - Gunner", 1000.0f},
-  {"View - Pilot", 1100.0f},
-  {"View - Cargo", 1200.0f},
+  {"Sub Parts", SubPartsResolution},
+  {"View - Gunner", ViewGunnerResolution},
+  {"View - Pilot", ViewPilotResolution},
+  {"View - Cargo", ViewCargoResolution},
 };
 
 // The names of the multiples k of 1e15, k = 1 to 21; null where a number is written.
@@ -79,6 +80,18 @@ const char *const MillionNames[] = {
 bool IsSeparator(char c)
 {
   return c == ' ' || c == '_' || c == '-';
+}
+
+/// r strictly within one of a view level's resolution.
+bool WithinOne(float r, float view)
+{
+  return r > view - 1 && r < view + 1;
+}
+
+/// r in the range of the numbered levels that begins at base.
+bool InNumberedRange(float r, float base)
+{
+  return r >= base && r < base + NumberedLevelRange;
 }
 
 char FoldUpper(char c)
@@ -135,14 +148,14 @@ float SpecialLodResolution(const char *name)
   for (const SpecialName &special : ReadOrder)
     if (CompareLodNames(name, special.name) == 0) return special.resolution;
   float resolution;
-  if (NumberedName(name, "ShadowVolume", 10000.0f, resolution)) return resolution;
-  if (NumberedName(name, "Edit", 20000.0f, resolution)) return resolution;
+  if (NumberedName(name, "ShadowVolume", ShadowVolumeBase, resolution)) return resolution;
+  if (NumberedName(name, "Edit", EditBase, resolution)) return resolution;
   return float(NumText::Strtod(name, nullptr));
 }
 
 RString SpecialLodName(float r)
 {
-  if ((r > 1e12 && r < 1e14) || (r > -1e14 && r < -1e12)) return RString("Geometry");
+  if (InGeometryBand(r)) return RString("Geometry");
   if (r > 5e14f)
   {
     // r to the nearest multiple of 1e15 (at most the largest float over 1e15).
@@ -154,11 +167,11 @@ RString SpecialLodName(float r)
     }
     return Formatted("%g Spec", double(r));
   }
-  if (r > 999 && r < 1001) return RString("View - Gunner");
-  if (r > 1099 && r < 1101) return RString("View - Pilot");
-  if (r > 1199 && r < 1201) return RString("View - Cargo");
-  if (r >= 10000 && r < 20000) return Formatted("%s %.3f", "ShadowVolume", double(r - 10000.0f));
-  if (r >= 20000 && r < 30000) return Formatted("%s %.3f", "Edit", double(r - 20000.0f));
+  if (WithinOne(r, ViewGunnerResolution)) return RString("View - Gunner");
+  if (WithinOne(r, ViewPilotResolution)) return RString("View - Pilot");
+  if (WithinOne(r, ViewCargoResolution)) return RString("View - Cargo");
+  if (InNumberedRange(r, ShadowVolumeBase)) return Formatted("%s %.3f", "ShadowVolume", double(r - ShadowVolumeBase));
+  if (InNumberedRange(r, EditBase)) return Formatted("%s %.3f", "Edit", double(r - EditBase));
   return Formatted("%7.3f", double(r));
 }
 

@@ -204,7 +204,7 @@ void WriteLevel(Writer &w, int mode, ObjectData &level, float resolution)
   }
   w.LineEnd();
 
-  if ((resolution > 1e12f && resolution < 1e14f) || (resolution < -1e12f && resolution > -1e14f))
+  if (InGeometryBand(resolution))
   {
     w.Keyword(C::KwMass);
     w.LineEnd();

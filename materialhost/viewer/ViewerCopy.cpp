@@ -268,7 +268,7 @@ void CopyState::PlaceMarkers(LODObject &source)
   Vector3P at(0, 0, 0);
   if (mode == 0)
   {
-    int ground = source.FindLevelExact(2e15f);
+    int ground = source.FindLevelExact(LandContactResolution);
     if (ground >= 0)
     {
       const ObjectData &level = *source.Level(ground);
@@ -297,14 +297,15 @@ void AddLevels(const ExternalViewerConfig &config, LODObject &source, LODObject 
   }
   if (config.flags & ViewerFlags::ShadowLevel)
   {
-    int shadow = source.FindLevel(10000);
+    int shadow = source.FindLevel(ShadowVolumeBase);
     float r = shadow >= 0 ? source.Resolution(shadow) : 0;
-    if (shadow > 0 && shadow != active && r >= 10000 && r < 20000) copy.AddLevel(*source.Level(shadow), r);
+    if (shadow > 0 && shadow != active && r >= ShadowVolumeBase && r < ShadowVolumeBase + NumberedLevelRange)
+      copy.AddLevel(*source.Level(shadow), r);
   }
-  if (source.Resolution(active) != 1e15f)
+  if (source.Resolution(active) != MemoryResolution)
   {
-    int view = source.FindLevelExact(1e15f);
-    if (view >= 0) copy.AddLevel(*source.Level(view), 1e15f);
+    int view = source.FindLevelExact(MemoryResolution);
+    if (view >= 0) copy.AddLevel(*source.Level(view), MemoryResolution);
   }
 }
 

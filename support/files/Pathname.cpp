@@ -279,8 +279,7 @@ bool Pathname::RelativeToFull(const Pathname &base)
   if (*rest == '\\')
   {
     // Rooted: only the base's drive, or its network prefix, stays.
-    if (base.HasDrive()) kept.assign(base._directory, 2);
-    else kept.assign(base._directory, size_t(base.IsNetworkPath()));
+    kept.assign(base._directory, base.HasDrive() ? 2 : size_t(base.IsNetworkPath()));
   }
   else
   {

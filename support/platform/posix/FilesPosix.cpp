@@ -100,6 +100,14 @@ FileHandle Handle(int fd) { return fd + 1; }
 bool Posix::NativePath(const char *path, std::string &out) { return Native(path, out); }
 bool Posix::FailWithErrno() { return FailErrno(); }
 
+uint32_t Posix::Attributes(const struct stat &st)
+{
+  uint32_t attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= AttributeDirectory;
+  if (!(st.st_mode & S_IWUSR)) attributes |= AttributeReadOnly;
+  return attributes ? attributes : AttributeNormal;
+}
+
 uint32_t LastFileError() { return TheLastError; }
 void SetLastFileError(uint32_t code) { TheLastError = code; }
 
@@ -132,7 +140,7 @@ FileHandle OpenFileReplace(const char *path)
   if (!Native(path, native)) return InvalidFileHandle;
   struct stat st;
   bool exists = stat(native.c_str(), &st) == 0;
-  if (exists && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)))
+  if (exists && (Posix::Attributes(st) & (AttributeDirectory | AttributeReadOnly)))
   {
     TheLastError = ErrorAccessDenied;
     return InvalidFileHandle;
@@ -159,7 +167,7 @@ FileHandle OpenFileAppend(const char *path)
   std::string native;
   if (!Native(path, native)) return InvalidFileHandle;
   struct stat st;
-  if (stat(native.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)))
+  if (stat(native.c_str(), &st) == 0 && (Posix::Attributes(st) & (AttributeDirectory | AttributeReadOnly)))
   {
     TheLastError = ErrorAccessDenied;
     return InvalidFileHandle;
@@ -284,10 +292,7 @@ uint32_t FileAttributes(const char *path)
   if (!Native(path, native)) return InvalidAttributes;
   struct stat st;
   if (stat(native.c_str(), &st) != 0) return FailErrno(), InvalidAttributes;
-  uint32_t attributes = 0;
-  if (S_ISDIR(st.st_mode)) attributes |= AttributeDirectory;
-  if (!(st.st_mode & S_IWUSR)) attributes |= AttributeReadOnly;
-  return attributes ? attributes : AttributeNormal;
+  return Posix::Attributes(st);
 }
 
 bool SetFileReadOnly(const char *path, bool readOnly)
@@ -394,7 +399,7 @@ bool ReplaceFileWith(const char *from, const char *to)
   std::string a, b;
   if (!Native(from, a) || !Native(to, b)) return false;
   struct stat st;
-  if (stat(b.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)))
+  if (stat(b.c_str(), &st) == 0 && (Posix::Attributes(st) & (AttributeDirectory | AttributeReadOnly)))
   {
     TheLastError = ErrorAccessDenied;
     return false;

@@ -53,12 +53,7 @@ FolderSearch::FolderSearch(const char *pattern) : _state(new State)
     struct stat st;
     uint32_t attributes = AttributeNormal;
     bool link = lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    if (stat(full.c_str(), &st) == 0)
-    {
-      attributes = S_ISDIR(st.st_mode) ? uint32_t(AttributeDirectory) : 0u;
-      if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) attributes |= AttributeReadOnly;
-      if (attributes == 0) attributes = AttributeNormal;
-    }
+    if (stat(full.c_str(), &st) == 0) attributes = Posix::Attributes(st);
     _state->entries.push_back({entry->d_name, attributes, link});
   }
   closedir(dir);

@@ -16,7 +16,7 @@ bool ListFolder(const char *folder, std::vector<FolderItem> &items)
   items.clear();
   std::string path;
   if (folder && *folder && !Posix::NativePath(folder, path)) return false;
-  if (path.empty()) path = ".";
+  if (path.empty()) path.push_back('.');
   if (path.back() != '/') path += '/';
   DIR *dir = opendir(path.c_str());
   if (!dir) return false;

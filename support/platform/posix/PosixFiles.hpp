@@ -5,6 +5,7 @@
 #include "support/platform/Files.hpp"
 
 #include <string>
+#include <sys/stat.h>
 
 namespace Platform::Posix
 {
@@ -17,5 +18,12 @@ inline FileHandle Handle(int fd) { return fd + 1; }
 bool NativePath(const char *path, std::string &out);
 /// Sets LastFileError from errno; returns false.
 bool FailWithErrno();
+/// The attribute bits of a file or folder from its status, the one rule of the layer:
+/// AttributeDirectory for a folder; AttributeReadOnly when its owner may not write it
+/// (the owner's write bit is clear, whatever the group and the others may do, as the
+/// system's own check for the owner looks at the owner's bits alone); AttributeNormal
+/// when neither. Writing is refused on the same rule, never by an access check, which
+/// lets root write everything.
+uint32_t Attributes(const struct stat &st);
 
 } // namespace Platform::Posix
