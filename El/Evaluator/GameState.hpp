@@ -225,7 +225,19 @@ protected:
   /// One expression statement with ns current; the value stack is emptied afterwards.
   GameValue EvaluateInNamespace(GameDataNamespace *ns);
   bool ParseAssignment(bool local);
+  /// One expression from the cursor: the operand and operator states by turns until the
+  /// expression ends; the value, or after an error what the failing state left.
   GameValue EvaluateExpression();
+  /// Operand state: opening parentheses and brackets and unary functions, up to an
+  /// operand pushed on the stack. False on an error.
+  bool OperandState();
+  /// Operator state: closing parentheses and brackets, list separators, the end of the
+  /// expression or a binary operator. True when an operand is to follow; false when the
+  /// expression ended, result then holding its value (or the value of a failure).
+  bool OperatorState(GameValue &result);
+  /// The binary operator at the cursor, whose first character is c, applied as far as
+  /// priorities allow and left on the stack for its right operand; false on an error.
+  bool BinaryOperatorState(char c, int nesting);
   void ReduceOperators(int minPriority);
   /// Applies what the element before "," or "]" holds and marks it as an array element;
   /// false on an error.

@@ -385,20 +385,29 @@ bool GameState::EndListElement(int nesting)
 GameValue GameState::EvaluateExpression()
 {
   GameEvaluator *context = _context;
-  auto &stack = context->_stack;
   context->_error = EvalOK;
   context->_errorText = RString();
   context->_parenDepth = 0;
   context->_bracketDepth = 0;
   ClearValueStack();
 
-  const char *&cursor = context->_cursor;
+  const char *cursor = context->_cursor;
   if (*cursor == ';' || !*cursor) return GameValue();
 
+  GameValue result;
+  while (OperandState() && OperatorState(result))
+  {
+  }
+  return result;
+}
+
+bool GameState::OperandState()
+{
+  GameEvaluator *context = _context;
+  auto &stack = context->_stack;
+  const char *&cursor = context->_cursor;
   for (;;)
   {
-    // Operand state: an operand, possibly after opening parentheses, brackets and
-    // unary functions.
     SkipBlanks();
     if (*cursor == '(')
     {
@@ -416,142 +425,152 @@ GameValue GameState::EvaluateExpression()
         continue;
       }
       cursor++;
-      if (!PushEntry(CreateGameValue(GameArray), MarkerBin, GameEvaluator::OperNone, -1)) return GameValue();
+      return PushEntry(CreateGameValue(GameArray), MarkerBin, GameEvaluator::OperNone, -1);
+    }
+    const UnaryFunctionGroup *unary = nullptr;
+    if (IsLetter(*cursor))
+    {
+      const char *end;
+      LowerName name(cursor, &end);
+      if (!StatementNamespace()->FindVariable(name)) unary = &FindUnary(name);
     }
     else
     {
-      const UnaryFunctionGroup *unary = nullptr;
-      if (IsLetter(*cursor))
-      {
-        const char *end;
-        LowerName name(cursor, &end);
-        if (!StatementNamespace()->FindVariable(name)) unary = &FindUnary(name);
-      }
-      else
-      {
-        unary = &FindUnary(SymbolKey(cursor, 2));
-        if (!IsFound(*unary)) unary = &FindUnary(SymbolKey(cursor, 1));
-      }
-      if (unary && IsFound(*unary))
-      {
-        cursor += unary->_lowerName.GetLength();
-        int nesting = context->_parenDepth + context->_bracketDepth;
-        if (!PushEntry(GameValue(0.0f), unary->_lowerName, GameEvaluator::OperUnary, nesting + UnaryPriority))
-          return GameValue();
-        stack._groups[context->_stackCount - 1] = unary;
-        stack._groupVersions[context->_stackCount - 1] = _operatorTablesVersion;
-        continue;
-      }
-      GameValue operand = ParseOperand();
-      if (!PushEntry(operand, MarkerBin, GameEvaluator::OperNone, -1)) return GameValue();
-      if (context->_error != EvalOK) return GameValue();
+      unary = &FindUnary(SymbolKey(cursor, 2));
+      if (!IsFound(*unary)) unary = &FindUnary(SymbolKey(cursor, 1));
     }
-
-    // Operator state: closing parentheses and brackets, list separators, the end of the
-    // expression or a binary operator.
-    for (;;)
+    if (unary && IsFound(*unary))
     {
-      SkipBlanks();
-      char c = *cursor;
+      cursor += unary->_lowerName.GetLength();
       int nesting = context->_parenDepth + context->_bracketDepth;
-      if (c == ')')
-      {
-        cursor++;
-        context->_parenDepth -= NestingStep;
-        if (context->_parenDepth < 0)
-        {
-          SetEvalError(EvalOpenB);
-          return GameValue(0.0f);
-        }
-        continue;
-      }
-      if (c == ']')
-      {
-        cursor++;
-        if (!EndListElement(nesting)) return GameValue();
-        context->_bracketDepth -= NestingStep;
-        if (context->_bracketDepth < 0)
-        {
-          SetEvalError(EvalOpenBrackets);
-          return GameValue(0.0f);
-        }
-        int outer = context->_parenDepth + context->_bracketDepth;
-        GameValue array = CreateGameValue(GameArray);
-        int first = context->_stackCount;
-        while (first > 0 && stack._priorities[first - 1] >= outer + NestingStep) first--;
-        GameArrayType &items = array.GetData()->GetArrayWritable();
-        for (int i = first; i < context->_stackCount; i++)
-        {
-          items.Add(stack._values[i]);
-          stack._values[i].Free();
-        }
-        context->_stackCount = first;
-        if (!PushEntry(array, MarkerBin, GameEvaluator::OperNone, -1)) return GameValue();
-        continue;
-      }
-      if (c == ',' && context->_bracketDepth > 0)
-      {
-        cursor++;
-        if (!EndListElement(nesting)) return GameValue();
-        break; // next element
-      }
-      if (c == ';' || c == ',' || !c)
-      {
-        if (context->_parenDepth != 0)
-        {
-          SetEvalError(EvalCloseB);
-          return GameValue(0.0f);
-        }
-        if (!c && context->_bracketDepth != 0)
-        {
-          SetEvalError(EvalCloseBrackets);
-          return GameValue(0.0f);
-        }
-        ReduceOperators(0);
-        if (context->_error != EvalOK) return GameValue();
-        int top = context->_stackCount - 1;
-        GameValue result = std::move(stack._values[top]);
-        context->_stackCount = top;
-        return result;
-      }
+      if (!PushEntry(GameValue(0.0f), unary->_lowerName, GameEvaluator::OperUnary, nesting + UnaryPriority))
+        return false;
+      stack._groups[context->_stackCount - 1] = unary;
+      stack._groupVersions[context->_stackCount - 1] = _operatorTablesVersion;
+      continue;
+    }
+    GameValue operand = ParseOperand();
+    if (!PushEntry(operand, MarkerBin, GameEvaluator::OperNone, -1)) return false;
+    return context->_error == EvalOK;
+  }
+}
 
-      // A binary operator.
-      const BinaryOperatorGroup *binary = nullptr;
-      if (IsLetter(c) || c == '_')
+bool GameState::OperatorState(GameValue &result)
+{
+  GameEvaluator *context = _context;
+  auto &stack = context->_stack;
+  const char *&cursor = context->_cursor;
+  for (;;)
+  {
+    SkipBlanks();
+    char c = *cursor;
+    int nesting = context->_parenDepth + context->_bracketDepth;
+    if (c == ')')
+    {
+      cursor++;
+      context->_parenDepth -= NestingStep;
+      if (context->_parenDepth < 0)
       {
-        const char *end;
-        LowerName shown(cursor, &end);
-        if (!StatementNamespace()->FindVariable(shown)) binary = &FindBinary(shown);
-        if (!binary || !IsFound(*binary))
-        {
-          SetEvalError(EvalOper, static_cast<const char *>(shown));
-          return GameValue();
-        }
+        SetEvalError(EvalOpenB);
+        result = GameValue(0.0f);
+        return false;
       }
-      else
+      continue;
+    }
+    if (c == ']')
+    {
+      cursor++;
+      if (!EndListElement(nesting)) return false;
+      context->_bracketDepth -= NestingStep;
+      if (context->_bracketDepth < 0)
       {
-        binary = &FindBinary(SymbolKey(cursor, 2));
-        if (!IsFound(*binary)) binary = &FindBinary(SymbolKey(cursor, 1));
-        if (!IsFound(*binary))
-        {
-          SetEvalError(EvalOper, "");
-          return GameValue();
-        }
+        SetEvalError(EvalOpenBrackets);
+        result = GameValue(0.0f);
+        return false;
       }
-      cursor += binary->_lowerName.GetLength();
-      int priority = nesting + binary->_priority;
-      RString name = binary->_lowerName;
-      ReduceOperators(priority);
-      if (context->_error != EvalOK) return GameValue();
+      int outer = context->_parenDepth + context->_bracketDepth;
+      GameValue array = CreateGameValue(GameArray);
+      int first = context->_stackCount;
+      while (first > 0 && stack._priorities[first - 1] >= outer + NestingStep) first--;
+      GameArrayType &items = array.GetData()->GetArrayWritable();
+      for (int i = first; i < context->_stackCount; i++)
+      {
+        items.Add(stack._values[i]);
+        stack._values[i].Free();
+      }
+      context->_stackCount = first;
+      if (!PushEntry(array, MarkerBin, GameEvaluator::OperNone, -1)) return false;
+      continue;
+    }
+    if (c == ',' && context->_bracketDepth > 0)
+    {
+      cursor++;
+      return EndListElement(nesting); // next element
+    }
+    if (c == ';' || c == ',' || !c)
+    {
+      if (context->_parenDepth != 0)
+      {
+        SetEvalError(EvalCloseB);
+        result = GameValue(0.0f);
+        return false;
+      }
+      if (!c && context->_bracketDepth != 0)
+      {
+        SetEvalError(EvalCloseBrackets);
+        result = GameValue(0.0f);
+        return false;
+      }
+      ReduceOperators(0);
+      if (context->_error != EvalOK) return false;
       int top = context->_stackCount - 1;
-      stack._names[top] = name;
-      stack._kinds[top] = GameEvaluator::OperBinary;
-      stack._groups[top] = binary;
-      stack._groupVersions[top] = _operatorTablesVersion;
-      stack._priorities[top] = priority;
-      break; // its right operand
+      result = std::move(stack._values[top]);
+      context->_stackCount = top;
+      return false;
+    }
+    return BinaryOperatorState(c, nesting);
+  }
+}
+
+bool GameState::BinaryOperatorState(char c, int nesting)
+{
+  GameEvaluator *context = _context;
+  auto &stack = context->_stack;
+  const char *&cursor = context->_cursor;
+  const BinaryOperatorGroup *binary = nullptr;
+  if (IsLetter(c) || c == '_')
+  {
+    const char *end;
+    LowerName shown(cursor, &end);
+    if (!StatementNamespace()->FindVariable(shown)) binary = &FindBinary(shown);
+    if (!binary || !IsFound(*binary))
+    {
+      SetEvalError(EvalOper, static_cast<const char *>(shown));
+      return false;
     }
   }
+  else
+  {
+    binary = &FindBinary(SymbolKey(cursor, 2));
+    if (!IsFound(*binary)) binary = &FindBinary(SymbolKey(cursor, 1));
+    if (!IsFound(*binary))
+    {
+      SetEvalError(EvalOper, "");
+      return false;
+    }
+  }
+  cursor += binary->_lowerName.GetLength();
+  int priority = nesting + binary->_priority;
+  RString name = binary->_lowerName;
+  ReduceOperators(priority);
+  if (context->_error != EvalOK) return false;
+  int top = context->_stackCount - 1;
+  stack._names[top] = name;
+  stack._kinds[top] = GameEvaluator::OperBinary;
+  stack._groups[top] = binary;
+  stack._groupVersions[top] = _operatorTablesVersion;
+  stack._priorities[top] = priority;
+  return true; // its right operand
 }
 
 void GameState::ReduceOperators(int minPriority)
