@@ -212,6 +212,14 @@ void GameState::RegisterNularArray(const NularOperatorRecord *records, int count
   for (int i = 0; i < count; i++) RegisterNular(records[i]);
 }
 
+void GameState::RegisterLibrary(const CommandLibrary &library)
+{
+  for (const GameTypeType *type : library.types) RegisterType(type);
+  RegisterBinaryArray(library.binary.data(), int(library.binary.size()));
+  RegisterUnaryArray(library.unary.data(), int(library.unary.size()));
+  RegisterNularArray(library.nular.data(), int(library.nular.size()));
+}
+
 const UnaryFunctionGroup &GameState::FindUnary(const char *key) const
 {
   if (!MayHaveKey(_unaryFirstBytes, _unarySecondBytes, key)) return _unaryFunctions.Null();
