@@ -19,7 +19,7 @@ void RegisterScriptLibraries(GameState &state)
   RegisterLODObjectLibrary(state);
   RegisterObjectDataLibrary(state);
   RegisterSelectionLibrary(state);
-  RegisterMatrixLibrary(state);
+  state.RegisterLibrary(MatrixLibrary);
   RegisterStringsArrays(state);
   RegisterDialogLibrary(state);
   RegisterIOStreamLibrary(state);
