@@ -6,7 +6,7 @@
 #include "scripthost/dialogs/DialogLibrary.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
 #include "scripthost/scc/SourceSafeLibrary.hpp"
-#include "scripthost/streams/GdIOStream.hpp"
+#include "scripthost/streams/StreamLibrary.hpp"
 #include "scripthost/strings/StringsLibrary.hpp"
 
 void RegisterScriptLibraries(GameState &state)
@@ -22,7 +22,7 @@ void RegisterScriptLibraries(GameState &state)
   state.RegisterLibrary(MatrixLibrary);
   RegisterStringsArrays(state);
   RegisterDialogLibrary(state);
-  RegisterIOStreamLibrary(state);
+  state.RegisterLibrary(StreamLibrary);
   RegisterImportZqTXTLibrary(state);
   RegisterImportZqFXTLibrary(state);
   RegisterSourceSafeLibrary(state);
