@@ -7,6 +7,7 @@
 #include "scripthost/matrix/MatrixLibrary.hpp"
 #include "scripthost/scc/SourceSafeLibrary.hpp"
 #include "scripthost/streams/StreamLibrary.hpp"
+#include "scripthost/strings/PreprocLibrary.hpp"
 #include "scripthost/strings/StringsLibrary.hpp"
 
 void RegisterScriptLibraries(GameState &state)
@@ -20,7 +21,7 @@ void RegisterScriptLibraries(GameState &state)
   RegisterObjectDataLibrary(state);
   RegisterSelectionLibrary(state);
   state.RegisterLibrary(MatrixLibrary);
-  RegisterStringsArrays(state);
+  state.RegisterLibrary(StringsLibrary);
   RegisterDialogLibrary(state);
   state.RegisterLibrary(StreamLibrary);
   RegisterImportZqTXTLibrary(state);
@@ -28,6 +29,6 @@ void RegisterScriptLibraries(GameState &state)
   RegisterSourceSafeLibrary(state);
   RegisterObjToolLibrary(state);
   RegisterImportZQAnimLibrary(state);
-  RegisterPreprocCommands(state);
+  state.RegisterLibrary(PreprocLibrary);
   RegisterFBXPluginLibrary(state);
 }
