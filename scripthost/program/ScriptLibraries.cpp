@@ -22,7 +22,7 @@ void RegisterScriptLibraries(GameState &state)
   RegisterSelectionLibrary(state);
   state.RegisterLibrary(MatrixLibrary);
   state.RegisterLibrary(StringsLibrary);
-  RegisterDialogLibrary(state);
+  state.RegisterLibrary(DialogLibrary);
   state.RegisterLibrary(StreamLibrary);
   RegisterImportZqTXTLibrary(state);
   RegisterImportZqFXTLibrary(state);
