@@ -26,7 +26,7 @@ void RegisterScriptLibraries(GameState &state)
   state.RegisterLibrary(StreamLibrary);
   RegisterImportZqTXTLibrary(state);
   RegisterImportZqFXTLibrary(state);
-  RegisterSourceSafeLibrary(state);
+  state.RegisterLibrary(SourceSafeLibrary);
   RegisterObjToolLibrary(state);
   RegisterImportZQAnimLibrary(state);
   state.RegisterLibrary(PreprocLibrary);
