@@ -8,12 +8,11 @@
 // FOREIGN "Level does not exist" once the level has gone.
 
 #include "El/Evaluator/CommandRecords.hpp"
-#include "modelscript/ModelLibraries.hpp"
 
-extern const BinaryOperatorRecord *const SelectionBinaryCommands;
-extern const int SelectionBinaryCommandCount;
-extern const UnaryFunctionRecord *const SelectionUnaryCommands;
-extern const int SelectionUnaryCommandCount;
+class GameState;
+
+/// The type Selection, then the binary and unary records.
+extern const CommandLibrary SelectionLibrary;
 
 /// The level selections that save and loadSelection reach by these names (with case).
 constexpr const char CurrentSelectionName[] = "_current";

@@ -15,7 +15,7 @@
 class GameState;
 
 /// The binary records, then the unary ones.
-void RegisterObjToolLibrary(GameState &state);
+extern const CommandLibrary ObjToolLibrary;
 
 namespace ObjToolHandlers
 {

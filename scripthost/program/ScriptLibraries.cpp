@@ -1,7 +1,13 @@
 #include "scripthost/program/ScriptLibraries.hpp"
 
 #include "El/Evaluator/GameState.hpp"
-#include "modelscript/ModelLibraries.hpp"
+#include "modelscript/FBXPluginLibrary.hpp"
+#include "modelscript/ImportZQAnimLibrary.hpp"
+#include "modelscript/ImportZqFXTLibrary.hpp"
+#include "modelscript/ImportZqTXTLibrary.hpp"
+#include "modelscript/LODObjectLibrary.hpp"
+#include "modelscript/ObjectDataLibrary.hpp"
+#include "modelscript/SelectionLibrary.hpp"
 #include "objtool/ObjToolLibrary.hpp"
 #include "scripthost/dialogs/DialogLibrary.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
@@ -17,18 +23,18 @@ void RegisterScriptLibraries(GameState &state)
   //   "Matrix", "StringsArrays", "dialogs", "KvScript:IOStream", "KvScripts::ImportZqTXT",
   //   "KvScripts::ImportZqFXT", "SourceSafe", "KvScripts::ObjToolJoinProxy",
   //   "KvScripts::ImportZQAnim", "PreprocCmd", "KvScripts::FBXplugin".
-  RegisterLODObjectLibrary(state);
-  RegisterObjectDataLibrary(state);
-  RegisterSelectionLibrary(state);
+  state.RegisterLibrary(LODObjectLibrary);
+  state.RegisterLibrary(ObjectDataLibrary);
+  state.RegisterLibrary(SelectionLibrary);
   state.RegisterLibrary(MatrixLibrary);
   state.RegisterLibrary(StringsLibrary);
   state.RegisterLibrary(DialogLibrary);
   state.RegisterLibrary(StreamLibrary);
-  RegisterImportZqTXTLibrary(state);
-  RegisterImportZqFXTLibrary(state);
+  state.RegisterLibrary(ImportZqTXTLibrary);
+  state.RegisterLibrary(ImportZqFXTLibrary);
   state.RegisterLibrary(SourceSafeLibrary);
-  RegisterObjToolLibrary(state);
-  RegisterImportZQAnimLibrary(state);
+  state.RegisterLibrary(ObjToolLibrary);
+  state.RegisterLibrary(ImportZQAnimLibrary);
   state.RegisterLibrary(PreprocLibrary);
-  RegisterFBXPluginLibrary(state);
+  state.RegisterLibrary(FBXPluginLibrary);
 }
