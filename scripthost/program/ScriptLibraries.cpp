@@ -16,25 +16,30 @@
 #include "scripthost/strings/PreprocLibrary.hpp"
 #include "scripthost/strings/StringsLibrary.hpp"
 
+namespace
+{
+// The groups in the order the program registers them.
+const CommandLibrary *const Libraries[] = {
+  &LODObjectLibrary,
+  &ObjectDataLibrary,
+  &SelectionLibrary,
+  &MatrixLibrary,
+  &StringsLibrary,
+  &DialogLibrary,
+  &StreamLibrary,
+  &ImportZqTXTLibrary,
+  &ImportZqFXTLibrary,
+  &SourceSafeLibrary,
+  &ObjToolLibrary,
+  &ImportZQAnimLibrary,
+  &PreprocLibrary,
+  &FBXPluginLibrary,
+};
+} // namespace
+
+constinit const std::span<const CommandLibrary *const> ScriptLibraries = Libraries;
+
 void RegisterScriptLibraries(GameState &state)
 {
-  // The order of the groups, each added here as it is built:
-  //   "KvScriptLib::LODObjects", "KvScriptLib::ObjectData", "KvScriptLib::Selection",
-  //   "Matrix", "StringsArrays", "dialogs", "KvScript:IOStream", "KvScripts::ImportZqTXT",
-  //   "KvScripts::ImportZqFXT", "SourceSafe", "KvScripts::ObjToolJoinProxy",
-  //   "KvScripts::ImportZQAnim", "PreprocCmd", "KvScripts::FBXplugin".
-  state.RegisterLibrary(LODObjectLibrary);
-  state.RegisterLibrary(ObjectDataLibrary);
-  state.RegisterLibrary(SelectionLibrary);
-  state.RegisterLibrary(MatrixLibrary);
-  state.RegisterLibrary(StringsLibrary);
-  state.RegisterLibrary(DialogLibrary);
-  state.RegisterLibrary(StreamLibrary);
-  state.RegisterLibrary(ImportZqTXTLibrary);
-  state.RegisterLibrary(ImportZqFXTLibrary);
-  state.RegisterLibrary(SourceSafeLibrary);
-  state.RegisterLibrary(ObjToolLibrary);
-  state.RegisterLibrary(ImportZQAnimLibrary);
-  state.RegisterLibrary(PreprocLibrary);
-  state.RegisterLibrary(FBXPluginLibrary);
+  for (const CommandLibrary *library : ScriptLibraries) state.RegisterLibrary(*library);
 }
