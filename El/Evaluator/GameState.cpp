@@ -1,7 +1,7 @@
 #include "El/Evaluator/GameState.hpp"
 #include "El/Evaluator/LowerText.hpp"
 
-#include "El/Evaluator/CoreCommands.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "support/base/AppFrame.hpp"
@@ -91,13 +91,10 @@ void GameState::RegisterCoreLibrary()
 {
   _operatorTablesVersion++;
   _types.Clear();
-  for (const GameTypeType *type : CoreTypes) RegisterType(type);
   _unaryFunctions.Clear(true);
-  RegisterUnaryArray(CoreUnaryFunctions, CoreUnaryFunctionCount);
   _binaryOperators.Clear(true);
-  RegisterBinaryArray(CoreBinaryOperators, CoreBinaryOperatorCount);
   _nularOperators.Clear(true);
-  RegisterNularArray(CoreNularOperators, CoreNularOperatorCount);
+  RegisterLibrary(CoreLibrary);
 }
 
 // --- Values by type ----------------------------------------------------------------
