@@ -1,26 +1,23 @@
-// The command group "KvScripts::FBXplugin": a model exported to and imported from FBX
-// files through the outside bridge library, bound the first time a command needs it.
+// The handlers of the command group "KvScripts::FBXplugin": a model exported to and
+// imported from FBX files through the outside bridge library, bound the first time a
+// command needs it.
+#include "modelscript/FBXPluginLibrary.hpp"
+
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "modelscript/MeshportBridge.hpp"
-#include "modelscript/ModelLibraries.hpp"
 #include "modelscript/ModelValues.hpp"
 #include "support/base/AppFrame.hpp"
 #include "support/math/FloatMath.hpp"
 #include "support/platform/Files.hpp"
-
-#include <iterator>
 
 using namespace KorvaneLib;
 
 namespace
 {
 
-const char Category[] = "KvScripts::FBXplugin";
-constexpr CommandRecordBuilder Records(Category);
 /// Elements of the right operand: file name, flags, scale, frames per second.
 constexpr int BridgeArgumentCount = 4;
-const char RightName[] = "[filename, flags, scale, animation FPS]";
 
 /// The bound library, one for the program, used on the script thread only. Once both
 /// entries were found it stays loaded until the program ends.
@@ -77,6 +74,11 @@ GameValue CallMeshport(MeshportEntry MeshportBinding::*entry, const GameValue &m
   return GameValue(done != 0);
 }
 
+} // namespace
+
+namespace FBXPluginHandlers
+{
+
 GameValue ExportFBX(GameState *, const GameValue &model, const GameValue &args)
 {
   return CallMeshport(&MeshportBinding::exportEntry, model, args);
@@ -87,30 +89,4 @@ GameValue ImportFBX(GameState *, const GameValue &model, const GameValue &args)
   return CallMeshport(&MeshportBinding::importEntry, model, args);
 }
 
-// clang-format off
-const BinaryOperatorRecord BinaryRecords[] = {
-  Records.Binary(GameBool, "exportFBX", ExportFBX, GameLODObject, GameArray, "q3m", RightName,
-                 "Exports LODObject as FBX file. Requires Meshport.dll.\n"
-                 "Flags is comma separated string with the following:\n"
-                 "allLods, currentLod, currentSelection (Default: allLods)\n"
-                 "noSkinning, liteSkinning, fullSkinning (Default: noSkinning)\n"
-                 "skinSkipOrdinary, noTextures, noSplitObjects, noReconstructNames, noExportEdges, noExportNormals, "
-                 "formatASCII, extractKGMATref, noExtractKGMAT",
-                 "_q3m = newLODObject;_q3m loadQ3M \"box.q3m\";_q3m exportFBX[\"box.fbx\", \"formatASCII, noSkinning, "
-                 "noTextures\", 1.0, 0];",
-                 "true, if file has been successfully exported. false, if there was an error. "),
-  Records.Binary(GameBool, "importFBX", ImportFBX, GameLODObject, GameArray, "q3m", RightName,
-                 "Loads (imports) FBX file into LODObject. Requires Meshport.dll. Flags is comma separated string "
-                 "with the following (By default all properties are imported): noMesh, noTextures, noUVSets, "
-                 "noSmoothing, noSkinning, noLODs, noKGMATRefs, noSkeleton, noAnimation, DontCreateObjSel",
-                 "_q3m = newLODObject;_q3m importFBX[\"model.FBX\", \"noSmoothing, noAnimation\", 0.01, 0];",
-                 "true, if file has been successfully parsed and imported. false, if there was an error."),
-};
-// clang-format on
-
-} // namespace
-
-void RegisterFBXPluginLibrary(GameState &state)
-{
-  state.RegisterBinaryArray(BinaryRecords, int(std::size(BinaryRecords)));
-}
+} // namespace FBXPluginHandlers

@@ -1,15 +1,15 @@
-// The command group "KvScripts::ImportZQAnim": a skeleton animation read into a level
-// as bone markers and one animation phase per pose.
+// The handlers of the command group "KvScripts::ImportZQAnim": a skeleton animation
+// read into a level as bone markers and one animation phase per pose.
+#include "modelscript/ImportZQAnimLibrary.hpp"
+
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "modelscript/ModelLibraries.hpp"
 #include "modelscript/ModelOperands.hpp"
 #include "modelscript/ScriptIndex.hpp"
 #include "modeltools/TextScan.hpp"
 #include "modeltools/ZqAnm.hpp"
 #include "support/base/NumberText.hpp"
 
-#include <iterator>
 #include <string>
 
 using namespace KorvaneLib;
@@ -17,10 +17,13 @@ using namespace KorvaneLib;
 namespace
 {
 
-const char Category[] = "KvScripts::ImportZQAnim";
-constexpr CommandRecordBuilder Records(Category);
 /// Characters of the error text that ImportZQAnim returns.
 constexpr int ImportZQAnimTextMaxLength = 5000;
+
+} // namespace
+
+namespace ImportZQAnimHandlers
+{
 
 GameValue ImportZQAnim(GameState *state, const GameValue &object, const GameValue &args)
 {
@@ -65,16 +68,4 @@ GameValue ImportZQAnim(GameState *state, const GameValue &object, const GameValu
   return GameValue(RString(message));
 }
 
-// clang-format off
-const BinaryOperatorRecord BinaryRecords[] = {
-  Records.Binary(GameString, "ImportZQAnim", ImportZQAnim, GameObjectData, GameArray, "level",
-                 "[\"filename\",_scale,_invert]", ""),
-};
-// clang-format on
-
-} // namespace
-
-void RegisterImportZQAnimLibrary(GameState &state)
-{
-  state.RegisterBinaryArray(BinaryRecords, int(std::size(BinaryRecords)));
-}
+} // namespace ImportZQAnimHandlers

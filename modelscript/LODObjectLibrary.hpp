@@ -3,17 +3,11 @@
 // and nullary command records, in their registration order.
 
 #include "El/Evaluator/CommandRecords.hpp"
-#include "modelscript/ModelLibraries.hpp"
 
 class GameState;
 
-extern const BinaryOperatorRecord *const LODObjectBinaryCommands;
-extern const int LODObjectBinaryCommandCount;
-extern const UnaryFunctionRecord *const LODObjectUnaryCommands;
-extern const int LODObjectUnaryCommandCount;
-extern const NularOperatorRecord *const LODObjectNularCommands;
-extern const int LODObjectNularCommandCount;
-
+/// The type LODObject, then the binary, unary and nullary records.
+extern const CommandLibrary LODObjectLibrary;
 
 namespace LODObjectHandlers
 {

@@ -5,10 +5,7 @@
 #include "modelscript/LODObjectLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
-#include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelValues.hpp"
-
-#include <iterator>
 
 namespace
 {
@@ -109,19 +106,13 @@ const NularOperatorRecord NularRecords[] = {
                 "_object = newLODObject"),
 };
 // clang-format on
+
+const GameTypeType *const Types[] = {&GTypeLODObject};
 } // namespace
 
-const BinaryOperatorRecord *const LODObjectBinaryCommands = BinaryRecords;
-const int LODObjectBinaryCommandCount = int(std::size(BinaryRecords));
-const UnaryFunctionRecord *const LODObjectUnaryCommands = UnaryRecords;
-const int LODObjectUnaryCommandCount = int(std::size(UnaryRecords));
-const NularOperatorRecord *const LODObjectNularCommands = NularRecords;
-const int LODObjectNularCommandCount = int(std::size(NularRecords));
-
-void RegisterLODObjectLibrary(GameState &state)
-{
-  state.RegisterType(&GTypeLODObject);
-  state.RegisterBinaryArray(LODObjectBinaryCommands, LODObjectBinaryCommandCount);
-  state.RegisterUnaryArray(LODObjectUnaryCommands, LODObjectUnaryCommandCount);
-  state.RegisterNularArray(LODObjectNularCommands, LODObjectNularCommandCount);
-}
+constinit const CommandLibrary LODObjectLibrary{.name = "LODObject",
+                                                .records = Records,
+                                                .types = Types,
+                                                .binary = BinaryRecords,
+                                                .unary = UnaryRecords,
+                                                .nular = NularRecords};

@@ -8,12 +8,11 @@
 // out of range".
 
 #include "El/Evaluator/CommandRecords.hpp"
-#include "modelscript/ModelLibraries.hpp"
 
-extern const BinaryOperatorRecord *const ObjectDataBinaryCommands;
-extern const int ObjectDataBinaryCommandCount;
-extern const UnaryFunctionRecord *const ObjectDataUnaryCommands;
-extern const int ObjectDataUnaryCommandCount;
+class GameState;
+
+/// The types ObjectData and FaceT, then the binary and unary records.
+extern const CommandLibrary ObjectDataLibrary;
 
 namespace ObjectDataHandlers
 {

@@ -5,10 +5,7 @@
 #include "modelscript/ObjectDataLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
-#include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelValues.hpp"
-
-#include <iterator>
 
 namespace
 {
@@ -204,17 +201,12 @@ const UnaryFunctionRecord UnaryRecords[] = {
                "Returns ID of currently active UVSet", "_active=getActiveUVSet _obj;", ""),
 };
 // clang-format on
+
+const GameTypeType *const Types[] = {&GTypeObjectData, &GTypeFaceT};
 } // namespace
 
-const BinaryOperatorRecord *const ObjectDataBinaryCommands = BinaryRecords;
-const int ObjectDataBinaryCommandCount = int(std::size(BinaryRecords));
-const UnaryFunctionRecord *const ObjectDataUnaryCommands = UnaryRecords;
-const int ObjectDataUnaryCommandCount = int(std::size(UnaryRecords));
-
-void RegisterObjectDataLibrary(GameState &state)
-{
-  state.RegisterType(&GTypeObjectData);
-  state.RegisterType(&GTypeFaceT);
-  state.RegisterBinaryArray(ObjectDataBinaryCommands, ObjectDataBinaryCommandCount);
-  state.RegisterUnaryArray(ObjectDataUnaryCommands, ObjectDataUnaryCommandCount);
-}
+constinit const CommandLibrary ObjectDataLibrary{.name = "ObjectData",
+                                                 .records = Records,
+                                                 .types = Types,
+                                                 .binary = BinaryRecords,
+                                                 .unary = UnaryRecords};

@@ -8,12 +8,11 @@
 // FOREIGN "Level does not exist" once the level has gone.
 
 #include "El/Evaluator/CommandRecords.hpp"
-#include "modelscript/ModelLibraries.hpp"
 
-extern const BinaryOperatorRecord *const SelectionBinaryCommands;
-extern const int SelectionBinaryCommandCount;
-extern const UnaryFunctionRecord *const SelectionUnaryCommands;
-extern const int SelectionUnaryCommandCount;
+class GameState;
+
+/// The type Selection, then the binary and unary records.
+extern const CommandLibrary SelectionLibrary;
 
 /// The level selections that save and loadSelection reach by these names (with case).
 constexpr const char CurrentSelectionName[] = "_current";
@@ -28,7 +27,7 @@ inline float WeightNumber(int weight)
 
 namespace SelectionHandlers
 {
-// Values, names and level selections (SelectionCommands.cpp).
+// Values, names and level selections (SelectionValues.cpp).
 GameValue NewSelection(GameState *state, const GameValue &object);
 GameValue Copy(GameState *state, const GameValue &selection);
 GameValue As(GameState *state, const GameValue &selection, const GameValue &name);
@@ -40,7 +39,7 @@ GameValue CheckSelectionName(GameState *state, const GameValue &object, const Ga
 GameValue DeleteSelection(GameState *state, const GameValue &object, const GameValue &name);
 GameValue GetSelections(GameState *state, const GameValue &object);
 
-// Reading (SelectionCommands.cpp).
+// Reading (SelectionReading.cpp).
 GameValue IsFaceSelected(GameState *state, const GameValue &selection, const GameValue &index);
 GameValue IsPointSelected(GameState *state, const GameValue &selection, const GameValue &index);
 GameValue Weight(GameState *state, const GameValue &selection, const GameValue &index);

@@ -6,11 +6,8 @@
 #include "modelscript/SelectionLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
-#include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelValues.hpp"
 #include "scripthost/matrix/GdMatrix.hpp"
-
-#include <iterator>
 
 namespace
 {
@@ -128,16 +125,12 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "Returns object that owns (created) this selection"),
 };
 // clang-format on
+
+const GameTypeType *const Types[] = {&GTypeSelection};
 } // namespace
 
-const BinaryOperatorRecord *const SelectionBinaryCommands = BinaryRecords;
-const int SelectionBinaryCommandCount = int(std::size(BinaryRecords));
-const UnaryFunctionRecord *const SelectionUnaryCommands = UnaryRecords;
-const int SelectionUnaryCommandCount = int(std::size(UnaryRecords));
-
-void RegisterSelectionLibrary(GameState &state)
-{
-  state.RegisterType(&GTypeSelection);
-  state.RegisterBinaryArray(SelectionBinaryCommands, SelectionBinaryCommandCount);
-  state.RegisterUnaryArray(SelectionUnaryCommands, SelectionUnaryCommandCount);
-}
+constinit const CommandLibrary SelectionLibrary{.name = "Selection",
+                                                .records = Records,
+                                                .types = Types,
+                                                .binary = BinaryRecords,
+                                                .unary = UnaryRecords};

@@ -15,16 +15,16 @@
 class GameState;
 
 /// The binary records, then the unary ones.
-void RegisterObjToolLibrary(GameState &state);
+extern const CommandLibrary ObjToolLibrary;
 
 namespace ObjToolHandlers
 {
-// Proxy models merged and grouped (ProxyCommands.cpp).
+// Proxy models merged and grouped (ObjToolProxies.cpp).
 GameValue CreateLODObject(GameState *state, const GameValue &object, const GameValue &array);
 GameValue CreateProxyGroups(GameState *state, const GameValue &object, const GameValue &array);
 GameValue CreateProxiesFromGroups(GameState *state, const GameValue &object, const GameValue &array);
 GameValue GetProxies(GameState *state, const GameValue &selection);
-// Double polygons, UV shifts, proxy models centred, the shadow level (PolygonCommands.cpp).
+// Double polygons, UV shifts, proxy models centred, the shadow level (ObjToolPolygons.cpp).
 GameValue CenterProxies(GameState *state, const GameValue &object, const GameValue &arguments);
 GameValue ShadowLod(GameState *state, const GameValue &object, const GameValue &split);
 GameValue SelectDoublePolyWithTexture(GameState *state, const GameValue &selection, const GameValue &fragment);
@@ -33,7 +33,7 @@ GameValue SelectDoublePoly(GameState *state, const GameValue &selection);
 GameValue SimplifyPoly(GameState *state, const GameValue &object);
 GameValue UVInto01(GameState *state, const GameValue &object);
 GameValue UVFromPoly(GameState *state, const GameValue &object);
-// Texture renames, instance and part parameter files, houses (HouseCommands.cpp).
+// Texture renames, instance and part parameter files, houses (ObjToolHouses.cpp).
 GameValue MaterialChanges(GameState *state, const GameValue &left, const GameValue &right);
 GameValue InstParamFile(GameState *state, const GameValue &object, const GameValue &args);
 GameValue BreakableHouse(GameState *state, const GameValue &object, const GameValue &args);

@@ -5,10 +5,7 @@
 #include "objtool/ObjToolLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
-#include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelValues.hpp"
-
-#include <vector>
 
 namespace
 {
@@ -18,7 +15,7 @@ const char Category[] = "KvScripts::ObjToolJoinProxy";
 constexpr CommandRecordBuilder Records(Category);
 
 // clang-format off
-const std::vector<BinaryOperatorRecord> BinaryRecords = {
+const BinaryOperatorRecord BinaryRecords[] = {
   Records.Binary(GameLODObject, "createLODObject", CreateLODObject, GameObjectData, GameArray, "object",
                  "[proxies, project root, allow shift, make selections]",
                  "Creates new LODObject, by merging all proxies specified by their names. The result object will be "
@@ -75,7 +72,7 @@ const std::vector<BinaryOperatorRecord> BinaryRecords = {
                  "_sel selectDoublePolyWithTexture \"_breakwall_\";", ""),
 };
 
-const std::vector<UnaryFunctionRecord> UnaryRecords = {
+const UnaryFunctionRecord UnaryRecords[] = {
   Records.Unary(GameArray, "getProxies", GetProxies, GameSelection, "selection",
         "Returns array with the names of proxies selected by the selection.", "getProxies _sel;",
         "array with name of proxies selected by the selection"),
@@ -108,11 +105,7 @@ const std::vector<UnaryFunctionRecord> UnaryRecords = {
         "_house = unbreakableHouse [\"house.cfg\", \"P:\\\"];", "created LODObject"),
 };
 // clang-format on
-
 } // namespace
 
-void RegisterObjToolLibrary(GameState &state)
-{
-  state.RegisterBinaryArray(BinaryRecords.data(), int(BinaryRecords.size()));
-  state.RegisterUnaryArray(UnaryRecords.data(), int(UnaryRecords.size()));
-}
+constinit const CommandLibrary ObjToolLibrary{
+  .name = "ObjTool", .records = Records, .binary = BinaryRecords, .unary = UnaryRecords};

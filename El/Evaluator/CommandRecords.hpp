@@ -6,6 +6,8 @@
 #include "El/Evaluator/GameValue.hpp"
 #include "support/text/StringBank.hpp"
 
+#include <span>
+
 class GameState;
 class ParamArchive;
 
@@ -186,6 +188,21 @@ public:
   NularOperatorRecord Nular(const GameType &ret, const char *name, NularFunction function,
                             const char *description, const char *example = "", const char *exampleResult = "",
                             const char *since = "") const;
+};
+
+/// A command library as a program registers it: its name (in lists of libraries), the
+/// builder of its records (the category and the priority they take unless they give
+/// their own), its types and its three tables, each in registration order. A library is
+/// one constant value beside its tables; GameState::RegisterLibrary adds the types first,
+/// then the binary, unary and nullary records.
+struct CommandLibrary
+{
+  const char *name;
+  CommandRecordBuilder records;
+  std::span<const GameTypeType *const> types = {};
+  std::span<const BinaryOperatorRecord> binary = {};
+  std::span<const UnaryFunctionRecord> unary = {};
+  std::span<const NularOperatorRecord> nular = {};
 };
 
 // Texts and handler references: arrays may move records bytewise.

@@ -2,7 +2,7 @@
 // 32-bit floats; every computation runs in double precision on the widened operands
 // and is rounded to a 32-bit float once, at the end.
 
-#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "support/base/Random.hpp"
 

@@ -2,7 +2,7 @@
 // arrays, and "set" and "resize", which change the array object in place, so that every
 // handle sharing the object sees the change.
 
-#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "support/base/AppFrame.hpp"

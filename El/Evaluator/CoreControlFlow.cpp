@@ -3,7 +3,7 @@
 // same statement consumes; code blocks run in scopes and contexts of their own, and an
 // error inside a block stays in the block's context, where it is reported.
 
-#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 

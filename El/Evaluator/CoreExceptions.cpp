@@ -5,7 +5,7 @@
 // They work through the break flags of the local variable spaces: a flagged block stops
 // after its current statement, and so does every loop whose body is flagged.
 
-#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "support/base/AppFrame.hpp"

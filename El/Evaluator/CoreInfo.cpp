@@ -3,7 +3,7 @@
 // echo, assert and compile, which hand their operand back, and the commands that do
 // nothing here (comment, waitUntil, scriptName, disableSerialization).
 
-#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "Es/Containers/MapStringToClass.hpp"

@@ -2,7 +2,7 @@
 // condition. "for", "forEach" and "count" run every round in one context and one local
 // space; "while" gives its condition and its body fresh scopes each round.
 
-#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "support/base/AppFrame.hpp"

@@ -6,7 +6,7 @@
 // units, mapped one unit at a time, so a character whose other-case form is not a single
 // unit (the German sharp s) stays as it is.
 
-#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "Es/Containers/MapStringToClass.hpp"

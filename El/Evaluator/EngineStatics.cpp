@@ -1,6 +1,6 @@
 // The engine's static objects, in their start-up order (EngineInit.hpp): the order of
 // the core types, the error-name table, the type unions and the shared empty arrays;
-// the core type records; the shared nil; (the core command arrays, CoreCommands.cpp);
+// the core type records; the shared nil; (the core command arrays, CoreRecords.cpp);
 // the program-wide GameState and the global namespace "default". They are destroyed in
 // the reverse order.
 

@@ -1,7 +1,7 @@
 #include "El/Evaluator/GameState.hpp"
 #include "El/Evaluator/LowerText.hpp"
 
-#include "El/Evaluator/CoreCommands.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "support/base/AppFrame.hpp"
@@ -91,13 +91,10 @@ void GameState::RegisterCoreLibrary()
 {
   _operatorTablesVersion++;
   _types.Clear();
-  for (const GameTypeType *type : CoreTypes) RegisterType(type);
   _unaryFunctions.Clear(true);
-  RegisterUnaryArray(CoreUnaryFunctions, CoreUnaryFunctionCount);
   _binaryOperators.Clear(true);
-  RegisterBinaryArray(CoreBinaryOperators, CoreBinaryOperatorCount);
   _nularOperators.Clear(true);
-  RegisterNularArray(CoreNularOperators, CoreNularOperatorCount);
+  RegisterLibrary(CoreLibrary);
 }
 
 // --- Values by type ----------------------------------------------------------------
@@ -210,6 +207,14 @@ void GameState::RegisterBinaryArray(const BinaryOperatorRecord *records, int cou
 void GameState::RegisterNularArray(const NularOperatorRecord *records, int count)
 {
   for (int i = 0; i < count; i++) RegisterNular(records[i]);
+}
+
+void GameState::RegisterLibrary(const CommandLibrary &library)
+{
+  for (const GameTypeType *type : library.types) RegisterType(type);
+  RegisterBinaryArray(library.binary.data(), int(library.binary.size()));
+  RegisterUnaryArray(library.unary.data(), int(library.unary.size()));
+  RegisterNularArray(library.nular.data(), int(library.nular.size()));
 }
 
 const UnaryFunctionGroup &GameState::FindUnary(const char *key) const

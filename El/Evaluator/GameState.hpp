@@ -130,6 +130,8 @@ public:
   void RegisterUnaryArray(const UnaryFunctionRecord *records, int count);
   void RegisterBinaryArray(const BinaryOperatorRecord *records, int count);
   void RegisterNularArray(const NularOperatorRecord *records, int count);
+  /// The library's types, then its binary, unary and nullary records.
+  void RegisterLibrary(const CommandLibrary &library);
   /// The group or record under a lower-case key, or the table's not-found entry (test
   /// with IsFound).
   const UnaryFunctionGroup &FindUnary(const char *key) const;

@@ -3,7 +3,7 @@
 // inverse. Each builds a new matrix.
 
 #include "scripthost/matrix/GdMatrix.hpp"
-#include "scripthost/matrix/MatrixHandlers.hpp"
+#include "scripthost/matrix/MatrixLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalError.hpp"

@@ -2,7 +2,7 @@
 // each matrix of a hierarchy with its parent's.
 
 #include "scripthost/matrix/GdMatrix.hpp"
-#include "scripthost/matrix/MatrixHandlers.hpp"
+#include "scripthost/matrix/MatrixLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalError.hpp"

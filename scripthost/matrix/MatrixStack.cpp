@@ -3,7 +3,7 @@
 // is safe because no command changes a matrix once it was handed out.
 
 #include "scripthost/matrix/GdMatrix.hpp"
-#include "scripthost/matrix/MatrixHandlers.hpp"
+#include "scripthost/matrix/MatrixLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalError.hpp"

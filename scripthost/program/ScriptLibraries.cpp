@@ -1,33 +1,45 @@
 #include "scripthost/program/ScriptLibraries.hpp"
 
 #include "El/Evaluator/GameState.hpp"
-#include "modelscript/ModelLibraries.hpp"
+#include "modelscript/FBXPluginLibrary.hpp"
+#include "modelscript/ImportZQAnimLibrary.hpp"
+#include "modelscript/ImportZqFXTLibrary.hpp"
+#include "modelscript/ImportZqTXTLibrary.hpp"
+#include "modelscript/LODObjectLibrary.hpp"
+#include "modelscript/ObjectDataLibrary.hpp"
+#include "modelscript/SelectionLibrary.hpp"
 #include "objtool/ObjToolLibrary.hpp"
 #include "scripthost/dialogs/DialogLibrary.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
 #include "scripthost/scc/SourceSafeLibrary.hpp"
-#include "scripthost/streams/GdIOStream.hpp"
+#include "scripthost/streams/StreamLibrary.hpp"
+#include "scripthost/strings/PreprocLibrary.hpp"
 #include "scripthost/strings/StringsLibrary.hpp"
+
+namespace
+{
+// The groups in the order the program registers them.
+const CommandLibrary *const Libraries[] = {
+  &LODObjectLibrary,
+  &ObjectDataLibrary,
+  &SelectionLibrary,
+  &MatrixLibrary,
+  &StringsLibrary,
+  &DialogLibrary,
+  &StreamLibrary,
+  &ImportZqTXTLibrary,
+  &ImportZqFXTLibrary,
+  &SourceSafeLibrary,
+  &ObjToolLibrary,
+  &ImportZQAnimLibrary,
+  &PreprocLibrary,
+  &FBXPluginLibrary,
+};
+} // namespace
+
+constinit const std::span<const CommandLibrary *const> ScriptLibraries = Libraries;
 
 void RegisterScriptLibraries(GameState &state)
 {
-  // The order of the groups, each added here as it is built:
-  //   "KvScriptLib::LODObjects", "KvScriptLib::ObjectData", "KvScriptLib::Selection",
-  //   "Matrix", "StringsArrays", "dialogs", "KvScript:IOStream", "KvScripts::ImportZqTXT",
-  //   "KvScripts::ImportZqFXT", "SourceSafe", "KvScripts::ObjToolJoinProxy",
-  //   "KvScripts::ImportZQAnim", "PreprocCmd", "KvScripts::FBXplugin".
-  RegisterLODObjectLibrary(state);
-  RegisterObjectDataLibrary(state);
-  RegisterSelectionLibrary(state);
-  RegisterMatrixLibrary(state);
-  RegisterStringsArrays(state);
-  RegisterDialogLibrary(state);
-  RegisterIOStreamLibrary(state);
-  RegisterImportZqTXTLibrary(state);
-  RegisterImportZqFXTLibrary(state);
-  RegisterSourceSafeLibrary(state);
-  RegisterObjToolLibrary(state);
-  RegisterImportZQAnimLibrary(state);
-  RegisterPreprocCommands(state);
-  RegisterFBXPluginLibrary(state);
+  for (const CommandLibrary *library : ScriptLibraries) state.RegisterLibrary(*library);
 }

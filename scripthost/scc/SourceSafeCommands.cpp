@@ -1,5 +1,5 @@
-// The command group "SourceSafe": the process-wide project, the gate every changing
-// command passes, and the handlers.
+// The handlers of the command group "SourceSafe", the process-wide project they share
+// and the gate every changing command passes.
 
 #include "scripthost/scc/SourceSafeLibrary.hpp"
 
@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,7 +199,27 @@ GameValue GatedList(GameState *state, const GameValue &arg, const Gate &gate, Li
   return GameValue(call(GetSourceControl(), list.Names(), list.Count()) == SccOk);
 }
 
-// --- Handlers --------------------------------------------------------------------------
+/// The read-only check as the commands use it: offers a check-out only when check-outs
+/// are enabled.
+int CheckReadOnly(GameState *state, const char *path, int flags)
+{
+  WinROCheck check;
+  check._scc = (TheOptions.mask & CheckOutBit) ? &GetSourceControl() : nullptr;
+  check._parent = reinterpret_cast<void *>(uintptr_t(DialogValues::CurrentOwner(state)));
+  return check.CheckReadOnly(path, flags);
+}
+
+/// The local folder of a project; "" when it has none.
+GameValue LocalFolder(const SccFunctions &scc)
+{
+  const char *folder = scc.GetLocalPath();
+  return GameValue(folder ? folder : "");
+}
+
+} // namespace
+
+namespace SourceSafeHandlers
+{
 
 GameValue Rename(GameState *state, const GameValue &oldName, const GameValue &newName)
 {
@@ -340,16 +359,6 @@ GameValue IsDeleted(GameState *, const GameValue &arg)
   return GameValue(GetSourceControl().IsDeleted(arg.GetString()));
 }
 
-/// The read-only check as the commands use it: offers a check-out only when check-outs
-/// are enabled.
-int CheckReadOnly(GameState *state, const char *path, int flags)
-{
-  WinROCheck check;
-  check._scc = (TheOptions.mask & CheckOutBit) ? &GetSourceControl() : nullptr;
-  check._parent = reinterpret_cast<void *>(uintptr_t(DialogValues::CurrentOwner(state)));
-  return check.CheckReadOnly(path, flags);
-}
-
 GameValue TestRO(GameState *state, const GameValue &arg)
 {
   return GameValue(CheckReadOnly(state, arg.GetString(), ROCheckNoSaveAs) == ROCheckPassed);
@@ -368,13 +377,6 @@ GameValue TestROSave(GameState *state, const GameValue &arg)
     result = CheckReadOnly(state, path, 0);
   }
   return GameValue(result == ROCheckPassed ? path.GetFullPath() : "");
-}
-
-/// The local folder of a project; "" when it has none.
-GameValue LocalFolder(const SccFunctions &scc)
-{
-  const char *folder = scc.GetLocalPath();
-  return GameValue(folder ? folder : "");
 }
 
 GameValue Browse(GameState *, const GameValue &arg)
@@ -447,92 +449,7 @@ GameValue IsCanceledCommand(GameState *)
   return GameValue(IsCanceled());
 }
 
-// --- Records ---------------------------------------------------------------------------
-
-const char Category[] = "SourceSafe";
-constexpr int Priority = 4;
-constexpr CommandRecordBuilder Records(Category, Priority);
-
-// clang-format off
-const BinaryOperatorRecord BinaryRecords[] = {
-  Records.Binary(GameBool, "SSRename", Rename, GameString, GameString, "oldName", "newName",
-                 "Renames a file in the source-control database (not on disk); true on success.",
-                 "\"a.txt\" SSRename \"b.txt\"", "true"),
-};
-
-const UnaryFunctionRecord UnaryRecords[] = {
-  Records.Unary(GameBool, "SSTestRO", TestRO, GameString, "fname",
-                "True when the file is missing or writable; a read-only file brings up a warning that offers a "
-                "check-out.",
-                "SSTestRO \"p:\\data\\house.q3m\"", "true"),
-  Records.Unary(GameString, "SSTestROSave", TestROSave, GameString, "fname",
-                "The full path to save under: the file's own when it is missing or writable, another one chosen with "
-                "\"Save As...\"; \"\" when the file stays read-only.",
-                "SSTestROSave \"house.q3m\"", "\"p:\\data\\house.q3m\""),
-  Records.Unary(GameBool, "SSAdd", AddFile, GameString, "fname",
-                "Adds a file to source control with the pending comment; true on success or when the operation is "
-                "skipped.", "SSAdd \"house.q3m\"", "true"),
-  Records.Unary(GameBool, "SSAdd", AddList, GameArray, "[fnames]", "Adds the files to source control.",
-                "SSAdd [\"a.q3m\", \"b.q3m\"]", "true"),
-  Records.Unary(GameBool, "SSCheckOut", CheckOutFile, GameString, "fname", "Checks a file out.",
-                "SSCheckOut \"house.q3m\"",
-                "true"),
-  Records.Unary(GameBool, "SSCheckOut", CheckOutList, GameArray, "[fnames]", "Checks the files out.",
-                "SSCheckOut [\"a.q3m\", \"b.q3m\"]", "true"),
-  Records.Unary(GameBool, "SSCheckIn", CheckInFile, GameString, "fname", "Checks a file in with the pending comment."),
-  Records.Unary(GameBool, "SSCheckIn", CheckInList, GameArray, "[fnames]",
-                "Checks the files in with the pending comment."),
-  Records.Unary(GameBool, "SSGetLatestVersion", GetLatestFile, GameString, "fname",
-                "Gets the latest version of a file."),
-  Records.Unary(GameBool, "SSGetLatestVersion", GetLatestList, GameArray, "[fname]",
-                "Gets the latest version of the files."),
-  Records.Unary(GameBool, "SSGetLatestVersionDir", GetLatestDir, GameString, "directory",
-                "Gets the latest version of a folder's files."),
-  Records.Unary(GameBool, "SSGetLatestVersionDirRecursive", GetLatestDirRecursive, GameString, "directory",
-                "Gets the latest version of a folder and its subfolders."),
-  Records.Unary(GameBool, "SSUndoCheckOut", UndoCheckOutFile, GameString, "file", "Undoes the check-out of a file."),
-  Records.Unary(GameBool, "SSUndoCheckOut", UndoCheckOutList, GameArray, "[files]",
-                "Undoes the check-out of the files."),
-  Records.Unary(GameBool, "SSHistory", HistoryFile, GameString, "file", "Shows the history of a file."),
-  Records.Unary(GameBool, "SSHistory", HistoryList, GameArray, "[files]", "Shows the history of the files."),
-  Records.Unary(GameBool, "SSComment", Comment, GameString, "comment",
-                "The comment of the next check-out, check-in, add or remove."),
-  Records.Unary(GameBool, "SSIsControled", IsControlled, GameString, "file",
-                "True when the file is under source control."),
-  Records.Unary(GameBool, "SSIsControledNotDeleted", IsControlledNotDeleted, GameString, "file",
-                "True when the file is under source control and not deleted there."),
-  Records.Unary(GameBool, "SSIsCheckedOut", IsCheckedOut, GameString, "file",
-                "True when this user has the file checked out."),
-  Records.Unary(GameBool, "SSIsDeleted", IsDeleted, GameString, "file",
-                "True when the file is deleted in source control."),
-  Records.Unary(GameBool, "SSRemove", RemoveFile, GameString, "file", "Removes a file from source control."),
-  Records.Unary(GameBool, "SSRemove", RemoveList, GameArray, "[files]", "Removes the files from source control."),
-  Records.Unary(GameString, "SSBrowse", Browse, GameString, "path",
-                "Lets the user choose a project; its local folder, or \"\"."),
-  Records.Unary(GameBool, "SSLogin", Login, GameArray, "[database, project, working_folder (,username)]", ""),
-};
-
-const NularOperatorRecord NularRecords[] = {
-  Records.Nular(GameString, "SSGetProjectFolder", GetProjectFolder, "The local folder of the project."),
-  Records.Nular(GameBool, "SSIsActive", IsActive, "True once the project was opened or source control was turned off."),
-  Records.Nular(GameBool, "SSIsCanceled", IsCanceledCommand, "True when source control is turned off."),
-};
-// clang-format on
-} // namespace
-
-const BinaryOperatorRecord *const SourceSafeBinaryCommands = BinaryRecords;
-const int SourceSafeBinaryCommandCount = int(std::size(BinaryRecords));
-const UnaryFunctionRecord *const SourceSafeUnaryCommands = UnaryRecords;
-const int SourceSafeUnaryCommandCount = int(std::size(UnaryRecords));
-const NularOperatorRecord *const SourceSafeNularCommands = NularRecords;
-const int SourceSafeNularCommandCount = int(std::size(NularRecords));
-
-void RegisterSourceSafeLibrary(GameState &state)
-{
-  state.RegisterBinaryArray(SourceSafeBinaryCommands, SourceSafeBinaryCommandCount);
-  state.RegisterUnaryArray(SourceSafeUnaryCommands, SourceSafeUnaryCommandCount);
-  state.RegisterNularArray(SourceSafeNularCommands, SourceSafeNularCommandCount);
-}
+} // namespace SourceSafeHandlers
 
 void CloseSourceControl()
 {

@@ -16,15 +16,43 @@
 
 class GameState;
 
-extern const BinaryOperatorRecord *const SourceSafeBinaryCommands;
-extern const int SourceSafeBinaryCommandCount;
-extern const UnaryFunctionRecord *const SourceSafeUnaryCommands;
-extern const int SourceSafeUnaryCommandCount;
-extern const NularOperatorRecord *const SourceSafeNularCommands;
-extern const int SourceSafeNularCommandCount;
+/// The binary, unary and nullary records (SourceSafeRecords.cpp).
+extern const CommandLibrary SourceSafeLibrary;
 
-/// Registers the binary, unary and nullary records.
-void RegisterSourceSafeLibrary(GameState &state);
+// The handlers (SourceSafeCommands.cpp): one file or an array of files, each operation
+// gated by the options.
+namespace SourceSafeHandlers
+{
+GameValue Rename(GameState *state, const GameValue &oldName, const GameValue &newName);
+GameValue AddFile(GameState *state, const GameValue &arg);
+GameValue AddList(GameState *state, const GameValue &arg);
+GameValue CheckOutFile(GameState *state, const GameValue &arg);
+GameValue CheckOutList(GameState *state, const GameValue &arg);
+GameValue CheckInFile(GameState *state, const GameValue &arg);
+GameValue CheckInList(GameState *state, const GameValue &arg);
+GameValue GetLatestFile(GameState *state, const GameValue &arg);
+GameValue GetLatestList(GameState *state, const GameValue &arg);
+GameValue GetLatestDir(GameState *state, const GameValue &arg);
+GameValue GetLatestDirRecursive(GameState *state, const GameValue &arg);
+GameValue UndoCheckOutFile(GameState *state, const GameValue &arg);
+GameValue UndoCheckOutList(GameState *state, const GameValue &arg);
+GameValue RemoveFile(GameState *state, const GameValue &arg);
+GameValue RemoveList(GameState *state, const GameValue &arg);
+GameValue HistoryFile(GameState *state, const GameValue &arg);
+GameValue HistoryList(GameState *state, const GameValue &arg);
+GameValue Comment(GameState *state, const GameValue &arg);
+GameValue IsControlled(GameState *state, const GameValue &arg);
+GameValue IsControlledNotDeleted(GameState *state, const GameValue &arg);
+GameValue IsCheckedOut(GameState *state, const GameValue &arg);
+GameValue IsDeleted(GameState *state, const GameValue &arg);
+GameValue TestRO(GameState *state, const GameValue &arg);
+GameValue TestROSave(GameState *state, const GameValue &arg);
+GameValue Browse(GameState *state, const GameValue &arg);
+GameValue Login(GameState *state, const GameValue &arg);
+GameValue GetProjectFolder(GameState *state);
+GameValue IsActive(GameState *state);
+GameValue IsCanceledCommand(GameState *state);
+} // namespace SourceSafeHandlers
 
 /// Closes the open project and uninitialises the provider; the program calls it before
 /// its static objects go (the provider library is released with them).

@@ -93,6 +93,3 @@ bool OpenTcpServerStreams(GdIOStream &stream, int port, int timeoutMs);
 /// ("PipeTo:" and the command line). A program that cannot start gives streams that end
 /// at once.
 bool OpenPipeStreams(GdIOStream &stream, const char *command);
-
-/// Registers the type IOStream and the commands of the group "KvScript:IOStream".
-void RegisterIOStreamLibrary(GameState &state);

@@ -2,8 +2,9 @@
 // control script supplies, "preprocError" describes its last failure, "preprocCurLevel"
 // tells a control script how deep it is, and "readTextFile" reads a whole file.
 
+#include "scripthost/strings/PreprocLibrary.hpp"
+
 #include "scripthost/strings/ScriptPreproc.hpp"
-#include "scripthost/strings/StringsHandlers.hpp"
 #include "scripthost/strings/TextFile.hpp"
 
 #include "El/Evaluator/GameDataBasic.hpp"
@@ -77,7 +78,7 @@ void ScriptPreproc::CloseInclude(QIStream *stream)
   delete stream;
 }
 
-namespace StringsHandlers
+namespace PreprocHandlers
 {
 
 GameValue PreprocFile(GameState *state, const GameValue &name, const GameValue &code)
@@ -128,4 +129,4 @@ GameValue PreprocCurLevel(GameState *state)
   return GameValue(float(preproc->GetLevel()));
 }
 
-} // namespace StringsHandlers
+} // namespace PreprocHandlers

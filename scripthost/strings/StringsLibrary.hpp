@@ -1,26 +1,39 @@
 #pragma once
-// The command groups "StringsArrays" (indexing and slicing with "@", searches, character
-// codes, number conversions, escapes, paths and sortBy) and "PreprocCmd" (the
-// preprocessor run on texts that a control script supplies, and whole text files): the
-// static arrays of their command records, in registration order.
+// The command group "StringsArrays": indexing and slicing with "@", searches, character
+// codes, number conversions, escapes, paths and sortBy. Its records are in
+// StringsRecords.cpp, its handlers by theme in Strings<Theme>.cpp; every handler
+// reports through GameState::SetEvalError and returns a neutral value.
 
 #include "El/Evaluator/CommandRecords.hpp"
 
 class GameState;
 
-extern const BinaryOperatorRecord *const StringsArraysBinaryCommands;
-extern const int StringsArraysBinaryCommandCount;
-extern const UnaryFunctionRecord *const StringsArraysUnaryCommands;
-extern const int StringsArraysUnaryCommandCount;
+/// The binary, then the unary records.
+extern const CommandLibrary StringsLibrary;
 
-extern const BinaryOperatorRecord *const PreprocBinaryCommands;
-extern const int PreprocBinaryCommandCount;
-extern const UnaryFunctionRecord *const PreprocUnaryCommands;
-extern const int PreprocUnaryCommandCount;
-extern const NularOperatorRecord *const PreprocNularCommands;
-extern const int PreprocNularCommandCount;
+namespace StringsHandlers
+{
+// Indexing and slicing (StringsSlicing.cpp)
+GameValue ArrayAt(GameState *state, const GameValue &array, const GameValue &index);
+GameValue StringAt(GameState *state, const GameValue &text, const GameValue &index);
+GameValue ArraySlice(GameState *state, const GameValue &array, const GameValue &range);
+GameValue StringSlice(GameState *state, const GameValue &text, const GameValue &range);
 
-/// Registers the binary, then the unary records of "StringsArrays".
-void RegisterStringsArrays(GameState &state);
-/// Registers the binary, unary and nullary records of "PreprocCmd".
-void RegisterPreprocCommands(GameState &state);
+// Texts (StringsText.cpp)
+GameValue Find(GameState *state, const GameValue &text, const GameValue &part);
+GameValue FindNoCase(GameState *state, const GameValue &text, const GameValue &part);
+GameValue StrCmp(GameState *state, const GameValue &a, const GameValue &b);
+GameValue Count(GameState *state, const GameValue &text);
+GameValue CEsc(GameState *state, const GameValue &text);
+GameValue Chr(GameState *state, const GameValue &code);
+GameValue Asc(GameState *state, const GameValue &text);
+GameValue SplitPath(GameState *state, const GameValue &path);
+GameValue Val(GameState *state, const GameValue &text);
+GameValue FromHex(GameState *state, const GameValue &text);
+GameValue ToHex(GameState *state, const GameValue &number);
+GameValue ToLower(GameState *state, const GameValue &text);
+GameValue ToUpper(GameState *state, const GameValue &text);
+
+// Sorting (StringsSorting.cpp)
+GameValue SortBy(GameState *state, const GameValue &array, const GameValue &code);
+} // namespace StringsHandlers

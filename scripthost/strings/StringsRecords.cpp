@@ -1,23 +1,15 @@
-// The records of the command groups "StringsArrays" and "PreprocCmd", in registration
-// order.
+// The records of the command group "StringsArrays", in registration order.
 
 #include "scripthost/strings/StringsLibrary.hpp"
 
-#include "scripthost/strings/StringsHandlers.hpp"
-
 #include "El/Evaluator/CoreTypes.hpp"
-#include "El/Evaluator/GameState.hpp"
-
-#include <iterator>
 
 namespace
 {
 using namespace StringsHandlers;
 
-const char StringsCategory[] = "StringsArrays";
-const char PreprocCategory[] = "PreprocCmd";
-constexpr CommandRecordBuilder Strings(StringsCategory);
-constexpr CommandRecordBuilder Preproc(PreprocCategory);
+const char Category[] = "StringsArrays";
+constexpr CommandRecordBuilder Strings(Category);
 
 // clang-format off
 const BinaryOperatorRecord StringsBinary[] = {
@@ -79,53 +71,8 @@ const UnaryFunctionRecord StringsUnary[] = {
                 "A copy with the letters a to z in upper case.", "toupper \"AbC\"", "\"ABC\""),
 };
 
-const BinaryOperatorRecord PreprocBinary[] = {
-  Preproc.Binary(GameString, "preprocFile", 4, PreprocFile, GameString, GameString, "String", "Code",
-                 "Preprocesses the text that the control code returns for the name. The control code runs for the name "
-                 "and for every #include, with the name in _this, and returns the text (nil: the file cannot be "
-                 "opened). Returns the result, or nil on failure (see preprocError).",
-                 "\"main.h\" preprocFile {readTextFile _this}"),
-};
-
-const UnaryFunctionRecord PreprocUnary[] = {
-  Preproc.Unary(GameString, "readTextFile", ReadTextFile, GameString, "string",
-                "The whole file as a string, bytes as they are; nil when it cannot be read.",
-                "readTextFile \"notes.txt\""),
-};
-
-const NularOperatorRecord PreprocNular[] = {
-  NularOperatorRecord(GameArray, "preprocError", PreprocError,
-                      "[code, line, file, message] of the last failed preprocFile.", "preprocError",
-                      "[1,0,\"missing.h\",\"Unable to read specified file\"]", "", "", PreprocCategory),
-  NularOperatorRecord(GameScalar, "preprocCurLevel", PreprocCurLevel,
-                      "Inside a control script of preprocFile: 0 for the main name, 1 for an include in it, and so "
-                      "on.",
-                      "preprocCurLevel", "0", "", "", PreprocCategory),
-};
 // clang-format on
 } // namespace
 
-const BinaryOperatorRecord *const StringsArraysBinaryCommands = StringsBinary;
-const int StringsArraysBinaryCommandCount = int(std::size(StringsBinary));
-const UnaryFunctionRecord *const StringsArraysUnaryCommands = StringsUnary;
-const int StringsArraysUnaryCommandCount = int(std::size(StringsUnary));
-
-const BinaryOperatorRecord *const PreprocBinaryCommands = PreprocBinary;
-const int PreprocBinaryCommandCount = int(std::size(PreprocBinary));
-const UnaryFunctionRecord *const PreprocUnaryCommands = PreprocUnary;
-const int PreprocUnaryCommandCount = int(std::size(PreprocUnary));
-const NularOperatorRecord *const PreprocNularCommands = PreprocNular;
-const int PreprocNularCommandCount = int(std::size(PreprocNular));
-
-void RegisterStringsArrays(GameState &state)
-{
-  state.RegisterBinaryArray(StringsArraysBinaryCommands, StringsArraysBinaryCommandCount);
-  state.RegisterUnaryArray(StringsArraysUnaryCommands, StringsArraysUnaryCommandCount);
-}
-
-void RegisterPreprocCommands(GameState &state)
-{
-  state.RegisterBinaryArray(PreprocBinaryCommands, PreprocBinaryCommandCount);
-  state.RegisterUnaryArray(PreprocUnaryCommands, PreprocUnaryCommandCount);
-  state.RegisterNularArray(PreprocNularCommands, PreprocNularCommandCount);
-}
+constinit const CommandLibrary StringsLibrary{
+  .name = "Strings", .records = Strings, .binary = StringsBinary, .unary = StringsUnary};

@@ -3,7 +3,7 @@
 // values, what a failed command leaves behind, and texts longer than the conversion
 // buffers.
 
-#include "El/Evaluator/CoreHandlers.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "tests/common/MessageCapture.hpp"
 #include "tests/engine/EngineTestSupport.hpp"

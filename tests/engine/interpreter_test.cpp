@@ -1,7 +1,7 @@
 // The interpreter's entry points and the core catalogue, driven from C++. Behaviour
 // that script text shows by itself is in the script cases (tests/scripts/engine).
 
-#include "El/Evaluator/CoreCommands.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "tests/common/MessageCapture.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
@@ -35,25 +35,25 @@ GameValue Probe(GameState *, const GameValue &, const GameValue &right)
 
 TEST(CoreCatalogue, RecordCountsAndCategory)
 {
-  EXPECT_EQ(CoreBinaryOperatorCount, 49);
-  EXPECT_EQ(CoreUnaryFunctionCount, 56);
-  EXPECT_EQ(CoreNularOperatorCount, 6);
-  for (int i = 0; i < CoreBinaryOperatorCount; i++)
+  EXPECT_EQ(CoreLibrary.binary.size(), 49u);
+  EXPECT_EQ(CoreLibrary.unary.size(), 56u);
+  EXPECT_EQ(CoreLibrary.nular.size(), 6u);
+  for (const BinaryOperatorRecord &record : CoreLibrary.binary)
   {
-    EXPECT_STREQ(CoreBinaryOperators[i]._category, "Default");
-    EXPECT_FALSE(CoreBinaryOperators[i]._description.IsEmpty()) << CoreBinaryOperators[i]._name.Data();
-    EXPECT_TRUE(CoreBinaryOperators[i]._changed.IsEmpty());
+    EXPECT_STREQ(record._category, "Default");
+    EXPECT_FALSE(record._description.IsEmpty()) << record._name.Data();
+    EXPECT_TRUE(record._changed.IsEmpty());
   }
-  for (int i = 0; i < CoreUnaryFunctionCount; i++)
+  for (const UnaryFunctionRecord &record : CoreLibrary.unary)
   {
-    EXPECT_STREQ(CoreUnaryFunctions[i]._category, "Default");
-    EXPECT_FALSE(CoreUnaryFunctions[i]._description.IsEmpty()) << CoreUnaryFunctions[i]._name.Data();
+    EXPECT_STREQ(record._category, "Default");
+    EXPECT_FALSE(record._description.IsEmpty()) << record._name.Data();
   }
-  for (int i = 0; i < CoreNularOperatorCount; i++) EXPECT_STREQ(CoreNularOperators[i]._category, "Default");
-  EXPECT_STREQ(CoreBinaryOperators[28]._name, "forEach");
-  EXPECT_STREQ(CoreBinaryOperators[28]._lowerName, "foreach");
-  EXPECT_STREQ(CoreUnaryFunctions[55]._name, "scriptName");
-  EXPECT_STREQ(CoreNularOperators[5]._name, "halt");
+  for (const NularOperatorRecord &record : CoreLibrary.nular) EXPECT_STREQ(record._category, "Default");
+  EXPECT_STREQ(CoreLibrary.binary[28]._name, "forEach");
+  EXPECT_STREQ(CoreLibrary.binary[28]._lowerName, "foreach");
+  EXPECT_STREQ(CoreLibrary.unary[55]._name, "scriptName");
+  EXPECT_STREQ(CoreLibrary.nular[5]._name, "halt");
 }
 
 TEST(CoreCatalogue, PrioritiesAndOverloadsByName)

@@ -131,23 +131,20 @@ TEST(LevelAttributeCommands, AFailedExportKeepsTheOldFile)
 TEST(LevelAttributeCommands, RecordsOfTheUVSetsHaveTheirOwnCategory)
 {
   std::set<std::string> uvSets;
-  for (int i = 0; i < ObjectDataBinaryCommandCount; ++i)
-    if (ObjectDataBinaryCommands[i]._category == RString("KvScriptLib::ObjectData::UVSets"))
-      uvSets.insert(ObjectDataBinaryCommands[i]._name.Data());
-  for (int i = 0; i < ObjectDataUnaryCommandCount; ++i)
-    if (ObjectDataUnaryCommands[i]._category == RString("KvScriptLib::ObjectData::UVSets"))
-      uvSets.insert(ObjectDataUnaryCommands[i]._name.Data());
+  for (const BinaryOperatorRecord &record : ObjectDataLibrary.binary)
+    if (record._category == RString("KvScriptLib::ObjectData::UVSets")) uvSets.insert(record._name.Data());
+  for (const UnaryFunctionRecord &record : ObjectDataLibrary.unary)
+    if (record._category == RString("KvScriptLib::ObjectData::UVSets")) uvSets.insert(record._name.Data());
   EXPECT_EQ(uvSets, (std::set<std::string>{"isUVSet", "setActiveUVSet", "deleteUVSet", "changeIdOfActiveUVSet",
                                            "getUVSetList", "getActiveUVSet"}));
-  EXPECT_EQ(ObjectDataBinaryCommandCount, 46);
-  EXPECT_EQ(ObjectDataUnaryCommandCount, 18);
+  EXPECT_EQ(ObjectDataLibrary.binary.size(), 46u);
+  EXPECT_EQ(ObjectDataLibrary.unary.size(), 18u);
   // deleteAnimFrame is registered as giving a number, and gives a BOOL.
-  int deleteAnimFrame = 0;
-  while (deleteAnimFrame < ObjectDataBinaryCommandCount &&
-         ObjectDataBinaryCommands[deleteAnimFrame]._name != RString("deleteAnimFrame"))
-    ++deleteAnimFrame;
-  ASSERT_LT(deleteAnimFrame, ObjectDataBinaryCommandCount);
-  EXPECT_TRUE(ObjectDataBinaryCommands[deleteAnimFrame]._operator->_retType == GameScalar);
+  const BinaryOperatorRecord *deleteAnimFrame = nullptr;
+  for (const BinaryOperatorRecord &record : ObjectDataLibrary.binary)
+    if (!deleteAnimFrame && record._name == RString("deleteAnimFrame")) deleteAnimFrame = &record;
+  ASSERT_NE(deleteAnimFrame, nullptr);
+  EXPECT_TRUE(deleteAnimFrame->_operator->_retType == GameScalar);
   LibraryRun run;
   EXPECT_EQ(run.Run("_o = getActiveObject newLODObject; _o addAnimFrame 0; _o deleteAnimFrame 0").GetType(),
             GameBool);

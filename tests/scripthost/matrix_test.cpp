@@ -9,7 +9,6 @@
 #include "scripthost/matrix/Determinant.hpp"
 #include "scripthost/matrix/ExtendedPrecision.hpp"
 #include "scripthost/matrix/GdMatrix.hpp"
-#include "scripthost/matrix/MatrixHandlers.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
 
 #include <gtest/gtest.h>
@@ -23,14 +22,14 @@ namespace
 
 TEST(MatrixLibrary, RecordsAndTheProductPriority)
 {
-  EXPECT_EQ(19, MatrixBinaryCommandCount);
-  EXPECT_EQ(17, MatrixUnaryCommandCount);
-  for (int i = 0; i < MatrixBinaryCommandCount; i++)
+  EXPECT_EQ(19u, MatrixLibrary.binary.size());
+  EXPECT_EQ(17u, MatrixLibrary.unary.size());
+  for (const BinaryOperatorRecord &record : MatrixLibrary.binary)
   {
-    EXPECT_EQ(4, MatrixBinaryCommands[i]._priority);
-    EXPECT_STREQ("Matrix", MatrixBinaryCommands[i]._category);
+    EXPECT_EQ(4, record._priority);
+    EXPECT_STREQ("Matrix", record._category);
   }
-  for (int i = 0; i < MatrixUnaryCommandCount; i++) EXPECT_STREQ("Matrix", MatrixUnaryCommands[i]._category);
+  for (const UnaryFunctionRecord &record : MatrixLibrary.unary) EXPECT_STREQ("Matrix", record._category);
   // "*" keeps the core's priority: the vector product binds before "+" (which joins the
   // arrays here), and "++" after both.
   LibraryRun run;
@@ -46,10 +45,8 @@ TEST(MatrixLibrary, ExamplesGiveTheirResults)
     if (result.IsEmpty()) return;
     EXPECT_EQ(std::string(result), Text(run.Run(example.Data()))) << example.Data();
   };
-  for (int i = 0; i < MatrixBinaryCommandCount; i++)
-    check(MatrixBinaryCommands[i]._example, MatrixBinaryCommands[i]._exampleResult);
-  for (int i = 0; i < MatrixUnaryCommandCount; i++)
-    check(MatrixUnaryCommands[i]._example, MatrixUnaryCommands[i]._exampleResult);
+  for (const BinaryOperatorRecord &record : MatrixLibrary.binary) check(record._example, record._exampleResult);
+  for (const UnaryFunctionRecord &record : MatrixLibrary.unary) check(record._example, record._exampleResult);
 }
 
 TEST(MatrixLibrary, ErrorTexts)

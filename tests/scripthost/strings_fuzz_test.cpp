@@ -5,7 +5,7 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "scripthost/strings/StringsHandlers.hpp"
+#include "scripthost/strings/StringsLibrary.hpp"
 #include "tests/common/MessageCapture.hpp"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,9 @@
 // a test looks without consuming and leaves in _tested how many characters it covered;
 // "get 0" returns those characters and "ignore 0" drops them.
 
+#include "scripthost/streams/StreamLibrary.hpp"
+
 #include "scripthost/streams/GdIOStream.hpp"
-#include "scripthost/streams/StreamHandlers.hpp"
 #include "scripthost/streams/StreamLimits.hpp"
 
 #include "El/Evaluator/EvalError.hpp"

@@ -4,13 +4,8 @@
 
 #include "scripthost/matrix/MatrixLibrary.hpp"
 
-#include "scripthost/matrix/GdMatrix.hpp"
-#include "scripthost/matrix/MatrixHandlers.hpp"
-
 #include "El/Evaluator/CoreTypes.hpp"
-#include "El/Evaluator/GameState.hpp"
-
-#include <iterator>
+#include "scripthost/matrix/GdMatrix.hpp"
 
 namespace
 {
@@ -116,16 +111,9 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "but still faster than script.", "determinant [[1,2],[3,4]]", "-2"),
 };
 // clang-format on
+
+const GameTypeType *const Types[] = {&GTypeMatrix};
 } // namespace
 
-const BinaryOperatorRecord *const MatrixBinaryCommands = BinaryRecords;
-const int MatrixBinaryCommandCount = int(std::size(BinaryRecords));
-const UnaryFunctionRecord *const MatrixUnaryCommands = UnaryRecords;
-const int MatrixUnaryCommandCount = int(std::size(UnaryRecords));
-
-void RegisterMatrixLibrary(GameState &state)
-{
-  state.RegisterType(&GTypeMatrix);
-  state.RegisterBinaryArray(MatrixBinaryCommands, MatrixBinaryCommandCount);
-  state.RegisterUnaryArray(MatrixUnaryCommands, MatrixUnaryCommandCount);
-}
+constinit const CommandLibrary MatrixLibrary{
+  .name = "Matrix", .records = Records, .types = Types, .binary = BinaryRecords, .unary = UnaryRecords};

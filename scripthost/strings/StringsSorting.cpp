@@ -6,7 +6,7 @@
 // being sorted (resize it, set its elements), which must not pull the storage from
 // under the sort. Whatever the code did to the array is replaced by the sorted elements.
 
-#include "scripthost/strings/StringsHandlers.hpp"
+#include "scripthost/strings/StringsLibrary.hpp"
 
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"

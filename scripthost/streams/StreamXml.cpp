@@ -1,8 +1,9 @@
 // Stream commands on XML tags: a test of a tag by name and the reading of one tag with
 // its attributes.
 
+#include "scripthost/streams/StreamLibrary.hpp"
+
 #include "scripthost/streams/GdIOStream.hpp"
-#include "scripthost/streams/StreamHandlers.hpp"
 
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"

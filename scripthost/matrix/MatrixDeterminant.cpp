@@ -4,7 +4,7 @@
 
 #include "scripthost/matrix/Determinant.hpp"
 #include "scripthost/matrix/ExtendedPrecision.hpp"
-#include "scripthost/matrix/MatrixHandlers.hpp"
+#include "scripthost/matrix/MatrixLibrary.hpp"
 
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"

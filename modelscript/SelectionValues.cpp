@@ -1,5 +1,5 @@
-// Handlers of the Selection group that make and name selection values, move selections
-// between values and their level, and read them.
+// Handlers of the Selection group that make and name selection values and move
+// selections between values and their level.
 #include "modelscript/SelectionLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
@@ -29,15 +29,6 @@ GameValue NewValue(const Selection &selection, const GameValue &holderValue)
   LODObjectRef *holder = holderValue.GetType() == GameSelection ? SelectionValue(holderValue).GetHolder()
                                                                  : ObjectDataValue(holderValue).GetHolder();
   return MakeGameValue<GdSelection>(selection, holder);
-}
-
-/// The index of a reading command when the selection's level holds it; -1 after
-/// FOREIGN with the text when it does not.
-int IndexBelow(GameState *state, const GameValue &index, int count, const char *error)
-{
-  int i = ScriptIndexBelow(index.GetScalar(), count);
-  if (i < 0) state->SetEvalError(EvalForeign, error);
-  return i;
 }
 } // namespace
 
@@ -131,83 +122,6 @@ GameValue GetSelections(GameState *state, const GameValue &object)
   for (int slot = 0; slot < MaxNamedSelections; ++slot)
     if (const char *name = level->NamedSelectionName(slot)) names.Add(GameValue(name));
   return GameValue(names);
-}
-
-GameValue IsFaceSelected(GameState *state, const GameValue &selection, const GameValue &index)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NFaces(), FaceIndexOutOfRangeError);
-  if (i < 0) return GameValue();
-  return GameValue(sel->FaceSelected(i));
-}
-
-GameValue IsPointSelected(GameState *state, const GameValue &selection, const GameValue &index)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NPoints(), PointIndexOutOfRangeError);
-  if (i < 0) return GameValue();
-  return GameValue(sel->PointSelected(i));
-}
-
-GameValue Weight(GameState *state, const GameValue &selection, const GameValue &index)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NPoints(), PointIndexOutOfRangeError);
-  if (i < 0) return GameValue();
-  return GameValue(WeightNumber(sel->PointWeight(i)));
-}
-
-GameValue GetPointWeights(GameState *state, const GameValue &selection)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  GameArrayType weights;
-  for (int i = 0; i < sel->GetOwner()->NPoints(); ++i) weights.Add(GameValue(WeightNumber(sel->PointWeight(i))));
-  return GameValue(weights);
-}
-
-GameValue GetSelectedFaces(GameState *state, const GameValue &selection)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  GameArrayType faces;
-  for (int i = 0; i < sel->GetOwner()->NFaces(); ++i)
-    if (sel->FaceSelected(i)) faces.Add(GameValue(float(i)));
-  return GameValue(faces);
-}
-
-GameValue GetSelectedPoints(GameState *state, const GameValue &selection)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  GameArrayType points;
-  for (int i = 0; i < sel->GetOwner()->NPoints(); ++i)
-    if (sel->PointSelected(i)) points.Add(GameValue(float(i)));
-  return GameValue(points);
-}
-
-GameValue CountFaces(GameState *state, const GameValue &selection)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return GameValue(float(sel->NFaces()));
-}
-
-GameValue CountPoints(GameState *state, const GameValue &selection)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return GameValue(float(sel->NPoints()));
-}
-
-GameValue CenterOf(GameState *state, const GameValue &selection)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return PointValue(sel->GetCenter());
 }
 
 } // namespace SelectionHandlers

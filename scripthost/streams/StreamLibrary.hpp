@@ -1,10 +1,13 @@
 #pragma once
-// The handlers of the command group "KvScript:IOStream", shared by the files that hold
-// them and the file that holds the group's records.
+// The command group "KvScript:IOStream": the type IOStream (GdIOStream.hpp) and the
+// group's records (StreamRecords.cpp), and the handlers by theme.
 
-#include "El/Evaluator/GameValue.hpp"
+#include "El/Evaluator/CommandRecords.hpp"
 
 class GameState;
+
+/// The type IOStream, then the binary, unary and nullary records.
+extern const CommandLibrary StreamLibrary;
 
 namespace StreamHandlers
 {
@@ -18,7 +21,17 @@ inline bool IsWhiteSpace(char c)
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Writing, formatting, positions and memory buffers (StreamTextCommands.cpp).
+// Opening (StreamOpening.cpp).
+GameValue OpenStandardIO(GameState *state);
+GameValue OpenErrorIO(GameState *state);
+GameValue OpenFile(GameState *state, const GameValue &operand);
+GameValue OpenNetworkStream(GameState *state, const GameValue &operand);
+GameValue OpenNetworkServer(GameState *state, const GameValue &operand);
+GameValue OpenMemoryStream(GameState *state, const GameValue &operand);
+GameValue OpenHybridStream(GameState *state, const GameValue &operand);
+GameValue ShellCmdOpenPipe(GameState *state, const GameValue &operand);
+
+// Writing, formatting, positions and memory buffers (StreamWriting.cpp).
 GameValue Eoln(GameState *state);
 GameValue Write(GameState *state, const GameValue &stream, const GameValue &text);
 GameValue NumberInForm(GameState *state, const GameValue &number, const GameValue &format);
@@ -30,7 +43,7 @@ GameValue SeekInput(GameState *state, const GameValue &stream, const GameValue &
 GameValue SeekOutput(GameState *state, const GameValue &stream, const GameValue &position);
 GameValue FileSize(GameState *state, const GameValue &stream);
 
-// Reading and parsing (StreamParseCommands.cpp).
+// Reading and parsing (StreamReading.cpp).
 GameValue EatWS(GameState *state, const GameValue &stream);
 GameValue EatWSEOL(GameState *state, const GameValue &stream);
 GameValue TestNumber(GameState *state, const GameValue &stream);
@@ -44,11 +57,11 @@ GameValue SkipUntil(GameState *state, const GameValue &stream, const GameValue &
 GameValue Get(GameState *state, const GameValue &stream, const GameValue &count);
 GameValue Ignore(GameState *state, const GameValue &stream, const GameValue &count);
 
-// XML tags (StreamXmlCommands.cpp).
+// XML tags (StreamXml.cpp).
 GameValue TestXMLTag(GameState *state, const GameValue &stream, const GameValue &name);
 GameValue GetXMLTag(GameState *state, const GameValue &stream);
 
-// Files, folders and programs (FileCommands.cpp).
+// Files, folders and programs (StreamFiles.cpp).
 GameValue DeleteFileNamed(GameState *state, const GameValue &file);
 GameValue BackupFile(GameState *state, const GameValue &file);
 GameValue CreateFolder(GameState *state, const GameValue &folder);

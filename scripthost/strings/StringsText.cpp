@@ -2,7 +2,7 @@
 // character codes, number conversions, case changes of A-Z and path splitting. Texts
 // are bytes here: positions and lengths count characters of one byte.
 
-#include "scripthost/strings/StringsHandlers.hpp"
+#include "scripthost/strings/StringsLibrary.hpp"
 
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "Es/Containers/Array.hpp"

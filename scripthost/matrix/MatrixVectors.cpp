@@ -1,7 +1,7 @@
 // Vector arithmetic on plain script arrays of numbers. Numbers are floats and every
 // result is computed in single precision, in index order.
 
-#include "scripthost/matrix/MatrixHandlers.hpp"
+#include "scripthost/matrix/MatrixLibrary.hpp"
 
 #include "El/Evaluator/GameState.hpp"
 #include "support/math/FloatMath.hpp"

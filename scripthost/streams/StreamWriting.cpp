@@ -1,8 +1,9 @@
 // Stream commands that write and format text, and those on positions, sizes and memory
 // buffers.
 
+#include "scripthost/streams/StreamLibrary.hpp"
+
 #include "scripthost/streams/GdIOStream.hpp"
-#include "scripthost/streams/StreamHandlers.hpp"
 #include "scripthost/streams/StreamLimits.hpp"
 
 #include "El/Evaluator/EvalError.hpp"

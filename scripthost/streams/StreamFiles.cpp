@@ -2,7 +2,7 @@
 // direct use of the platform layer, and none sets an evaluator error. Names go to the
 // system as the script gives them (relative ones from the current folder).
 
-#include "scripthost/streams/StreamHandlers.hpp"
+#include "scripthost/streams/StreamLibrary.hpp"
 
 #include "support/files/Pathname.hpp"
 #include "support/platform/Files.hpp"

@@ -1,7 +1,7 @@
 // "@": one element or character by a number, a run of them by a range [from] or
 // [from, to]. Negative numbers count from the end; a negative "to" is a length.
 
-#include "scripthost/strings/StringsHandlers.hpp"
+#include "scripthost/strings/StringsLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"

@@ -4,13 +4,10 @@
 // CoreControlFlow.cpp, CoreLoops.cpp, CoreArrays.cpp, CoreStrings.cpp,
 // CoreExceptions.cpp and CoreInfo.cpp.
 
-#include "El/Evaluator/CoreCommands.hpp"
+#include "El/Evaluator/CoreLibrary.hpp"
 
-#include "El/Evaluator/CoreHandlers.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EngineInit.hpp"
-
-#include <iterator>
 
 namespace
 {
@@ -266,9 +263,9 @@ const NularOperatorRecord NularRecords[] ENGINE_INIT_COMMANDS = {
 // clang-format on
 } // namespace
 
-const BinaryOperatorRecord *const CoreBinaryOperators = BinaryRecords;
-const int CoreBinaryOperatorCount = int(std::size(BinaryRecords));
-const UnaryFunctionRecord *const CoreUnaryFunctions = UnaryRecords;
-const int CoreUnaryFunctionCount = int(std::size(UnaryRecords));
-const NularOperatorRecord *const CoreNularOperators = NularRecords;
-const int CoreNularOperatorCount = int(std::size(NularRecords));
+constinit const CommandLibrary CoreLibrary{.name = "Core",
+                                           .records = Records,
+                                           .types = CoreTypes,
+                                           .binary = BinaryRecords,
+                                           .unary = UnaryRecords,
+                                           .nular = NularRecords};

@@ -1,8 +1,12 @@
 #pragma once
-// The handler functions of the core command library, by theme. The records that
-// register them (names, types, priorities, documentation) are in CoreCommands.cpp.
+// The core command library, which every GameState registers for itself: the core types
+// and the records (names, types, priorities, documentation) of CoreRecords.cpp, built
+// at start-up (group "commands" of EngineInit.hpp), and the handler functions by theme.
 
 #include "El/Evaluator/GameState.hpp"
+
+/// The core types, then the binary, unary and nullary records.
+extern const CommandLibrary CoreLibrary;
 
 namespace CoreHandlers
 {

@@ -1,0 +1,16 @@
+#pragma once
+// The command group "KvScripts::ImportZQAnim": a skeleton animation read into a level
+// as bone markers and one animation phase per pose. Its records are in
+// ImportZQAnimRecords.cpp, its handler in ImportZQAnimCommands.cpp.
+
+#include "El/Evaluator/CommandRecords.hpp"
+
+class GameState;
+
+/// The binary record.
+extern const CommandLibrary ImportZQAnimLibrary;
+
+namespace ImportZQAnimHandlers
+{
+GameValue ImportZQAnim(GameState *state, const GameValue &object, const GameValue &args);
+} // namespace ImportZQAnimHandlers

@@ -1,0 +1,25 @@
+// The records of the command group "KvScripts::ImportZqFXT".
+
+#include "modelscript/ImportZqFXTLibrary.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "modelscript/ModelValues.hpp"
+
+namespace
+{
+using namespace ImportZqFXTHandlers;
+
+const char Category[] = "KvScripts::ImportZqFXT";
+constexpr CommandRecordBuilder Records(Category);
+
+// clang-format off
+const BinaryOperatorRecord BinaryRecords[] = {
+  Records.Binary(GameBool, "importZqFXT", ImportZqFXT, GameLODObject, GameString, "q3m", "name",
+                 "Loads (imports) ZqFXT file into LODObject. It doesn't change internal name of object.",
+                 "q3m=newLODObject;result=q3m importZqFXT \"shape.fxt\";",
+                 "true, if file has been successfully parsed and imported. false, if there was an error."),
+};
+// clang-format on
+} // namespace
+
+constinit const CommandLibrary ImportZqFXTLibrary{.name = "ImportZqFXT", .records = Records, .binary = BinaryRecords};

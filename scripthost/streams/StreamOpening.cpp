@@ -1,0 +1,114 @@
+// Stream commands that open streams: each makes a new IOStream value through one of the
+// openers of GdIOStream.hpp.
+
+#include "scripthost/streams/StreamLibrary.hpp"
+
+#include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/EvalError.hpp"
+#include "El/Evaluator/GameState.hpp"
+#include "scripthost/streams/GdIOStream.hpp"
+
+namespace
+{
+
+// The operand array holds exactly the given types, compared exactly; else TYPE.
+bool CheckItems(GameState *state, const char *command, const GameValue &operand, const GameType &first,
+                const GameType &second)
+{
+  const GameArrayType &items = operand.GetArray();
+  const GameType *expected[2] = {&first, &second};
+  for (int i = 0; i < 2; i++)
+  {
+    GameType found = i < items.Size() && items[i].GetData() ? items[i].GetType() : GameNothing;
+    if (i >= items.Size() || !items[i].GetData() || items[i].IsNil() || found != *expected[i])
+    {
+      state->TypeError(*expected[i], found, command);
+      return false;
+    }
+  }
+  if (items.Size() != 2)
+  {
+    state->TypeError(GameNothing, items[2].GetType(), command);
+    return false;
+  }
+  return true;
+}
+
+// A new IOStream value when the opener fills its GdIOStream, else nil.
+template <class Opener>
+GameValue Open(Opener opener)
+{
+  Ref<GdIOStream> stream = new GdIOStream;
+  if (!opener(*stream)) return GameValue();
+  return GameValue(new GdIOStreamV(stream.GetRef()));
+}
+
+} // namespace
+
+namespace StreamHandlers
+{
+
+GameValue OpenStandardIO(GameState *)
+{
+  return Open([](GdIOStream &s) { return OpenConsoleStreams(s); });
+}
+
+GameValue OpenErrorIO(GameState *)
+{
+  return Open([](GdIOStream &s) { return OpenConsoleErrorStreams(s); });
+}
+
+GameValue OpenFile(GameState *state, const GameValue &operand)
+{
+  if (!CheckItems(state, "openFile", operand, GameString, GameScalar)) return GameValue();
+  const GameArrayType &items = operand.GetArray();
+  RString name = items[0].GetString();
+  int mode = RoundToInt(items[1].GetScalar());
+  return Open([&](GdIOStream &s) { return OpenFileStreams(s, name, mode); });
+}
+
+GameValue OpenNetworkStream(GameState *state, const GameValue &operand)
+{
+  if (!CheckItems(state, "openNetworkStream", operand, GameString, GameScalar)) return GameValue();
+  const GameArrayType &items = operand.GetArray();
+  RString server = items[0].GetString();
+  int timeout = RoundToInt(items[1].GetScalar());
+  return Open([&](GdIOStream &s) { return OpenTcpClientStreams(s, server, timeout); });
+}
+
+GameValue OpenNetworkServer(GameState *state, const GameValue &operand)
+{
+  if (!CheckItems(state, "openNetworkServer", operand, GameScalar, GameScalar)) return GameValue();
+  const GameArrayType &items = operand.GetArray();
+  int port = RoundToInt(items[0].GetScalar());
+  int timeout = RoundToInt(items[1].GetScalar());
+  return Open([&](GdIOStream &s) { return OpenTcpServerStreams(s, port, timeout); });
+}
+
+GameValue OpenMemoryStream(GameState *, const GameValue &operand)
+{
+  RString text = operand.GetString();
+  return Open([&](GdIOStream &s) { return OpenMemoryStreams(s, text); });
+}
+
+// The input of the first stream and the output of the second; characters already in
+// the first one's look-ahead are not seen through the new value.
+GameValue OpenHybridStream(GameState *state, const GameValue &operand)
+{
+  if (!CheckItems(state, "openHybridStream", operand, GameIOStream, GameIOStream)) return GameValue();
+  const GameArrayType &items = operand.GetArray();
+  GdIOStream *a = GetIOStream(items[0]);
+  GdIOStream *b = GetIOStream(items[1]);
+  return Open([&](GdIOStream &s) {
+    s.SetStreams(a ? a->_input.Get() : nullptr, b ? b->_output.Get() : nullptr);
+    return true;
+  });
+}
+
+GameValue ShellCmdOpenPipe(GameState *, const GameValue &operand)
+{
+  RString command = operand.GetString();
+  return Open([&](GdIOStream &s) { return OpenPipeStreams(s, command); });
+}
+
+} // namespace StreamHandlers
