@@ -261,6 +261,14 @@ private:
                       const WString &destination, int volume, bool checkCrc, uint32_t expectedCrc);
   /// The carrier of the volume index: the data module, else the installer itself.
   WString CarrierPath() const;
+  /// Reads the carrier's volume index once; when it names no volume while the file list
+  /// places files in volumes, looks for "setup01.bin" beside the script, then beside the
+  /// carrier (_volumesMissing when neither has it). Under the copy lock.
+  void LoadVolumes();
+  /// Where the file of a volume (0 a resource) really is, for the progress page and the
+  /// error texts: the module of the resource, the volume file or the carrier with the
+  /// volume's file name, then "\" and the entry's name. After LoadVolumes.
+  WString VolumeEntryPlace(int volume, const WString &sourceName);
 
 public:
   /// Where the steps reach the windows and the install actions (not owned).
@@ -310,6 +318,8 @@ public:
   int _forceInstall = 0; ///< 0 no, 1 yes, 2 silent
   bool _showResult = true;
   VolumeTable _volumeTable;
+  /// The file list names volumes that neither the carrier nor a "setup01.bin" holds.
+  bool _volumesMissing = false;
   WString _dataModulePath; ///< empty: the installer itself
   bool _debug = false;
   bool _fixedDestination = false;
@@ -327,6 +337,8 @@ public:
   bool _runnerBusy = false;
   int64_t _bytesCopied = 0;
   WString _destinationPath;
+  /// The plain file copied, or where a file of a volume or resource really is
+  /// (VolumeEntryPlace): the progress page shows it, read errors name it.
   WString _sourcePath;
   uint32_t _expectedCrc = 0;
   bool _checkCrc = false;
