@@ -135,8 +135,12 @@ LRESULT CALLBACK SheetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 int CALLBACK SheetCallback(HWND window, UINT message, LPARAM)
 {
   if (message == PSCB_INITIALIZED && TheSheet)
+  {
     TheSheet->_sheetProcedure =
         WNDPROC(SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(SheetProcedure)));
+    // Boxes and dialogs of the steps show over the wizard, which waits for them.
+    if (TheSheet->_setup._application) TheSheet->_setup._application->SetWizardWindow(window);
+  }
   return 0;
 }
 
@@ -591,6 +595,7 @@ bool CSetupWizardDlg::Run()
   TheSheet = this;
   PropertySheetW(&header);
   TheSheet = nullptr;
+  if (_setup._application) _setup._application->SetWizardWindow(nullptr);
   return _finished;
 }
 
