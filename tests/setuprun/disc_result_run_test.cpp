@@ -35,6 +35,14 @@ protected:
     RemoveDisc();
     DemoInstall::TearDown();
   }
+  /// Waits until the run asks for the disc: the dialog and the wizard behind it (null
+  /// when they did not come).
+  static std::pair<HWND, HWND> WaitForTheQuestion(WindowDriver &run)
+  {
+    HWND dialog = run.WaitForWindow("", 20000);
+    HWND sheet = dialog ? run.WaitForWindow("Installing", 2000) : nullptr;
+    return {dialog, sheet};
+  }
   static void RemoveDisc()
   {
     std::error_code ignored;
@@ -65,11 +73,9 @@ TEST_F(DemoDisc, TheDialogPaintsOverTheWizardWhileItWaits)
   WriteScript(std::string("F:data\\level.bin:Data\\copy.bin\r\n") + DiscLines);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   ASSERT_TRUE(run.Started()) << run.StartError();
-  HWND dialog = run.WaitForWindow("", 20000);
-  ASSERT_NE(dialog, nullptr);
-  HWND sheet = run.WaitForWindow("Installing", 2000);
+  auto [dialog, sheet] = WaitForTheQuestion(run);
   ASSERT_NE(sheet, nullptr);
-  // It shows its pixels by itself, the wizard's child, over the wizard's middle.
+  // It shows its pixels by itself, owned by the wizard, over the wizard's middle.
   EXPECT_TRUE(run.WaitPainted(dialog)) << "the dialog shows one colour only";
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), sheet);
   RECT d, w;
@@ -82,7 +88,7 @@ TEST_F(DemoDisc, TheDialogPaintsOverTheWizardWhileItWaits)
   run.SaveScreenshot(dialog, WindowDriver::ScreenshotPath("insert_disc"));
   SetupRun::Write(DiscMarker, "marker");
   EXPECT_TRUE(run.WaitExit());
-  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.ExitCode(), SetupExitCode::Success);
   EXPECT_TRUE(Read(install + "\\Data\\copy.bin") == SetupFixtures::DemoLevel());
 }
 
@@ -91,10 +97,9 @@ TEST_F(DemoDisc, CancelOnTheSetupPageAsks)
   WriteScript(DiscLines);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   ASSERT_TRUE(run.Started()) << run.StartError();
-  // The setup page waits for the disc: Cancel there asks, and No goes on.
-  HWND dialog = run.WaitForWindow("", 20000);
-  ASSERT_NE(dialog, nullptr);
-  HWND sheet = run.WaitForWindow("Installing", 2000);
+  // The setup page waits for the disc. The dialog disables the wizard, but a Cancel that
+  // reaches the page all the same (here as a message) asks, and No goes on.
+  HWND sheet = WaitForTheQuestion(run).second;
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(run.Press(sheet, IDCANCEL));
   EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDNO, 3000), "Really cancel?");
