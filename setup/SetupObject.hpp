@@ -161,7 +161,8 @@ public:
   /// destination leaves the install folder ("SETUP_STR_ERR_CREATE_FILE", result 3);
   /// when its folders cannot be made ("SETUP_STR_UNABLE_CREATE_PATH"); when no worker
   /// thread starts ("Cannot create Thread.", result 3). Records the folders ("D") and
-  /// the file ("F") in the item's logs.
+  /// the file ("F") in the item's logs. For a file of a volume or a resource the volume
+  /// index is read first (once), and the job's source path names where the file is.
   bool StartCopy(const WStringList &itemLogs, const WString &destinationPath, const WString &sourceName,
                  uint32_t crc, bool checkCrc, const CSetupFileItem *item);
   bool IsCopying();
