@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -282,5 +287,34 @@ TEST(LODObjectFile, SaveAndLoadThroughFiles)
   EXPECT_EQ(none.Save(out), -1);
   EXPECT_EQ(folder.Read("out.q3m"), ThreeLevels().b);
 }
+
+#if !defined(_WIN32)
+// A write past the file-size limit once ended the program with SIGXFSZ and left the
+// temporary file beside the target; now the write fails, the save says so, and the
+// target keeps its old content with nothing beside it. In a child: the limit holds for
+// the whole process.
+TEST(LODObjectFileDeathTest, SaveCutByTheFileSizeLimitLeavesNoTemporary)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder folder;
+  folder.Write("big.q3m", "old content");
+  EXPECT_EXIT(
+    {
+      LODObject model;
+      ObjectData &level = *model.Level(0);
+      level.ReservePoints(20000); // a block of about 320 KB
+      struct rlimit limit = {64 * 1024, 64 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      Pathname path;
+      path.SetPathName(folder.Path("big.q3m").c_str());
+      int saved = model.Save(path);
+      int files = 0;
+      for (const auto &entry : std::filesystem::directory_iterator(folder.SlashPath("")))
+        files += entry.is_regular_file() ? 1 : 0;
+      std::exit(saved == -1 && files == 1 && folder.Read("big.q3m") == "old content" ? 0 : 1);
+    },
+    testing::ExitedWithCode(0), "");
+}
+#endif
 
 } // namespace
