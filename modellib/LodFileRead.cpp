@@ -7,7 +7,9 @@
 #include "modellib/PointGrid.hpp"
 #include "support/files/Pathname.hpp"
 #include "support/files/PlatformFileBuf.hpp"
+#include "support/base/NumberText.hpp"
 #include "support/base/ProgressBar.hpp"
+#include "support/platform/Files.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -173,12 +175,16 @@ void TransferMasses(LODObject &model, int g)
 
 } // namespace
 
-int LoadLodFile(std::istream &in, LODObject &model)
+int LoadLodFile(std::istream &in, LODObject &model, RString *why)
 {
+  auto failed = [why](const char *reason) {
+    if (why) *why = reason;
+    return -1;
+  };
   model.DeleteAllLevels();
   model.ClearFields();
   char magic[4];
-  if (!in.read(magic, 4)) return -1;
+  if (!in.read(magic, 4)) return failed("the file is shorter than a model's header");
 
   int version;
   int32_t count;
@@ -194,11 +200,16 @@ int LoadLodFile(std::istream &in, LODObject &model)
     count = ReadInt(in);
   }
   else if (std::memcmp(magic, "ODOL", 4) == 0)
-    return LoadBinarizedFake(model, in);
+  {
+    if (LoadBinarizedFake(model, in) != 0)
+      return failed("the binarized file has no resolution or its header is cut short");
+    return 0;
+  }
   else
-    return -1;
+    return failed("it is no model file (it begins with no known magic)");
   // A file without levels is no model.
-  if (!in || count <= 0) return -1;
+  if (!in) return failed("its header is cut short");
+  if (count <= 0) return failed("it has no level");
 
   ProgressBar<int> progress(count);
   for (int i = 0; i < count; ++i)
@@ -208,18 +219,21 @@ int LoadLodFile(std::istream &in, LODObject &model)
     std::streampos start = in.tellg();
     if (LoadLevelBlock(*level, in) != 0)
     {
+      // Any level that cannot be read fails the read: the levels before it are not the
+      // model the file holds.
       delete level;
-      if (i == 0)
+      model.DeleteAllLevels();
+      model.ClearFields();
+      model.InsertLevel(new ObjectData, 0);
+      model.ClearDirty();
+      if (why)
       {
-        model.DeleteAllLevels();
-        model.ClearFields();
-        model.InsertLevel(new ObjectData, 0);
-        model.ClearDirty();
-        return -1;
+        char reason[96];
+        NumText::Format(reason, sizeof(reason), "level %d of %d, from byte %lld, is damaged", i + 1, int(count),
+                        static_cast<long long>(start));
+        *why = reason;
       }
-      in.clear();
-      in.seekg(start);
-      break;
+      return -1;
     }
     float resolution = ReadFloat(in);
     // A level beyond the last slot is dropped.
@@ -237,14 +251,35 @@ int LoadLodFile(std::istream &in, LODObject &model)
   return 0;
 }
 
-int LODObject::Load(const Pathname &path)
+int LODObject::Load(const Pathname &path, RString *why)
 {
   const char *name = path.GetFullPath();
-  if (!name || !*name) return -1;
+  if (!name || !*name)
+  {
+    if (why) *why = "no file name";
+    return -1;
+  }
   PlatformFileBuf file;
-  if (!file.OpenRead(name)) return -1;
+  if (!file.OpenRead(name))
+  {
+    if (why) *why = ModelFileProblem(Platform::LastFileError(), false);
+    return -1;
+  }
   std::istream in(&file);
-  return LoadLodFile(in, *this);
+  return LoadLodFile(in, *this, why);
+}
+
+const char *ModelFileProblem(uint32_t error, bool writing)
+{
+  switch (error)
+  {
+  case Platform::ErrorFileNotFound: return writing ? "its folder does not exist" : "there is no such file";
+  case Platform::ErrorPathNotFound: return writing ? "its folder does not exist" : "there is no such folder";
+  case Platform::ErrorAccessDenied: return writing ? "the file is read-only, or access is denied" : "access is denied";
+  case Platform::ErrorSharingViolation: return "another program holds the file";
+  case Platform::ErrorDiskFull: return "the disk is full";
+  default: return writing ? "it cannot be written" : "it cannot be opened";
+  }
 }
 
 } // namespace KorvaneLib

@@ -172,19 +172,33 @@ TEST(LODObjectFile, FailedReadsAndWhatTheyLeave)
   }
 }
 
-TEST(LODObjectFile, FileCutInsideItsSecondBlockLoadsTheFirstLevel)
+TEST(LODObjectFile, FileCutInsideALaterBlockFailsAndSaysWhere)
 {
+  // A model that lost its later levels is not the model of the file: the read fails as
+  // for a damaged first level, and says which level is damaged and where it begins.
   Bytes file = ThreeLevels();
   const size_t secondBlock = 12 + RichBlock(false).Size() + 4;
-  for (size_t cut : {secondBlock, secondBlock + 10, secondBlock + EmptyBlock().Size() - 1})
+  const size_t thirdBlock = secondBlock + EmptyBlock().Size() + 4;
+  const struct
+  {
+    size_t cut;
+    std::string why;
+  } cases[] = {
+    {secondBlock + 1, "level 2 of 3, from byte " + std::to_string(secondBlock) + ", is damaged"},
+    {secondBlock + 10, "level 2 of 3, from byte " + std::to_string(secondBlock) + ", is damaged"},
+    {secondBlock + EmptyBlock().Size() - 1, "level 2 of 3, from byte " + std::to_string(secondBlock) + ", is damaged"},
+    {thirdBlock + 10, "level 3 of 3, from byte " + std::to_string(thirdBlock) + ", is damaged"},
+  };
+  for (const auto &c : cases)
   {
     LODObject model;
-    std::istringstream in(file.b.substr(0, cut), std::ios::binary);
-    ASSERT_EQ(LoadLodFile(in, model), 0) << cut;
+    std::istringstream in(file.b.substr(0, c.cut), std::ios::binary);
+    RString why;
+    ASSERT_EQ(LoadLodFile(in, model, &why), -1) << c.cut;
+    EXPECT_STREQ(why, c.why.c_str());
     EXPECT_EQ(model.NLevels(), 1);
-    EXPECT_EQ(model.Resolution(0), 1);
-    in.clear();
-    EXPECT_EQ(size_t(in.tellg()), secondBlock) << "left at the start of the damaged block";
+    EXPECT_EQ(model.Resolution(0), 0);
+    EXPECT_EQ(model.Level(0)->NPoints(), 0);
   }
   // The same with a count that promises more levels than the file holds.
   Bytes two = Container("MLOD", 257, {{EmptyBlock(), 1}, {EmptyBlock(), 2}});
