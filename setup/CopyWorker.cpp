@@ -87,7 +87,14 @@ bool CSetupObject::StartCopy(const WStringList &itemLogs, const WString &destina
   WString sourcePath =
     (_currentDisc ? _discDriveRoot + _currentDisc->_dataFolder : _sourceFolder) + sourceName;
   int8_t volume = item ? item->_volume : int8_t(-1);
-  if (volume == -1)
+  if (volume >= 0)
+  {
+    // The progress page and the error texts name where the file really comes from.
+    std::lock_guard<std::recursive_mutex> lock(_copyLock);
+    LoadVolumes();
+    sourcePath = VolumeEntryPlace(volume, sourceName);
+  }
+  else
   {
     WString unpacked = InstallerTempFolder(GProductName) + u"\\" + sourceName;
     // By the wide path, as the worker opens it: folders outside the ANSI code page work.
@@ -187,6 +194,31 @@ WString CSetupObject::CarrierPath() const
   return n > 0 && n < sizeof buffer ? AnsiToWide(std::string(buffer, n)) : WString();
 }
 
+void CSetupObject::LoadVolumes()
+{
+  if (_volumeTable.IsLoaded()) return;
+  WString carrier = CarrierPath();
+  _volumeTable.Read(WideToAnsi(carrier).c_str());
+  if (!_volumeTable.Entries().empty() || !HasExternalVolumes()) return;
+  size_t cut = carrier.rfind(u'\\');
+  if (cut == WString::npos) cut = carrier.find(u':');
+  WString carrierFolder = cut == WString::npos ? WString() : carrier.substr(0, cut + 1);
+  WString first = Widen(VolumeFileName(1).c_str());
+  if (FileReadable(_sourceFolder + first)) _dataFolder = _sourceFolder;
+  else if (FileReadable(carrierFolder + first)) _dataFolder = carrierFolder;
+  else _volumesMissing = true;
+}
+
+WString CSetupObject::VolumeEntryPlace(int volume, const WString &sourceName)
+{
+  if (volume == 0) return CarrierPath() + u"\\" + sourceName;
+  VolumeTable selected = _volumeTable;
+  selected.Select(volume);
+  WString volumeName = Widen(VolumeFileName(volume).c_str());
+  WString bank = selected.CurrentSize() == 0 ? DataFolder() + volumeName : CarrierPath() + u"\\" + volumeName;
+  return bank + u"\\" + sourceName;
+}
+
 void CSetupObject::SetCopyError(const char16_t *key, const WString &argument)
 {
   WString text = FormatErrorText(LocalizeText(key), argument);
@@ -198,7 +230,7 @@ void CSetupObject::CopyWorker()
 {
   WString source, destination, carrier = CarrierPath();
   int volume = -1;
-  bool checkCrc = false, searchFailed = false;
+  bool checkCrc = false, volumesMissing = false;
   uint32_t expectedCrc = 0;
   VolumeTable volumes;
   {
@@ -208,24 +240,12 @@ void CSetupObject::CopyWorker()
     volume = _volume;
     checkCrc = _checkCrc;
     expectedCrc = _expectedCrc;
-    if (!_volumeTable.IsLoaded())
-    {
-      _volumeTable.Read(WideToAnsi(carrier).c_str());
-      _volumeTable.Select(volume);
-      if (_volumeTable.Entries().empty() && HasExternalVolumes())
-      {
-        size_t cut = carrier.rfind(u'\\');
-        if (cut == WString::npos) cut = carrier.find(u':');
-        WString carrierFolder = cut == WString::npos ? WString() : carrier.substr(0, cut + 1);
-        if (FileReadable(_sourceFolder + u"setup01.bin")) _dataFolder = _sourceFolder;
-        else if (FileReadable(carrierFolder + u"setup01.bin")) _dataFolder = carrierFolder;
-        else searchFailed = true;
-      }
-    }
+    if (volume >= 0) LoadVolumes();
+    volumesMissing = _volumesMissing;
     volumes = _volumeTable;
   }
-  if (searchFailed) SetCopyError(u"SETUP_STR_BIN_FILE_NOT_FOUND", WString());
-  else if (volume < 0) CopyPlainFile(source, destination, checkCrc, expectedCrc);
+  if (volume < 0) CopyPlainFile(source, destination, checkCrc, expectedCrc);
+  else if (volumesMissing) SetCopyError(u"SETUP_STR_BIN_FILE_NOT_FOUND", WString());
   else CopyVolumeFile(volumes, carrier, source, destination, volume, checkCrc, expectedCrc);
   std::lock_guard<std::recursive_mutex> lock(_copyLock);
   _copying = 0;
@@ -324,10 +344,8 @@ void CSetupObject::CopyVolumeFile(const VolumeTable &volumes, const WString &car
   {
     VolumeTable selected = volumes;
     selected.Select(volume);
-    char volumeName[16];
-    std::snprintf(volumeName, sizeof volumeName, "setup%02d.bin", volume);
     std::string bankFile =
-      selected.CurrentSize() == 0 ? WideToAnsi(DataFolder()) + volumeName : WideToAnsi(carrier);
+      selected.CurrentSize() == 0 ? WideToAnsi(DataFolder()) + VolumeFileName(volume) : WideToAnsi(carrier);
     if (bank.Open(bankFile.c_str(), 0, 0, selected.CurrentStart(), selected.CurrentSize()) && bank.Load())
       if (const BankFileInfo *info = bank.FindEntry(name.c_str()))
       {
@@ -346,7 +364,10 @@ void CSetupObject::CopyVolumeFile(const VolumeTable &volumes, const WString &car
   Crc32 crc;
   crc.Reset();
   int64_t count = 0;
-  if (!stream || cutShort) SetCopyError(u"SETUP_STR_ERR_FILE_READ", sourcePath);
+  // An error of the job is truer than the CRC of what it wrote: a destination that
+  // cannot be created must not read as damaged data.
+  bool failed = !stream || cutShort;
+  if (failed) SetCopyError(u"SETUP_STR_ERR_FILE_READ", sourcePath);
   else
   {
     std::unique_ptr<QIGzStream> gzip;
@@ -358,11 +379,12 @@ void CSetupObject::CopyVolumeFile(const VolumeTable &volumes, const WString &car
     }
     std::string target = WideToAnsi(destination);
     Platform::FileHandle out = OpenDestination(target);
-    if (!Platform::IsValidFileHandle(out)) SetCopyError(u"SETUP_STR_ERR_CREATE_FILE", destination);
+    failed = !Platform::IsValidFileHandle(out);
+    if (failed) SetCopyError(u"SETUP_STR_ERR_CREATE_FILE", destination);
     else
     {
       std::vector<char> block(CopyBlockSize);
-      bool stopped = false, failed = false;
+      bool stopped = false;
       while (!stopped)
       {
         int32_t n = reader->Read(block.data(), int32_t(block.size()));
@@ -385,12 +407,16 @@ void CSetupObject::CopyVolumeFile(const VolumeTable &volumes, const WString &car
         failed = true;
       }
       if (failed || stopped) Platform::DiscardFile(out);
-      else if (!Platform::CloseFile(out)) SetCopyError(u"SETUP_STR_ERR_FILE_WRITE", destination);
+      else if (!Platform::CloseFile(out))
+      {
+        SetCopyError(u"SETUP_STR_ERR_FILE_WRITE", destination);
+        failed = true;
+      }
     }
   }
   stream.reset();
   bank.Close();
-  if (checkCrc && crc.Result() != expectedCrc)
+  if (!failed && checkCrc && crc.Result() != expectedCrc)
   {
     {
       std::lock_guard<std::recursive_mutex> lock(_copyLock);

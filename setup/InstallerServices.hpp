@@ -58,8 +58,15 @@ public:
   /// The temporary folder with its trailing backslash; false when it cannot be had.
   virtual bool TempPath(WString &path) = 0;
 
-  /// A message box without owner; the identifier of the button pressed.
-  virtual int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) = 0;
+  /// A message box over its owner window (null: none); the identifier of the button
+  /// pressed.
+  virtual int ShowMessageBox(WindowHandle owner, const WString &text, const WString &caption, uint32_t type) = 0;
+
+  /// Takes the lock that lets one installer of a product run at a time (a named mutex
+  /// of the product key, any case) for the rest of the run. False when another
+  /// installer of the product holds it; that one's front window is then brought to the
+  /// front.
+  virtual bool LockProduct(const WString &productKey) = 0;
 
   /// Deletes a registry key below a root (HKEY_CLASSES_ROOT 0x80000000,
   /// HKEY_LOCAL_MACHINE 0x80000002) when it opens and has no subkeys.

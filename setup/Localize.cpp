@@ -23,6 +23,33 @@ char Unescaped(char c)
   }
 }
 
+/// English texts of identifiers a table may lack: a run without its table still names
+/// the file it misses (with the reports that follow and a caption), and identifiers newer
+/// than the tables of games already shipped still say something true.
+struct BuiltInText
+{
+  const char *id;
+  const char *text;
+};
+constexpr BuiltInText BuiltInTexts[] = {
+  {"SETUP_STR_APP_NAME", "Setup"},
+  {"SETUP_STR_ERR_FILE_NOT_FOUND", "The file %1 was not found."},
+  {"SETUP_STR_ERR_FILE_READ", "The file %1 cannot be read."},
+  {"SETUP_STR_BIN_FILE_NOT_FOUND", "The data file setup01.bin was not found."},
+  {"SETUP_STR_RESULT_INTERERR", "The installation stopped because of an internal error."},
+  {"SETUP_STR_RESULT_ERROR", "The installation failed."},
+  {"SETUP_STR_DIRECTORY_TOO_LONG", "Please enter a folder of at most %1 characters."},
+  {"SETUP_STR_DIRECTORY_NOT_FULL_PATH", "Please enter the full path of the folder, beginning with its drive (such as C:\\)."},
+  {"SETUP_STR_DRIVE_NOT_FOUND", "The drive %1 does not exist."},
+};
+
+const char *BuiltInTextOf(const std::string &id)
+{
+  for (const BuiltInText &builtIn : BuiltInTexts)
+    if (id == builtIn.id) return builtIn.text;
+  return nullptr;
+}
+
 bool IsNameChar(char16_t c)
 {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
@@ -32,7 +59,15 @@ bool IsNameChar(char16_t c)
 
 WString LocalizeText(const WString &id)
 {
-  std::string text = LookupString(WideToAnsi(id).c_str()).Data();
+  std::string name = WideToAnsi(id);
+  RString table;
+  std::string text = LookupStringWithTable(name.c_str(), table).Data();
+  if (table.IsEmpty())
+  {
+    // Reported as missing whether or not a built-in text stands in.
+    text = LookupString(name.c_str()).Data();
+    if (const char *builtIn = BuiltInTextOf(name)) text = builtIn;
+  }
   if (text.empty()) return id + u" ... not localized!";
   std::string out;
   out.reserve(text.size());

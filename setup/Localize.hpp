@@ -9,8 +9,11 @@
 #include <string>
 
 /// The text of an identifier: the table's UTF-8 text with the escapes \" \' \\ \n \r
-/// \t replaced (others stay as written). A missing identifier gives "!!! MISSING
-/// STRING"; an empty text gives the identifier followed by " ... not localized!".
+/// \t replaced (others stay as written). An identifier no table has is reported and
+/// gives a built-in English text when there is one (the texts that name a missing file,
+/// the application name, the reports of a failed run, identifiers that older tables
+/// lack), else "!!! MISSING STRING"; an empty text gives the identifier followed by
+/// " ... not localized!".
 WString LocalizeText(const WString &id);
 
 /// Replaces "$" + name by LocalizeText(name) and, with withProductName, "%0" by the

@@ -58,6 +58,15 @@ bool ParseRegistryValue(const WString &text, RegistryValueItem &item)
 /// A destination inside the install folder; "" is the folder itself when allowed.
 bool Inside(const WString &path, bool emptyAllowed) { return (emptyAllowed && path.empty()) || StaysInside(path); }
 
+/// A shortcut name or program group: a name below the shortcut folder ("" the folder
+/// itself). A colon cannot lead out of it (shortcut names have blanks for colons).
+bool StaysBelow(const WString &name) { return Inside(ReplaceAll(name, u":", u" "), true); }
+
+/// The ends of the debug report of a line that leaves its folder.
+const char16_t *const OutsideInstallFolder = u"a path outside the installation folder";
+const char16_t *const OutsideShortcutFolder = u"a shortcut outside its folder";
+const char16_t *const OutsideStartMenu = u"a program group outside the Start menu";
+
 } // namespace
 
 bool CSetupObject::ParseSetupScript()
@@ -72,10 +81,18 @@ bool CSetupObject::ParseSetupScript()
   return _totalSize != 0;
 }
 
-bool CSetupObject::RefusePath(size_t line)
+WString CSetupObject::ScriptProductKey() const
+{
+  WString key = _productKey;
+  for (const WStringList &fields : _fieldLists)
+    if (!fields[0].empty() && Upper(fields[0][0]) == u'R') key = JoinFields(fields, 1);
+  return key;
+}
+
+bool CSetupObject::RefusePath(size_t line, const char16_t *outside)
 {
   if (_debug)
-    ShowMessage(u"Error: The following setup.dat line names a path outside the installation folder\n\n" +
+    ShowMessage(u"Error: The following setup.dat line names " + WString(outside) + u"\n\n" +
                     JoinFields(_fieldLists[line], 0),
                 MessageBoxFlags::Ok);
   return false;
@@ -112,7 +129,7 @@ bool CSetupObject::ParseScriptLine(size_t line)
     return true;
   case u'R': ParseProductKey(fields); return true;
   case u'S': return ParseShortcut(line);
-  case u'U': return ParseUninstallLine(fields) || RefusePath(line);
+  case u'U': return ParseUninstallLine(fields) || RefusePath(line, OutsideInstallFolder);
   default: break;
   }
   if (_debug)
@@ -141,7 +158,7 @@ bool CSetupObject::ParseFolderCopy(size_t line)
   const WStringList &fields = _fieldLists[line];
   if (fields.size() < 3) return true;
   WString destination = JoinFields(fields, 2);
-  if (!Inside(destination, true)) return RefusePath(line);
+  if (!Inside(destination, true)) return RefusePath(line, OutsideInstallFolder);
   const WString &first = fields[0];
   const WStringList *logs = first.size() > 1 && first[1] == u'N' ? nullptr : &_activeLogs;
   if (!_currentDisc)
@@ -169,7 +186,7 @@ bool CSetupObject::ParseFileCopy(size_t line)
   const WStringList &fields = _fieldLists[line];
   if (fields.size() < 3) return true;
   WString destination = JoinFields(fields, 2);
-  if (!Inside(destination, false)) return RefusePath(line);
+  if (!Inside(destination, false)) return RefusePath(line, OutsideInstallFolder);
   auto item = std::make_unique<CSetupFileItem>(Upper(fields[0][0]) == u'F' ? &_activeLogs : nullptr);
   item->_sourceName = fields[1];
   item->_destinationName = destination;
@@ -181,8 +198,9 @@ bool CSetupObject::ParseFileCopy(size_t line)
 
 bool CSetupObject::ParseProgramGroup(size_t line)
 {
+  // The group is a folder below the Start menu's programs.
   _programGroup = JoinFields(_fieldLists[line], 1);
-  return true;
+  return StaysBelow(_programGroup) || RefusePath(line, OutsideStartMenu);
 }
 
 void CSetupObject::ParseProductSubFolder(const WStringList &fields) { _productSubFolder = JoinFields(fields, 1); }
@@ -214,7 +232,7 @@ bool CSetupObject::ParseProgramToRun(size_t line)
   // The program is copied from the source into the install folder and run there.
   const WStringList &fields = _fieldLists[line];
   WString program = StripGzExtension(FieldAt(fields, 2));
-  if (!Inside(program, false)) return RefusePath(line);
+  if (!Inside(program, false)) return RefusePath(line, OutsideInstallFolder);
   auto item = std::make_unique<CSetupFileItem>();
   item->_sourceName = fields[2];
   item->_destinationName = program;
@@ -234,6 +252,7 @@ bool CSetupObject::ParseShortcut(size_t line)
   const WString &first = fields[0];
   bool withArguments = UpperAt(first, 1) == u'A';
   char16_t kind = UpperAt(first, withArguments ? 2 : 1);
+  if (!StaysBelow(fields[1])) return RefusePath(line, OutsideShortcutFolder);
   auto item = std::make_unique<CSetupFileItem>(&_activeLogs);
   item->_sourceName = fields[1];
   item->_extraText = withArguments ? fields[2] : WString();

@@ -12,6 +12,19 @@ void ReadSetupCommandLine(const std::vector<WString> &arguments, CSetupObject &s
   else setup._dataModulePath = arguments[0];
 }
 
+int ExitCodeForResult(int resultCode)
+{
+  switch (resultCode)
+  {
+  case CSetupObject::ResultOk:
+  case CSetupObject::ResultDirectXError: return SetupExitCode::Success;
+  case CSetupObject::ResultRestart: return SetupExitCode::RestartNeeded;
+  case CSetupObject::ResultCancelled: return SetupExitCode::Cancelled;
+  case CSetupObject::ResultAlreadyRunning: return SetupExitCode::AlreadyRunning;
+  default: return SetupExitCode::Failed;
+  }
+}
+
 const char *LanguageNameFor(uint16_t language)
 {
   switch (language & 0x3FF)

@@ -19,10 +19,31 @@ public:
   /// The window that owns the wizard; null when there is none.
   WindowHandle MainWindow() const { return _mainWindow; }
   void SetMainWindow(WindowHandle window) { _mainWindow = window; }
+  /// The wizard while it shows (null before and after it).
+  void SetWizardWindow(WindowHandle window) { _wizardWindow = window; }
+  /// The owner of message boxes and dialogs: the wizard while it shows, else the main
+  /// window, so that they show over it and it waits for them.
+  WindowHandle DialogOwner() const { return _wizardWindow ? _wizardWindow : _mainWindow; }
 
 private:
   WindowHandle _mainWindow = nullptr;
+  WindowHandle _wizardWindow = nullptr;
 };
+
+/// The exit codes of setup.exe, one per outcome, so that a scripted or silent install
+/// tells them apart. They are the Windows Installer's codes for the same outcomes.
+namespace SetupExitCode
+{
+constexpr int Success = 0;
+constexpr int Cancelled = 1602;      ///< the user cancelled; everything was rolled back
+constexpr int Failed = 1603;         ///< an error ended the run; everything was rolled back
+constexpr int AlreadyRunning = 1618; ///< another installer of the product runs
+constexpr int RestartNeeded = 3010;  ///< installed; Windows must restart to finish
+} // namespace SetupExitCode
+
+/// The exit code for the result code a run ended with (a DirectX error, reported at the
+/// end, counts as success).
+int ExitCodeForResult(int resultCode);
 
 /// One argument: "-debug" (any case) sets the debug flag, anything else names the data
 /// module. No argument or two and more change nothing.

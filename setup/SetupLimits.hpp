@@ -2,6 +2,7 @@
 // Limits of the installer's readers and text expansion, each tested past its edge.
 
 #include <cstddef>
+#include <cstdint>
 
 /// "$" names replaced in one expansion of a text. A table text that names itself
 /// (directly or through others) would grow without end; past the limit the rest of the
@@ -49,6 +50,10 @@ constexpr int DeleteAttemptPauseMs = 100;
 /// Milliseconds the program's own step loop waits at most for the copy worker or the
 /// program runner to end before it steps again (without the wizard's timer).
 constexpr int WorkerWaitMs = 100;
+
+/// Characters the folder page takes for the install folder; a longer one is refused
+/// with a message that gives the limit.
+constexpr int MaxInstallFolderLength = 260;
 
 /// Bytes of the wizard's free-space line.
 constexpr size_t MaxSpaceTextBytes = 1023;

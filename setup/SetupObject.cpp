@@ -2,6 +2,7 @@
 
 #include "El/QStream/FileServer.hpp"
 #include "setup/Localize.hpp"
+#include "setup/SetupApp.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupPaths.hpp"
 
@@ -17,7 +18,8 @@ CSetupObject::~CSetupObject()
 
 int CSetupObject::ShowMessage(const WString &text, uint32_t type)
 {
-  return GInstallerServices->ShowMessageBox(ReplaceAll(text, u"%0", GProductName), GAppTitle, type);
+  WindowHandle owner = _application ? _application->DialogOwner() : nullptr;
+  return GInstallerServices->ShowMessageBox(owner, ReplaceAll(text, u"%0", GProductName), GAppTitle, type);
 }
 
 int CSetupObject::ShowMessage(const char *utf8Text, uint32_t type)

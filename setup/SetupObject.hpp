@@ -54,6 +54,8 @@ public:
     ResultInternalError = 1,
     ResultCancelled = 2,
     ResultError = 3,
+    /// Another installer of the product runs: this one ends at once, touching nothing.
+    ResultAlreadyRunning = 4,
   };
   static constexpr int MaxResultActions = 10;
 
@@ -63,7 +65,8 @@ public:
   CSetupObject(const CSetupObject &) = delete;
   CSetupObject &operator=(const CSetupObject &) = delete;
   /// A message box: the text ("%0" replaced by the product name), the application title
-  /// as caption, no owner; returns the button pressed.
+  /// as caption, over the application's dialog owner (the wizard while it shows); returns
+  /// the button pressed.
   int ShowMessage(const char *utf8Text, uint32_t type);
   int ShowMessage(const WString &text, uint32_t type);
   /// "SETUP_STR_ERR_FILE_NOT_FOUND" / "SETUP_STR_ERR_FILE_READ" with the path, icon
@@ -86,8 +89,10 @@ public:
   /// Loads the script of the current folder: the language suffix, then LoadSetupFrom.
   bool LoadSetup();
   /// Loads "setup.dat" (a resource first) and "setup.crc" of a source folder (a trailing
-  /// backslash is added) and probes the DirectX setup library. False means the run must
-  /// end, with the result code set (1 the script unreadable, 3 not accepted).
+  /// backslash is added) and probes the DirectX setup library. Before anything is
+  /// unpacked, the script's product key is locked for this installer. False means the
+  /// run must end, with the result code set (1 the script unreadable, 3 not accepted, 4
+  /// another installer of the product runs).
   bool LoadSetupFrom(const WString &sourceFolder);
   /// Reads the script's lines and their fields.
   bool ReadSetupScript();
@@ -98,6 +103,9 @@ public:
   /// Interprets every line, reads the CRC list, assigns CRCs and picture thresholds;
   /// true when the total size is not 0.
   bool ParseSetupScript();
+  /// The product key the script's "R" lines give (the last one), the default without;
+  /// read from the fields before the lines are interpreted.
+  WString ScriptProductKey() const;
 
   // --- InstallActions.cpp: install actions and the program runner ---
   void InstallDirectX();
@@ -236,8 +244,8 @@ private:
   /// U: uninstall logs and what they remove; false when a path leaves the install
   /// folder.
   bool ParseUninstallLine(const WStringList &fields);
-  /// In debug mode, a box naming a line that leaves the install folder; false.
-  bool RefusePath(size_t line);
+  /// In debug mode, a box naming a line that leaves its folder ("names " + outside); false.
+  bool RefusePath(size_t line, const char16_t *outside);
 
   // --- SetupScript.cpp ---
   void ReadCrcList();
@@ -261,6 +269,14 @@ private:
                       const WString &destination, int volume, bool checkCrc, uint32_t expectedCrc);
   /// The carrier of the volume index: the data module, else the installer itself.
   WString CarrierPath() const;
+  /// Reads the carrier's volume index once; when it names no volume while the file list
+  /// places files in volumes, looks for "setup01.bin" beside the script, then beside the
+  /// carrier (_volumesMissing when neither has it). Under the copy lock.
+  void LoadVolumes();
+  /// Where the file of a volume (0 a resource) really is, for the progress page and the
+  /// error texts: the module of the resource, the volume file or the carrier with the
+  /// volume's file name, then "\" and the entry's name. After LoadVolumes.
+  WString VolumeEntryPlace(int volume, const WString &sourceName);
 
 public:
   /// Where the steps reach the windows and the install actions (not owned).
@@ -310,6 +326,8 @@ public:
   int _forceInstall = 0; ///< 0 no, 1 yes, 2 silent
   bool _showResult = true;
   VolumeTable _volumeTable;
+  /// The file list names volumes that neither the carrier nor a "setup01.bin" holds.
+  bool _volumesMissing = false;
   WString _dataModulePath; ///< empty: the installer itself
   bool _debug = false;
   bool _fixedDestination = false;
@@ -327,6 +345,8 @@ public:
   bool _runnerBusy = false;
   int64_t _bytesCopied = 0;
   WString _destinationPath;
+  /// The plain file copied, or where a file of a volume or resource really is
+  /// (VolumeEntryPlace): the progress page shows it, read errors name it.
   WString _sourcePath;
   uint32_t _expectedCrc = 0;
   bool _checkCrc = false;

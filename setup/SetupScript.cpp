@@ -102,6 +102,13 @@ bool CSetupObject::LoadSetupFrom(const WString &sourceFolder)
   _dataFolder = _sourceFolder;
   _scriptPath = _sourceFolder + u"setup.dat";
   if (!ReadSetupScript()) return false;
+  // Two installers of one product would copy into one folder and write one uninstall
+  // log; the second one ends before it unpacks anything into the shared temporary folder.
+  if (!GInstallerServices->LockProduct(ScriptProductKey()))
+  {
+    _resultCode = ResultAlreadyRunning;
+    return false;
+  }
   if (!ParseSetupScript())
   {
     _resultCode = ResultError;

@@ -160,6 +160,9 @@ bool RunResultAction(CSetupObject &setup, ISetupSteps &steps, const WString &lin
 int ResultStep(CSetupObject &setup, ISetupSteps &steps)
 {
   int result = setup._resultCode;
+  // Another installer of the product runs: this run made nothing to report or undo, and
+  // the temporary installer folder is the other one's.
+  if (result == CSetupObject::ResultAlreadyRunning) return StepEnd;
   if (result == CSetupObject::ResultDirectXError)
   {
     ShowKey(setup, u"SETUP_STR_RESULT_DIRECTX_ERROR", IconWarning);

@@ -3,6 +3,8 @@
 #include "El/QStream/FileBuffer.hpp"
 #include "support/base/AppFrame.hpp"
 
+#include <cstdio>
+
 namespace
 {
 
@@ -25,6 +27,13 @@ bool ReadAt(QIStream &in, int64_t position, std::string &bytes, size_t count)
 }
 
 } // namespace
+
+std::string VolumeFileName(int volume)
+{
+  char name[32];
+  std::snprintf(name, sizeof name, "setup%02d.bin", volume);
+  return name;
+}
 
 std::vector<VolumeRange> VolumeTable::ParseIndex(const std::string &index, uint64_t length, uint64_t carrierSize)
 {

@@ -21,6 +21,9 @@ struct VolumeRange
   bool operator==(const VolumeRange &) const = default;
 };
 
+/// The name of volume v as a file of its own: "setup%02d.bin" ("setup01.bin" for 1).
+std::string VolumeFileName(int volume);
+
 class VolumeTable
 {
 public:

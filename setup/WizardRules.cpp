@@ -2,6 +2,7 @@
 
 #include "setup/Localize.hpp"
 #include "setup/SetupLimits.hpp"
+#include "setup/SetupPaths.hpp"
 #include "support/base/NumberText.hpp"
 
 #include <cstring>
@@ -81,4 +82,29 @@ WString SpaceRoot(const WString &folderText)
 {
   size_t slash = folderText.find(u'\\');
   return slash == WString::npos ? folderText : folderText.substr(0, slash + 1);
+}
+
+FolderProblem CheckInstallFolder(const WString &folder, WString &root)
+{
+  if (folder.empty()) return FolderProblem::Empty;
+  if (folder.size() > size_t(MaxInstallFolderLength)) return FolderProblem::TooLong;
+  auto separator = [&](size_t i) { return i < folder.size() && (folder[i] == u'\\' || folder[i] == u'/'); };
+  char16_t drive = char16_t(folder[0] | 0x20);
+  if (drive >= u'a' && drive <= u'z' && folder.size() >= 3 && folder[1] == u':' && separator(2))
+  {
+    root = folder.substr(0, 3);
+    return FolderProblem::None;
+  }
+  // "\\server\share": the share is the root, a folder below it is not needed.
+  if (separator(0) && separator(1))
+  {
+    size_t server = folder.find_first_of(u"\\/", 2);
+    if (server != WString::npos && server > 2 && server + 1 < folder.size() && !separator(server + 1))
+    {
+      size_t share = folder.find_first_of(u"\\/", server + 1);
+      root = AddTrailingSlash(folder.substr(0, share));
+      return FolderProblem::None;
+    }
+  }
+  return FolderProblem::NotFullPath;
 }

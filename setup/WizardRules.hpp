@@ -36,3 +36,16 @@ std::string FormatSpaceText(const std::string &format, double availableGiB, doub
 /// The root the free space is asked for: the folder text up to and including its first
 /// backslash, the whole text when it has none.
 WString SpaceRoot(const WString &folderText);
+
+/// What the folder page makes of a folder text before it asks the drive for room.
+enum class FolderProblem
+{
+  None,
+  Empty,
+  TooLong,     ///< more than MaxInstallFolderLength characters
+  NotFullPath, ///< no drive letter with its colon and separator, nor "\\server\share"
+};
+
+/// Checks a folder text; without a problem, root is where the free space is asked: the
+/// drive's root ("C:\\") or the network share with a backslash ("\\\\server\\share\\").
+FolderProblem CheckInstallFolder(const WString &folder, WString &root);

@@ -39,7 +39,9 @@ void FilePreprocessor::WriteLine(int line, const RString &path)
 
 QIStream *FilePreprocessor::OpenInclude(const char *name)
 {
-  RString path = ResolveName(name);
+  // The top file is the caller's path as the system reads it: "/home/x.csv" on POSIX is
+  // absolute, not a name below the working folder.
+  RString path = _stack.Size() == 0 && name && name[0] ? RString(name) : ResolveName(name);
   if (!FileExist(path))
   {
     ErrorMessage("Include file %s not found.", path.Data());

@@ -3,7 +3,9 @@
 // files built on it.
 //
 // FilePreprocessor opens the top file and every #include through the file access of the
-// stream library. An include name is resolved against the folder of the including file:
+// stream library. The top file is opened by the path the caller gives, as the system
+// reads it (absolute, or relative to the working folder). An include name is resolved
+// against the folder of the including file:
 // a name beginning with two backslashes is used as it is, one beginning with a single
 // "\" or "/" loses that character (it names a path below the working folder), any other
 // is appended to the includer's folder (up to its last "\", else its last "/"). A stack
@@ -50,7 +52,8 @@ public:
   QIStream *OpenInclude(const char *name) override;
   void CloseInclude(QIStream *stream) override;
 
-  /// The path an include name stands for, inside the file on top of the stack.
+  /// The path an include name stands for, inside the file on top of the stack (with an
+  /// empty stack, against the working folder).
   RString ResolveName(const char *name) const;
   /// The file being read now, or after a failed run the file the failure occurred in
   /// (null when none).

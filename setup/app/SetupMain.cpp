@@ -1,4 +1,5 @@
-// The installer: its application object runs the whole installation.
+// The installer: its application object runs the whole installation; the exit code
+// tells the outcome.
 
 #include "setup/ui/QelSetupApp.hpp"
 
@@ -8,5 +9,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
   CQelSetupApp application;
   application.InitInstance();
-  return 0;
+  return application.ExitCode();
 }

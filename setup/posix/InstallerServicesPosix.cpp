@@ -1,6 +1,6 @@
 // The installer's services where there is no Windows: no modules and no resources, the
 // temporary folder from TMPDIR (else /tmp), message boxes written to standard error and
-// answered with their first button, and no windows.
+// answered with their first button, no windows, and no other installer to meet.
 
 #include "setup/InstallerServices.hpp"
 
@@ -31,11 +31,12 @@ public:
     path = AnsiToWide(text);
     return true;
   }
-  int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) override
+  int ShowMessageBox(WindowHandle, const WString &text, const WString &caption, uint32_t type) override
   {
     fprintf(stderr, "[%s] %s\n", WideToUtf8(caption).c_str(), WideToUtf8(text).c_str());
     return (type & 0xF) == MessageBoxFlags::YesNo ? MessageBoxFlags::ResultYes : MessageBoxFlags::ResultOk;
   }
+  bool LockProduct(const WString &) override { return true; }
   void DeleteLeafKey(uint32_t, const WString &) override {}
   void RemoveGame(const std::string &, const uint8_t (&)[16]) override {}
   std::vector<WString> DriveRoots() override { return {}; }

@@ -1,5 +1,7 @@
 #include "setup/ui/Dialog.hpp"
 
+#include <algorithm>
+
 INT_PTR CDialog::DoModal(HWND parent)
 {
   DialogTemplate layout = BuildTemplate();
@@ -8,6 +10,28 @@ INT_PTR CDialog::DoModal(HWND parent)
   return code;
 }
 
+namespace
+{
+
+/// Centres a dialog over its owner, or on the screen's work area when it has none, and
+/// keeps it inside the work area.
+void CenterOverOwner(HWND window)
+{
+  RECT area, dialog;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  RECT over = area;
+  HWND owner = GetWindow(window, GW_OWNER);
+  if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &over);
+  GetWindowRect(window, &dialog);
+  int width = dialog.right - dialog.left, height = dialog.bottom - dialog.top;
+  int x = (over.left + over.right - width) / 2, y = (over.top + over.bottom - height) / 2;
+  x = std::max(int(area.left), std::min(x, int(area.right) - width));
+  y = std::max(int(area.top), std::min(y, int(area.bottom) - height));
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
 INT_PTR CALLBACK CDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_INITDIALOG)
@@ -15,7 +39,14 @@ INT_PTR CALLBACK CDialog::Procedure(HWND window, UINT message, WPARAM wParam, LP
     auto *dialog = reinterpret_cast<CDialog *>(lParam);
     SetWindowLongPtrW(window, DWLP_USER, LONG_PTR(dialog));
     dialog->_window = window;
-    return dialog->OnInitDialog();
+    // A dialog that does not place itself shows over the window it belongs to, not at
+    // the corner of the screen.
+    RECT before, after;
+    GetWindowRect(window, &before);
+    BOOL focus = dialog->OnInitDialog();
+    GetWindowRect(window, &after);
+    if (before.left == after.left && before.top == after.top) CenterOverOwner(window);
+    return focus;
   }
   auto *dialog = reinterpret_cast<CDialog *>(GetWindowLongPtrW(window, DWLP_USER));
   if (!dialog) return FALSE;

@@ -1,6 +1,8 @@
 #pragma once
 // A modal dialog from an in-memory template: the template is built by the subclass, the
 // window procedure hands the messages the installer's dialogs use to virtual handlers.
+// A dialog that does not move itself while it initialises is centred over its owner
+// (on the screen without one).
 
 #include "support/ui/win32/DialogTemplateWin32.hpp"
 
@@ -14,7 +16,8 @@ public:
   CDialog(const CDialog &) = delete;
   CDialog &operator=(const CDialog &) = delete;
 
-  /// Runs the dialog modally; the code given to EndDialog (-1 when it cannot be shown).
+  /// Runs the dialog modally over its owner (null: none), which it disables meanwhile;
+  /// the code given to EndDialog (-1 when it cannot be shown).
   INT_PTR DoModal(HWND parent);
   HWND Window() const { return _window; }
   HWND Item(int id) const { return GetDlgItem(_window, id); }

@@ -16,6 +16,8 @@ public:
   bool InitInstance();
 
   CSetupObject &Setup() { return _setup; }
+  /// The program's exit code once the run is over: one per outcome (SetupExitCode).
+  int ExitCode() const { return ExitCodeForResult(_setup._resultCode); }
 
 private:
   CSetupObject _setup;

@@ -1,5 +1,6 @@
 #include "setup/ui/SetupHost.hpp"
 
+#include "setup/SetupApp.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/ui/InsertDiscDialog.hpp"
 #include "setup/ui/ResultDialog.hpp"
@@ -33,10 +34,15 @@ bool CWin32SetupSteps::RunWizard() { return ::RunWizard(_setup); }
 
 bool CWin32SetupSteps::AskForDisc(const CCdRom &disc, WString &driveRoot)
 {
-  return CInsertCdRomDlg(_setup, disc, driveRoot).DoModal(nullptr) == IDOK;
+  return CInsertCdRomDlg(_setup, disc, driveRoot).DoModal(HWND(Owner())) == IDOK;
 }
 
-void CWin32SetupSteps::ShowResultDialog() { CResultOK(_setup).DoModal(nullptr); }
+void CWin32SetupSteps::ShowResultDialog() { CResultOK(_setup).DoModal(HWND(Owner())); }
+
+WindowHandle CWin32SetupSteps::Owner() const
+{
+  return _setup._application ? _setup._application->DialogOwner() : nullptr;
+}
 void CWin32SetupSteps::InstallDirectX() { _setup.InstallDirectX(); }
 void CWin32SetupSteps::InstallOpenAL() { _setup.InstallOpenAL(); }
 void CWin32SetupSteps::AddFirewallExceptions() { _setup.AddFirewallExceptions(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The steps' windows, install actions and programs on Windows.
 
+#include "setup/InstallerServices.hpp"
 #include "setup/SetupSteps.hpp"
 
 class CSetupObject;
@@ -36,5 +37,8 @@ public:
   int HookStep(int code) override;
 
 private:
+  /// The owner of the step's dialogs (the wizard while it shows).
+  WindowHandle Owner() const;
+
   CSetupObject &_setup;
 };

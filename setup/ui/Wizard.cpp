@@ -17,6 +17,7 @@
 #include <shlobj.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -46,6 +47,15 @@ void ShowPicture(HWND page, int frameId, int pictureId, const WString &first, co
   HANDLE old = HANDLE(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(bitmap)));
   if (old && old != bitmap) DeleteObject(old);
   MoveWindow(picture, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+/// The system's text of an error code (neutral language).
+WString SystemMessage(DWORD error)
+{
+  wchar_t message[512] = L"";
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                 MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), message, 512, nullptr);
+  return reinterpret_cast<const char16_t *>(message);
 }
 
 class CSetupWizardDlg;
@@ -125,8 +135,12 @@ LRESULT CALLBACK SheetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 int CALLBACK SheetCallback(HWND window, UINT message, LPARAM)
 {
   if (message == PSCB_INITIALIZED && TheSheet)
+  {
     TheSheet->_sheetProcedure =
         WNDPROC(SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(SheetProcedure)));
+    // Boxes and dialogs of the steps show over the wizard, which waits for them.
+    if (TheSheet->_setup._application) TheSheet->_setup._application->SetWizardWindow(window);
+  }
   return 0;
 }
 
@@ -329,13 +343,7 @@ protected:
       float required = float((double(_setup->_totalSize) * 1.1 + 10485760.0) / 1073741824.0);
       text = Utf8ToWide(FormatSpaceText(LookupString("SETUP_WIZARD_DIR_SPACE_AVAILABLE").Data(), free, required));
     }
-    else
-    {
-      wchar_t message[512] = L"";
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
-                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), message, 512, nullptr);
-      text = reinterpret_cast<const char16_t *>(message);
-    }
+    else text = SystemMessage(GetLastError());
     SetDlgItemTextW(_window, Space, W(text));
   }
   void OnCommand(int id, int code) override
@@ -379,20 +387,32 @@ protected:
   bool OnWizardNext() override
   {
     _folder = ItemText(_window, FolderText);
-    if (_folder.empty() || _folder.size() > size_t(MaxFolderText))
+    WString root;
+    switch (CheckInstallFolder(_folder, root))
     {
-      _setup->ShowMessage(LocalizeText(u"SETUP_STR_PLEASE_SELECT_DIRECTORY"), MB_ICONEXCLAMATION);
-      return false;
+    case FolderProblem::Empty: return Refuse(LocalizeText(u"SETUP_STR_PLEASE_SELECT_DIRECTORY"));
+    case FolderProblem::TooLong:
+      return Refuse(FormatErrorText(LocalizeText(u"SETUP_STR_DIRECTORY_TOO_LONG"), Widen(std::to_string(MaxFolderText).c_str())));
+    case FolderProblem::NotFullPath: return Refuse(LocalizeText(u"SETUP_STR_DIRECTORY_NOT_FULL_PATH"));
+    case FolderProblem::None: break;
     }
     _setup->_installFolder = AddTrailingSlash(_folder);
     int64_t required = RequiredSpace(_setup->_totalSize);
     DWORD sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
-    WString root = _setup->_installFolder.substr(0, 3);
-    // A drive that cannot be asked has no room to offer.
-    if (GetDiskFreeSpaceW(W(root), &sectors, &bytes, &freeClusters, &clusters) &&
-        int64_t(uint64_t(freeClusters) * sectors * bytes) >= required)
-      return true;
-    _setup->ShowMessage(LocalizeText(u"SETUP_STR_NOT_ENOUGH_SPACE"), MB_ICONEXCLAMATION);
+    if (GetDiskFreeSpaceW(W(root), &sectors, &bytes, &freeClusters, &clusters))
+    {
+      if (int64_t(uint64_t(freeClusters) * sectors * bytes) >= required) return true;
+      return Refuse(LocalizeText(u"SETUP_STR_NOT_ENOUGH_SPACE"));
+    }
+    // A drive that cannot be asked: say why, not that it is full.
+    DWORD error = GetLastError();
+    if (root.size() == 3 && GetDriveTypeW(W(root)) == DRIVE_NO_ROOT_DIR)
+      return Refuse(FormatErrorText(LocalizeText(u"SETUP_STR_DRIVE_NOT_FOUND"), root.substr(0, 2)));
+    return Refuse(SystemMessage(error));
+  }
+  bool Refuse(const WString &message)
+  {
+    _setup->ShowMessage(message, MB_ICONEXCLAMATION);
     return false;
   }
 };
@@ -575,6 +595,7 @@ bool CSetupWizardDlg::Run()
   TheSheet = this;
   PropertySheetW(&header);
   TheSheet = nullptr;
+  if (_setup._application) _setup._application->SetWizardWindow(nullptr);
   return _finished;
 }
 

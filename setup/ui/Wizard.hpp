@@ -3,6 +3,8 @@
 // Which pages show is decided by the setup script; the last page, the setup page, runs
 // the installation by stepping the setup object on a 100 ms timer.
 
+#include "setup/SetupLimits.hpp"
+
 class CSetupObject;
 
 /// Shows the wizard modally; true when it ended finished (false: cancelled or closed).
@@ -19,5 +21,5 @@ constexpr int DirectXVersion = 1003, DirectXInstall = 1004;
 constexpr int PictureFrame = 1018, Picture = 1014, Progress = 1008, CopyFrom = 1009, CopyTo = 1010;
 constexpr int SetupTimer = 100, SetupTimerMs = 100;
 /// Characters the folder text may hold.
-constexpr int MaxFolderText = 260;
+constexpr int MaxFolderText = MaxInstallFolderLength;
 } // namespace WizardId

@@ -2,6 +2,7 @@
 
 #include "setup/InstallerServices.hpp"
 
+#include "support/base/AppFrame.hpp"
 #include "support/base/EarlyInit.hpp"
 
 #include "support/platform/Files.hpp"
@@ -23,6 +24,59 @@ namespace
 {
 
 LPCWSTR W(const WString &text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
+
+/// The name of a kernel object of a product: such names may not hold a backslash, and
+/// registry keys ignore case.
+WString ProductObjectName(const WString &productKey, const char16_t *what)
+{
+  WString name = u"VexaSetup:";
+  for (char16_t c : productKey) name += c == u'\\' ? u'/' : c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+  return name + what;
+}
+
+struct FrontWindowSearch
+{
+  DWORD process;
+  HWND found;
+};
+
+/// The first visible, enabled top-level window of a process in z-order: a box or dialog
+/// over the wizard before the wizard it disables.
+BOOL CALLBACK FindFrontWindow(HWND window, LPARAM param)
+{
+  auto &search = *reinterpret_cast<FrontWindowSearch *>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search.process || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+/// The process that published itself under the name (0 when none did).
+DWORD PublishedProcess(const WString &ownerName)
+{
+  DWORD process = 0;
+  if (HANDLE owner = OpenFileMappingW(FILE_MAP_READ, FALSE, W(ownerName)))
+  {
+    if (const void *view = MapViewOfFile(owner, FILE_MAP_READ, 0, 0, sizeof process))
+    {
+      std::memcpy(&process, view, sizeof process);
+      UnmapViewOfFile(view);
+    }
+    CloseHandle(owner);
+  }
+  return process;
+}
+
+/// Brings the front window of a process to the front (nothing when it shows none).
+void BringToFront(DWORD process)
+{
+  FrontWindowSearch search = {process, nullptr};
+  if (process) EnumWindows(FindFrontWindow, LPARAM(&search));
+  if (!search.found) return;
+  if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
+  SetForegroundWindow(search.found);
+}
 
 class Win32InstallerServices : public IInstallerServices
 {
@@ -57,9 +111,43 @@ public:
     path = buffer;
     return true;
   }
-  int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) override
+  int ShowMessageBox(WindowHandle owner, const WString &text, const WString &caption, uint32_t type) override
   {
-    return MessageBoxW(nullptr, W(text), W(caption), type);
+    return MessageBoxW(static_cast<HWND>(owner), W(text), W(caption), type);
+  }
+  bool LockProduct(const WString &productKey) override
+  {
+    // The mutex only has to exist while this installer runs: the system removes it with
+    // the last handle, at the end of the process whatever ends it.
+    WString lockName = ProductObjectName(productKey, u":lock");
+    HANDLE lock = CreateMutexW(nullptr, FALSE, W(lockName));
+    bool taken = GetLastError() == ERROR_ALREADY_EXISTS;
+    if (!lock)
+    {
+      // Without the lock the installer still works: the fault is only reported.
+      ErrorMessage("Cannot make the installer's lock %s: error %lu", WideToUtf8(lockName).c_str(), GetLastError());
+      return true;
+    }
+    WString ownerName = ProductObjectName(productKey, u":owner");
+    if (taken)
+    {
+      CloseHandle(lock);
+      DWORD holder = PublishedProcess(ownerName);
+      if (holder == GetCurrentProcessId()) return true; // asked again by the same run
+      BringToFront(holder);
+      return false;
+    }
+    _productLock = lock;
+    // The process id tells a second installer whose window to bring to the front.
+    _productOwner = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), W(ownerName));
+    if (_productOwner)
+      if (void *view = MapViewOfFile(_productOwner, FILE_MAP_WRITE, 0, 0, sizeof(DWORD)))
+      {
+        DWORD process = GetCurrentProcessId();
+        std::memcpy(view, &process, sizeof process);
+        UnmapViewOfFile(view);
+      }
+    return true;
   }
   void DeleteLeafKey(uint32_t root, const WString &path) override
   {
@@ -292,6 +380,10 @@ public:
   }
   WindowHandle FirstChild(WindowHandle window) override { return GetWindow(static_cast<HWND>(window), GW_CHILD); }
   WindowHandle NextSibling(WindowHandle window) override { return GetWindow(static_cast<HWND>(window), GW_HWNDNEXT); }
+
+private:
+  HANDLE _productLock = nullptr;  ///< kept open for the rest of the run
+  HANDLE _productOwner = nullptr; ///< this installer's process id, for a second one
 };
 
 constinit NeverDestroyed<Win32InstallerServices> ThePlatformServices;

@@ -412,6 +412,26 @@ int WindowDriver::MessageIcon(HWND box)
   return nearest;
 }
 
+std::vector<uint32_t> WindowDriver::ScreenPixels(HWND window)
+{
+  RECT r;
+  if (!GetWindowRect(window, &r) || r.right <= r.left || r.bottom <= r.top) return {};
+  int width = r.right - r.left, height = r.bottom - r.top;
+  Picture shown(width, height);
+  HDC screen = GetDC(nullptr);
+  BitBlt(shown.Dc(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  return shown.Pixels();
+}
+
+bool WindowDriver::WaitPainted(HWND window, int timeoutMs)
+{
+  return WaitUntil(timeoutMs, [&] {
+    std::vector<uint32_t> seen = ScreenPixels(window);
+    return std::any_of(seen.begin(), seen.end(), [&](uint32_t p) { return (p & 0xFFFFFF) != (seen[0] & 0xFFFFFF); });
+  });
+}
+
 bool WindowDriver::SaveScreenshot(HWND window, const std::string &file)
 {
   // Let the window paint itself first (it paints when its thread's queue runs dry).

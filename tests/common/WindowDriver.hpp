@@ -33,6 +33,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -111,6 +112,12 @@ public:
   /// Replaces the text of an item as typing would (the dialog sees the change); false
   /// when the item is missing or disabled.
   bool Type(HWND window, int id, const std::string &text);
+  /// What the screen shows of the window (32-bit pixels, row by row), read as it is:
+  /// nothing asks the window to paint first. Empty when it has no size.
+  std::vector<uint32_t> ScreenPixels(HWND window);
+  /// Whether the window shows more than one colour on the screen within the time-out,
+  /// painting by itself (as a user would see it).
+  bool WaitPainted(HWND window, int timeoutMs = 3000);
   /// Writes what the window shows to a 24-bit BMP file; false on failure.
   bool SaveScreenshot(HWND window, const std::string &file);
 

@@ -20,6 +20,7 @@ public:
     WString text;
     WString caption;
     uint32_t type;
+    WindowHandle owner;
   };
   struct Window
   {
@@ -64,6 +65,8 @@ public:
   std::vector<std::string> firewall;
   bool firewallAllows = true;
   std::map<int, Window> windows; ///< handle number -> window (0 is no window)
+  std::vector<WString> lockedProducts; ///< product keys LockProduct was asked for
+  bool productFree = true;             ///< no other installer holds the product
 
   FakeInstallerServices() : _previous(GInstallerServices) { GInstallerServices = this; }
   ~FakeInstallerServices() override { GInstallerServices = _previous; }
@@ -99,10 +102,15 @@ public:
     path = temp;
     return tempAvailable;
   }
-  int ShowMessageBox(const WString &text, const WString &caption, uint32_t type) override
+  int ShowMessageBox(WindowHandle owner, const WString &text, const WString &caption, uint32_t type) override
   {
-    boxes.push_back({text, caption, type});
+    boxes.push_back({text, caption, type, owner});
     return answer;
+  }
+  bool LockProduct(const WString &productKey) override
+  {
+    lockedProducts.push_back(productKey);
+    return productFree;
   }
   void DeleteLeafKey(uint32_t root, const WString &path) override
   {

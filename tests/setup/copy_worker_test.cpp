@@ -13,6 +13,7 @@
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupLimits.hpp"
 #include "setup/SetupObject.hpp"
+#include "support/platform/Files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -251,12 +252,13 @@ TEST_F(CopyWorkerTest, EntriesOfVolumesInTheCarrier)
   for (const MessageCapture::Line &line : messages.lines) reads += line.text.rfind("setup01.bin start=", 0) == 0;
   EXPECT_EQ(reads, 1);
 
-  // A missing entry is a read error; with a CRC listed the CRC text replaces it.
-  std::string source = Narrow(setup._sourceFolder);
-  EXPECT_EQ(Copy("absent.txt", "absent.txt", 2).error, "Cannot read " + source + "absent.txt");
-  EXPECT_EQ(Copy("absent.txt", "absent.txt", 2, 0x1234u).error,
-            "CRC error in " + Narrow(setup._installFolder) + "\\absent.txt");
+  // A missing entry is a read error naming the volume in the carrier, CRC listed or
+  // not: the check of what was written does not replace the truer text.
+  std::string place = dir.Path("carrier.dat") + "\\setup02.bin\\absent.txt";
+  EXPECT_EQ(Copy("absent.txt", "absent.txt", 2).error, "Cannot read " + place);
+  EXPECT_EQ(Copy("absent.txt", "absent.txt", 2, 0x1234u).error, "Cannot read " + place);
   EXPECT_FALSE(dir.Exists("install\\absent.txt"));
+  EXPECT_EQ(Narrow(setup._sourcePath), place);
   // A wrong CRC of a volume entry fails at once, without further attempts.
   EXPECT_EQ(Copy("one.txt", "one.txt", 1, 7u).error, "CRC error in " + Narrow(setup._installFolder) + "\\one.txt");
   EXPECT_EQ(Attempts(), 0);
@@ -277,7 +279,7 @@ TEST_F(CopyWorkerTest, VolumeFilesAndADamagedVolume)
   // The volume cut inside the first entry: that entry is a read error; the old file stays.
   dir.Write("source\\setup01.bin", bytes.substr(0, bytes.size() - 2000));
   dir.Write("install\\a.pbo", "old");
-  EXPECT_EQ(Copy("a.pbo", "a.pbo", 1).error, "Cannot read " + Narrow(setup._sourceFolder) + "a.pbo");
+  EXPECT_EQ(Copy("a.pbo", "a.pbo", 1).error, "Cannot read " + Narrow(setup._sourceFolder) + "setup01.bin\\a.pbo");
   EXPECT_EQ(dir.Read("install\\a.pbo"), "old");
 }
 
@@ -293,7 +295,52 @@ TEST_F(CopyWorkerTest, ResourcesOfTheInstaller)
   services.ownResources[u"README.TXT"] = "from a resource";
   EXPECT_EQ(Copy("readme.txt", "readme.txt", 0, Crc("from a resource")).error, "");
   EXPECT_EQ(dir.Read("install\\readme.txt"), "from a resource");
-  EXPECT_EQ(Copy("nothing.txt", "nothing.txt", 0).error, "Cannot read " + Narrow(setup._sourceFolder) + "nothing.txt");
+  char program[1024];
+  uint32_t n = Platform::ModuleFileName(nullptr, program, sizeof program);
+  EXPECT_EQ(Copy("nothing.txt", "nothing.txt", 0).error, "Cannot read " + std::string(program, n) + "\\nothing.txt");
+}
+
+/// A folder in which nothing can be created, root or not: the kernel's sysfs.
+WString ReadOnlyFolder()
+{
+#ifdef _WIN32
+  return u"Z:\\sys\\kernel";
+#else
+  setenv("VEXA_DRIVE_R", "/sys", 1);
+  return u"R:\\kernel";
+#endif
+}
+
+TEST_F(CopyWorkerTest, ADestinationThatCannotBeCreatedIsReportedAsSuch)
+{
+  // Whatever the source and whether a CRC is listed: the CRC of nothing written must not
+  // blame the data.
+  TestBank::Writer bank;
+  bank.Add("game.exe", "the game");
+  TestVolumes::Carrier carrier;
+  carrier.volumes = {bank.Build()};
+  dir.Write("carrier.dat", carrier.Build());
+  setup._dataModulePath = AnsiToWide(dir.Path("carrier.dat"));
+  services.modules[setup._dataModulePath][u"README.TXT"] = "from a resource";
+  dir.Write("source\\plain.txt", "plain");
+  setup._installFolder = ReadOnlyFolder();
+  std::string expected = "Cannot create " + Narrow(setup._installFolder) + "\\";
+  struct Case
+  {
+    const char *source;
+    int volume;
+  } const cases[] = {{"game.exe", 1}, {"readme.txt", 0}, {"plain.txt", -1}};
+  for (const Case &c : cases)
+    for (bool withCrc : {false, true})
+    {
+      SCOPED_TRACE(std::string(c.source) + (withCrc ? " with a CRC" : ""));
+      Outcome out = Copy(c.source, c.source, c.volume, withCrc ? std::optional<uint32_t>(0x1234u) : std::nullopt);
+      EXPECT_TRUE(out.started);
+      EXPECT_EQ(out.error, expected + c.source);
+    }
+#ifndef _WIN32
+  unsetenv("VEXA_DRIVE_R");
+#endif
 }
 
 } // namespace

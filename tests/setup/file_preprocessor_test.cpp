@@ -70,6 +70,17 @@ TEST_F(FilePreprocessorTest, IncludeNamesResolveAgainstTheIncluder)
   EXPECT_NE(messages.Joined().find("Assertion failed 'filename.GetLength() > 0'"), std::string::npos);
 }
 
+TEST_F(FilePreprocessorTest, TheTopFileByAnAbsolutePath)
+{
+  // Read from another working folder: the path is not taken below it.
+  Write("data/main.h", "main\n#include \"sub/b.h\"\n");
+  Write("data/sub/b.h", "b beside main\n");
+  std::filesystem::current_path(previous);
+  for (const std::string &path : {dir.SlashPath("data/main.h"), dir.Path("data\\main.h")})
+    EXPECT_EQ(Run(path.c_str(), false), "main\nb beside main\n\n") << path;
+  EXPECT_EQ(messages.Joined(), "");
+}
+
 TEST_F(FilePreprocessorTest, IncludeFoldersOfAnIncluderWithSlashes)
 {
   Write("data/main.h", "#include \"sub/b.h\"\n");

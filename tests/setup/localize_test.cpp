@@ -73,9 +73,29 @@ TEST_F(LocalizeTest, LocalizeText)
     {u"EMPTY", "EMPTY ... not localized!"},
     {u"czech", "Dobrý den"},
     {u"NOPE", "!!! MISSING STRING"},
+    // The table's text beats the built-in one; a built-in one stands in for a missing
+    // text (reported all the same).
+    {u"SETUP_STR_ERR_FILE_NOT_FOUND", "File %1 not found (%1)"},
+    {u"SETUP_STR_BIN_FILE_NOT_FOUND", "The data file setup01.bin was not found."},
   };
   for (const Case &c : cases) EXPECT_EQ(Narrow(LocalizeText(c.id)), c.text) << Narrow(c.id);
-  EXPECT_EQ(messages.Joined(), "String NOPE not found\n");
+  EXPECT_EQ(messages.Joined(), "String NOPE not found\nString SETUP_STR_BIN_FILE_NOT_FOUND not found\n");
+}
+
+TEST_F(LocalizeTest, WithoutATableTheMissingFileIsStillNamed)
+{
+  ClearStringtables();
+  CSetupObject setup;
+  setup.ReportFileNotFound(u"C:\\Demo\\setup.dat", true);
+  setup.ReportReadError(u"C:\\Demo\\setup.dat", false);
+  ASSERT_EQ(services.boxes.size(), 2u);
+  EXPECT_EQ(Narrow(services.boxes[0].text), "The file C:\\Demo\\setup.dat was not found.");
+  EXPECT_EQ(Narrow(services.boxes[1].text), "The file C:\\Demo\\setup.dat cannot be read.");
+  for (const char16_t *id : {u"SETUP_STR_APP_NAME", u"SETUP_STR_RESULT_INTERERR", u"SETUP_STR_RESULT_ERROR",
+                             u"SETUP_STR_DIRECTORY_TOO_LONG", u"SETUP_STR_DIRECTORY_NOT_FULL_PATH",
+                             u"SETUP_STR_DRIVE_NOT_FOUND"})
+    EXPECT_EQ(Narrow(LocalizeText(id)).find("MISSING"), std::string::npos) << Narrow(id);
+  EXPECT_EQ(Narrow(LocalizeText(u"SETUP_STR_NOT_ENOUGH_SPACE")), "!!! MISSING STRING");
 }
 
 TEST_F(LocalizeTest, ExpandPlaceholders)

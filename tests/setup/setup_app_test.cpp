@@ -101,7 +101,7 @@ TEST_F(ChooseLanguageTest, NoTableLeavesTheFallback)
 {
   CSetupObject setup;
   ChooseLanguage(setup);
-  EXPECT_EQ(WideToUtf8(LocalizeText(u"SETUP_STR_APP_NAME")), "!!! MISSING STRING");
+  EXPECT_EQ(WideToUtf8(LocalizeText(u"SETUP_STR_APP_NAME")), "Setup"); // the built-in text
 }
 
 } // namespace

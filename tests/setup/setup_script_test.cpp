@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace
@@ -113,6 +115,17 @@ TEST_F(SetupScriptTest, WhatEndsLoading)
       {"L:1\r\nU:S:sub\\..\\..", false, 3},
       {"L:1\r\nU:D:..\\uninst.exe:Key:Name", false, 3},
       {"L:1\r\nU:D:uninst.exe:Key:Name", true, 0},
+      // Shortcut names and the program group stay below the shortcut folders.
+      {"L:1\r\nS:..\\..\\..\\Startup\\evil:game.exe", false, 3},
+      {"L:1\r\nSD:..\\..\\evil:game.exe", false, 3},
+      {"L:1\r\nSAT:x/../../evil:-a:game.exe", false, 3},
+      {"L:1\r\nS:\\evil:game.exe", false, 3},
+      {"L:1\r\nG:..\\..\\..\\Group", false, 3},
+      {"L:1\r\nG:Games\\..\\..", false, 3},
+      {"L:1\r\nG:/Group", false, 3},
+      {"L:1\r\nS:Tools\\Editor:tool.exe\r\nSD:C\\x:game.exe", true, 0}, // folders below it
+      {"L:1\r\nG:Games\\Demo: The Game", true, 0}, // a colon cannot lead out
+      {"L:1\r\nG:", true, 0},
   };
   for (const Case &c : cases)
   {
@@ -123,6 +136,33 @@ TEST_F(SetupScriptTest, WhatEndsLoading)
     EXPECT_EQ(fresh._resultCode, c.result);
   }
   EXPECT_TRUE(services.boxes.empty()); // not in debug mode
+}
+
+TEST_F(SetupScriptTest, TheProductKeyIsLockedBeforeAnythingIsUnpacked)
+{
+  // The last "R" line names the product; without one the default key does.
+  const char *const script = "R:Software\\First\r\nP:setup.bmp:1\r\nR:Software\\$COLON_NAME\r\nL:1";
+  ASSERT_TRUE(Load(script));
+  EXPECT_EQ(services.lockedProducts, std::vector<WString>{u"Software\\Demo:Game"});
+
+  // Another installer of the product runs: loading ends before the data blocks are
+  // looked for (they go to the temporary folder the other one uses).
+  CSetupObject second;
+  services.lockedProducts.clear();
+  services.lookups.clear();
+  services.productFree = false;
+  EXPECT_FALSE(second.LoadSetupFrom(AnsiToWide(dir.Path(""))));
+  EXPECT_EQ(second._resultCode, CSetupObject::ResultAlreadyRunning);
+  EXPECT_EQ(services.lockedProducts, std::vector<WString>{u"Software\\Demo:Game"});
+  EXPECT_EQ(std::count(services.lookups.begin(), services.lookups.end(), WString(u"SETUP_3RD_PARTY_AND_DATA")), 0);
+  EXPECT_TRUE(services.boxes.empty());
+
+  CSetupObject unnamed;
+  services.lockedProducts.clear();
+  services.productFree = true;
+  services.ownResources[u"SETUP.DAT"] = "L:1";
+  EXPECT_TRUE(unnamed.LoadSetupFrom(AnsiToWide(dir.Path(""))));
+  EXPECT_EQ(services.lockedProducts, std::vector<WString>{u"Software\\Zaqaro Interactive"});
 }
 
 TEST_F(SetupScriptTest, MissingScriptIsAReadError)
@@ -141,6 +181,22 @@ TEST_F(SetupScriptTest, DebugModeNamesUnknownLinesAndForeignPaths)
                          "Warning: The following setup.dat line was not recognized as command\n\n/ single",
                          "Warning: The following setup.dat line was not recognized as command\n\nK:what",
                          "Error: The following setup.dat line names a path outside the installation folder\n\nF:a:..\\a"}));
+  struct Case
+  {
+    const char *line, *box;
+  } const leaving[] = {
+      {"SD:..\\Desktop\\x:game.exe", "Error: The following setup.dat line names a shortcut outside its folder\n\nSD:..\\Desktop\\x:game.exe"},
+      {"G:..\\..\\Group", "Error: The following setup.dat line names a program group outside the Start menu\n\nG:..\\..\\Group"},
+  };
+  for (const Case &c : leaving)
+  {
+    CSetupObject fresh;
+    fresh._debug = true;
+    services.boxes.clear();
+    services.ownResources[u"SETUP.DAT"] = std::string("L:1\r\n") + c.line;
+    EXPECT_FALSE(fresh.LoadSetupFrom(AnsiToWide(dir.Path(""))));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+  }
   EXPECT_EQ(Narrow(setup._programGroup), "Zaqaro Interactive");
 }
 

@@ -365,6 +365,21 @@ TEST_F(StepDispatcher, WaitedProgramAndShownResultGiveTheOkBox)
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"SETUP_STR_RESULT_OK"}));
 }
 
+TEST_F(StepDispatcher, AnotherInstallerOfTheProductIsLeftAlone)
+{
+  // Loading found the product locked: no box, nothing undone or removed, and the
+  // temporary installer folder (the other one's) stays.
+  steps.loads = false;
+  steps.resultOnLoad = CSetupObject::ResultAlreadyRunning;
+  setup._filesToRemove = {u"old.txt"};
+  std::filesystem::create_directories(dir.Native("temp\\Demo - Installer"));
+  dir.Write("temp\\Demo - Installer\\left.txt", "x");
+  EXPECT_EQ(Run(), "0 100 999");
+  EXPECT_EQ(steps.calls, (Calls{"rights", "load"}));
+  EXPECT_TRUE(services.boxes.empty()) << testing::PrintToString(Boxes());
+  EXPECT_TRUE(dir.Exists("temp\\Demo - Installer\\left.txt"));
+}
+
 TEST_F(StepDispatcher, EndOfRunRemovalStaysInTheInstallFolder)
 {
   setup._stepCode = 100;

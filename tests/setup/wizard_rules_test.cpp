@@ -94,4 +94,36 @@ TEST(WizardRules, RequiredSpaceAndRoot)
   EXPECT_EQ(WideToUtf8(SpaceRoot(u"Games")), "Games");
 }
 
+TEST(WizardRules, InstallFolderChecks)
+{
+  struct Case
+  {
+    WString folder;
+    FolderProblem problem;
+    const char *root;
+  } const cases[] = {
+      {u"C:\\Games\\Demo", FolderProblem::None, "C:\\"},
+      {u"q:/Games", FolderProblem::None, "q:/"},
+      {u"D:\\", FolderProblem::None, "D:\\"},
+      {u"\\\\server\\share\\Games", FolderProblem::None, "\\\\server\\share\\"},
+      {u"\\\\server\\share", FolderProblem::None, "\\\\server\\share\\"},
+      {u"", FolderProblem::Empty, ""},
+      {u"Games\\X", FolderProblem::NotFullPath, ""},
+      {u"C:Games", FolderProblem::NotFullPath, ""}, // relative to the drive's current folder
+      {u"C:", FolderProblem::NotFullPath, ""},
+      {u"\\Games", FolderProblem::NotFullPath, ""}, // on whichever drive is current
+      {u"\\\\server", FolderProblem::NotFullPath, ""},
+      {u"\\\\server\\", FolderProblem::NotFullPath, ""},
+      {u"1:\\Games", FolderProblem::NotFullPath, ""},
+      {u"C:\\" + WString(MaxInstallFolderLength - 3, u'x'), FolderProblem::None, "C:\\"},
+      {u"C:\\" + WString(MaxInstallFolderLength - 2, u'x'), FolderProblem::TooLong, ""},
+  };
+  for (const Case &c : cases)
+  {
+    WString root;
+    EXPECT_EQ(CheckInstallFolder(c.folder, root), c.problem) << WideToUtf8(c.folder);
+    EXPECT_EQ(WideToUtf8(root), c.root) << WideToUtf8(c.folder);
+  }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace SetupRun
 {
@@ -35,6 +36,23 @@ inline std::string Answer(WindowDriver &run, const char *caption, int button, in
   run.Press(box, button);
   run.WaitClosed(box);
   return text;
+}
+
+/// Answers every box with the caption with the button until the program ends (or the
+/// time is up); the boxes' texts in order. The exit code is then the driver's.
+inline std::vector<std::string> AnswerAll(WindowDriver &run, const char *caption, int button, int timeoutMs = 60000)
+{
+  std::vector<std::string> texts;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(timeoutMs);)
+  {
+    if (run.WaitExit(0)) break;
+    HWND box = run.WaitForWindow(caption, 100);
+    if (!box) continue;
+    texts.push_back(run.MessageText(box));
+    run.Press(box, button);
+    run.WaitClosed(box);
+  }
+  return texts;
 }
 
 } // namespace SetupRun

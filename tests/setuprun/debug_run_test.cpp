@@ -1,6 +1,7 @@
 // The installer's command line and title in whole runs: "-DEBUG" alone turns on the
 // reports of unknown script lines, and the title's "%0" shows the product in captions.
 
+#include "setup/SetupApp.hpp"
 #include "setuprun/SetupRun.hpp"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(SetupRunDebug, OnlyTheSingleArgumentReportsAnUnknownLine)
     }
     EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK), "The installation failed.");
     EXPECT_TRUE(run.WaitExit());
-    EXPECT_EQ(run.ExitCode(), 0);
+    EXPECT_EQ(run.ExitCode(), SetupExitCode::Failed);
   }
 }
 

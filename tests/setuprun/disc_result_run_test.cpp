@@ -1,12 +1,15 @@
 // Whole runs of setup_demo.exe with a file on a second disc (wine labels N: "DISC2") and
-// with result actions: the insert-disc dialog names the disc and closes itself once the
-// disc's marker appears, Cancel on the setup page behind it asks first, Escape in the
-// dialog fails the run and rolls it back; the result dialog shows three actions, and a
-// ticked one starts the recorder stand-in once.
+// with result actions: the insert-disc dialog names the disc, paints itself centred over
+// the wizard that owns it, and closes itself once the disc's marker appears; Cancel on
+// the setup page behind it asks first, Escape in the dialog fails the run and rolls it
+// back; the result dialog shows three actions, and a ticked one starts the recorder
+// stand-in once.
 
 #include "setup/ui/InsertDiscDialog.hpp"
 #include "setup/ui/ResultDialog.hpp"
 #include "setuprun/DemoInstall.hpp"
+
+#include <prsht.h>
 
 namespace
 {
@@ -32,6 +35,14 @@ protected:
     RemoveDisc();
     DemoInstall::TearDown();
   }
+  /// Waits until the run asks for the disc: the dialog and the wizard behind it (null
+  /// when they did not come).
+  static std::pair<HWND, HWND> WaitForTheQuestion(WindowDriver &run)
+  {
+    HWND dialog = run.WaitForWindow("", 20000);
+    HWND sheet = dialog ? run.WaitForWindow("Installing", 2000) : nullptr;
+    return {dialog, sheet};
+  }
   static void RemoveDisc()
   {
     std::error_code ignored;
@@ -55,15 +66,40 @@ TEST_F(DemoDisc, TheDialogClosesItselfOnceTheDiscIsThere)
   EXPECT_EQ(Read(install + "\\readme.txt"), "123456789");
 }
 
+TEST_F(DemoDisc, TheDialogPaintsOverTheWizardWhileItWaits)
+{
+  // The file of the data volume is copied last before the disc is asked for: the setup
+  // page still names where it came from.
+  WriteScript(std::string("F:data\\level.bin:Data\\copy.bin\r\n") + DiscLines);
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
+  ASSERT_TRUE(run.Started()) << run.StartError();
+  auto [dialog, sheet] = WaitForTheQuestion(run);
+  ASSERT_NE(sheet, nullptr);
+  // It shows its pixels by itself, owned by the wizard, over the wizard's middle.
+  EXPECT_TRUE(run.WaitPainted(dialog)) << "the dialog shows one colour only";
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), sheet);
+  RECT d, w;
+  GetWindowRect(dialog, &d);
+  GetWindowRect(sheet, &w);
+  EXPECT_NEAR((d.left + d.right) / 2, (w.left + w.right) / 2, 2);
+  EXPECT_NEAR((d.top + d.bottom) / 2, (w.top + w.bottom) / 2, 2);
+  HWND page = HWND(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  EXPECT_EQ(run.Text(page, 1009), " " + WinePath(VEXA_SETUP_DEMO_EXE) + "\\setup01.bin\\data\\level.bin");
+  run.SaveScreenshot(dialog, WindowDriver::ScreenshotPath("insert_disc"));
+  SetupRun::Write(DiscMarker, "marker");
+  EXPECT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.ExitCode(), SetupExitCode::Success);
+  EXPECT_TRUE(Read(install + "\\Data\\copy.bin") == SetupFixtures::DemoLevel());
+}
+
 TEST_F(DemoDisc, CancelOnTheSetupPageAsks)
 {
   WriteScript(DiscLines);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   ASSERT_TRUE(run.Started()) << run.StartError();
-  // The setup page waits for the disc: Cancel there asks, and No goes on.
-  HWND dialog = run.WaitForWindow("", 20000);
-  ASSERT_NE(dialog, nullptr);
-  HWND sheet = run.WaitForWindow("Installing", 2000);
+  // The setup page waits for the disc. The dialog disables the wizard, but a Cancel that
+  // reaches the page all the same (here as a message) asks, and No goes on.
+  HWND sheet = WaitForTheQuestion(run).second;
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(run.Press(sheet, IDCANCEL));
   EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDNO, 3000), "Really cancel?");
@@ -82,6 +118,7 @@ TEST_F(DemoDisc, EscapeFailsTheRunAndRollsItBack)
   run.PressKey(dialog, VK_ESCAPE);
   EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK), "The installation failed.");
   EXPECT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.ExitCode(), SetupExitCode::Failed);
   ExpectNothingLeft();
   EXPECT_FALSE(fs::exists(install));
 }

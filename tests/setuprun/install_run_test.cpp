@@ -23,6 +23,7 @@ TEST_F(DemoInstall, SetupPageAloneInstallsTheFilesAndTheLog)
   EXPECT_TRUE(run.WaitEnabled(sheet, Back, false));
   EXPECT_TRUE(run.WaitEnabled(sheet, Next, false));
   EXPECT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.ExitCode(), SetupExitCode::Success);
 
   std::string level = Read(folder.Path("Games\\Demo\\Data\\level.bin"));
   EXPECT_TRUE(level == SetupFixtures::DemoLevel());
@@ -58,14 +59,10 @@ protected:
   std::vector<std::string> Run()
   {
     WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
-    std::vector<std::string> boxes;
-    if (!run.Started()) return boxes;
-    for (std::string text; !(text = SetupRun::Answer(run, "Install Demo", IDOK)).empty();)
-    {
-      boxes.push_back(text);
-      if (text == "The installation failed.") break;
-    }
+    if (!run.Started()) return {};
+    std::vector<std::string> boxes = SetupRun::AnswerAll(run, "Install Demo", IDOK);
     EXPECT_TRUE(run.WaitExit());
+    EXPECT_EQ(run.ExitCode(), SetupExitCode::Failed);
     return boxes;
   }
   void ExpectTheUsersFolderKept()
@@ -128,6 +125,7 @@ TEST_F(DemoAgain, NoToTheQuestionCancels)
   EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDNO), "Demo is installed already. Install it again?");
   EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK), "The installation was cancelled.");
   EXPECT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.ExitCode(), SetupExitCode::Cancelled);
   EXPECT_FALSE(fs::exists(install));
   EXPECT_TRUE(KeyExists(ProductKey)); // not the run's
 }

@@ -72,8 +72,80 @@ TEST_F(DemoInstall, WizardCancelBeforeTheSetupPageAsksNothing)
   // The first box is the report of the cancelled run: no question came before it.
   EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK), "The installation was cancelled.");
   EXPECT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.ExitCode(), SetupExitCode::Cancelled);
   ExpectNothingLeft();
   EXPECT_FALSE(fs::exists(install));
+}
+
+/// A folder the folder page refuses and the message it gives, in English and German.
+struct RefusedFolder
+{
+  std::string typed;
+  const char *english;
+  const char *german;
+};
+
+/// Types each folder on the folder page and presses Next; the boxes' texts (each box
+/// must be the wizard's). The wizard is cancelled at the end.
+std::vector<std::string> RefusedFolderMessages(const std::string &folder, const char *title, const char *caption,
+                                               const std::vector<RefusedFolder> &cases)
+{
+  WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder);
+  std::vector<std::string> texts;
+  HWND sheet = run.WaitForWindow(title, 20000);
+  EXPECT_NE(sheet, nullptr);
+  if (!sheet) return texts;
+  for (const RefusedFolder &c : cases)
+  {
+    run.Type(Page(sheet), 1011, c.typed);
+    run.Press(sheet, Next);
+    HWND box = run.WaitForWindow(caption, 3000);
+    if (!box) break;
+    EXPECT_EQ(GetWindow(box, GW_OWNER), sheet) << "the box belongs to the wizard";
+    texts.push_back(run.MessageText(box));
+    run.Press(box, IDOK);
+    run.WaitClosed(box);
+  }
+  // Cancel before the setup page ends at once.
+  run.Press(sheet, IDCANCEL);
+  SetupRun::AnswerAll(run, caption, IDOK);
+  EXPECT_TRUE(run.WaitExit());
+  EXPECT_EQ(run.ExitCode(), SetupExitCode::Cancelled);
+  return texts;
+}
+
+std::vector<RefusedFolder> RefusedFolders()
+{
+  return {
+      {"C:\\" + std::string(297, 'x'), "Please enter a folder of at most 260 characters.",
+       "Bitte geben Sie einen Ordner mit h\xC3\xB6" "chstens 260 Zeichen an."},
+      {"Q:\\Games\\X", "The drive Q: does not exist.", "Das Laufwerk Q: gibt es nicht."},
+      {"Games\\X", "Please enter the full path of the folder, beginning with its drive (such as C:\\).",
+       "Bitte geben Sie den vollst\xC3\xA4ndigen Pfad des Ordners an, beginnend mit dem Laufwerk (etwa C:\\)."},
+      {"", "Please select a folder", "Bitte einen Ordner w\xC3\xA4hlen"},
+  };
+}
+
+TEST_F(DemoInstall, FolderPageSaysWhyAFolderIsRefused)
+{
+  WriteScript("", "Q:showresultok:no\r\n");
+  std::vector<std::string> expected;
+  for (const RefusedFolder &c : RefusedFolders()) expected.push_back(c.english);
+  EXPECT_EQ(RefusedFolderMessages(folder.Root(), "Folder", "Install Demo", RefusedFolders()), expected);
+  EXPECT_FALSE(fs::exists(install));
+}
+
+/// The same in German (a ctest entry of its own, with a German user language).
+class SetupRunGermanWizard : public DemoInstall
+{
+};
+
+TEST_F(SetupRunGermanWizard, FolderPageSaysWhyAFolderIsRefused)
+{
+  WriteScript("", "Q:showresultok:no\r\n");
+  std::vector<std::string> expected;
+  for (const RefusedFolder &c : RefusedFolders()) expected.push_back(c.german);
+  EXPECT_EQ(RefusedFolderMessages(folder.Root(), "Ordner", "Demo installieren", RefusedFolders()), expected);
 }
 
 } // namespace

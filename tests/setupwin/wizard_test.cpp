@@ -226,25 +226,32 @@ TEST_F(Wizard, FolderPageTakesTheTypedFolder)
     if (!sheet) return;
     HWND page = Page(sheet);
     space = d.Text(page, 1050);
-    // No folder, and a folder on a drive that cannot be asked for its free space.
-    for (const char *typed : {"", "Q:\\Games\\Demo"})
+    // No folder, a folder on a drive that does not exist (the table has no text for it:
+    // the built-in one says so), and one on a drive without room for the total size.
+    for (const char *typed : {"", "Q:\\Games\\Demo", "C:\\Games\\Demo"})
     {
+      // The window thread reads the size when the Next that follows is handled.
+      setup._totalSize = typed[0] == 'C' ? int64_t(1) << 60 : 0;
       d.Type(page, 1011, typed);
       d.Press(sheet, Next);
       HWND box = d.WaitForWindow("Demo Setup", 3000);
       if (!box) continue;
       for (const std::string &t : d.Texts(box))
-        if (t.find("folder") != std::string::npos || t.find("space") != std::string::npos) refusals.push_back(t);
+        if (t.find("folder") != std::string::npos || t.find("drive") != std::string::npos ||
+            t.find("space") != std::string::npos)
+          refusals.push_back(t);
       d.Press(box, IDOK);
       d.WaitClosed(box, 2000);
     }
+    setup._totalSize = 0;
     d.Type(page, 1011, "C:\\Games\\Typed");
     d.Press(sheet, Next);
     d.WaitClosed(sheet, 5000);
   });
   bool result = RunWizard(setup);
   driver.Join();
-  EXPECT_EQ(refusals, (std::vector<std::string>{"Please select a folder", "Not enough space"}));
+  EXPECT_EQ(refusals,
+            (std::vector<std::string>{"Please select a folder", "The drive Q: does not exist.", "Not enough space"}));
   EXPECT_EQ(space.rfind("Free ", 0), 0u) << space;
   EXPECT_NE(space.find(" %s needed 0.0 GB"), std::string::npos) << space;
   EXPECT_TRUE(result);
