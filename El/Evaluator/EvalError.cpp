@@ -84,7 +84,8 @@ RString FormatEvalError(const char *format, const EvalErrorArg *args, int count)
     while (*p && !((*p >= 'a' && *p <= 'z' && *p != 'h' && *p != 'l' && *p != 'j' && *p != 'z' && *p != 't') ||
                    (*p >= 'A' && *p <= 'Z' && *p != 'L')))
       p++;
-    if (*p) p++;
+    if (!*p) break; // a conversion cut short by the end of the text
+    p++;
     if (index >= 0 && index < count) out += args[index].Text();
   }
   if (out.size() > size_t(EvalLimits::ErrorTextSize - 1)) out.resize(EvalLimits::ErrorTextSize - 1);
