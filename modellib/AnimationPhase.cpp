@@ -15,6 +15,13 @@ AnimationPhase::AnimationPhase(const AnimationPhase &src, ObjectData *owner)
 {
 }
 
+void AnimationPhase::SetTime(float time)
+{
+  float old = _time;
+  _time = time;
+  if (_listSlot >= 0 && _owner) _owner->PhaseRetimed(*this, old);
+}
+
 void AnimationPhase::TakePositions(const ObjectData &level)
 {
   ResizeToOwner(-1);

@@ -10,6 +10,10 @@ namespace KorvaneLib
 class AnimationPhase : public PointAttrib<Vector3P>
 {
   float _time = 0;
+  /// Where the owner's phase list holds this phase, as the owner last noted it; -1 when
+  /// it is not listed. A hint only: the owner checks it against its list.
+  int _listSlot = -1;
+  friend class ObjectData;
 
 public:
   /// Empty positions, time 0.
@@ -21,7 +25,8 @@ public:
   AnimationPhase(const AnimationPhase &src, ObjectData *owner);
 
   float GetTime() const { return _time; }
-  void SetTime(float time) { _time = time; }
+  /// A listed phase tells its owner, whose lookups by time follow.
+  void SetTime(float time);
 
   /// Sized to the level's point count, then position i = point i.
   void TakePositions(const ObjectData &level);

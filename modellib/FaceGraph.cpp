@@ -63,6 +63,11 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
   const int np = level.NPoints(), nf = level.NFaces();
   graph.start.Resize(nf + 1);
   graph.list.Clear();
+  // The face a neighbour was last listed for: a face is listed once per face without a
+  // walk over the list so far (faces around one edge are each other's neighbours).
+  AutoArray<int> listedFor;
+  listedFor.Resize(nf);
+  for (int &l : listedFor) l = -1;
   for (int j = 0; j < nf; ++j)
   {
     graph.start[j] = graph.list.Size();
@@ -80,9 +85,9 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
         int m = UsedVertexCount(other), k = 0;
         while (other.vs[k].point != q) ++k; // c is in the list of q
         if (other.vs[(k + m - 1) % m].point != x || sharp(context, q, x)) continue;
-        bool listed = false;
-        for (int e = graph.start[j]; e < graph.list.Size() && !listed; ++e) listed = graph.list[e] == c;
-        if (!listed) graph.list.Add(c);
+        if (listedFor[c] == j) continue;
+        listedFor[c] = j;
+        graph.list.Add(c);
       }
     }
   }

@@ -115,11 +115,13 @@ public:
   // The model file: Save in LodFileWrite.cpp, Load in LodFileRead.cpp.
   /// Writes the model as "MLOD" to a temporary file beside the target and renames it
   /// over the target; 0, or -1 (the old file untouched) when the active level's
-  /// property "-binarized" is "1", the model has no level, or writing fails.
-  int Save(const Pathname &path);
-  /// Reads the file, replacing every level; 0 or -1 (for an empty path or a file that
-  /// does not open, the model is unchanged).
-  int Load(const Pathname &path);
+  /// property "-binarized" is "1", the model has no level, or writing fails. On -1,
+  /// *why (when given) tells why in words.
+  int Save(const Pathname &path, RString *why = nullptr);
+  /// Reads the file, replacing every level; 0 or -1. For an empty path or a file that
+  /// does not open, the model is unchanged; for a damaged file, see LoadLodFile. On -1,
+  /// *why (when given) tells why in words (for a damaged file: what is damaged, where).
+  int Load(const Pathname &path, RString *why = nullptr);
 };
 
 // The container: SaveLodFile in LodFileWrite.cpp, LoadLodFile in LodFileRead.cpp,
@@ -127,8 +129,15 @@ public:
 /// The container writer: "MLOD", 257, the level count, then per level its block (with
 /// the mass tag for GeometryResolution or its negative) and its resolution. 0 or -1.
 int SaveLodFile(std::ostream &out, LODObject &model);
-/// The container reader; 0 or -1 as described for LODObject.
-int LoadLodFile(std::istream &in, LODObject &model);
+/// The container reader; 0 or -1. A file of no known form, or without levels, leaves the
+/// model without levels; a file one of whose level blocks cannot be read (the first or
+/// any later one) leaves it with one empty level of resolution 0. A count that promises
+/// more levels than follow is no damage: the reading ends with the file. On -1, *why
+/// (when given) tells what is wrong.
+int LoadLodFile(std::istream &in, LODObject &model, RString *why = nullptr);
+/// Words for a failed open of a model file by the platform's error code: "there is no
+/// such file", "the file is read-only, or access is denied" and so on.
+const char *ModelFileProblem(uint32_t error, bool writing);
 /// The binarized form after its magic: a placeholder box per resolution of the file,
 /// with the file's box, flags and the property "-binarized" = "1". 0, or -1 when the
 /// file has no resolution or its header is cut short.

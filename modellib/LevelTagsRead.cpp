@@ -121,11 +121,22 @@ bool ReadAnimation(ObjectData &level, std::istream &in)
   return true;
 }
 
-bool ReadUVSet(ObjectData &level, std::istream &in, bool &first)
+// The pairs are read as far as the tag's payload holds them, and the set's array covers
+// the faces up to the last one that got a pair: a tag of a few bytes never sizes four
+// pairs for every face of the level (reads beyond the array give (0, 0) all the same).
+bool ReadUVSet(ObjectData &level, std::istream &in, int32_t length, bool &first)
 {
+  if (length < 4 || length > Remaining(in)) return false;
+  int64_t held = (int64_t(length) - 4) / 8;
+  int covered = 0; // faces up to the last one with a pair in the payload
   int64_t pairs = 0;
-  for (int i = 0; i < level.NFaces(); ++i) pairs += level.Face(i).n;
-  if (4 + 8 * pairs > Remaining(in)) return false;
+  for (int i = 0; i < level.NFaces() && pairs < held; ++i)
+  {
+    int n = level.Face(i).n;
+    if (n <= 0) continue;
+    pairs += n < held - pairs ? n : held - pairs;
+    covered = i + 1;
+  }
   if (first)
   {
     level.ClearUVSets();
@@ -134,13 +145,17 @@ bool ReadUVSet(ObjectData &level, std::istream &in, bool &first)
   // The set may take any id, the placeholder's too: appended whatever ids exist.
   ObjUVSet *set = level.AppendUVSet(PlaceholderUVSetId);
   set->SetId(ReadInt(in));
-  set->Resize();
-  for (int i = 0; i < level.NFaces(); ++i)
-    for (int j = 0; j < level.Face(i).n; ++j)
+  AutoArray<UVPair> &coords = set->Coords();
+  coords.Resize(4 * covered);
+  for (UVPair &uv : coords) uv = UVPair{0, 0};
+  int64_t left = pairs;
+  for (int i = 0; i < covered; ++i)
+    for (int j = 0; j < level.Face(i).n && left > 0; ++j, --left)
     {
       float u = ReadFloat(in), v = ReadFloat(in);
-      set->Coords()[4 * i + j] = UVPair{u, v};
+      coords[4 * i + j] = UVPair{u, v};
     }
+  if (!Skip(in, int64_t(length) - 4 - 8 * pairs)) return false;
   if (!level.GetActiveUVSet()) level.ActivateUVSet(set);
   return bool(in);
 }
@@ -253,7 +268,7 @@ int LoadLevelTags(ObjectData &level, std::istream &in)
     else if (EqualName(name, LevelTags::Animation))
       ok = ReadAnimation(level, in);
     else if (EqualName(name, LevelTags::UVSet))
-      ok = ReadUVSet(level, in, firstUVSet);
+      ok = ReadUVSet(level, in, length, firstUVSet);
     else if (EqualName(name, LevelTags::NamedSelection))
       ok = ReadWrappedSelection(level, in, length, slots);
     else if (EqualName(name, LevelTags::EndOfFile))

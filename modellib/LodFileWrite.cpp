@@ -4,6 +4,7 @@
 #include "modellib/LevelBlock.hpp"
 #include "support/files/Pathname.hpp"
 #include "support/files/PlatformFileBuf.hpp"
+#include "support/platform/Files.hpp"
 
 #include <ostream>
 
@@ -28,22 +29,29 @@ int SaveLodFile(std::ostream &out, LODObject &model)
   return 0;
 }
 
-int LODObject::Save(const Pathname &path)
+int LODObject::Save(const Pathname &path, RString *why)
 {
+  auto failed = [why](const char *reason) {
+    if (why) *why = reason;
+    return -1;
+  };
   const ObjectData *active = Active();
-  if (!active) return -1;
+  if (!active) return failed("the model has no level");
   const char *binarized = active->GetNamedProperty("-binarized");
-  if (binarized && EqualNoCaseAscii(binarized, "1")) return -1;
+  if (binarized && EqualNoCaseAscii(binarized, "1"))
+    return failed("it is the placeholder of a binarized model, which cannot be saved");
 
   PlatformFileBuf file;
-  if (!file.OpenReplace(path.GetFullPath())) return -1;
+  if (!file.OpenReplace(path.GetFullPath())) return failed(ModelFileProblem(Platform::LastFileError(), true));
   std::ostream out(&file);
   if (SaveLodFile(out, *this) != 0 || !out.flush())
   {
+    uint32_t error = Platform::LastFileError();
     file.Discard();
-    return -1;
+    return failed(ModelFileProblem(error, true));
   }
-  return file.Commit() ? 0 : -1;
+  if (!file.Commit()) return failed(ModelFileProblem(Platform::LastFileError(), true));
+  return 0;
 }
 
 } // namespace KorvaneLib

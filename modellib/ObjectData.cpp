@@ -30,13 +30,16 @@ ObjectData &ObjectData::operator=(const ObjectData &src)
 
 ObjectData::~ObjectData()
 {
+  ReleasePhases(); // a phase held elsewhere no longer reports to this level
   ClearNamedSelectionsAndProperties();
   ClearUVSets();
 }
 
 void ObjectData::ReleasePhases()
 {
+  for (Ref<AnimationPhase> &phase : _phases) phase->_listSlot = -1;
   _phases.Clear();
+  _phaseTimes.Start();
 }
 
 void ObjectData::InitContent()
@@ -107,7 +110,7 @@ void ObjectData::CopyFrom(const ObjectData &src)
     _namedProp[i] = new NamedProperty(*src._namedProp[i]);
   }
   ReleasePhases();
-  for (const Ref<AnimationPhase> &phase : src._phases) _phases.Add(Ref<AnimationPhase>(new AnimationPhase(*phase, this)));
+  for (const Ref<AnimationPhase> &phase : src._phases) ListPhase(new AnimationPhase(*phase, this));
   _activePhase = src._activePhase;
   ClearUVSets();
   for (int i = 0; i < src._uvSets.Size(); ++i)

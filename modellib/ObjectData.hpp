@@ -20,6 +20,7 @@
 #include "modellib/AnimationPhase.hpp"
 #include "modellib/ModelLimits.hpp"
 #include "modellib/ModelRecords.hpp"
+#include "modellib/PhaseTimeIndex.hpp"
 #include "modellib/PointAttrib.hpp"
 #include "modellib/Selection.hpp"
 #include "modellib/UVSet.hpp"
@@ -47,6 +48,7 @@ class ObjectData
   NamedProperty *_namedProp[MaxNamedProperties]; // owned; null = free slot
   PointAttrib<float> _mass;
   AutoArray<Ref<AnimationPhase>> _phases;
+  mutable PhaseTimeIndex _phaseTimes; // the phases by time, for the lookups
   AutoArray<SharpEdge> _sharpEdges;
   int _activePhase = -1;
   ObjUVSet *_activeUVSet = nullptr; // one of _uvSets, or null
@@ -239,7 +241,12 @@ public:
   const AnimationPhase *GetAnimation(int i) const { return _phases[i].GetRef(); }
   int CurrentAnimation() const { return _activePhase; }
   /// The raw list (readers that keep phases as they come, tools that reorder them).
-  AutoArray<Ref<AnimationPhase>> &Phases() { return _phases; }
+  /// Handing it out drops the lookup index, which the next lookup rebuilds.
+  AutoArray<Ref<AnimationPhase>> &Phases()
+  {
+    _phaseTimes.Drop();
+    return _phases;
+  }
   const AutoArray<Ref<AnimationPhase>> &Phases() const { return _phases; }
   /// Index of the phase whose time is nearest (the first of equals), -1 without phases.
   int NearestAnimation(float time) const;
@@ -259,6 +266,8 @@ public:
   bool DeleteAnimationAt(int i);
   /// UseAnimation(-1), then releases every phase.
   void DeleteAllAnimations();
+  /// Called by a listed phase whose time changed from oldTime.
+  void PhaseRetimed(const AnimationPhase &phase, float oldTime);
   /// Phase i takes the current positions and becomes active. Sets dirty.
   void RedefineAnimation(int i);
   /// The active phase first takes the current positions; then phase i (unless -1)
@@ -311,6 +320,14 @@ public:
 
 private:
   void ReleasePhases(); // ObjectData.cpp
+  // ObjectDataPhases.cpp
+  /// Appends a phase this level owns, noting its place in the list and its time.
+  void ListPhase(AnimationPhase *phase);
+  /// Builds the index of phase times when it was dropped; false when it may serve only
+  /// the lookup at hand.
+  bool IndexPhaseTimes() const;
+  /// NearestAnimation, with |time - t| of the phase found.
+  int NearestAnimation(float time, float &distance) const;
   /// Stores a new named selection in a slot.
   NamedSelection *PutNamedSelection(int slot, NamedSelection *sel)
   {

@@ -7,33 +7,69 @@
 namespace KorvaneLib
 {
 
-int ObjectData::NearestAnimation(float time) const
+// The lookups go through the index of phase times (see PhaseTimeIndex.hpp), built here
+// when the list changed wholesale since the last lookup. A phase of another owner in the
+// list (put there through the raw list) would not report a change of its time to this
+// level: with one, the index serves a single lookup.
+bool ObjectData::IndexPhaseTimes() const
 {
-  int result = -1;
-  float best = 1e10f;
+  if (_phaseTimes.IsValid()) return true;
+  _phaseTimes.Start();
+  bool lasting = true;
   for (int i = 0; i < _phases.Size(); ++i)
   {
-    float d = std::fabs(_phases[i]->GetTime() - time);
-    if (d < best)
-    {
-      best = d;
-      result = i;
-    }
+    AnimationPhase &phase = *_phases[i];
+    if (phase.GetOwner() == this) phase._listSlot = i;
+    else lasting = false;
+    _phaseTimes.Add(phase.GetTime(), i);
   }
-  return result;
+  return lasting;
+}
+
+int ObjectData::NearestAnimation(float time, float &distance) const
+{
+  bool lasting = IndexPhaseTimes();
+  int i = _phaseTimes.Nearest(time, distance);
+  if (!lasting) _phaseTimes.Drop();
+  return i;
+}
+
+int ObjectData::NearestAnimation(float time) const
+{
+  float distance;
+  return NearestAnimation(time, distance);
 }
 
 int ObjectData::FindAnimation(float time) const
 {
-  int i = NearestAnimation(time);
-  if (i < 0) return -1;
-  return std::fabs(_phases[i]->GetTime() - time) < AnimationTimeTolerance ? i : -1;
+  float distance;
+  int i = NearestAnimation(time, distance);
+  return i >= 0 && distance < AnimationTimeTolerance ? i : -1;
+}
+
+void ObjectData::ListPhase(AnimationPhase *phase)
+{
+  int i = _phases.Add(Ref<AnimationPhase>(phase));
+  phase->_listSlot = i;
+  _phaseTimes.Add(phase->GetTime(), i);
+}
+
+void ObjectData::PhaseRetimed(const AnimationPhase &phase, float oldTime)
+{
+  if (!_phaseTimes.IsValid()) return;
+  int i = phase._listSlot;
+  if (i < 0 || i >= _phases.Size() || _phases[i].GetRef() != &phase)
+  {
+    _phaseTimes.Drop(); // a stale hint: rebuilt at the next lookup
+    return;
+  }
+  _phaseTimes.Retime(oldTime, phase.GetTime(), i);
 }
 
 bool ObjectData::AddAnimation(const AnimationPhase &phase)
 {
   if (FindAnimation(phase.GetTime()) >= 0) return false;
-  _phases.Add(Ref<AnimationPhase>(new AnimationPhase(phase, this)));
+  ListPhase(new AnimationPhase(phase, this));
   _dirty = true;
   return true;
 }
@@ -55,6 +91,7 @@ bool ObjectData::SortAnimations()
   if (active)
     for (int i = 0; i < n; ++i)
       if (_phases[i].GetRef() == active) _activePhase = i;
+  _phaseTimes.Drop();
   return true;
 }
 
@@ -66,7 +103,14 @@ bool ObjectData::DeleteAnimation(float time)
 bool ObjectData::DeleteAnimationAt(int i)
 {
   if (i < 0 || i >= _phases.Size()) return false;
+  float time = _phases[i]->GetTime();
+  _phases[i]->_listSlot = -1;
   _phases.Delete(i);
+  if (_phaseTimes.IsValid())
+  {
+    _phaseTimes.Remove(time, i);
+    for (int j = i; j < _phases.Size(); ++j) _phases[j]->_listSlot = j;
+  }
   if (_activePhase == i) _activePhase = -1;
   else if (_activePhase > i) --_activePhase;
   _dirty = true;
@@ -76,7 +120,7 @@ bool ObjectData::DeleteAnimationAt(int i)
 void ObjectData::DeleteAllAnimations()
 {
   UseAnimation(-1);
-  _phases.Clear();
+  ReleasePhases();
 }
 
 void ObjectData::RedefineAnimation(int i)

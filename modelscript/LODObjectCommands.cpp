@@ -46,9 +46,11 @@ GameValue LoadQ3M(GameState *, const GameValue &model, const GameValue &file)
   Pathname path(file.GetString());
   // Read into a model of its own: a file that fails leaves the old model as it was.
   LODObject *loaded = new LODObject(0.0f);
-  if (loaded->Load(path) != 0)
+  RString why;
+  if (loaded->Load(path, &why) != 0)
   {
     delete loaded;
+    ErrorMessage("loadQ3M: cannot load \"%s\": %s", path.GetFullPath(), why.Data());
     return GameValue(false);
   }
   ref->ReplaceModel(loaded);
@@ -266,11 +268,18 @@ GameValue Count(GameState *, const GameValue &model)
 GameValue Save(GameState *, const GameValue &model)
 {
   GdLODObject &value = Value(model);
-  if (!value.HasName()) return GameValue(false);
+  if (!value.HasName())
+  {
+    ErrorMessage("save: the model has no file name (loadQ3M or \"as\" gives it one)");
+    return GameValue(false);
+  }
   Ref<LODObjectRef> ref = value.GetObjectRef();
   LODObject &object = ref->GetObject();
   for (int i = 0; i < object.NLevels(); ++i) object.Level(i)->RecalcNormals();
-  return GameValue(object.Save(value.GetName()) == 0);
+  RString why;
+  if (object.Save(value.GetName(), &why) == 0) return GameValue(true);
+  ErrorMessage("save: cannot save \"%s\": %s", value.GetName().GetFullPath(), why.Data());
+  return GameValue(false);
 }
 
 GameValue NameOf(GameState *, const GameValue &model)

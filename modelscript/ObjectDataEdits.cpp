@@ -148,7 +148,14 @@ GameValue CreateProxy(GameState *state, const GameValue &object, const GameValue
     return GameValue();
   }
   Vector3P pin = PointOf(items[1].GetArray());
-  InsertProxy(*level, items[0].GetString(), &pin, nullptr);
+  if (!InsertProxy(*level, items[0].GetString(), &pin, nullptr))
+  {
+    // The triangle stays; without its selection it is no proxy: nil says so.
+    ErrorMessage("createProxy: no proxy selection for %s: its %d numbers or the level's %d named selections are "
+                 "all taken",
+                 items[0].GetString().Data(), MaxProxyNumber, MaxNamedSelections);
+    return GameValue();
+  }
   return object;
 }
 

@@ -33,8 +33,8 @@ GameValue Walk(GameState *state, const GameValue &object, const GameValue &array
     state->SetEvalError(EvalType);
     return GameValue(false);
   }
-  RString condition = items[0].GetString();
-  RString operation = items[1].GetString();
+  GameValue condition = items[0];
+  GameValue operation = items[1];
   bool back = items.Size() == 3 && items[2].GetData() && items[2].GetBool();
   int startCount = faces ? level->NFaces() : level->NPoints();
 
@@ -57,8 +57,8 @@ GameValue Walk(GameState *state, const GameValue &object, const GameValue &array
     int i = back ? startCount - 1 - step : step;
     if (i < 0 || i >= (back ? startCount : faces ? level->NFaces() : level->NPoints())) break;
     space.Set("_x", GameValue(float(i)), false);
-    GameValue holds = state->EvaluateText(condition, nullptr, ns);
-    if (holds.GetData() && holds.GetBool()) kept = state->EvaluateText(operation, nullptr, ns);
+    GameValue holds = state->EvaluateCode(condition, nullptr, ns);
+    if (holds.GetData() && holds.GetBool()) kept = state->EvaluateCode(operation, nullptr, ns);
     if (space._break)
     {
       state->EndContext();

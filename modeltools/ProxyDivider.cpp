@@ -3,6 +3,12 @@
 // listed by group.
 #include "modeltools/ProxyGrouping.hpp"
 
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace KorvaneLib
 {
 namespace Divider
@@ -75,14 +81,111 @@ bool DissolveGroup(const NodeList &nodes, int group)
   return all;
 }
 
+namespace
+{
+
+// The grouping's state for the whole run: the unassigned nodes ordered by their free
+// links and their place in the list, so that the seed (PickSeed: fewest free links,
+// first of equals) is the first of them instead of the result of a walk over every
+// node per group. The order is kept up to date as AssignGroup lowers free links.
+class Grouping
+{
+  const NodeList &_nodes;
+  std::unordered_map<const Node *, int> _place;
+  std::set<std::pair<int, int>> _waiting; // (free links, place) of the nodes of group -1
+
+  void Assign(Node &node, int group, std::vector<int> &members)
+  {
+    _waiting.erase({node.freeLinks, _place[&node]});
+    node.group = group;
+    members.push_back(_place[&node]);
+    for (int i = 0; i < node.neighbours.Size(); ++i)
+    {
+      Node &neighbour = *node.neighbours[i];
+      if (neighbour.group != -1)
+      {
+        --neighbour.freeLinks;
+        continue;
+      }
+      int place = _place[&neighbour];
+      _waiting.erase({neighbour.freeLinks, place});
+      --neighbour.freeLinks;
+      _waiting.insert({neighbour.freeLinks, place});
+    }
+  }
+
+public:
+  explicit Grouping(const NodeList &nodes) : _nodes(nodes)
+  {
+    for (int i = 0; i < nodes.Size(); ++i)
+    {
+      _place[nodes[i].GetRef()] = i;
+      if (nodes[i]->group == -1) _waiting.insert({nodes[i]->freeLinks, i});
+    }
+  }
+
+  Node *Seed() const { return _waiting.empty() ? nullptr : _nodes[_waiting.begin()->second].GetRef(); }
+
+  /// FloodGroup; members receives the places of the nodes assigned.
+  int Flood(Node &seed, int size, int group, std::vector<int> &members)
+  {
+    Assign(seed, group, members);
+    int count = 1;
+    std::vector<Node *> frontier{&seed};
+    while (!frontier.empty() && count < size)
+    {
+      std::vector<Node *> next;
+      for (size_t i = 0; i < frontier.size() && count < size; ++i)
+      {
+        Node &node = *frontier[i];
+        for (int k = 0; k < node.neighbours.Size() && count < size; ++k)
+        {
+          Node &neighbour = *node.neighbours[k];
+          if (neighbour.group >= 0) continue;
+          Assign(neighbour, group, members);
+          next.push_back(&neighbour);
+          ++count;
+        }
+      }
+      frontier.swap(next);
+    }
+    return count;
+  }
+
+  /// DissolveGroup over the group's members only: the flood that made the group
+  /// assigned every node it has (a number is used again only once its group is empty).
+  bool Dissolve(std::vector<int> &members, int group)
+  {
+    std::sort(members.begin(), members.end()); // list order
+    bool all = true;
+    for (int place : members)
+    {
+      Node &node = *_nodes[place];
+      int target = -1;
+      for (int k = 0; k < node.neighbours.Size() && target < 0; ++k)
+      {
+        int other = node.neighbours[k]->group;
+        if (other >= 0 && other != group) target = other;
+      }
+      if (target >= 0) node.group = target;
+      else all = false;
+    }
+    return all;
+  }
+};
+
+} // namespace
+
 void GroupProxyNodes(NodeList &nodes, GroupLists &groups, int minimum, int maximum)
 {
+  Grouping grouping(nodes);
   int group = 1;
   int size = minimum;
-  while (Node *seed = PickSeed(nodes))
+  while (Node *seed = grouping.Seed())
   {
-    int count = FloodGroup(*seed, size, group);
-    if (count >= SmallestGroup || !DissolveGroup(nodes, group)) ++group;
+    std::vector<int> members;
+    int count = grouping.Flood(*seed, size, group, members);
+    if (count >= SmallestGroup || !grouping.Dissolve(members, group)) ++group;
     ++size;
     if (size == maximum) size = minimum;
   }

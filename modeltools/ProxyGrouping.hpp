@@ -46,6 +46,9 @@ using GroupLists = AutoArray<AutoArray<RString>>;
 /// face, in that order, with its group 0 when its placed model dips below y = 0, and
 /// the links between neighbours.
 void BuildProxyNodes(ObjectData &level, NodeList &nodes);
+/// The links of BuildProxyNodes between the nodes of a list: each pair whose positions
+/// lie closer than 3 and whose placed models come within 0.5, with neither below ground.
+void LinkProxyNodes(NodeList &nodes);
 /// Floods groups from seeds of fewest free links with sizes running minimum, minimum +
 /// 1, ..., maximum - 1 and again; a group of fewer than 3 is dissolved into neighbouring
 /// groups when every node of it can move. Then lists the names by group.
@@ -66,7 +69,9 @@ void AssignGroup(Node &node, int group);
 /// Groups the proxies that the level's current selection touches and stores group i as
 /// the named selection prefix + i (at least three digits) of its proxy faces and their
 /// points; group 0 holds the proxies below ground and is stored even when empty. The
-/// number of groups stored; 0 when no proxy is selected.
+/// number of groups stored; 0 when no proxy is selected. When the level has no free
+/// slot for a group's selection, that is reported (ErrorMessage), the groups that could
+/// be stored stay, and the result is -1.
 int createProxyGroups(ObjectData &level, const char *prefix, int minimum, int maximum);
 
 /// For each named selection whose name begins with the prefix (with case) and that

@@ -9,7 +9,10 @@
 #include "support/base/NumberText.hpp"
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -20,20 +23,43 @@ int createProxyGroups(ObjectData &level, const char *prefix, int minimum, int ma
   Divider::BuildProxyNodes(level, nodes);
   Divider::GroupLists groups;
   Divider::GroupProxyNodes(nodes, groups, minimum, maximum);
+  std::vector<std::string> names;
+  std::unordered_set<std::string> proxies;
+  for (int i = 0; i < groups.Size(); ++i)
+  {
+    char number[16];
+    NumText::Format(number, sizeof(number), "%03d", i);
+    names.push_back(std::string(prefix ? prefix : "") + number);
+    for (int k = 0; k < groups[i].Size(); ++k) proxies.insert(groups[i][k].Data());
+  }
+  // The proxies' faces are found through one index of the level, unless a group is to
+  // be stored under a proxy's own name, which would change what that name finds.
+  bool indexed = true;
+  for (const std::string &name : names) indexed = indexed && !proxies.count(name);
+  std::optional<ProxyFaceIndex> index;
+  if (indexed) index.emplace(level);
+  int stored = 0;
   for (int i = 0; i < groups.Size(); ++i)
   {
     Selection sel(&level);
     sel.Validate();
     for (int k = 0; k < groups[i].Size(); ++k)
     {
-      int face = FindProxyFace(level, groups[i][k]);
+      int face = index ? index->FindProxyFace(groups[i][k]) : FindProxyFace(level, groups[i][k]);
       if (face >= 0) sel.SetFaceSelected(face, 1);
     }
     sel.SelectPointsFromFaces();
-    char number[16];
-    NumText::Format(number, sizeof(number), "%03d", i);
-    std::string name = std::string(prefix ? prefix : "") + number;
-    level.SaveNamedSelection(name.c_str(), &sel);
+    level.SaveNamedSelection(names[size_t(i)].c_str(), &sel);
+    // false both when an old selection of the name was replaced and when no slot was free
+    if (level.FindNamedSelection(names[size_t(i)].c_str()) >= 0) ++stored;
+  }
+  if (stored < groups.Size())
+  {
+    // Every slot for named selections is taken: the groups not stored do not exist.
+    ErrorMessage("createProxyGroups: %d of %d groups stored; the level has no free slot for the others "
+                 "(%d named selections at most)",
+                 stored, groups.Size(), MaxNamedSelections);
+    return -1;
   }
   return groups.Size();
 }

@@ -5,8 +5,13 @@
 #include "modellib/tools/Proxies.hpp"
 #include "modeltools/ProxyGrouping.hpp"
 #include "modeltools/ProxyMerge.hpp"
+#include "modeltools/ProxyModels.hpp"
+#include "modellib/PointGrid.hpp"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace KorvaneLib
@@ -27,31 +32,30 @@ class ModelPoints
 {
   struct Entry
   {
-    RString path;
     bool loaded = false;
     std::vector<Vector3P> points;
   };
-  std::vector<Entry> _entries;
+  std::unordered_map<std::string, Entry> _entries; // by full path
 
 public:
   /// Null when the model does not load or has no level.
   const std::vector<Vector3P> *Get(const char *proxyName)
   {
     Pathname path = ProxyModelPath(proxyName, ProxyGroupingRoot);
-    for (const Entry &entry : _entries)
-      if (std::strcmp(entry.path.Data(), path.GetFullPath()) == 0) return entry.loaded ? &entry.points : nullptr;
-    Entry entry;
-    entry.path = path.GetFullPath();
-    LODObject model;
-    if (model.Load(path) == 0 && model.NLevels() > 0)
+    auto [at, added] = _entries.try_emplace(path.GetFullPath());
+    Entry &entry = at->second;
+    if (added)
     {
-      int index = model.FindLevel(1.0f);
-      const ObjectData &level = *model.Level(index < 0 ? 0 : index);
-      entry.loaded = true;
-      for (int i = 0; i < level.NPoints(); ++i) entry.points.push_back(level.Point(i).Position());
+      LODObject model;
+      if (model.Load(path) == 0 && model.NLevels() > 0)
+      {
+        int index = model.FindLevel(1.0f);
+        const ObjectData &level = *model.Level(index < 0 ? 0 : index);
+        entry.loaded = true;
+        for (int i = 0; i < level.NPoints(); ++i) entry.points.push_back(level.Point(i).Position());
+      }
     }
-    _entries.push_back(std::move(entry));
-    return _entries.back().loaded ? &_entries.back().points : nullptr;
+    return entry.loaded ? &entry.points : nullptr;
   }
 };
 
@@ -63,24 +67,41 @@ std::vector<Vector3P> Placed(const std::vector<Vector3P> &points, const Matrix4P
   return placed;
 }
 
+/// Point pairs tried one by one up to this many; more go through a grid of b's points.
+constexpr size_t PlainTouchPairs = 4096;
+
+// Whether a point of a and a point of b lie closer than the contact distance.
 bool Touch(const std::vector<Vector3P> &a, const std::vector<Vector3P> &b)
 {
+  if (a.size() * b.size() <= PlainTouchPairs)
+  {
+    for (const Vector3P &p : a)
+      for (const Vector3P &q : b)
+        if ((p - q).SquareSize() < ContactDistance2) return true;
+    return false;
+  }
+  // Cells a little wider than the contact distance; points that are not finite are
+  // never in contact, as their distances are not numbers.
+  PointGrid grid(b, 1.01f * std::sqrt(ContactDistance2));
   for (const Vector3P &p : a)
-    for (const Vector3P &q : b)
-      if ((p - q).SquareSize() < ContactDistance2) return true;
+  {
+    bool touch = false;
+    grid.ForNear(p, [&](int q) { touch = touch || (p - b[size_t(q)]).SquareSize() < ContactDistance2; });
+    if (touch) return true;
+  }
   return false;
 }
 
-} // namespace
-
-void BuildProxyNodes(ObjectData &level, NodeList &nodes)
+// A node for every proxy of the level's current selection that has a face, in the order
+// the proxies are met, with group 0 when its placed model reaches below y = 0.
+void CollectProxyNodes(ObjectData &level, NodeList &nodes, ModelPoints &models)
 {
   AutoArray<NamedSelection *> proxies;
   getProxies(level, level.GetSelection(), &proxies);
-  ModelPoints models;
+  ProxyFaceIndex faces(level);
   for (int i = 0; i < proxies.Size(); ++i)
   {
-    int face = FindProxyFace(level, proxies[i]->Name());
+    int face = faces.FindProxyFace(proxies[i]->Name());
     if (face < 0) continue;
     Ref<Node> node = new Node;
     node->name = proxies[i]->Name();
@@ -96,24 +117,55 @@ void BuildProxyNodes(ObjectData &level, NodeList &nodes)
     }
     nodes.Add(node);
   }
+}
 
+// Pairs of nodes (a before b in the list) whose positions lie closer than the centre
+// distance, found through a grid of the positions, and linked when their placed models
+// touch. The links are made in the order of the walk over every pair (a, then b, both
+// in list order), so every neighbour list comes out in list order as it did.
+void Link(NodeList &nodes, ModelPoints &models)
+{
+  std::vector<Vector3P> positions;
+  for (int i = 0; i < nodes.Size(); ++i) positions.push_back(nodes[i]->transform.Position());
+  PointGrid grid(positions, 1.01f * std::sqrt(NeighbourCentreDistance2));
+  std::vector<int> near;
   for (int i = 0; i < nodes.Size(); ++i)
   {
     Node &a = *nodes[i];
+    if (a.group == 0) continue;
+    near.clear();
+    grid.ForNear(positions[size_t(i)], [&](int j) {
+      if (j > i && (positions[size_t(i)] - positions[size_t(j)]).SquareSize() < NeighbourCentreDistance2)
+        near.push_back(j);
+    });
+    if (near.empty()) continue;
     const std::vector<Vector3P> *pointsA = models.Get(a.name);
     if (!pointsA) continue;
-    std::vector<Vector3P> placedA;
-    for (int j = i + 1; j < nodes.Size(); ++j)
+    std::sort(near.begin(), near.end());
+    std::vector<Vector3P> placedA = Placed(*pointsA, a.transform);
+    for (int j : near)
     {
       Node &b = *nodes[j];
-      if (a.group == 0 || b.group == 0) continue;
-      if ((a.transform.Position() - b.transform.Position()).SquareSize() >= NeighbourCentreDistance2) continue;
+      if (b.group == 0) continue;
       const std::vector<Vector3P> *pointsB = models.Get(b.name);
-      if (!pointsB) continue;
-      if (placedA.empty()) placedA = Placed(*pointsA, a.transform);
-      if (Touch(placedA, Placed(*pointsB, b.transform))) LinkNodes(a, b);
+      if (pointsB && Touch(placedA, Placed(*pointsB, b.transform))) LinkNodes(a, b);
     }
   }
+}
+
+} // namespace
+
+void BuildProxyNodes(ObjectData &level, NodeList &nodes)
+{
+  ModelPoints models;
+  CollectProxyNodes(level, nodes, models);
+  Link(nodes, models);
+}
+
+void LinkProxyNodes(NodeList &nodes)
+{
+  ModelPoints models;
+  Link(nodes, models);
 }
 
 void LinkNodes(Node &a, Node &b)

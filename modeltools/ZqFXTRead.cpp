@@ -1,6 +1,7 @@
 // The ZqFXT reader: records scanned as two words and fifteen numbers, each turned into
 // a proxy triangle at its placement.
 #include "modellib/tools/Proxies.hpp"
+#include "support/base/AppFrame.hpp"
 #include "modeltools/ModelToolsLimits.hpp"
 #include "modeltools/TextScan.hpp"
 #include "modeltools/ZqFXT.hpp"
@@ -31,16 +32,22 @@ bool Word(TextScanner &scan, std::string &word)
 void ReadZqFXTText(const char *text, size_t size, ObjectData &level)
 {
   TextScanner scan(text, size);
+  int unnamed = 0; // proxies whose selection could not be stored
+  auto report = [&] {
+    if (unnamed > 0)
+      ErrorMessage("ZqFXT: %d proxies without a selection: a model path has %d at most, a level %d named selections",
+                   unnamed, MaxProxyNumber, MaxNamedSelections);
+  };
   for (;;)
   {
     std::string kind, path;
     float f[18]; // f[3] .. f[17]: the fields 3 to 17
     for (float &v : f) v = std::nanf("");
-    if (!Word(scan, kind) || !Word(scan, path)) return;
+    if (!Word(scan, kind) || !Word(scan, path)) return report();
     for (int i = 3; i <= 17; ++i)
     {
       double v;
-      if (!scan.Float(v)) return;
+      if (!scan.Float(v)) return report();
       f[i] = float(v);
     }
     Vector3P position(float(f[3] * 0.001), float(f[5] * 0.001), float(f[4] * 0.001));
@@ -48,7 +55,7 @@ void ReadZqFXTText(const char *text, size_t size, ObjectData &level)
     Matrix4P matrix(aside.X(), up.X(), direction.X(), position.X(), aside.Y(), up.Y(), direction.Y(), position.Y(),
                     aside.Z(), up.Z(), direction.Z(), position.Z());
     const char *name = path.size() >= 3 ? path.c_str() + 2 : "";
-    InsertProxyByMatrix(matrix, level, name);
+    if (!InsertProxyByMatrix(matrix, level, name)) ++unnamed;
   }
 }
 

@@ -177,7 +177,9 @@ private:
   void ReadBody(LODObject &model);
   void ReadLod(LODObject &model);
   void ReadObjectGroup(ObjectData &target);
-  void ReadContent(ObjectData &level);
+  /// A content into the level; with sharp, the sharp mode follows on the level when
+  /// the content was read without an error.
+  void ReadContent(ObjectData &level, bool sharp = true);
   void ReadFace(ObjectData &level, bool declaredChannels);
   void ReadEdges(ObjectData &level);
   void ReadSelection(ObjectData &level);

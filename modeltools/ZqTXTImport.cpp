@@ -10,6 +10,7 @@
 #include "support/base/ProgressBar.hpp"
 
 #include <climits>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -108,12 +109,24 @@ void CZqTXTImport::ReadBody(LODObject &model)
     NextToken();
     ReadObjectGroup(*model.Active());
   }
-  // A content begins with its own ":points", which it reads.
-  while (IsWord(KwPoints) && model.Active())
+  // Contents straight into the active level, one after the other; each begins with its
+  // own ":points", which it reads. The faces are sorted as if after each content (the
+  // faces so far, see SortFaceGroupsByTexture); the sharp mode follows once, on the
+  // whole level, when the contents are read: applied after each content, it worked
+  // through the whole level every time, and in "sg" mode it took the masks of earlier
+  // contents, cleared by then, for groups of their own.
+  if (!IsWord(KwPoints) || !model.Active()) return;
+  ObjectData &level = *model.Active();
+  std::vector<int> ends;
+  bool read = false;
+  while (IsWord(KwPoints))
   {
-    ReadContent(*model.Active());
-    SortFacesByTexture(*model.Active());
+    ReadContent(level, false);
+    read = read || !Failed();
+    ends.push_back(level.NFaces());
   }
+  if (read) ApplySharpMode(level);
+  SortFaceGroupsByTexture(level, ends);
 }
 
 void CZqTXTImport::ReadLod(LODObject &model)
@@ -206,7 +219,7 @@ bool CZqTXTImport::TakePointNumber(const ObjectData &level, int &point)
   return true;
 }
 
-void CZqTXTImport::ReadContent(ObjectData &level)
+void CZqTXTImport::ReadContent(ObjectData &level, bool sharp)
 {
   bool declaredChannels = false;
   if (IsWord(KwUVChannels))
@@ -271,7 +284,7 @@ void CZqTXTImport::ReadContent(ObjectData &level)
       break;
     }
   }
-  if (!Failed()) ApplySharpMode(level);
+  if (sharp && !Failed()) ApplySharpMode(level);
 }
 
 void CZqTXTImport::ApplySharpMode(ObjectData &level)

@@ -60,6 +60,7 @@ private:
   void AddCrc(const unsigned char *from)
   {
     _crc = crc32(_crc, from, uInt(_z.next_out - from));
+    _memberLength += uint32_t(_z.next_out - from);
   }
 
   QIStream &_source;
@@ -71,6 +72,7 @@ private:
   bool _ranOut = false; ///< a byte of the header was asked for after the end
   bool _transparent = false;
   uLong _crc = 0;
+  uint32_t _memberLength = 0; ///< bytes the current member produced, modulo 2^32
 };
 
 void GzDecoder::Fill(unsigned count)
@@ -201,8 +203,10 @@ int GzDecoder::Read(unsigned char *out, int n)
       AddCrc(start);
       start = _z.next_out;
       uint32_t stored = 0, length = 0;
-      bool whole = GetInt32(stored) && GetInt32(length); // the length is not compared
-      if (!whole || stored != uint32_t(_crc))
+      // Both halves of the trailer must match: a member whose CRC is right but whose
+      // length is not is damaged all the same.
+      bool whole = GetInt32(stored) && GetInt32(length);
+      if (!whole || stored != uint32_t(_crc) || length != _memberLength)
       {
         _state = Error;
         break;
@@ -216,6 +220,7 @@ int GzDecoder::Read(unsigned char *out, int n)
       }
       inflateReset(&_z);
       _crc = crc32(0, Z_NULL, 0);
+      _memberLength = 0;
       continue;
     }
     if (result != Z_OK)

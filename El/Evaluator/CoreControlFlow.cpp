@@ -59,10 +59,9 @@ bool CheckCodeItems(GameState *state, const GameValue &array, int count)
 
 GameValue RunBlock(GameState *state, const GameValue &code)
 {
-  RString text = code.GetString();
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
-  GameValue value = state->EvaluateText(text, nullptr, state->GetCurrentNamespace());
+  GameValue value = state->EvaluateCode(code, nullptr, state->GetCurrentNamespace());
   state->EndContext();
   return value;
 }
@@ -115,11 +114,10 @@ GameValue Switch(GameState *, const GameValue &value)
 
 GameValue SwitchDo(GameState *state, const GameValue &switchValue, const GameValue &block)
 {
-  RString text = block.GetString();
   GameVarSpace space(state->GetLocalVariables(), false);
   CoreHandlers::SetOwnVariable(space, SwitchVariable, switchValue, false);
   state->BeginContext(&space);
-  state->Execute(text, nullptr, state->GetCurrentNamespace());
+  state->EvaluateCode(block, nullptr, state->GetCurrentNamespace());
   state->EndContext();
 
   const GameVariable &var = space._vars.Get(SwitchVariable);
@@ -188,11 +186,10 @@ GameValue Call(GameState *state, const GameValue &code)
 GameValue RunBlockWith(GameState *state, const GameValue &code, const char *name, const GameValue &value,
                        bool readOnly)
 {
-  RString text = code.GetString();
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
   SetOwnVariable(space, name, value, readOnly);
-  GameValue result = state->EvaluateText(text, nullptr, state->GetCurrentNamespace());
+  GameValue result = state->EvaluateCode(code, nullptr, state->GetCurrentNamespace());
   state->EndContext();
   return result;
 }

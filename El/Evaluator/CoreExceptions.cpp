@@ -43,7 +43,7 @@ GameValue BreakScope(GameState *state, const GameValue &name, bool leaveScope)
   int found = state->FindScope(name.GetString());
   if (found < 0)
   {
-    state->SetEvalError(EvalScopeNotFound);
+    state->SetEvalError(EvalScopeNotFound, name.GetString());
     return GameValue();
   }
   BreakContexts(state, leaveScope ? found : found + 1);

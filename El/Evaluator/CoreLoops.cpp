@@ -19,7 +19,7 @@ GameDataForClass *ForData(const GameValue &value)
 
 // for "name" from a to b step s do {body}. The end grows by half a step so that the end
 // value itself is reached despite rounding.
-GameValue CountedFor(GameState *state, GameDataForClass *loop, const RString &body)
+GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &body)
 {
   loop->_to = float(double(loop->_to) + double(loop->_step) * 0.5);
   RString name = loop->_varName;
@@ -33,7 +33,7 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const RString &bo
   for (float i = loop->_from; step >= 0.0f ? loop->_to > i : loop->_to < i;)
   {
     CoreHandlers::SetOwnVariable(space, name, GameValue(i), false);
-    result = state->EvaluateText(body, nullptr, state->GetCurrentNamespace());
+    result = state->EvaluateCode(body, nullptr, state->GetCurrentNamespace());
     if (space._break) break;
     // An error stays in this context, so the later rounds could only run on empty
     // (and with a step of 0 they would never end): leave at once.
@@ -69,29 +69,28 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const RString &bo
 
 // for [{init}, {condition}, {update}] do {body}. The variables of the init code outlive
 // the loop in the caller's scope.
-GameValue ArrayFor(GameState *state, GameDataForClass *loop, const RString &body)
+GameValue ArrayFor(GameState *state, GameDataForClass *loop, const GameValue &body)
 {
   GameDataNamespace *ns = state->GetCurrentNamespace();
   {
-    RString init = loop->_initCode.GetString();
     GameVarSpace initSpace(state->GetLocalVariables(), false);
     state->BeginContext(&initSpace);
-    state->Execute(init, nullptr, ns);
+    state->EvaluateCode(loop->_initCode, nullptr, ns);
     state->EndContext();
     state->CopyVariables(initSpace._vars);
   }
 
-  RString condition = loop->_conditionCode.GetString();
-  RString update = loop->_updateCode.GetString();
+  GameValue condition = loop->_conditionCode;
+  GameValue update = loop->_updateCode;
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
   GameValue result;
   // An error in the body or the update stays in this context: the next condition gives
   // nothing and ends the loop.
-  while (state->EvaluateText(condition, nullptr, ns).GetBool())
+  while (state->EvaluateCode(condition, nullptr, ns).GetBool())
   {
-    result = state->EvaluateText(body, nullptr, ns);
-    state->Execute(update, nullptr, ns);
+    result = state->EvaluateCode(body, nullptr, ns);
+    state->EvaluateCode(update, nullptr, ns);
     if (space._break) break;
     space._vars.Clear();
   }
@@ -105,7 +104,6 @@ GameValue ArrayFor(GameState *state, GameDataForClass *loop, const RString &body
 // break.
 bool WalkArray(GameState *state, const GameValue &code, const GameValue &array, int *counter)
 {
-  RString text = code.GetString();
   GameDataNamespace *ns = state->GetCurrentNamespace();
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
@@ -116,9 +114,9 @@ bool WalkArray(GameState *state, const GameValue &code, const GameValue &array, 
     CoreHandlers::SetOwnVariable(space, "_x", item, true);
     if (counter)
     {
-      if (state->EvaluateBool(text, nullptr, ns)) (*counter)++;
+      if (state->EvaluateCodeBool(code, nullptr, ns)) (*counter)++;
     }
-    else state->Execute(text, nullptr, ns);
+    else state->EvaluateCode(code, nullptr, ns);
     if (state->GetLastError() != EvalOK || space._break)
     {
       complete = false;
@@ -141,8 +139,7 @@ GameValue While(GameState *, const GameValue &condition)
 GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue &code)
 {
   const GameDataWhile *loop = static_cast<const GameDataWhile *>(whileValue.GetData());
-  RString condition = loop->GetString();
-  RString body = code.GetString();
+  GameValue condition(loop->_code.GetRef());
   GameDataNamespace *ns = state->GetCurrentNamespace();
   int limit = state->GetMaxWhileIterations();
   for (int round = 0;; round++)
@@ -158,7 +155,7 @@ GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue
     {
       GameVarSpace space(state->GetLocalVariables(), false);
       state->BeginContext(&space);
-      GameValue value = state->EvaluateText(condition, nullptr, ns);
+      GameValue value = state->EvaluateCode(condition, nullptr, ns);
       // Raised in the condition's context, which is popped unreported.
       if (value.GetType().Intersects(GameBool)) holds = value.GetBool();
       else
@@ -173,7 +170,7 @@ GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue
     {
       GameVarSpace space(state->GetLocalVariables(), false);
       state->BeginContext(&space);
-      state->Execute(body, nullptr, ns);
+      state->EvaluateCode(code, nullptr, ns);
       stop = state->GetLastError() != EvalOK || space._break;
       state->EndContext();
     }
@@ -221,9 +218,8 @@ GameValue ForStep(GameState *, const GameValue &forValue, const GameValue &numbe
 GameValue ForDo(GameState *state, const GameValue &forValue, const GameValue &code)
 {
   GameDataForClass *loop = ForData(forValue);
-  RString body = code.GetString();
-  if (!loop->_updateCode.GetString().IsEmpty()) return ArrayFor(state, loop, body);
-  return CountedFor(state, loop, body);
+  if (!loop->_updateCode.GetString().IsEmpty()) return ArrayFor(state, loop, code);
+  return CountedFor(state, loop, code);
 }
 
 GameValue ForEach(GameState *state, const GameValue &code, const GameValue &array)

@@ -3,8 +3,10 @@
 #include "El/Evaluator/GameState.hpp"
 #include "support/base/AppFrame.hpp"
 
-#include <cstdarg>
+#include "support/base/NumberText.hpp"
+
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -18,22 +20,84 @@ RString Piece(const char *from, const char *to)
 }
 } // namespace
 
-void GameState::SetEvalError(int code, ...)
+EvalErrorArg::EvalErrorArg(int value)
+{
+  char buf[16];
+  NumText::Format(buf, sizeof(buf), "%d", value);
+  _text = buf;
+}
+
+EvalErrorArg::EvalErrorArg(double value)
+{
+  char buf[EvalLimits::ValueTextSize];
+  NumText::Format(buf, sizeof(buf), "%g", value);
+  _text = buf;
+}
+
+RString LocalizedEvalErrorFormat(int code, int count)
+{
+  RString key("STR_EVAL_", GetEvalErrorName(code));
+  if (count > 0)
+  {
+    char suffix[16];
+    NumText::Format(suffix, sizeof(suffix), "/%d", count);
+    RString counted(key, suffix);
+    RString format = CurrentLocalizeStringFunctions->Localize(counted);
+    if (format != counted) return format;
+  }
+  return CurrentLocalizeStringFunctions->Localize(key);
+}
+
+RString FormatEvalError(const char *format, const EvalErrorArg *args, int count)
+{
+  std::string out;
+  int next = 0;
+  for (const char *p = format; *p;)
+  {
+    if (*p != '%')
+    {
+      out += *p++;
+      continue;
+    }
+    p++;
+    if (*p == '%')
+    {
+      out += *p++;
+      continue;
+    }
+    // "%N$": the argument by its number (from 1)
+    int index = next;
+    const char *digits = p;
+    int number = 0;
+    while (*p >= '0' && *p <= '9') number = number * 10 + (*p++ - '0');
+    if (*p == '$' && p > digits)
+    {
+      index = number - 1;
+      p++;
+    }
+    else
+    {
+      p = digits;
+      next++;
+    }
+    // flags, width, precision and length are read over up to the conversion letter
+    while (*p && !((*p >= 'a' && *p <= 'z' && *p != 'h' && *p != 'l' && *p != 'j' && *p != 'z' && *p != 't') ||
+                   (*p >= 'A' && *p <= 'Z' && *p != 'L')))
+      p++;
+    if (!*p) break; // a conversion cut short by the end of the text
+    p++;
+    if (index >= 0 && index < count) out += args[index].Text();
+  }
+  if (out.size() > size_t(EvalLimits::ErrorTextSize - 1)) out.resize(EvalLimits::ErrorTextSize - 1);
+  return RString(out.data(), int(out.size()));
+}
+
+void GameState::SetEvalErrorArgs(int code, const EvalErrorArg *args, int count)
 {
   GameEvaluator *context = _context;
   if (context->_error != EvalOK) return;
   context->_error = code;
-
-  RString key("STR_EVAL_", GetEvalErrorName(code));
-  RString format = CurrentLocalizeStringFunctions->Localize(key);
-  char buf[EvalLimits::ErrorTextSize];
-  buf[0] = 0;
-  buf[sizeof(buf) - 1] = 0;
-  va_list args;
-  va_start(args, code);
-  NumText::VFormat(buf, sizeof(buf) - 1, format, args);
-  va_end(args);
-  context->_errorText = buf;
+  context->_errorText = FormatEvalError(LocalizedEvalErrorFormat(code, count), args, count);
   context->_errorOffset = (context->_cursor && context->_start) ? int(context->_cursor - context->_start) : 0;
 }
 
@@ -56,7 +120,7 @@ void GameState::TypeErrorBinary(const char *name, const GameType &left, const Ga
   }
   if ((accepted[0] & left) != left) TypeError(accepted[0], left, name);
   else if ((accepted[1] & right) != right) TypeError(accepted[1], right, name);
-  else SetEvalError(EvalGen); // each operand alone is accepted, but no overload takes the pair
+  else SetEvalError(EvalGen, name, GetTypeName(left), GetTypeName(right)); // each operand alone is accepted, but no overload takes the pair
 }
 
 void GameState::TypeErrorUnary(const char *name, const GameType &arg)
@@ -64,15 +128,70 @@ void GameState::TypeErrorUnary(const char *name, const GameType &arg)
   GameType accepted;
   const UnaryFunctionGroup &group = FindUnary(name);
   for (int i = 0; i < group._overloads.Size(); i++) accepted |= group._overloads[i]._operator->_argType;
-  if ((accepted & arg) == arg) SetEvalError(EvalGen);
+  if ((accepted & arg) == arg) SetEvalError(EvalGen, name, GetTypeName(arg));
   else TypeError(accepted, arg, name);
+}
+
+void GameState::ShowErrorPlace(const char *line)
+{
+  ErrorMessage("%s", line);
+}
+
+RString GameState::ErrorPlaceLine() const
+{
+  const GameEvaluator *context = _context;
+  int position = context->_errorOffset > 0 ? context->_errorOffset : 0;
+  // An error found at the end of the text is placed right after its last word, not past
+  // the line ends that follow it.
+  if (const char *text = context->_start)
+  {
+    int length = int(strlen(text));
+    if (position >= length)
+    {
+      position = length;
+      while (position > 0 && strchr(" \t\r\n\v\f", text[position - 1])) position--;
+    }
+  }
+  ScriptSource::Place place;
+  RString note;
+  if (context->_source)
+  {
+    if (!context->_source->Locate(context->_sourceOffset + position, place)) return RString();
+  }
+  else
+  {
+    // A text made at run time has no place of its own: the statement that ran it does,
+    // the innermost one whose text came from a script.
+    int i = GetContextCount() - 2;
+    for (; i >= 0; i--)
+    {
+      const GameEvaluator *outer = GetContextAt(i);
+      if (outer->_source && outer->_start && outer->_statementOffset >= 0 &&
+          outer->_source->Locate(outer->_sourceOffset + outer->_statementOffset, place))
+        break;
+    }
+    if (i < 0) return RString();
+    int line, column;
+    ScriptSource::LineAndColumn(context->_start ? context->_start : "", position, line, column);
+    char buf[96];
+    NumText::Format(buf, sizeof(buf), "in code made from a string, line %d, column %d: ", line, column);
+    note = buf;
+  }
+  char numbers[48];
+  NumText::Format(numbers, sizeof(numbers), ":%d:%d: error: ", place.line, place.column);
+  RString key("STR_EVAL_", GetEvalErrorName(context->_error));
+  return place.file + numbers + note + context->_errorText + " (" + key + ")";
 }
 
 void GameState::ShowError()
 {
   GameEvaluator *context = _context;
   if (context->_error == EvalOK || context->_error == EvalHandled) return;
+  _errorsShown++;
   if (_debugger && _debugger->OnError(this, context->_errorText)) return;
+
+  RString place = ErrorPlaceLine();
+  if (!place.IsEmpty()) ShowErrorPlace(place);
 
   // The statement from its beginning to at most 256 characters past the error position.
   const char *start = context->_start ? context->_start : "";

@@ -2,6 +2,8 @@
 // Evaluation error codes. The text of a code is the localised text of "STR_EVAL_" plus
 // its name (GetEvalErrorName).
 
+#include "support/base/RString.hpp"
+
 enum EvalError
 {
   EvalOK = 0,
@@ -41,3 +43,27 @@ enum EvalError
 
 /// The name of a code ("STACK OVERFLOW" for 31); the empty text for a code that has none.
 const char *GetEvalErrorName(int code);
+
+/// One argument of an error text, held as its text: a text, or a number written as
+/// "%d" or "%g" would write it. A localised error text takes the arguments in order at
+/// its conversions ("%s", "%d", any printf conversion; "%2$s" takes the second); flags,
+/// widths and precisions are read over, a conversion without an argument gives nothing,
+/// so a text can never read past the arguments given.
+class EvalErrorArg
+{
+  RString _text;
+
+public:
+  EvalErrorArg(const char *text) : _text(text) {}
+  EvalErrorArg(const RString &text) : _text(text) {}
+  EvalErrorArg(int value);
+  EvalErrorArg(double value);
+  const char *Text() const { return _text; }
+};
+
+/// The localised text of an error code given count arguments: the text of the key
+/// "STR_EVAL_<name>/<count>" when the localisation has one (so that a code raised with
+/// and without arguments can read well both ways), else that of "STR_EVAL_<name>".
+RString LocalizedEvalErrorFormat(int code, int count);
+/// The format with the arguments put in (see EvalErrorArg).
+RString FormatEvalError(const char *format, const EvalErrorArg *args, int count);

@@ -129,7 +129,7 @@ RString GameDataArray::GetText() const
     total += pieces[i].GetLength();
   }
   RString text;
-  char *out = text.CreateBuffer(int(total));
+  char *out = text.CreateBuffer(int64_t(total));
   char *p = out;
   *p++ = '[';
   for (int i = 0; i < n; i++)

@@ -3,6 +3,7 @@
 // which are texts), arrays, the value of statements that give nothing, and nil.
 
 #include "El/Evaluator/GameValue.hpp"
+#include "El/Evaluator/ScriptSource.hpp"
 
 class GameDataScalar : public GameData
 {
@@ -58,6 +59,24 @@ public:
   bool IsEqualTo(const GameData *other) const override { return _value == other->GetString(); }
   const char *GetTypeName() const override { return "string"; }
   int Serialize(ParamArchive &ar) override;
+};
+
+/// A code block written in a script ("{...}"): a text like any other, which knows where
+/// in the script it stands, so that its errors name the file and line.
+class GameDataCode final : public GameDataString
+{
+  Ref<const ScriptSource> _source;
+  int _offset; ///< of the block's first character in the source's text
+
+public:
+  GameDataCode(const RString &value, const ScriptSource *source, int offset)
+    : GameDataString(value), _source(source), _offset(offset)
+  {
+  }
+
+  GameData *Clone() const override { return new GameDataCode(GetString(), _source.GetRef(), _offset); }
+  const ScriptSource *GetSource() const { return _source.GetRef(); }
+  int GetOffset() const { return _offset; }
 };
 
 class GameDataArray : public GameData

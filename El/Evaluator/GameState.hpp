@@ -102,6 +102,7 @@ protected:
   GameDataException *_tryHandler = nullptr;
   IGameDebugger *_debugger = nullptr;
   bool _defaultNamespaceAllowed = true;
+  int _errorsShown = 0;
 
 public:
   /// Registers the core library and pushes the top-level context (no local variables).
@@ -194,14 +195,29 @@ public:
   bool Throw(const GameValue &value);
 
   // Errors.
-  /// Sets the error of the current context unless it already holds one.
-  void SetEvalError(int code, ...);
+  /// Sets the error of the current context unless it already holds one. The text is the
+  /// localised text of the code's key with the arguments (texts and numbers) put in
+  /// for its conversions (see EvalErrorArg).
+  template <class... Args>
+  void SetEvalError(int code, const Args &...args)
+  {
+    const EvalErrorArg list[] = {EvalErrorArg(args)..., EvalErrorArg("")};
+    SetEvalErrorArgs(code, list, int(sizeof...(Args)));
+  }
+  void SetEvalErrorArgs(int code, const EvalErrorArg *args, int count);
   void TypeError(const GameType &expected, const GameType &found, const char *context = nullptr);
   void TypeErrorBinary(const char *name, const GameType &left, const GameType &right);
   void TypeErrorUnary(const char *name, const GameType &arg);
   EvalError GetLastError() const { return EvalError(_context->_error); }
-  /// Reports the current context's error (nothing for OK and HANDLED).
+  /// Reports the current context's error (nothing for OK and HANDLED). When the text
+  /// came from a script source, the report starts with a line in the form compilers
+  /// use (ShowErrorPlace).
   void ShowError();
+  /// Errors reported so far (ShowError), also those a debugger showed.
+  int GetErrorsShown() const { return _errorsShown; }
+  /// The first line of an error report, "FILE:LINE:COLUMN: error: TEXT (KEY)"; sent to
+  /// the error messages here, a host may show it where its user looks.
+  virtual void ShowErrorPlace(const char *line);
 
   // The text interpreter (Interpreter.cpp). A null namespace means "default" (unless
   // the options refuse it); null options mean the defaults.
@@ -215,6 +231,16 @@ public:
                     GameDataNamespace *ns = nullptr);
   /// EvaluateText, the result dropped.
   void Execute(const char *text, const GameEvaluationOptions *options = nullptr, GameDataNamespace *ns = nullptr);
+  /// EvaluateText of a text written in a script source, its first character at offset
+  /// of the source's text: errors name their file, line and column.
+  GameValue EvaluateSourceText(const char *text, const ScriptSource *source, int offset,
+                               const GameEvaluationOptions *options = nullptr, GameDataNamespace *ns = nullptr);
+  /// EvaluateText and EvaluateBool of a code value: a block written in a script
+  /// (GameDataCode) with its place there, any other text as one made at run time.
+  GameValue EvaluateCode(const GameValue &code, const GameEvaluationOptions *options = nullptr,
+                         GameDataNamespace *ns = nullptr);
+  bool EvaluateCodeBool(const GameValue &code, const GameEvaluationOptions *options = nullptr,
+                        GameDataNamespace *ns = nullptr);
 
   // Debugger.
   IGameDebugger *GetDebugger() const { return _debugger; }
@@ -222,7 +248,7 @@ public:
 
 protected:
   // Parts of the interpreter, each working on the current context.
-  bool BeginText(const char *text);
+  bool BeginText(const char *text, const ScriptSource *source = nullptr, int sourceOffset = 0);
   void EndText();
   /// One expression statement with ns current; the value stack is emptied afterwards.
   GameValue EvaluateInNamespace(GameDataNamespace *ns);
@@ -261,6 +287,11 @@ protected:
   RString ListTypeNames(const GameType &type, bool raw) const;
   /// ns, else "default" when allowed, else null.
   GameDataNamespace *NamespaceOrDefault(GameDataNamespace *ns) const;
+  /// The truth value of a text's result for EvaluateBool: a type error when it has none.
+  bool TruthOfResult(const GameValue &value);
+  /// The place line of the current context's error (ShowErrorPlace); empty when no text
+  /// on the context stack came from a script source.
+  RString ErrorPlaceLine() const;
 };
 
 /// The interpreter of the script host: while loops have no limit.

@@ -135,4 +135,6 @@ void GameEvaluator::Reset(GameVarSpace *localVariables)
   _parenDepth = 0;
   _bracketDepth = 0;
   _errorOffset = 0;
+  _source.Free();
+  _sourceOffset = 0;
 }

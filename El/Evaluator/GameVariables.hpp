@@ -8,6 +8,7 @@
 
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameValue.hpp"
+#include "El/Evaluator/ScriptSource.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
 
 class GameState;
@@ -161,6 +162,10 @@ public:
   int _bracketDepth = 0;
   int _errorOffset = 0;
   int _stackUsed = 0; ///< stack slots written since the context was made or reset
+  /// Where the running text was written: its script source and the offset of its first
+  /// character there; no source for a text made at run time.
+  Ref<const ScriptSource> _source;
+  int _sourceOffset = 0;
 
   explicit GameEvaluator(GameVarSpace *localVariables);
   ~GameEvaluator() override;

@@ -20,6 +20,7 @@
 #include "support/base/NumberText.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace
@@ -155,6 +156,22 @@ bool ReadCode(const char *text, const char **end, RString &value)
 
 // --- Text helpers ------------------------------------------------------------------------
 
+namespace
+{
+// The word (a name or a number) that ends, but for blanks, just before `at`; else the one
+// character there. For the error texts: what stands before an unknown operator.
+RString WordBefore(const char *start, const char *at)
+{
+  const char *end = at;
+  while (end > start && IsBlank(end[-1])) end--;
+  const char *begin = end;
+  while (begin > start && (IsNameChar(begin[-1]) || begin[-1] == '.')) begin--;
+  if (begin == end && end > start) begin--;
+  if (end - begin > EvalLimits::MaxNameLength) begin = end - EvalLimits::MaxNameLength;
+  return RString(begin, int(end - begin));
+}
+} // namespace
+
 const char *SkipLocalKeyword(const char *text)
 {
   static const char keyword[] = "local";
@@ -184,7 +201,7 @@ const char *FindAssignment(const char *text)
 // the one every GameState starts with) begins each text clean; a nested context keeps
 // its error, so that a command running several texts in one context stops after the
 // first error. False when an error is pending.
-bool GameState::BeginText(const char *text)
+bool GameState::BeginText(const char *text, const ScriptSource *source, int sourceOffset)
 {
   GameEvaluator *context = _context;
   if (!context->_localVariables)
@@ -197,6 +214,8 @@ bool GameState::BeginText(const char *text)
   context->_cursor = text;
   context->_statementOffset = 0;
   context->_errorText = RString();
+  context->_source = source;
+  context->_sourceOffset = sourceOffset;
   return true;
 }
 
@@ -207,6 +226,7 @@ void GameState::EndText()
   context->_cursor = nullptr;
   context->_start = nullptr;
   context->_statementOffset = -1;
+  context->_source.Free();
 }
 
 GameValue GameState::EvaluateInNamespace(GameDataNamespace *ns)
@@ -220,12 +240,32 @@ GameValue GameState::EvaluateInNamespace(GameDataNamespace *ns)
 
 GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
+  return EvaluateSourceText(text, nullptr, 0, options, ns);
+}
+
+GameValue GameState::EvaluateCode(const GameValue &code, const GameEvaluationOptions *options, GameDataNamespace *ns)
+{
+  RString text = code.GetString(); // held while it runs: the code may drop the value
+  const GameDataCode *block = dynamic_cast<const GameDataCode *>(code.GetData());
+  if (!block) return EvaluateSourceText(text, nullptr, 0, options, ns);
+  Ref<const ScriptSource> source(block->GetSource());
+  return EvaluateSourceText(text, source.GetRef(), block->GetOffset(), options, ns);
+}
+
+bool GameState::EvaluateCodeBool(const GameValue &code, const GameEvaluationOptions *options, GameDataNamespace *ns)
+{
+  return TruthOfResult(EvaluateCode(code, options, ns));
+}
+
+GameValue GameState::EvaluateSourceText(const char *text, const ScriptSource *source, int offset,
+                                        const GameEvaluationOptions *options, GameDataNamespace *ns)
+{
   bool localAssignments = options && options->_localAssignments;
   // The option holds for this text only; blocks run by its commands pass none.
   bool previousAllowed = AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
   ns = ResolveNamespace(ns, text);
   AllowDefaultNamespace(previousAllowed);
-  if (!ns || !BeginText(text)) return GameValue();
+  if (!ns || !BeginText(text, source, offset)) return GameValue();
   GameEvaluator *context = _context;
   GameValue last;
   if (*text)
@@ -276,7 +316,11 @@ GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
 
 bool GameState::EvaluateBool(const char *text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  GameValue value = EvaluateText(text, options, ns);
+  return TruthOfResult(EvaluateText(text, options, ns));
+}
+
+bool GameState::TruthOfResult(const GameValue &value)
+{
   if (value.GetType().Intersects(GameBool)) return value.GetBool();
   TypeError(GameBool, value.GetType());
   return false;
@@ -515,7 +559,8 @@ bool GameState::OperatorState(GameValue &result)
         result = GameValue(0.0f);
         return false;
       }
-      if (!c && context->_bracketDepth != 0)
+      // (a "," inside brackets separates items and never comes here)
+      if (context->_bracketDepth != 0)
       {
         SetEvalError(EvalCloseBrackets);
         result = GameValue(0.0f);
@@ -545,7 +590,8 @@ bool GameState::BinaryOperatorState(char c, int nesting)
     if (!StatementNamespace()->FindVariable(shown)) binary = &FindBinary(shown);
     if (!binary || !IsFound(*binary))
     {
-      SetEvalError(EvalOper, static_cast<const char *>(shown));
+      // the name as written, and what stands before it
+      SetEvalError(EvalOper, RString(cursor, int(strlen(shown))), WordBefore(context->_start, cursor));
       return false;
     }
   }
@@ -555,7 +601,7 @@ bool GameState::BinaryOperatorState(char c, int nesting)
     if (!IsFound(*binary)) binary = &FindBinary(SymbolKey(cursor, 1));
     if (!IsFound(*binary))
     {
-      SetEvalError(EvalOper, "");
+      SetEvalError(EvalOper, "", WordBefore(context->_start, cursor), RString(cursor, 1));
       return false;
     }
   }
@@ -671,6 +717,7 @@ GameValue GameState::ParseOperand()
 
   if (IsLetter(c) || c == '_')
   {
+    const char *written = cursor;
     LowerName name(cursor, &cursor);
     if (name[0] == '_')
     {
@@ -682,7 +729,8 @@ GameValue GameState::ParseOperand()
       }
       GameValue value;
       if (local->Get(name, value)) return value;
-      SetEvalError(EvalVar, static_cast<const char *>(name));
+      // the name as written, for the text
+      SetEvalError(EvalVar, RString(written, int(strlen(name))));
       return GameNilValue();
     }
     GameDataNamespace *ns = StatementNamespace();
@@ -706,11 +754,17 @@ GameValue GameState::ParseOperand()
   if (c == '{')
   {
     RString code;
+    const char *open = cursor;
     if (!ReadCode(cursor, &cursor, code))
     {
       SetEvalError(EvalCloseBraces);
       return GameValue(RString());
     }
+    // A block of a script text keeps its place there.
+    GameEvaluator *context = _context;
+    if (context->_source)
+      return GameValue(new GameDataCode(code, context->_source.GetRef(),
+                                        context->_sourceOffset + int(open + 1 - context->_start)));
     return GameValue(code);
   }
 

@@ -117,10 +117,13 @@ protected:
     if (!_data || p < first || p >= first + uintptr_t(_n) * sizeof(T)) return -1;
     return int((p - first) / sizeof(T));
   }
-  /// Room for one more element at the end.
+  /// Room for one more element at the end. An array of INT_MAX elements cannot count
+  /// another: that ends the program as a failed allocation would.
   void GrowForOne()
   {
-    if (_n >= _maxN) Realloc(_maxN > INT_MAX - Growth() ? INT_MAX : _n + Growth());
+    if (_n < _maxN) return;
+    if (_n == INT_MAX) FatalOutOfMemory(SIZE_MAX);
+    Realloc(_maxN > INT_MAX - Growth() ? INT_MAX : _n + Growth());
   }
 
 public:

@@ -110,9 +110,9 @@ protected:
   {
     if (bucket.Size() + 1 > bucket.MaxSize())
     {
-      int capacity = 1;
-      while (capacity < bucket.Size() + 1) capacity *= 2;
-      bucket.Realloc(capacity);
+      int64_t capacity = 1;
+      while (capacity < int64_t(bucket.Size()) + 1) capacity *= 2;
+      bucket.Realloc(capacity > INT_MAX ? INT_MAX : int(capacity));
     }
     bucket.Add(item);
   }

@@ -9,6 +9,8 @@
 #include "Es/Containers/BTree.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <vector>
+
 namespace KorvaneLib
 {
 
@@ -46,6 +48,14 @@ void CropSelection(ObjectData &level, const Selection *sel = nullptr);
 /// ascending, all without case. Named selections follow; the current, hidden and
 /// locked selections do not. Does not set dirty.
 void SortFacesByTexture(ObjectData &level);
+/// The same sort applied to the first `count` faces only; the others keep their places.
+void SortFacesByTexture(ObjectData &level, int count);
+/// The text-model import's sort after each of several groups of faces appended in turn
+/// (ends: the face count after each group, ascending): the first ends[0] faces sorted,
+/// then the first ends[1], and so on. When the names of the level sort consistently
+/// (the order above is a strict weak order over them, as it is unless short and long
+/// names cross), that is one sort of them all, which is what runs then.
+void SortFaceGroupsByTexture(ObjectData &level, const std::vector<int> &ends);
 
 /// One render section: faces that share texture, material and flags (bits 12 to 15
 /// ignored); faces whose texture has the order flag form one section per run of

@@ -16,6 +16,17 @@ inline float LengthOrZero(const Vector3P &v)
   return s <= SmallestNormalFloat ? 0.0f : std::sqrt(s);
 }
 
+/// Adds the pairs to the level's sharp edges (each with its smaller point first) and
+/// sorts the list once: it ends as AddSharpEdge one pair at a time would leave it.
+inline void AddSharpEdges(ObjectData &level, const AutoArray<SharpEdge> &pairs)
+{
+  if (pairs.Size() == 0) return;
+  AutoArray<SharpEdge> &edges = level.SharpEdges();
+  for (const SharpEdge &e : pairs)
+    edges.Add(e.first < e.second ? e : SharpEdge{e.second, e.first});
+  level.SortSharpEdges();
+}
+
 /// The position of point i of the level.
 inline Vector3P PointPos(const ObjectData &level, int i)
 {

@@ -4,6 +4,7 @@
 #include "support/base/NumberText.hpp"
 #include "support/files/Pathname.hpp"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -86,12 +87,29 @@ int FormatProxySelectionName(const char *modelPath, char *buffer, int number, in
 
 bool SaveProxySelection(ObjectData &level, const char *modelPath, const Selection *sel)
 {
-  std::vector<char> name;
+  // The name of number n is the name of number 1 with its last three digits replaced:
+  // one walk over the slots finds the numbers in use, where a search by name for every
+  // number tried walked them up to 999 times.
+  std::vector<char> first(size_t(FormatProxySelectionName(modelPath, nullptr, 1, 0)));
+  FormatProxySelectionName(modelPath, first.data(), 1, int(first.size()));
+  const size_t length = first.size() - 1, stem = length - 3;
+  bool used[MaxProxyNumber + 1] = {};
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+  {
+    const char *name = level.NamedSelectionName(slot);
+    if (!name || std::strncmp(name, first.data(), stem) != 0 || std::strlen(name) != length) continue;
+    const char *digits = name + stem;
+    if (!std::isdigit((unsigned char)digits[0]) || !std::isdigit((unsigned char)digits[1]) ||
+        !std::isdigit((unsigned char)digits[2]))
+      continue;
+    used[(digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0')] = true;
+  }
   for (int number = 1; number <= MaxProxyNumber; ++number)
   {
-    name.resize(size_t(FormatProxySelectionName(modelPath, nullptr, number, 0)));
+    if (used[number]) continue;
+    std::vector<char> name(first);
     FormatProxySelectionName(modelPath, name.data(), number, int(name.size()));
-    if (!level.GetNamedSelectionByName(name.data())) return level.SaveNamedSelection(name.data(), sel);
+    return level.SaveNamedSelection(name.data(), sel);
   }
   return false;
 }
@@ -178,6 +196,31 @@ int FirstSelectedFace(const ObjectData &level, const Selection *sel)
 int FindProxyFace(const ObjectData &level, const char *selectionName)
 {
   return FirstSelectedFace(level, level.GetNamedSelectionByName(selectionName));
+}
+
+ProxyFaceIndex::ProxyFaceIndex(const ObjectData &level)
+  : _level(level), _proxyOfFace(size_t(level.NFaces()), -1), _firstFace(size_t(MaxNamedSelections), -2)
+{
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+  {
+    const NamedSelection *sel = level.GetNamedSelection(slot);
+    if (!sel) continue;
+    _slotOfName.emplace(sel->Name(), slot); // a later slot of the same name is not found
+    if (!IsProxySelectionName(sel->Name())) continue;
+    const AutoArray<uint8_t> &flags = sel->FaceFlagArray();
+    int n = flags.Size() < level.NFaces() ? flags.Size() : level.NFaces();
+    for (int f = 0; f < n; ++f)
+      if (flags[f] && _proxyOfFace[size_t(f)] < 0) _proxyOfFace[size_t(f)] = slot;
+  }
+}
+
+int ProxyFaceIndex::FindProxyFace(const char *name) const
+{
+  auto found = _slotOfName.find(name ? name : "");
+  if (found == _slotOfName.end()) return -1;
+  int &face = _firstFace[size_t(found->second)];
+  if (face == -2) face = FirstSelectedFace(_level, _level.GetNamedSelection(found->second));
+  return face;
 }
 
 void SelectProxyFaces(ObjectData &level, Selection &sel)

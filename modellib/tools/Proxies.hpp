@@ -12,6 +12,10 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace KorvaneLib
 {
 
@@ -66,5 +70,25 @@ int FindProxyFace(const ObjectData &level, const char *selectionName);
 /// Flags in sel the lowest face of every proxy selection, then selects the points of
 /// the flagged faces.
 void SelectProxyFaces(ObjectData &level, Selection &sel);
+
+/// The answers of FindProxyFace, and the first proxy selection (in slot order) that
+/// flags a face, for tools that ask them of every proxy: one walk over the named
+/// selections instead of a search of the slots by name per question. It describes the
+/// level as it was built; changes of the named selections or faces afterwards are not
+/// seen.
+class ProxyFaceIndex
+{
+  const ObjectData &_level;
+  std::unordered_map<std::string, int> _slotOfName; // the first slot of each name
+  std::vector<int> _proxyOfFace;                   // first proxy slot flagging face f, or -1
+  mutable std::vector<int> _firstFace;             // per slot, -2 until asked
+
+public:
+  explicit ProxyFaceIndex(const ObjectData &level);
+  /// FindProxyFace(level, name).
+  int FindProxyFace(const char *name) const;
+  /// The first proxy selection (slot order) that flags face f; -1 for none.
+  int ProxyOfFace(int f) const { return f >= 0 && f < int(_proxyOfFace.size()) ? _proxyOfFace[size_t(f)] : -1; }
+};
 
 } // namespace KorvaneLib

@@ -18,6 +18,7 @@ void AutoSharp(ObjectData &level, float angle)
   const float threshold = LengthOrZero(Vector3P(c + 1, s, 0));
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
+  AutoArray<SharpEdge> found;
   for (int f = 0; f < level.NFaces(); ++f)
   {
     if (!level.GetSelection().FaceSelected(f)) continue;
@@ -32,10 +33,13 @@ void AutoSharp(ObjectData &level, float angle)
       for (int k = 0; k < n; ++k)
       {
         int v = ff.GetPoint(k), u = ff.GetPoint((k + 1) % n);
-        if (fg.ContainsEdge(u, v)) level.AddSharpEdge(u, v);
+        if (fg.ContainsEdge(u, v)) found.Add(SharpEdge{u, v});
       }
     }
   }
+  // Added at once: the list ends as one edge at a time would leave it, ordered and
+  // without repeats, at the cost of one sort instead of an insertion each.
+  AddSharpEdges(level, found);
 }
 
 void MakeSharp(ObjectData &level)
@@ -52,21 +56,6 @@ void MakeSharp(ObjectData &level)
     }
   }
   level.RecalcNormals();
-}
-
-void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks)
-{
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
-  for (int i = 0; i < level.NFaces(); ++i)
-    for (int e = graph.Begin(i); e < graph.End(i); ++e)
-    {
-      int j = graph.list[e];
-      if (j <= i || (masks[i] & masks[j]) != 0) continue;
-      int d, c;
-      if (FaceT(level, i).FindReversedEdge(FaceT(level, j), d, c)) level.AddSharpEdge(d, c);
-    }
-  level.SortSharpEdges();
 }
 
 void SharpEdgesFromNormals(ObjectData &level)

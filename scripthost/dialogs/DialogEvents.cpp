@@ -50,8 +50,7 @@ GameValue RunEventCode(DialogWindow::Handle window, const GameValue &code, GameV
   space.Set("___current_dialog", GameValue(DialogValues::HandleText(window)), true);
   state->BeginContext(&space);
   ++record._depth;
-  RString text = code.GetString();
-  GameValue result = state->EvaluateText(text, nullptr, state->GetCurrentNamespace());
+  GameValue result = state->EvaluateCode(code, nullptr, state->GetCurrentNamespace());
   if (record._depth == record._stopLevel) record._stopLevel = DialogLimits::NoStop;
   --record._depth;
   state->EndContext();

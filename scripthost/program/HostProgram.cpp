@@ -1,16 +1,20 @@
 #include "scripthost/program/HostProgram.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/EnglishErrorTexts.hpp"
 #include "El/QStream/FileBuffer.hpp"
 #include "scripthost/program/CrashGuard.hpp"
 #include "scripthost/program/ScriptLibraries.hpp"
 #include "scripthost/scc/SourceSafeLibrary.hpp"
 #include "support/math/FloatMath.hpp"
+#include "support/base/NumberText.hpp"
 #include "support/platform/Crash.hpp"
+#include "support/platform/Files.hpp"
 
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 const char *const BuiltInIncludeFolders = "u:\\tools\\korvane2\\dist";
@@ -32,13 +36,25 @@ const char *const UsageText =
   "-q         suppress any system messages\n"
   "-d         disables debugger\n"
   "-w         wait for key after all jobs finished.\n"
+  "-h, --help prints this text\n"
+  "--version  prints the version of the program\n"
   "\n"
   "scriptName Name of file containing the script to run. This field is ignored\n"
   "           when flag -c is specified\n"
   "\n"
   "parameters One on more parameters. Parameters can be passed directly to the\n"
   "           script, or in case that -f,-s,-l is specified, parameters are\n"
-  "           filenames.";
+  "           filenames.\n"
+  "\n"
+  "exit status: the result of the last run as a number (true 1, false 0,\n"
+  "           other values 0); 70 when a run reported a script error or\n"
+  "           batch input is missing; 255 (-1) after a wrong command line or\n"
+  "           when the script cannot be loaded.";
+
+#ifndef VEXA_VERSION
+#error VEXA_VERSION comes from the build: the version of the project
+#endif
+const char *const ProgramVersion = VEXA_VERSION;
 
 namespace
 {
@@ -85,20 +101,43 @@ class MassRunScript : public MassProcess
   RunContext &_context;
 
 public:
+  int matched = 0;
+
   explicit MassRunScript(RunContext &context) : _context(context) {}
-  bool ProcessFile(const char *path) override { return RunScriptWithText(_context, path); }
+  bool ProcessFile(const char *path) override
+  {
+    matched++;
+    return RunScriptWithText(_context, path);
+  }
   bool EnterFolder(const char *) override { return true; }
   void LeaveFolder(const char *) override {}
 };
 
-/// Prepares the variables of a run and runs the script once with `this`.
+/// Prepares the variables of a run and runs the script once with `this`; a run in which
+/// the engine reported an error counts as failed.
 bool RunWithThis(RunContext &context, const GameValue &item, const char *shown)
 {
   if (!context.quiet) Say("Executing script with \"", shown, "\"\n");
   context.state->VarSet("this", item, true, false, nullptr);
   // An exit that one run asked for must not cut the next one short.
   context.script->_break = false;
-  return JudgeResult(context, context.script->Run(*context.state));
+  int errors = context.state->GetErrorsShown();
+  GameValue result = context.script->Run(*context.state);
+  context.runs++;
+  if (context.state->GetErrorsShown() != errors && context.failedRuns++ == 0) context.firstFailure = shown;
+  return JudgeResult(context, result);
+}
+
+bool IsKnownSwitch(char letter)
+{
+  return letter && strchr("acdflpqswh", letter);
+}
+
+void PrintUsage(FILE *out)
+{
+  fputs(UsageText, out);
+  fputs("\n", out);
+  fflush(out);
 }
 
 } // namespace
@@ -109,17 +148,29 @@ SwitchSet ParseSwitches(char **args, int count, int &index)
   for (; index < count && IsSwitchChar(args[index][0]); index++)
   {
     const char *scan = args[index];
-    // A switch character and the letter after it; what follows up to the next switch
-    // character is ignored.
+    if (strcmp(scan, "--help") == 0)
+    {
+      set.h = true;
+      continue;
+    }
+    if (strcmp(scan, "--version") == 0)
+    {
+      set.version = true;
+      continue;
+    }
+    // Pairs of a switch character and a known letter, nothing else.
+    for (const char *p = scan; *p; p += 2)
+    {
+      if (!IsSwitchChar(p[0]) || !IsKnownSwitch(p[1]))
+      {
+        if (!set.unknown) set.unknown = scan;
+        break;
+      }
+    }
+    if (set.unknown == scan) continue;
     while (*scan)
     {
-      if (!IsSwitchChar(*scan))
-      {
-        scan++;
-        continue;
-      }
       char letter = scan[1];
-      if (letter == 0) break;
       switch (letter)
       {
       case 'a': set.a = true; break;
@@ -131,6 +182,7 @@ SwitchSet ParseSwitches(char **args, int count, int &index)
       case 'q': set.q = true; break;
       case 's': set.s = true; break;
       case 'w': set.w = true; break;
+      case 'h': set.h = true; break;
       default: break;
       }
       scan += 2;
@@ -180,8 +232,21 @@ void RunWildcards(RunContext &context, char **args, int count, int &index, bool 
     if (path.IsNull()) continue;
     RString folder = path.GetDirectory();
     RString mask = GetFilenameExt(path.GetFullPath());
+    uint32_t attributes = Platform::FileAttributes(folder);
+    if (attributes == Platform::InvalidAttributes || !(attributes & Platform::AttributeDirectory))
+    {
+      Say("The folder of \"", args[index], "\" does not exist\n");
+      context.inputMissing = true;
+      continue;
+    }
     MassRunScript walker(context);
-    if (!walker.ProcessFolder(folder, mask, recursive))
+    bool goOn = walker.ProcessFolder(folder, mask, recursive);
+    if (walker.matched == 0)
+    {
+      Say("No file matches \"", args[index], "\"\n");
+      context.inputMissing = true;
+    }
+    if (!goOn)
     {
       index = count;
       return;
@@ -205,6 +270,7 @@ bool RunListFile(RunContext &context, const char *name)
   if (file.Fail())
   {
     Say("Unable to open file: ", name, "\n");
+    context.inputMissing = true;
     return true;
   }
   StreamInput input(file);
@@ -255,35 +321,76 @@ int ExitCodeOf(const GameValue &result)
   return 0;
 }
 
+int ExitStatusOf(const RunContext &context)
+{
+  if (context.failedRuns > 0 || context.inputMissing) return ScriptFailedExit;
+  return ExitCodeOf(context.lastResult);
+}
+
+void HostGameState::ShowErrorPlace(const char *line)
+{
+  Say(line, "\n");
+}
+
 int KvScriptMain(int argc, char **argv)
 {
-  UnlGameState state;
+  // Readable error texts for the reports of the engine, for as long as the program runs.
+  EnglishErrorTexts errorTexts;
+  HostGameState state;
   KvScriptClass script;
   RegisterScriptLibraries(state);
   script.SetIncludeFolders(BuiltInIncludeFolders);
 
   if (argc <= 1)
   {
-    fputs(UsageText, stdout);
-    fputs("\n", stdout);
-    fflush(stdout);
+    PrintUsage(stdout);
     getchar();
     return -1;
   }
   int index = 1;
   SwitchSet switches = ParseSwitches(argv, argc, index);
-  if (switches.c)
-    ReadScriptFromInput(script);
-  else if (index >= argc)
+  if (switches.unknown)
   {
-    fputs(UsageText, stdout);
-    fputs("\n", stdout);
+    Say("Unknown switch: ", switches.unknown, "\n");
+    PrintUsage(stderr);
     return -1;
   }
+  if (switches.h)
+  {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (switches.version)
+  {
+    fputs(RString(RString("KvScript ", ProgramVersion), "\n"), stdout);
+    fflush(stdout);
+    return 0;
+  }
+  bool batch = switches.f || switches.s || switches.l || switches.p;
+  if (!switches.c && index >= argc)
+  {
+    PrintUsage(stdout);
+    return -1;
+  }
+  // -f, -s and -l work on the arguments after the script: without any there is nothing to do
+  if ((switches.f || switches.s || switches.l) && index + (switches.c ? 0 : 1) >= argc)
+  {
+    Say(switches.f || switches.s ? "-f and -s need file names or wildcards after the script\n"
+                                 : "-l needs list files after the script\n");
+    return ScriptFailedExit;
+  }
+  if (switches.c)
+    ReadScriptFromInput(script);
   else if (!script.LoadScript(argv[index++]))
   {
-    fputs(script.GetPreprocessError(), stdout);
-    fputs("\n", stdout);
+    if (script.IsScriptMissing())
+      Say("Cannot open the script: ", argv[index - 1], "\n");
+    else
+    {
+      if (!script.GetLoadError().IsEmpty()) Say(script.GetLoadError(), "\n");
+      fputs(script.GetPreprocessError(), stdout);
+      fputs("\n", stdout);
+    }
     return -1;
   }
 
@@ -322,12 +429,19 @@ int KvScriptMain(int argc, char **argv)
       RunScriptWithText(context, joined.c_str());
     }
 
+    if (batch && context.failedRuns > 0)
+    {
+      char counts[64];
+      NumText::Format(counts, sizeof(counts), "%d of %d runs reported errors, the first with \"", context.failedRuns,
+                      context.runs);
+      Say(counts, context.firstFailure, "\"\n");
+    }
     if (switches.w)
     {
       Say("Press any key...");
       Platform::WaitForConsoleKey();
     }
-    exitCode = ExitCodeOf(context.lastResult);
+    exitCode = ExitStatusOf(context);
     // The result first, then the debugger object, then its library; the script object
     // and the interpreter go last.
     context.lastResult.Free();

@@ -5,8 +5,15 @@
 //   KvScript [switches] [scriptName] [parameters]
 //
 // The item of a run (a file, a line, or the joined parameters) reaches the script in
-// the read-only global variable `this`. Usage text and preprocess errors go to the
-// standard output, every other message of the program to the error output.
+// the read-only global variable `this`. The usage text (asked for, or after no
+// argument) and the "Preprocess error" line go to the standard output, every other
+// message of the program to the error output; the script errors that the engine
+// reports go to the debugger output, but for the first line of each report, the place
+// in the form compilers use ("t.zqkvs:2:6: error: ..."), which goes to the error output.
+//
+// Exit status: the last run's result read as a number (ExitCodeOf) when every run went
+// without a script error; ScriptFailedExit when a run reported one or batch input was
+// not there; -1 (255 in a shell) after a usage error or when the script does not load.
 
 #include "El/Evaluator/GameState.hpp"
 #include "scripthost/program/KvScriptClass.hpp"
@@ -16,6 +23,12 @@
 extern const char *const BuiltInIncludeFolders;
 /// The usage text, lines joined by "\n", without the line end that follows it.
 extern const char *const UsageText;
+/// The exit status of a run that reported a script error (one that no try took; a
+/// throw without a try is one), or of a batch whose input was not there: the same on
+/// every system and none of 0, 1 and 255, which results give.
+constexpr int ScriptFailedExit = 70;
+/// The program's version, set once in the build.
+extern const char *const ProgramVersion;
 
 /// One flag per switch letter.
 struct SwitchSet
@@ -29,12 +42,16 @@ struct SwitchSet
   bool q = false; ///< quiet
   bool s = false; ///< wildcards walk subfolders
   bool w = false; ///< wait for a key at the end
+  bool h = false; ///< -h, --help: the usage text
+  bool version = false; ///< --version
+  /// The first switch argument that is not made of known switches alone, else null.
+  const char *unknown = nullptr;
 };
 
 /// Reads the switch arguments from args[index] on; index ends at the first argument
 /// that begins with neither switch character. Each letter needs a switch character of
-/// its own ("-f-s" sets f and s, "-fs" only f); unknown letters are ignored. On POSIX
-/// only "-" begins a switch, so that absolute paths stay arguments.
+/// its own ("-f-s" sets f and s); an argument with anything else ("-fs", "-x", "-")
+/// is unknown. On POSIX only "-" begins a switch, so that absolute paths stay arguments.
 SwitchSet ParseSwitches(char **args, int count, int &index);
 
 /// What every run needs; filled by the program once the script has loaded.
@@ -46,6 +63,12 @@ struct RunContext
   bool quiet = false;
   bool arrayMode = false;
   GameValue lastResult;
+  /// Runs so far, those that reported script errors and the item of the first of them.
+  int runs = 0;
+  int failedRuns = 0;
+  RString firstFailure;
+  /// Batch input that was not there (a list file, a pattern's folder or its files).
+  bool inputMissing = false;
 };
 
 /// One run with a text as `this` (a one-element array in array mode); true when a
@@ -57,11 +80,13 @@ bool RunScriptWithArray(RunContext &context, const char *const *texts, int count
 bool JudgeResult(RunContext &context, const GameValue &result);
 
 /// One walk per remaining argument (a file or wildcard pattern); stops at the first
-/// walk that a run stopped.
+/// walk that a run stopped. A pattern whose folder does not exist, or that matches no
+/// file, is reported and marks the input missing.
 void RunWildcards(RunContext &context, char **args, int count, int &index, bool recursive);
 /// RunListFile for each remaining argument until a run stops.
 void RunListFiles(RunContext &context, char **args, int count, int &index);
-/// One run per line of a list file; a file that does not open is reported and skipped.
+/// One run per line of a list file; a file that does not open is reported, marks the
+/// input missing and is skipped.
 bool RunListFile(RunContext &context, const char *name);
 
 /// A source of bytes for RunLines: -1 at the end.
@@ -85,6 +110,18 @@ bool ReadsAsTrue(const GameValue &result);
 /// even neighbour; a BOOL or IF value 1 for true and 0 for false; other types and no
 /// result 0.
 int ExitCodeOf(const GameValue &result);
+
+/// The exit status after the runs: ScriptFailedExit when a run failed or input was
+/// missing, else the last result's (ExitCodeOf).
+int ExitStatusOf(const RunContext &context);
+
+/// The interpreter of KvScript: the place line of an error report goes to the error
+/// output, where a build system that runs the program reads it.
+class HostGameState : public UnlGameState
+{
+public:
+  void ShowErrorPlace(const char *line) override;
+};
 
 /// The program: returns the exit code (-1 after the usage text or a load failure).
 int KvScriptMain(int argc, char **argv);

@@ -5,6 +5,7 @@
 #include "support/platform/Files.hpp"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -33,7 +34,91 @@ RString WithBackslashes(const char *name)
   return path;
 }
 
+/// The UTF-8 byte-order mark, skipped where a file begins.
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+/// The blanks that the preprocessor drops at the start of each line of a file's text:
+/// every character of code 32 or less but the line end.
+std::shared_ptr<const std::vector<int>> RemovedBlanks(const std::string &text)
+{
+  auto removed = std::make_shared<std::vector<int>>();
+  bool atStart = true;
+  int count = 0;
+  for (unsigned char c : text)
+  {
+    if (c == '\n')
+    {
+      removed->push_back(count);
+      atStart = true;
+      count = 0;
+    }
+    else if (atStart && c <= 32)
+      count++;
+    else
+      atStart = false;
+  }
+  removed->push_back(count);
+  return removed;
+}
+
+bool IsAbsoluteName(const char *name)
+{
+  return name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':');
+}
+
+/// The folder part of a path as written, with its closing separator ("" for none).
+RString FolderOf(const RString &path)
+{
+  const char *text = path;
+  const char *last = nullptr;
+  for (const char *p = text; *p; p++)
+    if (*p == '\\' || *p == '/') last = p;
+  return last ? RString(text, int(last - text) + 1) : RString();
+}
+
+int CountLineEnds(const char *from, const char *to)
+{
+  int count = 0;
+  for (; from < to; from++)
+    if (*from == '\n') count++;
+  return count;
+}
+
 } // namespace
+
+int ScriptLineMap::LineAt(const char *text, int end) const
+{
+  if (runs.empty()) return 0;
+  const Run &run = runs.back();
+  return run.line + CountLineEnds(text + run.offset, text + end);
+}
+
+Ref<ScriptSource> ScriptLineMap::MakeSource(const char *text) const
+{
+  Ref<ScriptSource> source(new ScriptSource(text));
+  if (runs.empty()) return source;
+  size_t r = 0;
+  int line = runs[0].line;
+  for (int start = 0;;)
+  {
+    // the run in force where the line starts
+    bool moved = false;
+    while (r + 1 < runs.size() && runs[r + 1].offset <= start)
+    {
+      r++;
+      moved = true;
+    }
+    if (moved) line = runs[r].line + CountLineEnds(text + runs[r].offset, text + start);
+    const Run &run = runs[r];
+    int removed = run.removed && line < int(run.removed->size()) ? (*run.removed)[line] : 0;
+    source->AddLine(run.file, line, removed);
+    const char *end = strchr(text + start, '\n');
+    if (!end) break;
+    start = int(end - text) + 1;
+    line++;
+  }
+  return source;
+}
 
 KvScriptClass::KvScriptClass() : GameVarSpace(false), _currentPath() {}
 
@@ -68,16 +153,23 @@ void KvScriptClass::SetIncludeFolders(const char *list)
 bool KvScriptClass::LoadScript(const char *fileName)
 {
   _text.Reset();
+  _source.Free();
+  _open.clear();
+  _lines.runs.clear();
+  _loadError = RString();
+  _scriptMissing = false;
   if (!ProcessFile(_text, fileName)) return false;
   _text.Put(0);
+  _source = _lines.MakeSource(GetText());
   return true;
 }
 
-void KvScriptClass::LoadScriptText(const char *text, int length)
+void KvScriptClass::LoadScriptText(const char *text, int length, const char *name)
 {
   _text.Reset();
   if (length > 0) _text.Write(text, length);
   _text.Put(0);
+  _source = new ScriptSource(RString(name), GetText());
 }
 
 RString KvScriptClass::GetPreprocessError() const
@@ -100,10 +192,38 @@ QIStream *KvScriptClass::OpenInclude(const char *fileName)
   if (resolved.IsNull()) resolved.SetPathName(name);
   _currentPath = resolved;
   stream->Open(_currentPath.GetFullPath());
-  if (!stream->Fail()) return stream;
+  // Shown as written: the script as on the command line, an include found beside the
+  // file that names it within that file's folder as written there.
+  RString shown(fileName);
+  if (!_open.empty() && !IsAbsoluteName(fileName)) shown = FolderOf(_open.back().shown) + fileName;
+  if (!stream->Fail()) return Opened(stream, shown);
   _currentPath = stream->_savedPath;
   delete stream;
-  return FindInIncludeFolders(name);
+  // found in an include folder: its whole path
+  if (KvScriptStream *found = FindInIncludeFolders(name))
+    return Opened(found, _open.empty() ? RString(fileName) : RString(_currentPath.GetFullPath()));
+  if (_open.empty())
+    _scriptMissing = true;
+  else if (_loadError.IsEmpty())
+  {
+    char line[24];
+    NumText::Format(line, sizeof(line), ":%d: error: ", _lines.LineAt(_text.Str(), _text.TellP()) + 1);
+    _loadError = _open.back().shown + line + "Cannot open the #include file \"" + fileName + "\"";
+  }
+  return nullptr;
+}
+
+KvScriptStream *KvScriptClass::Opened(KvScriptStream *stream, const RString &shown)
+{
+  std::string content;
+  for (int c; (c = stream->Get()) >= 0;) content += char(c);
+  bool mark = content.compare(0, 3, ByteOrderMark) == 0;
+  stream->SeekG(mark ? 3 : 0);
+  int parentLine = _open.empty() ? 0 : _lines.LineAt(_text.Str(), _text.TellP());
+  OpenFile file{shown, RemovedBlanks(mark ? content.substr(3) : content), parentLine};
+  _lines.runs.push_back({_text.TellP(), file.shown, 0, file.removed});
+  _open.push_back(file);
+  return stream;
 }
 
 KvScriptStream *KvScriptClass::FindInIncludeFolders(const char *name)
@@ -130,6 +250,21 @@ void KvScriptClass::CloseInclude(QIStream *stream)
   if (!script) return;
   _currentPath = script->_savedPath;
   delete script;
+  if (_open.empty()) return;
+  // The first file to close with an error is where the preprocessor stopped.
+  if (GetError() != PreprocOk && _loadError.IsEmpty())
+  {
+    RString text = ErrorText(GetError());
+    const char *reason = strchr(text, ' ');
+    char where[32], code[40];
+    NumText::Format(where, sizeof(where), ":%d: error: ", int(GetLine()) + 1);
+    NumText::Format(code, sizeof(code), " (preprocess error %d)", int(GetError()));
+    _loadError = _open.back().shown + where + (reason ? reason + 1 : text.Data()) + code;
+  }
+  // the including file goes on after the #include's line
+  int parentLine = _open.back().parentLine;
+  _open.pop_back();
+  if (!_open.empty()) _lines.runs.push_back({_text.TellP(), _open.back().shown, parentLine, _open.back().removed});
 }
 
 GameValue KvScriptClass::Run(GameState &state)
@@ -139,7 +274,7 @@ GameValue KvScriptClass::Run(GameState &state)
   {
     CrashGuardScope guard(state, _currentPath);
     GameEvaluationOptions options; // no local assignments, the default namespace allowed
-    result = state.EvaluateText(GetText(), &options, nullptr);
+    result = state.EvaluateSourceText(GetText(), _source.GetRef(), 0, &options, nullptr);
   }
   state.EndContext();
   return result;

@@ -15,6 +15,9 @@
 #include "support/files/Pathname.hpp"
 #include "support/preproc/Preproc.hpp"
 
+#include <memory>
+#include <vector>
+
 /// The input stream of one script or include file; it remembers the path that was
 /// current when it opened, put back when it closes.
 class KvScriptStream : public QIFStream
@@ -25,11 +28,47 @@ public:
   KvScriptStream() : _savedPath(nullptr) {}
 };
 
+/// Where the lines of a preprocessed script come from, recorded while it loads: the
+/// text is made of runs, each a piece of one file from one of its lines on.
+struct ScriptLineMap
+{
+  struct Run
+  {
+    int offset; ///< in the text
+    RString file;
+    int line; ///< of the file, 0 the first, at offset
+    /// blanks that the preprocessor dropped at the start of each of the file's lines
+    std::shared_ptr<const std::vector<int>> removed;
+  };
+  std::vector<Run> runs;
+
+  /// The line of the text at its offset `end`, counted from the last run.
+  int LineAt(const char *text, int end) const;
+  /// The source of text: each of its lines with its file, line and dropped blanks.
+  Ref<ScriptSource> MakeSource(const char *text) const;
+};
+
 class KvScriptClass : public GameVarSpace, public Preproc
 {
   QOStrStream _text;      ///< the loaded text and one zero byte
   Pathname _currentPath;  ///< the file being read; the current folder with "*.*" between loads
   AutoArray<RString> _includeFolders;
+  /// Where the text's lines come from, for the places in error reports.
+  Ref<ScriptSource> _source;
+
+  /// While a script loads: the files open, innermost last (the name shown for each and
+  /// the blanks the preprocessor drops at the start of its lines), the runs of the text
+  /// so far, and the first failure's place ("FILE:LINE: error: TEXT").
+  struct OpenFile
+  {
+    RString shown;
+    std::shared_ptr<const std::vector<int>> removed;
+    int parentLine; ///< the line of the #include in the including file
+  };
+  std::vector<OpenFile> _open;
+  ScriptLineMap _lines;
+  RString _loadError;
+  bool _scriptMissing = false;
 
 public:
   KvScriptClass();
@@ -41,12 +80,19 @@ public:
   const AutoArray<RString> &GetIncludeFolders() const { return _includeFolders; }
 
   /// Preprocesses a script file into the text; false when that fails (GetPreprocessError
-  /// then tells why).
+  /// then tells why). A UTF-8 byte-order mark that begins a file is skipped.
   bool LoadScript(const char *fileName);
-  /// Takes a text as it is: no preprocessing, no file.
-  void LoadScriptText(const char *text, int length);
+  /// Takes a text as it is: no preprocessing, no file; errors name it as `name`.
+  void LoadScriptText(const char *text, int length, const char *name = "<stdin>");
   /// "Preprocess error: <code text> at <file> line <line>" of the last load.
   RString GetPreprocessError() const;
+  /// Whether the last load failed because the script file itself did not open.
+  bool IsScriptMissing() const { return _scriptMissing; }
+  /// The place and reason of the last load's failure in the form compilers use,
+  /// "FILE:LINE: error: TEXT" (a missing #include: the file and line of the #include).
+  const RString &GetLoadError() const { return _loadError; }
+  /// Where the lines of the loaded text come from.
+  const ScriptSource *GetSource() const { return _source.GetRef(); }
   /// The loaded text (zero-terminated).
   const char *GetText() const { return _text.GetLength() > 0 ? _text.Str() : ""; }
   /// The path that is current for include lookup and the crash dump.
@@ -61,4 +107,6 @@ public:
 
 private:
   KvScriptStream *FindInIncludeFolders(const char *name);
+  /// Records a file that opened (shown under that name) and skips its byte-order mark.
+  KvScriptStream *Opened(KvScriptStream *stream, const RString &shown);
 };

@@ -61,7 +61,7 @@ QIStream *ScriptPreproc::OpenInclude(const char *name)
   // An enclosing _this receives the name; else it is made here.
   Set("_this", GameValue(name), false);
   _state->BeginContext(this);
-  GameValue text = _state->EvaluateText(_code->GetString());
+  GameValue text = _state->EvaluateCode(*_code);
   if (text.IsNil())
   {
     _state->EndContext();

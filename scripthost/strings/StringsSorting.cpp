@@ -26,11 +26,11 @@ constexpr int SmallRangeSize = 8;
 class CodeBlockComparator
 {
   GameState *_state;
-  RString _code;
+  GameValue _code;
   bool _failed = false;
 
 public:
-  CodeBlockComparator(GameState *state, const RString &code) : _state(state), _code(code) {}
+  CodeBlockComparator(GameState *state, const GameValue &code) : _state(state), _code(code) {}
 
   // The code's answer for (a, b), rounded; 0 without evaluating once a comparison has
   // failed (an error, or a command that left the scope), so a failing sort ends quickly.
@@ -41,7 +41,7 @@ public:
     _state->BeginContext(&space);
     _state->VarSetLocal("_x", a, true);
     _state->VarSetLocal("_y", b, true);
-    float answer = _state->EvaluateText(_code).GetScalar();
+    float answer = _state->EvaluateCode(_code).GetScalar();
     if (_state->GetLastError() != EvalOK || space._break)
     {
       _failed = true;
@@ -129,7 +129,7 @@ GameValue SortBy(GameState *state, const GameValue &array, const GameValue &code
   GameData *data = array.GetData();
   if (!data || !data->IsArray()) return GameValue(new GameDataArray);
   GameArrayType sorted(data->GetArray());
-  CodeBlockComparator compare(state, code.GetString());
+  CodeBlockComparator compare(state, code);
   SortArray(sorted.Data(), sorted.Size(), compare);
   // Every handle that shares the array sees the new order.
   data->GetArrayWritable().Copy(sorted.Data(), sorted.Size());

@@ -4,6 +4,8 @@
 #include "support/base/NumberText.hpp"
 #include "support/platform/Platform.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,9 +19,12 @@ const char *RString::EmptyText()
   return TheEmptyText;
 }
 
-RStringData *RStringData::Create(int capacity)
+RStringData *RStringData::Create(int64_t capacity)
 {
   if (capacity < 1) capacity = 1;
+  // Sizes are counted in 64 bits, so that a text past the limit is seen as such and
+  // never wraps into a short block.
+  if (capacity > RStringMaxLength + 1) FatalOutOfMemory(size_t(std::min<int64_t>(capacity, int64_t(SIZE_MAX / 2))));
   size_t bytes = sizeof(RStringData) + size_t(capacity);
   auto *block = static_cast<RStringData *>(calloc(1, bytes));
   if (!block) FatalOutOfMemory(bytes);
@@ -61,7 +66,7 @@ RString::RString(const char *text) : _ref(nullptr)
 {
   if (!text || !*text) return;
   size_t len = strlen(text);
-  RStringData *block = RStringData::Create(int(len + 1));
+  RStringData *block = RStringData::Create(int64_t(len) + 1);
   memcpy(block->Data(), text, len);
   SetRef(block);
 }
@@ -70,7 +75,7 @@ RString::RString(const char *text, int n) : _ref(nullptr)
 {
   if (n <= 0) return;
   if (text && !*text) return;
-  RStringData *block = RStringData::Create(n + 1);
+  RStringData *block = RStringData::Create(int64_t(n) + 1);
   if (text)
   {
     // copy up to n characters, stopping at the text's own terminator
@@ -86,7 +91,7 @@ RString::RString(const char *a, const char *b) : _ref(nullptr)
   size_t lenA = a ? strlen(a) : 0;
   size_t lenB = b ? strlen(b) : 0;
   if (lenA + lenB == 0) return;
-  RStringData *block = RStringData::Create(int(lenA + lenB + 1));
+  RStringData *block = RStringData::Create(int64_t(lenA) + int64_t(lenB) + 1);
   if (lenA) memcpy(block->Data(), a, lenA);
   if (lenB) memcpy(block->Data() + lenA, b, lenB);
   SetRef(block);
@@ -124,7 +129,7 @@ RString RString::Format(const char *format, ...)
   return result;
 }
 
-char *RString::CreateBuffer(int n)
+char *RString::CreateBuffer(int64_t n)
 {
   if (n <= 0)
   {

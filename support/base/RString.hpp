@@ -9,6 +9,11 @@
 #include <cstdarg>
 #include <cstdint>
 
+/// The longest text a block holds: its capacity, terminator included, is a 32-bit count.
+/// A text that would be longer is an allocation that cannot be had: the program ends
+/// with the out-of-memory exit (FatalOutOfMemory) rather than build a short block.
+constexpr int64_t RStringMaxLength = INT32_MAX - 1;
+
 /// The character block: count, capacity (terminator included), then the characters.
 /// Counts change with interlocked operations unless the library is built with
 /// RSTRING_PLAIN_COUNTS (the installer, which shares no text between threads).
@@ -20,8 +25,9 @@ struct RStringData
   char *Data() { return reinterpret_cast<char *>(this + 1); }
   const char *Data() const { return reinterpret_cast<const char *>(this + 1); }
 
-  /// A new block of the given capacity (at least 1), count 0, all characters 0.
-  static RStringData *Create(int capacity);
+  /// A new block of the given capacity (at least 1), count 0, all characters 0. A
+  /// capacity above RStringMaxLength + 1 ends the program as a failed allocation.
+  static RStringData *Create(int64_t capacity);
   int AddRef();
   /// Frees the block when the count drops to 0; returns the new count.
   int Release();
@@ -99,8 +105,9 @@ public:
   static RString FormatV(const char *format, va_list args);
 
   /// Replaces the text by a new unshared block with room for n characters and returns
-  /// its characters (first and n-th set to 0). n <= 0 empties the handle and gives null.
-  char *CreateBuffer(int n);
+  /// its characters (first and n-th set to 0). n <= 0 empties the handle and gives null;
+  /// n above RStringMaxLength ends the program as a failed allocation.
+  char *CreateBuffer(int64_t n);
 
   /// The characters from start, count of them when count >= 0 and they fit, else the
   /// rest of the text; empty when nothing remains or start is outside the text.

@@ -29,6 +29,14 @@ Pathname::Pathname(const char *name, const Pathname &base)
 {
   Reset();
   if (!name || !*name) return;
+#if !defined(_WIN32)
+  // "/..." is a whole path of the system here, not a file name to join to the base.
+  if (name[0] == '/')
+  {
+    SetPathName(name);
+    return;
+  }
+#endif
   const char *slash = FindLastChar(name, '\\');
   if (slash)
   {

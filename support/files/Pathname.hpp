@@ -41,7 +41,8 @@ public:
   /// A null or empty name gives an empty path.
   Pathname(const char *name = "*.*");
   /// The path of a name relative to a base path; when that cannot be resolved, the name
-  /// made absolute against the current folder.
+  /// made absolute against the current folder. On POSIX a name that begins with "/" is
+  /// an absolute path of the system and is taken as it is.
   Pathname(const char *name, const Pathname &base);
   Pathname(const Pathname &src);
   Pathname &operator=(const Pathname &src);

@@ -181,7 +181,7 @@ public:
   RStringBT &operator=(const char *text) { return *this = RStringBT(text); }
 
   // Interned blocks are shared by the bank: never written in place.
-  char *CreateBuffer(int) = delete;
+  char *CreateBuffer(int64_t) = delete;
   void Lower() = delete;
 
   /// Releases the text (it leaves the bank when nothing else holds it); empty after.

@@ -1,6 +1,6 @@
 #pragma once
 // Builds gzip data for tests with zlib's raw deflate: one member at a time, with the
-// optional header fields, and the stored CRC or flags overridden to make damaged data.
+// optional header fields, and the stored CRC, length or flags overridden to make damaged data.
 
 #include <zlib.h>
 
@@ -21,6 +21,7 @@ struct Member
   int extraFlags = 0;                   ///< more flag bits (reserved ones: 0x20 and up)
   int method = 8;
   std::optional<uint32_t> storedCrc;    ///< default: the content's CRC
+  std::optional<uint32_t> storedLength; ///< default: the content's length
 };
 
 inline std::string Deflate(const std::string &content)
@@ -63,7 +64,7 @@ inline std::string Build(const Member &m)
   out += Deflate(m.content);
   uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef *>(m.content.data()), uInt(m.content.size())));
   AddInt(out, m.storedCrc.value_or(crc));
-  AddInt(out, uint32_t(m.content.size()));
+  AddInt(out, m.storedLength.value_or(uint32_t(m.content.size())));
   return out;
 }
 

@@ -132,6 +132,10 @@ TEST(Pathname, RelativeToABaseTable)
   Pathname base("C:\\a\\b\\c\\");
   EXPECT_STREQ(base.GetDirectory(), "C:\\a\\b\\c\\");
   EXPECT_STREQ(Pathname("..\\..\\x\\f.txt", base).GetFullPath(), "C:\\a\\x\\f.txt");
+#if !defined(_WIN32)
+  // An absolute path of the system is taken as it is, not joined to the base's folder.
+  EXPECT_STREQ(Pathname("/srv/models/x.q3m", Parts("\\home\\u\\", "a.q3m")).GetFullPath(), "\\srv\\models\\x.q3m");
+#endif
 }
 
 TEST(Pathname, RelativeToFullFailsWithoutChange)

@@ -127,6 +127,15 @@ TEST(RString, CreateBuffer)
   EXPECT_EQ(s.Capacity(), 5);
 }
 
+// A size past the limit is never cut to 32 bits: it is the out-of-memory exit, before a
+// block is made (a join of two 1 GB texts once wrapped into a 1-byte block).
+TEST(RStringDeathTest, TextPastTheLimitIsTheOutOfMemoryExit)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int64_t n : {RStringMaxLength + 1, int64_t(INT32_MAX) * 2 + 3, INT64_MAX - 1})
+    EXPECT_EXIT(RString().CreateBuffer(n), testing::ExitedWithCode(3), "Out of memory") << n;
+}
+
 TEST(RString, Substring)
 {
   RString s("abcdef");

@@ -442,6 +442,86 @@ TEST(EvalErrors, FirstErrorWinsAndTextsComeFromKeys)
   EXPECT_EQ(cut.GetContext()->_errorText.GetLength(), 1023);
 }
 
+TEST(EvalErrors, ArgumentsGoWhereTheTextAsksAndNeverPastTheLast)
+{
+  const EvalErrorArg args[] = {EvalErrorArg("a"), EvalErrorArg(42), EvalErrorArg(0.5)};
+  const struct
+  {
+    const char *format;
+    int count;
+    const char *text;
+  } cases[] = {
+    {"%s %d %g", 3, "a 42 0.5"},
+    {"%s, %s, %s, %s, %s", 3, "a, 42, 0.5, , "}, // conversions past the arguments give nothing
+    {"%s and %d", 0, " and "},
+    {"%2$s before %1$s", 2, "42 before a"},
+    {"%-10s|%5.2f|%lld", 3, "a|42|0.5"}, // flags, widths and lengths are read over
+    {"100%% %s", 1, "100% a"},
+    {"%9$s%s", 3, "a"},
+    {"trailing %", 1, "trailing "},
+  };
+  for (const auto &c : cases) EXPECT_STREQ(FormatEvalError(c.format, args, c.count), c.text) << c.format;
+
+  // A code raised with arguments takes the text of its key with the count, when there is one.
+  LocalizeTable table({{"STR_EVAL_DIM", "Wrong size"}, {"STR_EVAL_DIM/2", "%d items, %d expected"}});
+  GameState none, two;
+  none.SetEvalError(EvalDim);
+  two.SetEvalError(EvalDim, 3, 4);
+  EXPECT_STREQ(none.GetContext()->_errorText, "Wrong size");
+  EXPECT_STREQ(two.GetContext()->_errorText, "3 items, 4 expected");
+  GameState one;
+  one.SetEvalError(EvalDim, 3);
+  EXPECT_STREQ(one.GetContext()->_errorText, "Wrong size");
+}
+
+TEST(EvalErrors, PlacesInTheFilesOfAScript)
+{
+  // Three lines of a script: the first from main (line 0, four blanks dropped), then two
+  // lines of inc from its line 5 on (the second told, the third counted on).
+  ScriptSource source("a\nbc\nd");
+  source.AddLine("main", 0, 4);
+  source.AddLine("inc", 5, 2);
+  const struct
+  {
+    int offset;
+    const char *file;
+    int line, column;
+  } cases[] = {{0, "main", 1, 5}, {1, "main", 1, 6}, {2, "inc", 6, 3}, {4, "inc", 6, 5}, {5, "inc", 7, 1}, {6, "inc", 7, 2}};
+  for (const auto &c : cases)
+  {
+    ScriptSource::Place place;
+    ASSERT_TRUE(source.Locate(c.offset, place)) << c.offset;
+    EXPECT_STREQ(place.file, c.file) << c.offset;
+    EXPECT_EQ(place.line, c.line) << c.offset;
+    EXPECT_EQ(place.column, c.column) << c.offset;
+  }
+  ScriptSource::Place place;
+  EXPECT_FALSE(source.Locate(7, place));
+  EXPECT_FALSE(source.Locate(-1, place));
+}
+
+TEST(EvalErrors, ReportsOfScriptTextsBeginWithTheirPlace)
+{
+  class Reports : public GameState
+  {
+  public:
+    std::vector<std::string> places;
+    void ShowErrorPlace(const char *line) override { places.push_back(line); }
+  };
+  Reports state;
+  GameVarSpace space;
+  state.BeginContext(&space);
+  Ref<ScriptSource> source(new ScriptSource("t.zqkvs", "x = 1;\n  call {_a + 1};\ncall compile \"_b\""));
+  state.EvaluateSourceText(source->GetText(), source.GetRef(), 0);
+  // without a source, no place
+  state.EvaluateText("_c");
+  state.EndContext();
+  ASSERT_EQ(state.places.size(), 2u);
+  EXPECT_EQ(state.places[0], "t.zqkvs:2:11: error: STR_EVAL_VAR (STR_EVAL_VAR)");
+  EXPECT_EQ(state.places[1], "t.zqkvs:3:1: error: in code made from a string, line 1, column 3: STR_EVAL_VAR (STR_EVAL_VAR)");
+  EXPECT_EQ(state.GetErrorsShown(), 3);
+}
+
 TEST(EvalErrors, TypeErrorsNameTheTypes)
 {
   LocalizeTable table({{"STR_EVAL_TYPE", "Type %s, expected %s"}});

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -54,6 +56,75 @@ TEST(Animation, LookupByTime)
   }
   ObjectData empty;
   EXPECT_EQ(empty.NearestAnimation(0), -1);
+}
+
+// The walk over the list that the lookups answer as: the smallest |time - t| in float,
+// the first of equals, nothing at 1e10 or more.
+int WalkNearest(const ObjectData &level, float t)
+{
+  int result = -1;
+  float best = 1e10f;
+  for (int i = 0; i < level.NAnimations(); ++i)
+  {
+    float d = std::fabs(level.GetAnimation(i)->GetTime() - t);
+    if (d < best) best = d, result = i;
+  }
+  return result;
+}
+
+// The lookups keep the walk's answers through every way the list changes: adds, removals,
+// times changed on listed phases, sorting, and phases put in through the raw list (equal
+// times, NaN and infinite ones included).
+TEST(Animation, LookupsAnswerAsTheWalkThroughEveryChange)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float times[] = {0, -0.0f, 0.00005f, 0.0001f, 0.00015f, 1, 1.00005f, 1.0001f, 2.5f, -3, 1e11f, nan, inf, -inf};
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 20; ++round)
+  {
+    ObjectData level;
+    level.ReservePoints(1);
+    for (int step = 0; step < 200; ++step)
+    {
+      float t = times[next(std::size(times))];
+      switch (next(6))
+      {
+      case 0:
+      case 1:
+      {
+        AnimationPhase phase(&level);
+        phase.SetTime(t);
+        level.AddAnimation(phase);
+        break;
+      }
+      case 2:
+        if (level.NAnimations() > 0) level.DeleteAnimationAt(int(next(uint32_t(level.NAnimations()))));
+        break;
+      case 3:
+        if (level.NAnimations() > 0) level.GetAnimation(int(next(uint32_t(level.NAnimations()))))->SetTime(t);
+        break;
+      case 4: level.SortAnimations(); break;
+      case 5:
+      {
+        AnimationPhase phase(&level);
+        phase.SetTime(t);
+        level.Phases().Add(Ref<AnimationPhase>(new AnimationPhase(phase)));
+        break;
+      }
+      }
+      for (float probe : times)
+      {
+        ASSERT_EQ(level.NearestAnimation(probe), WalkNearest(level, probe)) << round << " " << step << " " << probe;
+        int walk = WalkNearest(level, probe);
+        int found = walk >= 0 && std::fabs(level.GetAnimation(walk)->GetTime() - probe) < 0.0001f ? walk : -1;
+        ASSERT_EQ(level.FindAnimation(probe), found) << round << " " << step << " " << probe;
+      }
+    }
+  }
 }
 
 TEST(Animation, AddRefusesNearTimesAndCopiesThePhase)

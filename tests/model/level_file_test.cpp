@@ -176,6 +176,44 @@ TEST(LevelFile, TagsOfTheSectionCases)
   EXPECT_EQ(model.Level(0)->Face(0).vs[2].normal, 0);
 }
 
+// A "#UVSet#" tag is read as far as its payload holds pairs; the set's array covers the
+// faces up to the last one that got a pair, so a tag of a few bytes never sizes four
+// pairs for every face (a 466 KB file of such tags once asked for 1.26 GB).
+TEST(LevelFile, UVSetTagsHoldWhatTheirPayloadHolds)
+{
+  Bytes faces;
+  for (int i = 0; i < 3; ++i) faces.Add(QFace(0, {}, 0, "", ""));
+  faces.Add(QFace(3, {{0, 0}, {1, 0}, {0, 0}}, 0, "", "")).Add(QFace(0, {}, 0, "", ""));
+  const Bytes pair = Bytes().F32(0.25f).F32(0.75f);
+  struct Case
+  {
+    const char *what;
+    Bytes payload;
+    int entries;     // the set's array
+    float u1;        // u of vertex 1 of face 3
+    bool loads = true;
+  } cases[] = {
+    {"only the id: no pairs, no entries", Bytes().I32(5), 0, 0},
+    {"the three pairs of face 3: faces 0 to 3", Bytes().I32(5).Add(pair).Add(pair).Add(pair), 16, 0.25f},
+    {"one pair: face 3 in part", Bytes().I32(5).Add(pair), 16, 0},
+    {"bytes beyond the pairs are passed over", Bytes().I32(5).Add(pair).Add(pair).Add(pair).Raw("more"), 16, 0.25f},
+    {"shorter than the id", Bytes().Raw("xy"), 0, 0, false},
+  };
+  for (const Case &c : cases)
+  {
+    Bytes tags;
+    for (int i = 0; i < 100; ++i) tags.Add(Tag("#UVSet#", c.payload));
+    LODObject model;
+    Bytes block = Q3MMHeader(2, 0, 5).Add(Point(0, 0, 0)).Add(Point(1, 0, 0)).Add(faces).Raw("TAGG").Add(tags).Add(EndTag());
+    ASSERT_EQ(LoadBytes(model, OneLevel(block)) == 0 && model.Level(0)->NUVSets() == 100, c.loads) << c.what;
+    if (!c.loads) continue;
+    const ObjUVSet *set = model.Level(0)->GetUVSet(5);
+    EXPECT_EQ(set->Coords().Size(), c.entries) << c.what;
+    EXPECT_EQ(set->Get(1, 3).u, c.u1) << c.what;
+    EXPECT_EQ(set->Get(0, 4).v, 0) << c.what;
+  }
+}
+
 TEST(LevelFile, SecondNamedSelectionBeyondTheSlotsIsPassedOver)
 {
   Bytes tags;

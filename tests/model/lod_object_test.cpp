@@ -8,8 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -164,19 +172,33 @@ TEST(LODObjectFile, FailedReadsAndWhatTheyLeave)
   }
 }
 
-TEST(LODObjectFile, FileCutInsideItsSecondBlockLoadsTheFirstLevel)
+TEST(LODObjectFile, FileCutInsideALaterBlockFailsAndSaysWhere)
 {
+  // A model that lost its later levels is not the model of the file: the read fails as
+  // for a damaged first level, and says which level is damaged and where it begins.
   Bytes file = ThreeLevels();
   const size_t secondBlock = 12 + RichBlock(false).Size() + 4;
-  for (size_t cut : {secondBlock, secondBlock + 10, secondBlock + EmptyBlock().Size() - 1})
+  const size_t thirdBlock = secondBlock + EmptyBlock().Size() + 4;
+  const struct
+  {
+    size_t cut;
+    std::string why;
+  } cases[] = {
+    {secondBlock + 1, "level 2 of 3, from byte " + std::to_string(secondBlock) + ", is damaged"},
+    {secondBlock + 10, "level 2 of 3, from byte " + std::to_string(secondBlock) + ", is damaged"},
+    {secondBlock + EmptyBlock().Size() - 1, "level 2 of 3, from byte " + std::to_string(secondBlock) + ", is damaged"},
+    {thirdBlock + 10, "level 3 of 3, from byte " + std::to_string(thirdBlock) + ", is damaged"},
+  };
+  for (const auto &c : cases)
   {
     LODObject model;
-    std::istringstream in(file.b.substr(0, cut), std::ios::binary);
-    ASSERT_EQ(LoadLodFile(in, model), 0) << cut;
+    std::istringstream in(file.b.substr(0, c.cut), std::ios::binary);
+    RString why;
+    ASSERT_EQ(LoadLodFile(in, model, &why), -1) << c.cut;
+    EXPECT_STREQ(why, c.why.c_str());
     EXPECT_EQ(model.NLevels(), 1);
-    EXPECT_EQ(model.Resolution(0), 1);
-    in.clear();
-    EXPECT_EQ(size_t(in.tellg()), secondBlock) << "left at the start of the damaged block";
+    EXPECT_EQ(model.Resolution(0), 0);
+    EXPECT_EQ(model.Level(0)->NPoints(), 0);
   }
   // The same with a count that promises more levels than the file holds.
   Bytes two = Container("MLOD", 257, {{EmptyBlock(), 1}, {EmptyBlock(), 2}});
@@ -206,6 +228,70 @@ TEST(LODObjectFile, VersionsAndTheMassesOfOldFiles)
   ASSERT_EQ(LoadBytes(newer, Container("MLOD", 9999, {{first, 1}, {geometry, 1e13f}}).b), 0);
   EXPECT_EQ(newer.Level(0)->Mass().Get(0), 6);
   EXPECT_EQ(newer.Level(1)->Mass().Size(), 0);
+}
+
+// Many masses over many points go through an octree instead of point by point (35,000
+// over 35,000 points once took seconds): the masses agree with the plain sums within
+// 1e-3 and none is lost.
+TEST(LODObjectFile, MassesOfLargeOldFilesSpreadByTheOctree)
+{
+  const int spread = 1900, points = 9000; // past the work done point by point
+  uint32_t seed = 7;
+  auto random = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24);
+  };
+  std::vector<Vector3P> at, on;
+  std::vector<float> masses;
+  Bytes first = Q3MMHeader(spread + 1, 0, 0), geometry = Q3MMHeader(points, 0, 0);
+  for (int p = 0; p < spread; ++p)
+  {
+    at.push_back(Vector3P(10 * random(), 10 * random(), 10 * random() + 0.5f));
+    masses.push_back(1 + random());
+    first.Add(Point(at.back().X(), at.back().Y(), at.back().Z()));
+  }
+  first.Add(Point(3, 3, 3)); // lands on a point of the geometry level
+  for (int q = 0; q < points; ++q)
+  {
+    on.push_back(q == 0 ? Vector3P(3, 3, 3.01f) : Vector3P(10 * random(), 10 * random(), 10 * random()));
+    geometry.Add(Point(on.back().X(), on.back().Y(), on.back().Z()));
+  }
+  Bytes massTag;
+  for (float m : masses) massTag.F32(m);
+  massTag.F32(5);
+  first.Raw("TAGG").Add(Tag("#Mass#", massTag)).Add(EndTag());
+  geometry.Raw("TAGG").Add(EndTag());
+  LODObject model;
+  ASSERT_EQ(LoadBytes(model, Container("NLOD", 0, {{first, 1}, {geometry, 1e13f}}).b), 0);
+
+  std::vector<double> expected(points, 0.0);
+  expected[0] = 5;
+  double total = 5;
+  for (int p = 0; p < spread; ++p)
+  {
+    total += masses[p];
+    int near = -1; // a mass that lies on a point goes there whole
+    for (int q = 0; q < points && near < 0; ++q)
+      if ((at[p] - on[q]).SquareSize() < 0.001f) near = q;
+    if (near >= 0)
+    {
+      expected[near] += masses[p];
+      continue;
+    }
+    double sum = 0;
+    for (const Vector3P &q : on) sum += 1 / double((at[p] - q).SquareSize());
+    for (int q = 0; q < points; ++q) expected[q] += masses[p] / (double((at[p] - on[q]).SquareSize()) * sum);
+  }
+  const PointAttrib<float> &mass = model.Level(1)->Mass();
+  double got = 0, worst = 0;
+  for (int q = 0; q < points; ++q)
+  {
+    got += mass.Get(q);
+    worst = std::max(worst, std::fabs(mass.Get(q) - expected[q]) / expected[q]);
+  }
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_NEAR(got, total, total * 1e-4);
+  EXPECT_EQ(model.Level(0)->Mass().Get(0), 0);
 }
 
 TEST(LODObjectFile, BinarizedFileLoadsAsPlaceholderBoxes)
@@ -282,5 +368,37 @@ TEST(LODObjectFile, SaveAndLoadThroughFiles)
   EXPECT_EQ(none.Save(out), -1);
   EXPECT_EQ(folder.Read("out.q3m"), ThreeLevels().b);
 }
+
+#if !defined(_WIN32)
+// A write past the file-size limit once ended the program with SIGXFSZ and left the
+// temporary file beside the target; now the write fails, the save says so, and the
+// target keeps its old content with nothing beside it. In a child: the limit holds for
+// the whole process.
+// Saves a model of about 320 KB under a 64 KB file-size limit; exits 0 when the save
+// failed and left the old file alone, with nothing beside it.
+void SaveUnderTheSizeLimit(TempFolder &folder)
+{
+  LODObject model;
+  model.Level(0)->ReservePoints(20000);
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = 64 * 1024;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Pathname path;
+  path.SetPathName(folder.Path("big.q3m").c_str());
+  int saved = model.Save(path);
+  int files = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(folder.SlashPath("")))
+    files += entry.is_regular_file() ? 1 : 0;
+  std::exit(saved == -1 && files == 1 && folder.Read("big.q3m") == "old content" ? 0 : 1);
+}
+
+TEST(LODObjectFileDeathTest, SaveCutByTheFileSizeLimitLeavesNoTemporary)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder folder;
+  folder.Write("big.q3m", "old content");
+  EXPECT_EXIT(SaveUnderTheSizeLimit(folder), testing::ExitedWithCode(0), "");
+}
+#endif
 
 } // namespace

@@ -3,11 +3,18 @@
 
 #include "GeomFixtures.hpp"
 #include "common/MessageCapture.hpp"
+#include "modellib/FaceGraph.hpp"
+#include "modellib/FaceT.hpp"
+#include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 #include <numbers>
 
 namespace
@@ -274,6 +281,67 @@ TEST(Topology, SmoothingGroups)
   int separate[6] = {1, 2, 2, 1, 4, 4}; // opposite faces share a bit
   SharpEdgesFromSmoothGroups(smooth, separate);
   EXPECT_EQ(smooth.NSharpEdges(), 12);
+}
+
+// The sharp edges of smoothing groups as the walk over the face graph finds them: every
+// pair of neighbours i < j whose masks share no bit gives the first edge of i that j
+// runs reversed.
+std::vector<std::pair<int, int>> WalkedGroupEdges(ObjectData &level, const int *masks)
+{
+  FaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph);
+  std::vector<std::pair<int, int>> edges;
+  for (int i = 0; i < level.NFaces(); ++i)
+    for (int e = graph.Begin(i); e < graph.End(i); ++e)
+    {
+      int j = graph.list[e], d, c;
+      if (j > i && (masks[i] & masks[j]) == 0 && FaceT(level, i).FindReversedEdge(FaceT(level, j), d, c))
+        edges.push_back({std::min(d, c), std::max(d, c)});
+    }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  return edges;
+}
+
+// Random fans of faces over a few points: many faces on one edge, faces that share two
+// edges (a face and its reverse), masks of few bits; and a level with a face that
+// repeats a point, which takes the walk itself.
+TEST(Topology, SharpEdgesOfSmoothGroupsAsTheGraphWalkFindsThem)
+{
+  uint32_t seed = 99;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % n);
+  };
+  for (int round = 0; round < 300; ++round)
+  {
+    ObjectData level;
+    level.ReservePoints(6);
+    const int faces = 2 + next(40);
+    std::vector<int> masks;
+    for (int f = 0; f < faces; ++f)
+    {
+      int n = 3 + next(2), points[4];
+      for (int k = 0; k < n; ++k)
+      {
+        bool repeat = true;
+        while (repeat)
+        {
+          points[k] = next(6);
+          repeat = false;
+          for (int e = 0; e < k; ++e) repeat |= points[e] == points[k] && !(round % 50 == 0 && f == 0);
+        }
+      }
+      int face = level.NewFace();
+      level.Face(face).n = n;
+      for (int k = 0; k < n; ++k) level.Face(face).vs[k].point = points[k];
+      masks.push_back(next(5));
+    }
+    SharpEdgesFromSmoothGroups(level, masks.data());
+    std::vector<std::pair<int, int>> got;
+    for (const SharpEdge &e : level.SharpEdges()) got.push_back({e.first, e.second});
+    ASSERT_EQ(got, WalkedGroupEdges(level, masks.data())) << round;
+  }
 }
 
 TEST(Topology, SharpEdgesFromStoredNormals)

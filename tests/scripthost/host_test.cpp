@@ -22,8 +22,9 @@ namespace
 struct SwitchCase
 {
   std::vector<std::string> args;
-  const char *set; ///< the letters set, in the order a c d f l p q s w
+  const char *set; ///< the letters set, in the order a c d f l p q s w h, then v for --version
   int end;         ///< index of the first argument after the switches
+  const char *unknown = nullptr; ///< the first argument that is no switch
 };
 
 std::string Letters(const SwitchSet &s)
@@ -38,6 +39,8 @@ std::string Letters(const SwitchSet &s)
   if (s.q) out += 'q';
   if (s.s) out += 's';
   if (s.w) out += 'w';
+  if (s.h) out += 'h';
+  if (s.version) out += 'v';
   return out;
 }
 
@@ -45,22 +48,29 @@ TEST(HostSwitches, Table)
 {
   const SwitchCase cases[] = {
     {{"KvScript", "-f-s", "x"}, "fs", 2},
-    {{"KvScript", "-fs", "x"}, "f", 2},
-    {{"KvScript", "-F", "x"}, "", 2},
-    {{"KvScript", "-", "x"}, "", 2},
     {{"KvScript", "-q", "-a", "x", "-f"}, "aq", 3},
-    {{"KvScript", "-w-", "x"}, "w", 2},
-    {{"KvScript", "--f", "x"}, "", 2},
     {{"KvScript", "-a-c-d-f-l-p-q-s-w"}, "acdflpqsw", 2},
     {{"KvScript", "x", "-f"}, "", 1},
     {{"KvScript", "", "-f"}, "", 1},
+    {{"KvScript", "-h"}, "h", 2},
+    {{"KvScript", "-q", "--help", "x"}, "qh", 3},
+    {{"KvScript", "--version"}, "v", 2},
+    // Anything but pairs of a switch character and a known letter is unknown; the
+    // arguments after it are still read as switches.
+    {{"KvScript", "-fs", "x"}, "", 2, "-fs"},
+    {{"KvScript", "-F", "x"}, "", 2, "-F"},
+    {{"KvScript", "-", "x"}, "", 2, "-"},
+    {{"KvScript", "-w-", "x"}, "", 2, "-w-"},
+    {{"KvScript", "--f", "x"}, "", 2, "--f"},
+    {{"KvScript", "-x", "-q", "-y", "x"}, "q", 4, "-x"},
+    {{"KvScript", "--helpme"}, "", 2, "--helpme"},
 #ifdef _WIN32
     {{"KvScript", "/f/s", "x"}, "fs", 2},
     {{"KvScript", "-f/s", "x"}, "fs", 2},
 #else
     // Absolute paths stay arguments.
     {{"KvScript", "/f/s", "x"}, "", 1},
-    {{"KvScript", "-f/s", "x"}, "f", 2},
+    {{"KvScript", "-f/s", "x"}, "", 2, "-f/s"},
 #endif
   };
   for (const SwitchCase &c : cases)
@@ -71,6 +81,7 @@ TEST(HostSwitches, Table)
     SwitchSet set = ParseSwitches(argv.data(), int(argv.size()), index);
     EXPECT_EQ(Letters(set), c.set) << c.args[1];
     EXPECT_EQ(index, c.end) << c.args[1];
+    EXPECT_STREQ(set.unknown, c.unknown) << c.args[1];
   }
 }
 

@@ -52,6 +52,9 @@ TEST(GzStream, Table)
   Member wrongCrc;
   wrongCrc.content = second;
   wrongCrc.storedCrc = 0x12345678;
+  Member wrongLength; // the CRC is right
+  wrongLength.content = second;
+  wrongLength.storedLength = uint32_t(second.size() + 1);
   Member reserved;
   reserved.content = first;
   reserved.extraFlags = 0x20;
@@ -78,6 +81,7 @@ TEST(GzStream, Table)
     {"a lone 0x1F", "\x1F", "\x1F", false},
     {"0x1F and another byte", "\x1F\x8A", "\x1F\x8A", false},
     {"a wrong member CRC delivers, then ends", Build(second) + Build(wrongCrc) + Build(first), second + second, true},
+    {"a wrong member length delivers, then ends", Build(wrongLength) + Build(first), second, true},
     {"a reserved flag gives nothing", Build(reserved), "", true},
     {"a method other than deflate", Build(stored), "", true},
     {"a header cut short", whole.substr(0, 7), "", true},

@@ -1,4 +1,5 @@
-// Test driver of the script engine, standing in for the script host until it exists.
+// Test driver of the script engine, which runs a script as the script host does but
+// with the core library alone: errors in English, placed in the text as "<stdin>".
 //
 //   evaltext                 evaluates the script text read from standard input in an
 //                            UnlGameState and prints "<result>%s</result>"; every message
@@ -15,6 +16,7 @@
 // The script is its lines joined by "\n", with no newline after the last one, so a
 // case can end its script with a blank or a semicolon exactly as it means to.
 
+#include "El/Evaluator/EnglishErrorTexts.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "support/base/AppFrame.hpp"
 #include "support/base/NumberText.hpp"
@@ -69,7 +71,8 @@ std::string Run(const std::string &script, bool plain)
   GameVarSpace variables;
   GameDataNamespace globals(nullptr, RString(), true);
   state->BeginContext(&variables);
-  GameValue result = state->EvaluateText(script.c_str(), nullptr, &globals);
+  Ref<ScriptSource> source(new ScriptSource(RString("<stdin>"), script.c_str()));
+  GameValue result = state->EvaluateSourceText(script.c_str(), source.GetRef(), 0, nullptr, &globals);
   state->EndContext();
   std::string text = std::string("<result>") + result.GetText().Data() + "</result>";
   result.Free();
@@ -161,6 +164,7 @@ int main(int argc, char **argv)
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
+  static EnglishErrorTexts texts;
   if (argc == 3 && strcmp(argv[1], "--case") == 0) return RunCases(argv[2]);
   if (argc != 1)
   {

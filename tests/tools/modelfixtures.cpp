@@ -49,7 +49,9 @@ int main(int argc, char **argv)
   ok &= WriteFile(folder, "damaged-unknown-magic.q3m", "MLOX" + Bytes().I32(257).I32(1).Add(EmptyBlock()).b);
   ok &= WriteFile(folder, "damaged-no-level.q3m", Container("MLOD", 257, {}).b);
   ok &= WriteFile(folder, "damaged-huge-counts.q3m", one(Q3MMHeader(0x7fffffff, 0, 0x7fffffff), 0));
-  ok &= WriteFile(folder, "cut-in-second-level.q3m", ThreeLevels().b.substr(0, 12 + RichBlock(false).Size() + 4 + 10));
+  // The first level whole, the second cut ten bytes in: no model either.
+  ok &= WriteFile(folder, "damaged-cut-in-second-level.q3m",
+                  ThreeLevels().b.substr(0, 12 + RichBlock(false).Size() + 4 + 10));
   if (!ok) std::fprintf(stderr, "cannot write into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@ uint32_t Win32Code(int err)
   case EBUSY:
   case ETXTBSY: return ErrorSharingViolation;
   case ENOSPC:
+  case EFBIG:
   case EDQUOT: return ErrorDiskFull;
   case EEXIST: return ErrorAlreadyExists;
   case ENOTEMPTY: return ErrorDirNotEmpty;
@@ -90,6 +92,23 @@ bool Native(const char *path, std::string &out)
   return true;
 }
 
+} // namespace
+
+void Posix::SeeWritesPastTheSizeLimit()
+{
+  static const bool done = [] {
+    struct sigaction current;
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+        current.sa_handler == SIG_DFL)
+      signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)done;
+}
+
+namespace
+{
+
 int Fd(FileHandle h) { return h - 1; }
 FileHandle Handle(int fd) { return fd + 1; }
 
@@ -136,6 +155,7 @@ FileHandle OpenFileReadSequential(const char *path)
 
 FileHandle OpenFileReplace(const char *path)
 {
+  Posix::SeeWritesPastTheSizeLimit();
   std::string native;
   if (!Native(path, native)) return InvalidFileHandle;
   struct stat st;
@@ -164,6 +184,7 @@ FileHandle OpenFileReplace(const char *path)
 
 FileHandle OpenFileAppend(const char *path)
 {
+  Posix::SeeWritesPastTheSizeLimit();
   std::string native;
   if (!Native(path, native)) return InvalidFileHandle;
   struct stat st;

@@ -25,5 +25,11 @@ bool FailWithErrno();
 /// when neither. Writing is refused on the same rule, never by an access check, which
 /// lets root write everything.
 uint32_t Attributes(const struct stat &st);
+/// Called before files are written: a write past the file-size limit (ulimit -f) raises
+/// SIGXFSZ, whose default action ends the process in the middle of the write and leaves
+/// the temporary file of a replacing write behind. Ignored, the write fails with EFBIG
+/// instead, which the writer sees and cleans up after. A handler that the program
+/// installed is left alone.
+void SeeWritesPastTheSizeLimit();
 
 } // namespace Platform::Posix
