@@ -26,7 +26,8 @@ void AnimationPhase::TakePositions(const ObjectData &level)
 {
   ResizeToOwner(-1);
   int n = Size() < level.NPoints() ? Size() : level.NPoints();
-  for (int i = 0; i < n; ++i) _values[i] = level.Point(i).Position();
+  AutoArray<Vector3P> &values = Own();
+  for (int i = 0; i < n; ++i) values[i] = level.Point(i).Position();
 }
 
 void AnimationPhase::TakePositionsIfMatching(const ObjectData &level)
@@ -41,7 +42,7 @@ void AnimationPhase::GivePositions(ObjectData &level) const
   for (int i = 0; i < n; ++i)
   {
     ObjPoint &p = level.Point(i);
-    const Vector3P &v = _values[i];
+    const Vector3P &v = Read()[i];
     if (p.x != v.X() || p.y != v.Y() || p.z != v.Z())
     {
       p.SetPosition(v);

@@ -69,7 +69,11 @@ void ObjectData::PhaseRetimed(const AnimationPhase &phase, float oldTime)
 bool ObjectData::AddAnimation(const AnimationPhase &phase)
 {
   if (FindAnimation(phase.GetTime()) >= 0) return false;
-  ListPhase(new AnimationPhase(phase, this));
+  AnimationPhase *copy = new AnimationPhase(phase, this);
+  // Importers add frame after frame, often the same pose again (a bone that does not
+  // move, a frame without records): equal positions share one array.
+  if (_phases.Size() > 0 && _phases.Last()->SameValues(*copy)) copy->ShareValues(*_phases.Last());
+  ListPhase(copy);
   _dirty = true;
   return true;
 }

@@ -47,15 +47,16 @@ GameValue ImportZQAnim(GameState *state, const GameValue &object, const GameValu
   if (result == ZqanmOk)
   {
     BuildSkeletonModel(importer, *level, scale, invertX, invertZ);
+    ZqanmBonePoints bones = FindBonePoints(*level, importer);
     AnimationPhase phase(level);
     phase.ResizeToOwner();
     phase.SetTime(-0.5f);
-    ApplyFrame(*level, importer, phase, scale, invertX, invertY, invertZ);
+    ApplyFrame(*level, importer, bones, phase, scale, invertX, invertY, invertZ);
     level->AddAnimation(phase);
     for (float t = 0; (result = importer.LoadFrame(in, &line)) == ZqanmOk; t += 1)
     {
       phase.SetTime(t);
-      ApplyFrame(*level, importer, phase, scale, invertX, invertY, invertZ);
+      ApplyFrame(*level, importer, bones, phase, scale, invertX, invertY, invertZ);
       level->AddAnimation(phase);
     }
     if (result == ZqanmNoMoreFrames) result = ZqanmOk;

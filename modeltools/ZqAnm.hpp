@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -111,5 +112,14 @@ void BuildSkeletonModel(const CZQANMImport &importer, ObjectData &level, float s
 /// scale x (the bone's world matrix x the point), axes negated as asked.
 void ApplyFrame(ObjectData &level, const CZQANMImport &importer, AnimationPhase &phase, float scale, bool invertX,
                 bool invertY, bool invertZ);
+
+/// The points of each bone's named selection (by the bone's name), bone by bone in
+/// ascending order: ApplyFrame's lookups, made once for all frames of an import while
+/// the level's points and selections stay as they are.
+using ZqanmBonePoints = std::vector<std::vector<int>>;
+ZqanmBonePoints FindBonePoints(const ObjectData &level, const CZQANMImport &importer);
+/// ApplyFrame with the bones' points found beforehand.
+void ApplyFrame(ObjectData &level, const CZQANMImport &importer, const ZqanmBonePoints &bones, AnimationPhase &phase,
+                float scale, bool invertX, bool invertY, bool invertZ);
 
 } // namespace KorvaneLib

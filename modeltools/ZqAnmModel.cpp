@@ -76,18 +76,35 @@ void BuildSkeletonModel(const CZQANMImport &importer, ObjectData &level, float s
   }
 }
 
+ZqanmBonePoints FindBonePoints(const ObjectData &level, const CZQANMImport &importer)
+{
+  ZqanmBonePoints bones(size_t(importer.BoneCount()));
+  for (int b = 0; b < importer.BoneCount(); ++b)
+  {
+    const NamedSelection *sel = level.GetNamedSelectionByName(importer.Bone(b).name.Data());
+    if (!sel) continue;
+    for (int i = 0; i < level.NPoints(); ++i)
+      if (sel->PointSelected(i)) bones[size_t(b)].push_back(i);
+  }
+  return bones;
+}
+
 void ApplyFrame(ObjectData &level, const CZQANMImport &importer, AnimationPhase &phase, float scale, bool invertX,
                 bool invertY, bool invertZ)
 {
+  ApplyFrame(level, importer, FindBonePoints(level, importer), phase, scale, invertX, invertY, invertZ);
+}
+
+void ApplyFrame(ObjectData &level, const CZQANMImport &importer, const ZqanmBonePoints &bones, AnimationPhase &phase,
+                float scale, bool invertX, bool invertY, bool invertZ)
+{
   phase.ResizeToOwner();
-  for (int b = 0; b < importer.BoneCount(); ++b)
+  for (int b = 0; b < importer.BoneCount() && b < int(bones.size()); ++b)
   {
     const ZqanmBone &bone = importer.Bone(b);
-    const NamedSelection *sel = level.GetNamedSelectionByName(bone.name.Data());
-    if (!sel) continue;
-    for (int i = 0; i < level.NPoints() && i < phase.Size(); ++i)
+    for (int i : bones[size_t(b)])
     {
-      if (!sel->PointSelected(i)) continue;
+      if (i >= level.NPoints() || i >= phase.Size()) break;
       Vector3P p;
       p.SetFastTransform(bone.world, level.Point(i).Position());
       p = p * scale;

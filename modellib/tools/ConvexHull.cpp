@@ -1,18 +1,22 @@
-// The convex hull of the points of the current selection by gift wrapping over edges:
+// The convex hull of the points of the current selection by gift wrapping over edges
+// (points in general position take QuickHull.cpp's path to the same faces):
 // the flattest-free first triangle, then for each open edge the point that makes a
 // triangle with every selected point on its inner side, preferring triangles that close
 // the most open edges. The loop adds at most HullFacesPerPoint triangles per point,
 // which bounds it on inputs (coplanar clusters, damaged data) where edges would keep
 // reopening.
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include "support/base/AppFrame.hpp"
 #include "support/base/ProgressBar.hpp"
 
+#include <array>
 #include <set>
 #include <utility>
+#include <vector>
 
 
 namespace KorvaneLib
@@ -110,8 +114,60 @@ bool IsHullFace(const ObjectData &level, int x, int y, int z)
   return HullTest(level, points)(x, y, z);
 }
 
+namespace
+{
+
+bool FastPathAllowed = true;
+
+// Whether a face of the level uses one of the points: the thinning's deletions would
+// take such faces with them, which the fast path does not do.
+bool UsedByFaces(const ObjectData &level, const std::vector<int> &points)
+{
+  std::vector<char> listed(size_t(level.NPoints()), 0);
+  for (int p : points) listed[size_t(p)] = 1;
+  for (const ObjFace &face : level.Faces())
+    for (int k = 0; k < UsedVertices(face); ++k)
+      if (face.vs[k].point >= 0 && face.vs[k].point < level.NPoints() && listed[size_t(face.vs[k].point)]) return true;
+  return false;
+}
+
+// The end of the hull: every selected point that no face uses is deleted, from the
+// highest index down; coplanar triangle pairs become quads.
+void FinishHull(ObjectData &level)
+{
+  AutoArray<uint8_t> used;
+  used.Resize(level.NPoints());
+  for (uint8_t &u : used) u = 0;
+  for (const ObjFace &face : level.Faces())
+    for (int k = 0; k < UsedVertices(face); ++k)
+      if (face.vs[k].point >= 0 && face.vs[k].point < used.Size()) used[face.vs[k].point] = 1;
+  for (int i = level.NPoints() - 1; i >= 0; --i)
+    if (level.GetSelection().PointSelected(i) && !used[i]) level.DeletePoint(i);
+  SquarizeSelection(level);
+}
+
+} // namespace
+
+void AllowFastConvexHull(bool allow)
+{
+  FastPathAllowed = allow;
+}
+
 void ComponentConvexHull(ObjectData &level)
 {
+  // Points in general position take the fast path, which gives the wrapping's faces in
+  // its order (QuickHull.hpp); the points it thins out are inside and go at the end.
+  {
+    AutoArray<int> selected = SelectedPoints(level);
+    std::vector<int> points(selected.begin(), selected.end());
+    std::vector<std::array<int, 3>> faces;
+    if (FastPathAllowed && !UsedByFaces(level, points) && WrapHullFaces(level, points, faces))
+    {
+      for (const std::array<int, 3> &t : faces) AddSelectedTriangle(level, t[0], t[1], t[2]);
+      FinishHull(level);
+      return;
+    }
+  }
   ProgressBar<int> progress(level.NPoints());
   while (ThinOnePoint(level)) progress.SetPos(progress.GetTotal() - level.NPoints());
 
@@ -191,15 +247,7 @@ void ComponentConvexHull(ObjectData &level)
     }
   }
 
-  AutoArray<uint8_t> used;
-  used.Resize(level.NPoints());
-  for (uint8_t &u : used) u = 0;
-  for (const ObjFace &face : level.Faces())
-    for (int k = 0; k < UsedVertices(face); ++k)
-      if (face.vs[k].point >= 0 && face.vs[k].point < used.Size()) used[face.vs[k].point] = 1;
-  for (int i = level.NPoints() - 1; i >= 0; --i)
-    if (level.GetSelection().PointSelected(i) && !used[i]) level.DeletePoint(i);
-  SquarizeSelection(level);
+  FinishHull(level);
 }
 
 } // namespace KorvaneLib

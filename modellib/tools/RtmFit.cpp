@@ -1,12 +1,65 @@
 // Reference points of a bone and the affine fit of a phase against the reference pose.
 #include "modellib/tools/RtmFit.hpp"
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 namespace KorvaneLib
 {
+
+namespace
+{
+
+double Distance(const double a[3], const double b[3])
+{
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Whether the points lie within RtmFlatTolerance of their extent from one plane (a
+// straight or single-point bone too): from the point a farthest from the first and the
+// point b farthest from a (about the extent), the point farthest from the line ab, and
+// the distance of the points from the plane through the three. Points that are not
+// finite numbers make no flat bone.
+bool IsFlat(const std::vector<Vector3P> &at)
+{
+  std::vector<std::array<double, 3>> p(at.size());
+  for (size_t i = 0; i < at.size(); ++i)
+  {
+    for (int k = 0; k < 3; ++k) p[i][size_t(k)] = at[i][k];
+    if (!std::isfinite(p[i][0]) || !std::isfinite(p[i][1]) || !std::isfinite(p[i][2])) return false;
+  }
+  auto farthest = [&](auto distance) {
+    size_t best = 0;
+    double d = -1;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (double e = distance(p[i].data()); e > d) d = e, best = i;
+    return std::make_pair(best, d);
+  };
+  size_t a = farthest([&](const double *q) { return Distance(q, p[0].data()); }).first;
+  auto [b, extent] = farthest([&](const double *q) { return Distance(q, p[a].data()); });
+  double limit = RtmFlatTolerance * extent;
+  if (!(extent > 0)) return true;
+  double u[3] = {p[b][0] - p[a][0], p[b][1] - p[a][1], p[b][2] - p[a][2]};
+  auto fromLine = [&](const double *q) {
+    double v[3] = {q[0] - p[a][0], q[1] - p[a][1], q[2] - p[a][2]};
+    double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / extent;
+  };
+  auto [c, height] = farthest(fromLine);
+  if (height <= limit) return true;
+  double v[3] = {p[c][0] - p[a][0], p[c][1] - p[a][1], p[c][2] - p[a][2]};
+  double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  double depth = farthest([&](const double *q) {
+                   return std::fabs(n[0] * (q[0] - p[a][0]) + n[1] * (q[1] - p[a][1]) + n[2] * (q[2] - p[a][2])) /
+                          length;
+                 }).second;
+  return depth <= limit;
+}
+
+} // namespace
 
 void ChooseReferencePoints(const AnimationPhase &reference, const ObjectData &level, int quad[4],
                            const Selection &bone)
@@ -16,24 +69,31 @@ void ChooseReferencePoints(const AnimationPhase &reference, const ObjectData &le
   for (int p = 0; p < level.NPoints(); ++p)
     if (bone.PointWeight(p) != 0) points.push_back(p);
   const int c = int(points.size());
+  if (c < 4) return;
+  std::vector<Vector3P> at;
+  for (int p : points) at.push_back(reference.Get(p));
+  if (IsFlat(at)) return;
+  long long budget = RtmSearchBudget(c);
 
   float best = 1e10f;
   bool taken = false;
   int chosen[4] = {-1, -1, -1, -1};
   std::vector<Vector3P> from(size_t(c), Vector3P(0, 0, 0)); // normalised, from point i
-  for (int i = 0; i < c; ++i)
+  for (int i = 0; i < c && budget > 0; ++i)
   {
-    Vector3P origin = reference.Get(points[i]);
-    for (int x = 0; x < c; ++x) from[x] = (reference.Get(points[x]) - origin).Normalized();
-    for (int g = 0; g < c; ++g)
+    Vector3P origin = at[size_t(i)];
+    for (int x = 0; x < c; ++x) from[x] = (at[size_t(x)] - origin).Normalized();
+    budget -= c;
+    for (int g = 0; g < c && budget > 0; ++g)
     {
       if (g == i) continue;
       const Vector3P &e1 = from[g];
-      for (int j = 0; j < c; ++j)
+      for (int j = 0; j < c && budget > 0; ++j)
       {
         if (j == i || j == g) continue;
         const Vector3P &e2 = from[j];
         float d12 = e1.DotProduct(e2);
+        budget -= c;
         for (int k = 0; k < c; ++k)
         {
           if (k == i || k == g || k == j) continue;

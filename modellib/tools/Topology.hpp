@@ -46,6 +46,9 @@ void ComponentsConvexHull(ObjectData &level);
 /// deleted. Logs "Some closed edge is opened." when the hull meets an edge it has
 /// closed already.
 void ComponentConvexHull(ObjectData &level);
+/// Whether ComponentConvexHull may find the faces of points in general position by
+/// Quickhull (on unless turned off; the tests compare the two ways).
+void AllowFastConvexHull(bool allow);
 /// Whether the triangle x, y, z can be a face of the hull of the current selection.
 bool IsHullFace(const ObjectData &level, int x, int y, int z);
 

@@ -4,6 +4,7 @@
 #include "support/base/NumberText.hpp"
 #include "support/platform/Files.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -176,7 +177,7 @@ RString KvScriptClass::GetPreprocessError() const
 {
   RString code = ErrorText(GetError());
   const char *format = "Preprocess error: %s at %s line %d";
-  int size = int(strlen(format)) + code.GetLength() + GetFileName().GetLength() + 50;
+  int64_t size = int64_t(strlen(format)) + code.GetLength() + GetFileName().GetLength() + 50;
   RString message;
   char *buffer = message.CreateBuffer(size);
   NumText::Format(buffer, size_t(size) + 1, format, code.Data(), GetFileName().Data(), int(GetLine()));

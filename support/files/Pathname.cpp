@@ -4,6 +4,8 @@
 #include "support/files/PathText.hpp"
 #include "support/platform/Files.hpp"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +92,10 @@ void Pathname::SetParts(const char *directory, const char *title, const char *ex
 {
   // The texts may lie in the old buffer: copy them before it goes.
   std::string d = directory ? directory : "", t = title ? title : "", e = extension ? extension : "";
-  int sum = int(d.size() + t.size() + e.size());
+  size_t total = d.size() + t.size() + e.size();
+  // The buffer's size is a 32-bit count: a path past it is memory that cannot be had.
+  if (total > size_t(INT_MAX - 10) / 2) FatalOutOfMemory(SIZE_MAX);
+  int sum = int(total);
   int size = 2 * sum + 10;
   char *buffer = static_cast<char *>(malloc(size_t(size)));
   if (!buffer) FatalOutOfMemory(size_t(size));

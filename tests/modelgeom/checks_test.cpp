@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <limits>
 
 namespace
@@ -274,6 +276,34 @@ TEST(Checks, FacesSortByTextureAndNamedSelectionsFollow)
   EXPECT_FLOAT_EQ(level.GetActiveUVSet()->Get(0, 2).u, 1);
   EXPECT_TRUE(level.GetNamedSelectionByName("s")->FaceSelected(2));
   EXPECT_TRUE(level.GetSelection().FaceSelected(1)); // the current selection stays
+}
+
+// Faces appended in groups and sorted after each (the text-model import's contents):
+// one sort of them all when the names sort consistently, else the sorts one by one;
+// either way the faces end as after the sorts one by one. The second set of names
+// crosses: by their endings "ccc_zz.paa" comes before "aaa_aa.paa", by whole names
+// "aaa_aa.paa" before "bb" before "ccc_zz.paa".
+TEST(Checks, FacesSortedGroupAfterGroup)
+{
+  const std::vector<std::vector<const char *>> sets = {{"b.paa", "abc_ca.paa", "abc_co.paa", "A.paa", ""},
+                                                        {"ccc_zz.paa", "aaa_aa.paa", "bb", "a", "zz_zzzz_zz"}};
+  for (const auto &names : sets)
+  {
+    ObjectData level;
+    AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0)});
+    std::vector<int> ends;
+    for (int f = 0; f < 30; ++f)
+    {
+      int face = AddFace(level, {0, 1, 2});
+      level.Face(face).texture = RStringB(names[size_t(f * 7 % 11 % names.size())]);
+      level.Face(face).flags = FaceFlags(f);
+      if (f % 10 == 9) ends.push_back(level.NFaces());
+    }
+    ObjectData oneByOne(level);
+    for (int end : ends) SortFacesByTexture(oneByOne, end);
+    SortFaceGroupsByTexture(level, ends);
+    for (int f = 0; f < level.NFaces(); ++f) EXPECT_EQ(level.Face(f).flags, oneByOne.Face(f).flags) << names[0] << " " << f;
+  }
 }
 
 TEST(Checks, CropKeepsTheSelectedFaceAndItsPoints)

@@ -6,11 +6,14 @@
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
+#include "modellib/tools/QuickHull.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -154,6 +157,65 @@ TEST(Topology, HullOfACubesCornersWithAnInteriorPoint)
   CheckConvexComponents(level);
   EXPECT_TRUE(SelectedPoints(level).empty());
   EXPECT_EQ(CreateComponents(level, nullptr), 1);
+}
+
+// The whole level as text: points, then faces with their vertex order and selection.
+std::string LevelText(const ObjectData &level)
+{
+  std::string s;
+  for (int i = 0; i < level.NPoints(); ++i)
+  {
+    const Vector3P p = level.Point(i).Position();
+    s += std::to_string(p.X()) + "," + std::to_string(p.Y()) + "," + std::to_string(p.Z()) + ";";
+  }
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    s += "\n" + std::to_string(level.GetSelection().FaceSelected(f)) + ":";
+    for (int k = 0; k < level.Face(f).n; ++k) s += " " + std::to_string(level.Face(f).vs[k].point);
+  }
+  return s;
+}
+
+// The fast hull of points in general position leaves the level exactly as the gift
+// wrapping does (faces, their order and vertex order, the quads joined afterwards, the
+// points deleted); points it cannot vouch for (flat, on a sphere's dense grid, near
+// duplicates) take the wrapping, and leave the same. The fast path must have served
+// most of the random sets.
+TEST(Topology, FastHullLeavesWhatTheWrappingLeaves)
+{
+  uint32_t seed = 2024;
+  auto random = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24) * 2 - 1;
+  };
+  int cases = 0, differing = 0;
+  for (int round = 0; round < 60; ++round)
+  {
+    ObjectData level;
+    const int n = 6 + round % 30;
+    for (int i = 0; i < n; ++i)
+    {
+      Vector3P p(random(), random(), random());
+      if (round % 4 == 1) p = p.Normalized(); // on a sphere: every point a corner
+      if (round % 4 == 2) p = Vector3P(p.X() * 3, p.Y() * 2, p.Z() * 0.5f);
+      if (round % 10 == 3 && i > 2) p = level.Point(i - 1).Position() + Vector3P(0.0004f, 0, 0); // near a point
+      AddPoints(level, {p * (round % 5 == 4 ? 10.0f : 1.0f)});
+    }
+    SelectAll(level);
+    ObjectData wrapped(level);
+    AllowFastConvexHull(false);
+    ComponentConvexHull(wrapped);
+    AllowFastConvexHull(true);
+    std::vector<int> points;
+    for (int i = 0; i < level.NPoints(); ++i) points.push_back(i);
+    std::vector<std::array<int, 3>> faces;
+    cases += WrapHullFaces(level, points, faces) ? 1 : 0;
+    ComponentConvexHull(level);
+    differing += LevelText(level) != LevelText(wrapped);
+    EXPECT_EQ(LevelText(level), LevelText(wrapped)) << round;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GE(cases, 30);
 }
 
 TEST(Topology, EveryComponentBecomesItsHull)

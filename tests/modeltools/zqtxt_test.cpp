@@ -278,6 +278,28 @@ TEST(ZqTXTReader, SharpModes)
   EXPECT_EQ(same.Level(0)->NSharpEdges(), 0);
 }
 
+// Contents straight into the level take the sharp mode once, after the last: each
+// content once took it again through the whole level, and in "sg" mode the masks of the
+// contents before, cleared by then, made every edge between their faces sharp.
+TEST(ZqTXTReader, TopLevelContentsTakeTheSharpModeOnce)
+{
+  std::string pair = ":points 0.0 0.0 0.0 1000.0 0.0 0.0 0.0 0.0 1000.0 1000.0 1000.0 1000.0\n";
+  auto faces = [](int first, int sg) {
+    std::string a = std::to_string(first), b = std::to_string(first + 1), c = std::to_string(first + 2),
+                d = std::to_string(first + 3), m = std::to_string(sg);
+    return ":face index " + a + " " + b + " " + c + " sg 1 :face index " + c + " " + b + " " + d + " sg " + m + "\n";
+  };
+  LODObject smooth;
+  ASSERT_EQ(Read(":header version 1.0 sharp sg\n" + pair + faces(1, 1) + pair + faces(5, 1) + ":end", smooth).error, "");
+  EXPECT_EQ(smooth.Level(0)->NFaces(), 4);
+  EXPECT_EQ(smooth.Level(0)->NSharpEdges(), 0);
+  LODObject second;
+  ASSERT_EQ(Read(":header version 1.0 sharp sg\n" + pair + faces(1, 1) + pair + faces(5, 2) + ":end", second).error, "");
+  ASSERT_EQ(second.Level(0)->NSharpEdges(), 1);
+  EXPECT_EQ(second.Level(0)->SharpEdges()[0].first, 5); // the edge of the second pair, points 6 and 7
+  EXPECT_EQ(second.Level(0)->SharpEdges()[0].second, 6);
+}
+
 TEST(ZqTXTReader, FailedLevelIsDroppedEarlierLevelsStay)
 {
   LODObject model;

@@ -1,0 +1,593 @@
+// The hull faces by Quickhull, the checks that the gift wrapping would take exactly
+// these faces, and the replay of its order (see QuickHull.hpp).
+#include "modellib/tools/QuickHull.hpp"
+
+#include "modellib/tools/GeometryHelpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+using Vec = std::array<double, 3>;
+
+Vec Sub(const Vec &a, const Vec &b)
+{
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec Cross(const Vec &a, const Vec &b)
+{
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Dot(const Vec &a, const Vec &b)
+{
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+double Length(const Vec &a)
+{
+  return std::sqrt(Dot(a, a));
+}
+
+// Limits of the checks.
+/// Distance (in model units) from a hull face's plane within which no point other than
+/// its corners may lie: the wrapping's plane test lets points pass up to 0.001 behind a
+/// plane, so a point closer than this may make another triangle a hull face for it.
+constexpr double Clearance = 0.0011;
+/// The thinning deletes a point between two others at a cosine of -0.999 or less; a hull
+/// vertex must stay clear of that by this much.
+constexpr float CosineMargin = 1e-4f;
+/// Candidate points the checks may look at, per point of the hull's input, before they
+/// give up (flat regions put many points near many planes).
+constexpr int64_t CandidatesPerPoint = 32;
+
+// ---------------------------------------------------------------------------------
+// Quickhull over the points, in double precision. Faces are kept with outward normals
+// ((v1 - v0) x (v2 - v0) points out); a point lies outside a face when its distance
+// exceeds the tolerance. Anything unusual (a flat or straight set, a horizon that is not
+// one loop, a face without area, a hull that is not convex at an edge) gives up.
+
+struct Face
+{
+  int v[3];
+  int next[3]; ///< the face across the edge v[i] -> v[(i + 1) % 3]
+  Vec n;       ///< unit outward normal
+  double d;    ///< n . p - d: signed distance of p
+  std::vector<int> outside;
+  bool alive = true;
+  int stamp = -1;
+};
+
+class QuickHull
+{
+  const std::vector<Vec> &_p;
+  double _tol;
+  std::vector<Face> _faces;
+
+  double Distance(const Face &f, int p) const { return Dot(f.n, _p[size_t(p)]) - f.d; }
+  bool SetPlane(Face &f) const
+  {
+    Vec n = Cross(Sub(_p[size_t(f.v[1])], _p[size_t(f.v[0])]), Sub(_p[size_t(f.v[2])], _p[size_t(f.v[0])]));
+    double length = Length(n);
+    if (!(length > 0)) return false;
+    for (double &c : n) c /= length;
+    f.n = n;
+    f.d = Dot(n, _p[size_t(f.v[0])]);
+    return true;
+  }
+  int NewFace(int a, int b, int c)
+  {
+    Face f;
+    f.v[0] = a, f.v[1] = b, f.v[2] = c;
+    f.next[0] = f.next[1] = f.next[2] = -1;
+    if (!SetPlane(f)) return -1;
+    _faces.push_back(std::move(f));
+    return int(_faces.size()) - 1;
+  }
+  // The farthest face a point lies outside of among these, -1 for none.
+  int OutsideOf(const std::vector<int> &faces, int p) const
+  {
+    int best = -1;
+    double far = _tol;
+    for (int f : faces)
+      if (double d = Distance(_faces[size_t(f)], p); d > far) far = d, best = f;
+    return best;
+  }
+  bool Start(std::vector<int> &all);
+
+public:
+  QuickHull(const std::vector<Vec> &p, double tol) : _p(p), _tol(tol) {}
+  bool Build();
+  /// The living faces.
+  std::vector<const Face *> Faces() const
+  {
+    std::vector<const Face *> out;
+    for (const Face &f : _faces)
+      if (f.alive) out.push_back(&f);
+    return out;
+  }
+};
+
+bool QuickHull::Start(std::vector<int> &all)
+{
+  const int n = int(_p.size());
+  int extreme[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k)
+    {
+      if (_p[size_t(i)][size_t(k)] < _p[size_t(extreme[2 * k])][size_t(k)]) extreme[2 * k] = i;
+      if (_p[size_t(i)][size_t(k)] > _p[size_t(extreme[2 * k + 1])][size_t(k)]) extreme[2 * k + 1] = i;
+    }
+  int a = 0, b = 0;
+  double far = -1;
+  for (int x : extreme)
+    for (int y : extreme)
+      if (double d = Length(Sub(_p[size_t(x)], _p[size_t(y)])); d > far) far = d, a = x, b = y;
+  if (!(far > _tol)) return false;
+  Vec ab = Sub(_p[size_t(b)], _p[size_t(a)]);
+  int c = -1;
+  far = _tol;
+  for (int i = 0; i < n; ++i)
+    if (double d = Length(Cross(ab, Sub(_p[size_t(i)], _p[size_t(a)]))) / Length(ab); d > far) far = d, c = i;
+  if (c < 0) return false;
+  Vec normal = Cross(ab, Sub(_p[size_t(c)], _p[size_t(a)]));
+  double nl = Length(normal);
+  int e = -1;
+  far = _tol;
+  for (int i = 0; i < n; ++i)
+    if (double d = std::fabs(Dot(normal, Sub(_p[size_t(i)], _p[size_t(a)]))) / nl; d > far) far = d, e = i;
+  if (e < 0) return false;
+
+  const int t[4] = {a, b, c, e};
+  for (int skip = 3; skip >= 0; --skip)
+  {
+    int v[3], k = 0;
+    for (int i = 0; i < 4; ++i)
+      if (i != skip) v[k++] = t[i];
+    Face probe;
+    probe.v[0] = v[0], probe.v[1] = v[1], probe.v[2] = v[2];
+    if (!SetPlane(probe)) return false;
+    if (Distance(probe, t[skip]) > 0) std::swap(v[1], v[2]);
+    if (NewFace(v[0], v[1], v[2]) < 0) return false;
+  }
+  // Links across the six edges.
+  for (int f = 0; f < 4; ++f)
+    for (int i = 0; i < 3; ++i)
+      for (int g = 0; g < 4; ++g)
+        for (int j = 0; j < 3; ++j)
+          if (g != f && _faces[size_t(g)].v[j] == _faces[size_t(f)].v[(i + 1) % 3] &&
+              _faces[size_t(g)].v[(j + 1) % 3] == _faces[size_t(f)].v[i])
+            _faces[size_t(f)].next[i] = g;
+  all = {0, 1, 2, 3};
+  for (int i = 0; i < n; ++i)
+  {
+    if (i == a || i == b || i == c || i == e) continue;
+    int f = OutsideOf(all, i);
+    if (f >= 0) _faces[size_t(f)].outside.push_back(i);
+  }
+  return true;
+}
+
+bool QuickHull::Build()
+{
+  std::vector<int> work;
+  if (!Start(work)) return false;
+  std::vector<int> visible, fresh, orphans;
+  int stamp = 0;
+  while (!work.empty())
+  {
+    int f = work.back();
+    work.pop_back();
+    if (!_faces[size_t(f)].alive || _faces[size_t(f)].outside.empty()) continue;
+    // The farthest outside point, and the faces it sees (they form one region).
+    int eye = -1;
+    double far = -1;
+    for (int p : _faces[size_t(f)].outside)
+      if (double d = Distance(_faces[size_t(f)], p); d > far) far = d, eye = p;
+    ++stamp;
+    visible.assign(1, f);
+    _faces[size_t(f)].stamp = stamp;
+    for (size_t i = 0; i < visible.size(); ++i)
+      for (int g : _faces[size_t(visible[i])].next)
+        if (_faces[size_t(g)].stamp != stamp && Distance(_faces[size_t(g)], eye) > _tol)
+        {
+          _faces[size_t(g)].stamp = stamp;
+          visible.push_back(g);
+        }
+    // The horizon: edges of visible faces whose other face is not visible. Each becomes
+    // a new face to the eye; the horizon must be one loop (each vertex starts one edge).
+    fresh.clear();
+    std::unordered_map<int, int> byStart, byEnd;
+    for (int g : visible)
+      for (int i = 0; i < 3; ++i)
+      {
+        int h = _faces[size_t(g)].next[i];
+        if (_faces[size_t(h)].stamp == stamp) continue;
+        int a = _faces[size_t(g)].v[i], b = _faces[size_t(g)].v[(i + 1) % 3];
+        int nf = NewFace(a, b, eye);
+        if (nf < 0 || !byStart.emplace(a, nf).second || !byEnd.emplace(b, nf).second) return false;
+        Face &created = _faces[size_t(nf)];
+        created.next[0] = h;
+        Face &other = _faces[size_t(h)];
+        for (int j = 0; j < 3; ++j)
+          if (other.v[j] == b && other.v[(j + 1) % 3] == a) other.next[j] = nf;
+        fresh.push_back(nf);
+      }
+    for (int nf : fresh)
+    {
+      Face &created = _faces[size_t(nf)];
+      auto after = byStart.find(created.v[1]), before = byEnd.find(created.v[0]);
+      if (after == byStart.end() || before == byEnd.end()) return false;
+      created.next[1] = after->second;  // across b -> eye
+      created.next[2] = before->second; // across eye -> a
+    }
+    orphans.clear();
+    for (int g : visible)
+    {
+      Face &dead = _faces[size_t(g)];
+      dead.alive = false;
+      for (int p : dead.outside)
+        if (p != eye) orphans.push_back(p);
+      dead.outside.clear();
+      dead.outside.shrink_to_fit();
+    }
+    for (int p : orphans)
+    {
+      int g = OutsideOf(fresh, p);
+      if (g >= 0) _faces[size_t(g)].outside.push_back(p);
+    }
+    for (int nf : fresh)
+      if (!_faces[size_t(nf)].outside.empty()) work.push_back(nf);
+  }
+  // Convex at every edge: the far corner of each neighbour lies below the face.
+  for (const Face &f : _faces)
+  {
+    if (!f.alive) continue;
+    for (int i = 0; i < 3; ++i)
+    {
+      const Face &g = _faces[size_t(f.next[i])];
+      if (!g.alive) return false;
+      for (int j = 0; j < 3; ++j)
+        if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < -_tol)) return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// A k-d tree of the points for the questions "which points lie within a slab along a
+// plane": boxes that the slab misses are passed over.
+
+class SlabTree
+{
+  struct Node
+  {
+    Vec lo, hi;
+    int first, count;
+    int left = -1, right = -1;
+  };
+  const std::vector<Vec> &_p;
+  std::vector<int> _order;
+  std::vector<Node> _nodes;
+
+  int Build(int first, int count, int depth)
+  {
+    Node node;
+    node.first = first, node.count = count;
+    node.lo = node.hi = _p[size_t(_order[size_t(first)])];
+    for (int i = first; i < first + count; ++i)
+      for (int k = 0; k < 3; ++k)
+      {
+        node.lo[size_t(k)] = std::min(node.lo[size_t(k)], _p[size_t(_order[size_t(i)])][size_t(k)]);
+        node.hi[size_t(k)] = std::max(node.hi[size_t(k)], _p[size_t(_order[size_t(i)])][size_t(k)]);
+      }
+    int index = int(_nodes.size());
+    _nodes.push_back(node);
+    if (count > 8 && depth < 48)
+    {
+      int axis = 0;
+      for (int k = 1; k < 3; ++k)
+        if (node.hi[size_t(k)] - node.lo[size_t(k)] > node.hi[size_t(axis)] - node.lo[size_t(axis)]) axis = k;
+      auto begin = _order.begin() + first, mid = begin + count / 2;
+      std::nth_element(begin, mid, begin + count,
+                       [&](int a, int b) { return _p[size_t(a)][size_t(axis)] < _p[size_t(b)][size_t(axis)]; });
+      int left = Build(first, count / 2, depth + 1);
+      int right = Build(first + count / 2, count - count / 2, depth + 1);
+      _nodes[size_t(index)].left = left;
+      _nodes[size_t(index)].right = right;
+    }
+    return index;
+  }
+
+public:
+  explicit SlabTree(const std::vector<Vec> &p) : _p(p), _order(p.size())
+  {
+    for (size_t i = 0; i < p.size(); ++i) _order[i] = int(i);
+    if (!p.empty()) Build(0, int(p.size()), 0);
+  }
+  /// Calls visit(point) for every point p with lo <= n . p <= hi (and perhaps a few
+  /// more near the slab); stops when visit returns false. False when it was stopped.
+  template <class Visit>
+  bool Slab(const Vec &n, double lo, double hi, Visit visit) const
+  {
+    if (_nodes.empty()) return true;
+    int stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0)
+    {
+      const Node &node = _nodes[size_t(stack[--top])];
+      double low = 0, high = 0;
+      for (int k = 0; k < 3; ++k)
+      {
+        double a = n[size_t(k)] * node.lo[size_t(k)], b = n[size_t(k)] * node.hi[size_t(k)];
+        low += std::min(a, b);
+        high += std::max(a, b);
+      }
+      if (high < lo || low > hi) continue;
+      if (node.left < 0)
+      {
+        for (int i = node.first; i < node.first + node.count; ++i)
+        {
+          double s = Dot(n, _p[size_t(_order[size_t(i)])]);
+          if (s >= lo && s <= hi && !visit(_order[size_t(i)])) return false;
+        }
+        continue;
+      }
+      stack[top++] = node.left;
+      stack[top++] = node.right;
+    }
+    return true;
+  }
+};
+
+// ---------------------------------------------------------------------------------
+// The wrapping's own tests on the points of the level, in single precision, exactly as
+// ConvexHull.cpp makes them.
+
+float WrapRatio(const std::vector<Vector3P> &at, int a, int b, int c)
+{
+  return TrianglePerimeter(at[size_t(a)], at[size_t(b)], at[size_t(c)]) /
+         TriangleArea(at[size_t(a)], at[size_t(b)], at[size_t(c)]);
+}
+
+// The corner test of IsHullFace at x: false when the cosine of the angle is 0.999 or
+// more in magnitude.
+bool CornerPasses(const std::vector<Vector3P> &at, int x, int y, int z)
+{
+  float cosine;
+  return !(CosineOf(at[size_t(y)] - at[size_t(x)], at[size_t(z)] - at[size_t(x)], cosine) && std::fabs(cosine) >= 0.999f);
+}
+
+// IsHullFace(x, y, z) over the given points (the hull vertices): the plane test of
+// every point, the corner test at x.
+bool AcceptedOver(const std::vector<Vector3P> &at, const std::vector<int> &over, int x, int y, int z)
+{
+  if (x == y || y == z || x == z || !CornerPasses(at, x, y, z)) return false;
+  Vector3P n = TriangleNormalSum(at[size_t(x)], at[size_t(y)], at[size_t(z)]);
+  for (int p : over)
+    if (!PassesPlane(at[size_t(p)], n, at[size_t(x)])) return false;
+  return true;
+}
+
+// A hull face in the wrapping's orientation (its normal points into the hull).
+struct Facet
+{
+  int v[3];
+};
+
+} // namespace
+
+bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces)
+{
+  faces.clear();
+  const int m = int(points.size());
+  if (m < 4) return false;
+  std::vector<Vector3P> at(static_cast<size_t>(m));
+  std::vector<Vec> p(static_cast<size_t>(m));
+  double scale = 0;
+  for (int i = 0; i < m; ++i)
+  {
+    at[size_t(i)] = level.Point(points[size_t(i)]).Position();
+    for (int k = 0; k < 3; ++k)
+    {
+      p[size_t(i)][size_t(k)] = at[size_t(i)][k];
+      if (!std::isfinite(p[size_t(i)][size_t(k)])) return false;
+      scale = std::max(scale, std::fabs(p[size_t(i)][size_t(k)]));
+    }
+  }
+  // Far from the origin single precision blurs the wrapping's tests altogether.
+  if (scale > 1e5) return false;
+  QuickHull hull(p, 1e-9 * std::max(scale, 1.0));
+  if (!hull.Build()) return false;
+
+  // The faces in the wrapping's orientation, their vertices, and every directed edge.
+  std::vector<Facet> facets;
+  std::vector<int> vertices;
+  std::vector<char> isVertex(size_t(m), 0);
+  for (const Face *f : hull.Faces())
+  {
+    facets.push_back(Facet{{f->v[0], f->v[2], f->v[1]}});
+    for (int v : f->v)
+      if (!isVertex[size_t(v)]) isVertex[size_t(v)] = 1, vertices.push_back(v);
+  }
+  std::sort(vertices.begin(), vertices.end());
+  const int nf = int(facets.size());
+  if (nf != 2 * int(vertices.size()) - 4) return false;
+  std::unordered_map<uint64_t, int> edgeFacet; // directed edge u -> v of a facet
+  auto key = [](int u, int v) { return uint64_t(uint32_t(u)) << 32 | uint32_t(v); };
+  for (int f = 0; f < nf; ++f)
+    for (int i = 0; i < 3; ++i)
+      if (!edgeFacet.emplace(key(facets[size_t(f)].v[i], facets[size_t(f)].v[(i + 1) % 3]), f).second) return false;
+  for (const auto &e : edgeFacet)
+    if (!edgeFacet.count(key(int(e.first & 0xFFFFFFFF), int(e.first >> 32)))) return false;
+
+  // Every hull vertex stays through the thinning: the directions to all points lie in
+  // the cone of the edges to its neighbours, and no two of those are nearly opposite.
+  std::vector<std::vector<int>> neighbours(static_cast<size_t>(m));
+  for (const Facet &f : facets)
+    for (int i = 0; i < 3; ++i) neighbours[size_t(f.v[i])].push_back(f.v[(i + 1) % 3]);
+  for (int v : vertices)
+  {
+    const std::vector<int> &ring = neighbours[size_t(v)];
+    if (ring.size() > 512) return false;
+    for (size_t a = 0; a < ring.size(); ++a)
+      for (size_t b = a + 1; b < ring.size(); ++b)
+      {
+        float cosine;
+        if (!CosineOf(at[size_t(ring[a])] - at[size_t(v)], at[size_t(ring[b])] - at[size_t(v)], cosine) ||
+            !(cosine > -0.999f + CosineMargin))
+          return false;
+      }
+  }
+
+  // Each face, in each of its three rotations, passes the wrapping's corner test; no
+  // point but its corners lies near its plane; and across each of its edges no other
+  // triangle passes the wrapping's tests over the hull vertices.
+  SlabTree tree(p);
+  int64_t budget = CandidatesPerPoint * m + 100000;
+  double diameter = 0;
+  for (int k = 0; k < 3; ++k)
+  {
+    double lo = p[0][size_t(k)], hi = lo;
+    for (const Vec &q : p) lo = std::min(lo, q[size_t(k)]), hi = std::max(hi, q[size_t(k)]);
+    diameter += (hi - lo) * (hi - lo);
+  }
+  diameter = std::sqrt(diameter);
+  for (const Facet &f : facets)
+  {
+    const int x = f.v[0], y = f.v[1], z = f.v[2];
+    Vec n = Cross(Sub(p[size_t(y)], p[size_t(x)]), Sub(p[size_t(z)], p[size_t(x)]));
+    double length = Length(n);
+    // How far the wrapping's single-precision plane test of this face may stray, as a
+    // distance: its normal's error grows with the face's narrowest corner, and the test
+    // multiplies it by the distance of the point tested.
+    double corner = 1;
+    for (int r = 0; r < 3; ++r)
+    {
+      int a = f.v[r], b = f.v[(r + 1) % 3], c = f.v[(r + 2) % 3];
+      corner = std::max(corner, Length(Sub(p[size_t(b)], p[size_t(a)])) * Length(Sub(p[size_t(c)], p[size_t(a)])) / length);
+    }
+    const double stray = 1e-6 * corner * diameter;
+    if (stray > 0.0005) return false;
+    // In each rotation the corner test passes and so does the plane test of its own
+    // corners (the other points lie clear of the plane, below).
+    for (int r = 0; r < 3; ++r)
+    {
+      int a = f.v[r], b = f.v[(r + 1) % 3], c = f.v[(r + 2) % 3];
+      if (!CornerPasses(at, a, b, c)) return false;
+      Vector3P normal = TriangleNormalSum(at[size_t(a)], at[size_t(b)], at[size_t(c)]);
+      for (int q : f.v)
+        if (!PassesPlane(at[size_t(q)], normal, at[size_t(a)])) return false;
+    }
+    for (double &c : n) c /= length;
+    const double base = Dot(n, p[size_t(x)]); // inward normal: points have n . q >= base
+    bool clear = tree.Slab(n, base - Clearance, base + Clearance, [&](int q) {
+      return q == x || q == y || q == z;
+    });
+    if (!clear) return false;
+    // A triangle across the edge u -> v (the wrapping's (u, v, k)) turns the face's plane
+    // about the edge; for the face's third corner w to lie within 0.001 behind it, k must
+    // lie within about 0.001 x diameter / (w's distance from the edge) of the plane.
+    for (int r = 0; r < 3; ++r)
+    {
+      const int u = f.v[r], v = f.v[(r + 1) % 3], w = f.v[(r + 2) % 3];
+      Vec uv = Sub(p[size_t(v)], p[size_t(u)]);
+      double height = Length(Cross(uv, Sub(p[size_t(w)], p[size_t(u)]))) / Length(uv);
+      double reach = (0.001 + 2 * stray) * std::max(1.0, diameter / height) + 1e-9 * diameter;
+      bool alone = tree.Slab(n, base - Clearance, base + reach, [&](int k) {
+        if (k == u || k == v || k == w) return true;
+        if (--budget < 0) return false;
+        return !AcceptedOver(at, vertices, u, v, k) && !AcceptedOver(at, vertices, v, k, u) &&
+               !AcceptedOver(at, vertices, k, u, v);
+      });
+      if (!alone) return false;
+    }
+  }
+
+  // The replay. The first face: the face rotation of the smallest ratio, the first in
+  // index order of equals (the points are in ascending index order).
+  float best = 0;
+  std::array<int, 3> first = {-1, -1, -1};
+  for (const Facet &f : facets)
+    for (int r = 0; r < 3; ++r)
+    {
+      std::array<int, 3> t = {f.v[r], f.v[(r + 1) % 3], f.v[(r + 2) % 3]};
+      float ratio = WrapRatio(at, t[0], t[1], t[2]);
+      if (!std::isfinite(ratio)) return false;
+      if (first[0] < 0 || ratio < best || (ratio == best && t < first)) best = ratio, first = t;
+    }
+
+  // The open edges in the order they were opened, each with the face across it (the one
+  // that holds its reverse) and the ratio of that face begun at the edge's end. The
+  // next face is that of the open edge whose face has the most built neighbours, then
+  // the smallest ratio, then the edge opened first.
+  struct Open
+  {
+    int a, b, facet;
+    float ratio;
+    int64_t seq;
+  };
+  std::vector<int> built(size_t(nf), 0);   // built faces
+  std::vector<int> score(size_t(nf), 0);   // its edges whose reverse is open
+  std::vector<std::vector<int64_t>> openOf(static_cast<size_t>(nf)); // its open edges by sequence
+  std::unordered_map<uint64_t, int64_t> openSeq;        // directed open edge -> sequence
+  std::vector<Open> opened;                             // by sequence
+  using Key = std::tuple<int, float, int64_t>;          // (-score, ratio, seq)
+  std::set<Key> order;
+  auto keyOf = [&](const Open &o) { return Key{-score[size_t(o.facet)], o.ratio, o.seq}; };
+  auto open = [&](int a, int b) {
+    auto across = edgeFacet.find(key(b, a));
+    int g = across->second;
+    Open o{a, b, g, 0.0f, int64_t(opened.size())};
+    const Facet &h = facets[size_t(g)];
+    int r = 0;
+    while (h.v[r] != b) ++r;
+    o.ratio = WrapRatio(at, b, a, h.v[(r + 2) % 3]);
+    // The face's other open edges move up with its score.
+    for (int64_t s : openOf[size_t(g)]) order.erase(keyOf(opened[size_t(s)]));
+    ++score[size_t(g)];
+    for (int64_t s : openOf[size_t(g)]) order.insert(keyOf(opened[size_t(s)]));
+    opened.push_back(o);
+    openOf[size_t(g)].push_back(o.seq);
+    openSeq[key(a, b)] = o.seq;
+    order.insert(keyOf(o));
+  };
+  auto build = [&](int g, const std::array<int, 3> &t) {
+    built[size_t(g)] = 1;
+    faces.push_back({points[size_t(t[0])], points[size_t(t[1])], points[size_t(t[2])]});
+    for (int i = 0; i < 3; ++i)
+    {
+      int u = t[size_t(i)], v = t[size_t((i + 1) % 3)];
+      auto reverse = openSeq.find(key(v, u));
+      if (reverse != openSeq.end())
+      {
+        order.erase(keyOf(opened[size_t(reverse->second)]));
+        openSeq.erase(reverse);
+      }
+      else open(u, v);
+    }
+  };
+  build(edgeFacet.at(key(first[0], first[1])), first);
+  while (!order.empty())
+  {
+    const Open &o = opened[size_t(std::get<2>(*order.begin()))];
+    int g = o.facet;
+    if (built[size_t(g)]) return false; // cannot happen on a closed hull
+    const Facet &h = facets[size_t(g)];
+    int r = 0;
+    while (h.v[r] != o.b) ++r;
+    build(g, {o.b, o.a, h.v[(r + 2) % 3]});
+  }
+  return int(faces.size()) == nf;
+}
+
+} // namespace KorvaneLib

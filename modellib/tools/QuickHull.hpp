@@ -1,0 +1,38 @@
+#pragma once
+// The convex hull of many points in O(N log N), with the faces the gift wrapping of
+// ComponentConvexHull (ConvexHull.cpp) would build, in its order and orientation.
+//
+// The gift wrapping tries every triple of points for its first face and every point
+// for every open edge, each try tested against every point (about N^3 and more). Its
+// answer is fixed by its rules, not by the way it is found: the first face is the hull
+// face of the smallest perimeter-to-area ratio (the first such triple in index order),
+// and each further face is the hull face across an open edge, the one that closes the
+// most open edges first, then the smallest ratio, then the open edge that came first.
+// Quickhull (C. B. Barber, D. P. Dobkin, H. Huhdanpaa, "The Quickhull algorithm for
+// convex hulls", ACM TOMS 22(4), 1996) finds the hull faces, and an ordered set of the
+// open edges replays the wrapping's choices.
+//
+// That the two agree rests on the points standing apart from one another as the
+// wrapping's tolerances ask: no point (a hull vertex or not) within about 0.0011 of the
+// plane of a hull face it is not a corner of, no hull vertex where the hull is so flat
+// that the wrapping's thinning (three points on a line within a cosine of 0.999) would
+// delete it, no face whose corner angle the wrapping's 0.999 cosine test refuses, and
+// no other triangle across a hull edge that the wrapping's plane test would take. The
+// points are checked for all of this; where one fails (coplanar and collinear points,
+// flat regions, clusters within the tolerance, duplicates, coordinates so large that
+// single precision blurs the tolerance) the caller keeps the gift wrapping.
+
+#include "modellib/ObjectData.hpp"
+
+#include <array>
+#include <vector>
+
+namespace KorvaneLib
+{
+
+/// The triangles ComponentConvexHull's wrapping would add for the given points of the
+/// level (indices, ascending), in its order and vertex order; false when the points are
+/// not such that the answer is certain (see above): the caller wraps them itself.
+bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces);
+
+} // namespace KorvaneLib

@@ -1,0 +1,299 @@
+// auditinputs: writes the inputs of the audit of large and hostile input (one folder per
+// case, each with its input files and script.zqkvs), so that they are not kept in the
+// tree. tests/audit/run-audit.sh runs them through KvScript and checks what they give;
+// bench/run-audit.sh measures their time and memory.
+//
+//   auditinputs FOLDER CASE   writes FOLDER/CASE/ (run without CASE for the list)
+//
+// The cases are those of the audit: each once asked for gigabytes, ran for minutes or
+// for ever, or reported a failure as success.
+
+#include "common/ModelFileBytes.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace ModelFileBytes;
+
+namespace
+{
+
+std::filesystem::path Folder;
+
+void Write(const std::string &name, const std::string &bytes)
+{
+  std::ofstream out(Folder / name, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+void Script(const std::string &text)
+{
+  Write("script.zqkvs", text + "\n");
+}
+
+std::string Number(double v)
+{
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  return buf;
+}
+
+/// A level block of the points and these tags (EndOfFile added).
+Bytes Block(const std::vector<Bytes> &points, const Bytes &faces, int nf, const Bytes &tags)
+{
+  Bytes b = Q3MMHeader(int32_t(points.size()), 0, nf);
+  for (const Bytes &p : points) b.Add(p);
+  return b.Add(faces).Raw("TAGG").Add(tags).Add(EndTag());
+}
+
+Bytes Model(const Bytes &block, float resolution = 0)
+{
+  return Container("MLOD", 257, {{block, resolution}});
+}
+
+// A text of 2^30 characters joined to itself: past the 32-bit capacity of a text block,
+// which once wrapped into a block of one byte. Under a memory limit the doubling stops
+// earlier, at the out-of-memory exit; without one the join itself is refused.
+void Join()
+{
+  Script("_s = \"x\"; for \"_i\" from 1 to 30 do {_s = _s + _s}; _t = _s + _s; \"joined\"");
+}
+
+// Top-level contents of a ZqTXT file, a strip of quads each in a content of its own: each
+// once took the sharp mode through the whole level again.
+void Contents(const char *mode)
+{
+  const int contents = 1600;
+  std::string t = std::string(":header version 1.0 sharp ") + mode + "\n";
+  for (int k = 0; k < contents; ++k)
+  {
+    t += ":points\n";
+    for (int side = 0; side < (k == 0 ? 2 : 1); ++side)
+      for (int y = 0; y < 2; ++y)
+        t += Number(1000.0 * (k + side)) + " " + Number(100.0 * std::sin(k * 0.7)) + " " + Number(1000.0 * y) + "\n";
+    // points counted from 1 over the whole level: those of the content before and these
+    int a = k == 0 ? 1 : 2 * k + 1, b = a + 1, c = 2 * k + 3, d = 2 * k + 4;
+    t += ":face index " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + " " +
+         std::to_string(b) + " sg " + std::to_string(1 << (k % 3)) + "\n";
+  }
+  t += ":end\n";
+  Write("contents.txt", t);
+  Script("_m = newLODObject; _r = _m importZqTXT \"contents.txt\"; _o = getActiveObject _m; "
+         "[_r, countPoints _o, countFaces _o]");
+}
+
+// 8,000 triangles on one edge, half running it each way, with smoothing-group masks:
+// each face was the neighbour of 4,000 others.
+void SharedEdge()
+{
+  const int faces = 8000;
+  std::string t = ":header version 1.0 sharp sg\n:points\n0.0 0.0 0.0\n0.0 0.0 1000.0\n";
+  for (int i = 0; i < faces; ++i)
+    t += Number(1000.0 * std::cos(i * 0.001)) + " " + Number(1000.0 * std::sin(i * 0.001)) + " " + Number(500.0) + "\n";
+  for (int i = 0; i < faces; ++i)
+    t += ":face index " + std::string(i % 2 ? "1 2 " : "2 1 ") + std::to_string(i + 3) + " sg " + std::to_string(1 << (i % 5)) +
+         "\n";
+  t += ":end\n";
+  Write("shared-edge.txt", t);
+  Script("_m = newLODObject; _r = _m importZqTXT \"shared-edge.txt\"; _o = getActiveObject _m; "
+         "[_r, countPoints _o, countFaces _o]");
+}
+
+// 4,000 faces without vertices and 10,000 "#UVSet#" tags of 17 bytes each: every tag once
+// sized four pairs for every face.
+void UVSets()
+{
+  const int faces = 4000, sets = 10000;
+  Bytes f;
+  for (int i = 0; i < faces; ++i) f.Add(QFace(0, {}, 0, "", ""));
+  Bytes tags;
+  for (int i = 0; i < sets; ++i) tags.Add(Tag("#UVSet#", Bytes().I32(i)));
+  Write("uvsets.q3m", Model(Block({}, f, faces, tags)).b);
+  Script("_m = newLODObject; [_m loadQ3M \"uvsets.q3m\", countFaces (getActiveObject _m)]");
+}
+
+// 60,000 "#Animation#" tags of a level without points: each phase was looked up among
+// all before it.
+void AnimationTags()
+{
+  const int phases = 60000;
+  Bytes tags;
+  for (int i = 0; i < phases; ++i) tags.Add(Tag("#Animation#", Bytes().F32(float(i))));
+  Write("phases.q3m", Model(Block({}, Bytes(), 0, tags)).b);
+  Script("_m = newLODObject; [_m loadQ3M \"phases.q3m\", countAnimations (getActiveObject _m)]");
+}
+
+// A level of 1,000 points for the animation imports.
+void BaseModel()
+{
+  std::vector<Bytes> points;
+  for (int i = 0; i < 1000; ++i) points.push_back(Point(float(i % 10), float(i / 10 % 10), float(i / 100)));
+  Write("base.q3m", Model(Block(points, Bytes(), 0, Bytes())).b);
+}
+
+// An RTM file of no bones and 240,000 frames: each frame was looked up among all before.
+void Rtm()
+{
+  const int frames = 240000;
+  Bytes r;
+  r.Raw("RTM_0101").F32(0.1f).F32(0).F32(0.2f).I32(frames).I32(0);
+  for (int i = 0; i < frames; ++i) r.F32(float(i) * 0.01f);
+  Write("frames.rtm", r.b);
+  BaseModel();
+  Script("_m = newLODObject; _m loadQ3M \"base.q3m\"; _o = getActiveObject _m; "
+         "[_o importRTM \"frames.rtm\", countAnimations _o]");
+}
+
+// A ZQANM skeleton of 256 bones (a root and 255 children) and 55,000 frames without
+// records: each frame was looked up among all before it, and each bone's selection
+// among every slot, frame after frame.
+void Zqanm()
+{
+  const int frames = 55000;
+  std::string t = "ROOT: root\n  TRANSLATE: XYZ 0 0 0\nEND\n";
+  for (int b = 1; b < 256; ++b)
+    t += "JOINT: b" + std::to_string(b) + " PARENT: root\n  TRANSLATE: XYZ " + std::to_string(b % 7 + 1) + " " +
+         std::to_string(b % 5) + " " + std::to_string(b % 3) + "\n  CHANNELS: tx\nEND\n";
+  for (int f = 0; f < frames; ++f) t += "FRAME: " + std::to_string(f) + " END\n";
+  Write("bones.anm", t);
+  Script("_o = getActiveObject newLODObject; [_o ImportZQAnim [\"bones.anm\",1,0], countPoints _o, countAnimations _o]");
+}
+
+// 22,000 ZqFXT records of one model: after the 999th, every record tried every number
+// against every slot by name.
+void Zqfxt()
+{
+  const int records = 22000;
+  std::string t;
+  for (int i = 0; i < records; ++i)
+    t += "a \\\\data\\tree.p3d " + std::to_string(i) + " 0 0 1 0 0 0 1 0 0 0 1 0 0 0\n";
+  Write("trees.fxt", t);
+  Script("_m = newLODObject; _o = getActiveObject _m; [_m importZqFXT \"trees.fxt\", count getSelections _o, "
+         "countPoints _o]");
+}
+
+// An old "NLOD" file whose first level carries 35,000 masses away from the 35,000
+// points of the geometry level: spread point by point, 1.2 billion distance sums.
+void Masses()
+{
+  const int n = 35000;
+  std::vector<Bytes> first, geometry;
+  Bytes masses;
+  for (int i = 0; i < n; ++i)
+  {
+    first.push_back(Point(float(i % 35) + 0.5f, float(i / 35 % 35) + 0.5f, float(i / 1225) + 0.5f));
+    geometry.push_back(Point(float(i % 35), float(i / 35 % 35), float(i / 1225)));
+    masses.F32(1.0f);
+  }
+  Bytes a = Block(first, Bytes(), 0, Tag("#Mass#", masses)), g = Block(geometry, Bytes(), 0, Bytes());
+  Write("masses.q3m", Container("NLOD", 0, {{a, 1}, {g, 1e13f}}).b);
+  Script("_m = newLODObject; _r = _m loadQ3M \"masses.q3m\"; _g = (getObjects _m) select 1; "
+         "[_r, countPoints _g, (_g getPointMass 0) > 0]");
+}
+
+// A flat bone of 1,000 points (a panel) in two phases: the reference-point search tried
+// every ordered four of its points.
+void FlatBone()
+{
+  const int n = 1000;
+  std::vector<Bytes> points;
+  Bytes phase0 = Bytes().F32(0), phase1 = Bytes().F32(1);
+  std::vector<int> weights;
+  for (int i = 0; i < n; ++i)
+  {
+    float x = float(i % 40), y = float(i / 40);
+    points.push_back(Point(x, y, 0));
+    phase0.F32(x).F32(y).F32(0);
+    phase1.F32(x + 1).F32(y).F32(0);
+    weights.push_back(255);
+  }
+  Bytes tags = Tag("panel", SelectionBody(weights, {})).Add(Tag("#Animation#", phase0)).Add(Tag("#Animation#", phase1));
+  Write("panel.q3m", Model(Block(points, Bytes(), 0, tags)).b);
+  Script("_m = newLODObject; _m loadQ3M \"panel.q3m\"; _o = getActiveObject _m; "
+         "[_o exportRTM \"panel.rtm\", countAnimations _o]");
+}
+
+// 1,001 proxies of one model path: numbers run to 999, and the last two found no name;
+// createProxy once gave success all the same.
+void ProxyNumbers()
+{
+  Script("_o = getActiveObject newLODObject; _r = []; "
+         "for \"_i\" from 1 to 1001 do {_r = _r + [isNil {_o createProxy [\"tree\",[_i,0,0]]}]}; "
+         "[count getSelections _o, _r select 997, _r select 998, _r select 999, _r select 1000]");
+}
+
+// 2,000 proxies of models that are not there (each its own group): their groups need
+// more named selections than a level has left; createProxyGroups once returned the
+// number of groups and stored 48.
+void ProxyGroups()
+{
+  Script("_o = getActiveObject newLODObject; "
+         "for \"_i\" from 1 to 2000 do {_o createProxy [\"m\" + str _i, [_i * 10,0,0]]}; "
+         "_s = newSelection _o; selectAll _s; _o save (_s as \"_current\"); "
+         "[_o createProxyGroups [\"grp\",3,5], count getSelections _o]");
+}
+
+// A save of a model of 320 KB under a file-size limit of 64 KB (the runner sets it):
+// the program once ended on SIGXFSZ with the temporary beside the old file.
+void SizeLimit()
+{
+  BaseModel();
+  Write("big.q3m", "old content");
+  Script("_m = newLODObject; _o = getActiveObject _m; for \"_i\" from 1 to 20000 do {_o addPoint [_i,0,0]}; "
+         "save (_m as \"big.q3m\")");
+}
+
+// A model loaded from a file saved under an absolute POSIX path (given as the script's
+// argument): the path was once joined to the model's folder.
+void AbsolutePath()
+{
+  BaseModel();
+  Script("_m = newLODObject; _m loadQ3M \"base.q3m\"; [save (_m as this)]");
+}
+
+const std::map<std::string, std::function<void()>> Cases = {
+  {"join", Join},
+  {"join-unlimited", Join}, // run without a memory limit (the bench)
+  {"contents-angle", [] { Contents("angle 0.5"); }},
+  {"contents-sg", [] { Contents("sg"); }},
+  {"contents-normals", [] { Contents("normals"); }},
+  {"shared-edge", SharedEdge},
+  {"uvsets", UVSets},
+  {"animation-tags", AnimationTags},
+  {"rtm", Rtm},
+  {"zqanm", Zqanm},
+  {"zqfxt", Zqfxt},
+  {"masses", Masses},
+  {"flat-bone", FlatBone},
+  {"proxy-numbers", ProxyNumbers},
+  {"proxy-groups", ProxyGroups},
+  {"size-limit", SizeLimit},
+  {"absolute-path", AbsolutePath},
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  if (argc < 3)
+  {
+    for (const auto &c : Cases) std::printf("%s\n", c.first.c_str());
+    return argc == 2 ? 0 : 2;
+  }
+  auto found = Cases.find(argv[2]);
+  if (found == Cases.end())
+  {
+    std::fprintf(stderr, "auditinputs: no case %s\n", argv[2]);
+    return 2;
+  }
+  Folder = std::filesystem::path(argv[1]) / argv[2];
+  std::filesystem::remove_all(Folder);
+  std::filesystem::create_directories(Folder);
+  found->second();
+  return 0;
+}
