@@ -23,81 +23,63 @@ int IndexBelow(GameState *state, const GameValue &index, int count, const char *
 }
 } // namespace
 
-GameValue IsFaceSelected(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue IsFaceSelected(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NFaces(), FaceIndexOutOfRangeError);
+  int i = IndexBelow(state, index, sel.GetOwner()->NFaces(), FaceIndexOutOfRangeError);
   if (i < 0) return GameValue();
-  return GameValue(sel->FaceSelected(i));
+  return GameValue(sel.FaceSelected(i));
 }
 
-GameValue IsPointSelected(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue IsPointSelected(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NPoints(), PointIndexOutOfRangeError);
+  int i = IndexBelow(state, index, sel.GetOwner()->NPoints(), PointIndexOutOfRangeError);
   if (i < 0) return GameValue();
-  return GameValue(sel->PointSelected(i));
+  return GameValue(sel.PointSelected(i));
 }
 
-GameValue Weight(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue Weight(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NPoints(), PointIndexOutOfRangeError);
+  int i = IndexBelow(state, index, sel.GetOwner()->NPoints(), PointIndexOutOfRangeError);
   if (i < 0) return GameValue();
-  return GameValue(WeightNumber(sel->PointWeight(i)));
+  return GameValue(WeightNumber(sel.PointWeight(i)));
 }
 
-GameValue GetPointWeights(GameState *state, const GameValue &selection)
+GameValue GetPointWeights(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   GameArrayType weights;
-  for (int i = 0; i < sel->GetOwner()->NPoints(); ++i) weights.Add(GameValue(WeightNumber(sel->PointWeight(i))));
+  for (int i = 0; i < sel.GetOwner()->NPoints(); ++i) weights.Add(GameValue(WeightNumber(sel.PointWeight(i))));
   return GameValue(weights);
 }
 
-GameValue GetSelectedFaces(GameState *state, const GameValue &selection)
+GameValue GetSelectedFaces(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   GameArrayType faces;
-  for (int i = 0; i < sel->GetOwner()->NFaces(); ++i)
-    if (sel->FaceSelected(i)) faces.Add(GameValue(float(i)));
+  for (int i = 0; i < sel.GetOwner()->NFaces(); ++i)
+    if (sel.FaceSelected(i)) faces.Add(GameValue(float(i)));
   return GameValue(faces);
 }
 
-GameValue GetSelectedPoints(GameState *state, const GameValue &selection)
+GameValue GetSelectedPoints(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   GameArrayType points;
-  for (int i = 0; i < sel->GetOwner()->NPoints(); ++i)
-    if (sel->PointSelected(i)) points.Add(GameValue(float(i)));
+  for (int i = 0; i < sel.GetOwner()->NPoints(); ++i)
+    if (sel.PointSelected(i)) points.Add(GameValue(float(i)));
   return GameValue(points);
 }
 
-GameValue CountFaces(GameState *state, const GameValue &selection)
+GameValue CountFaces(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return GameValue(float(sel->NFaces()));
+  return GameValue(float(sel.NFaces()));
 }
 
-GameValue CountPoints(GameState *state, const GameValue &selection)
+GameValue CountPoints(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return GameValue(float(sel->NPoints()));
+  return GameValue(float(sel.NPoints()));
 }
 
-GameValue CenterOf(GameState *state, const GameValue &selection)
+GameValue CenterOf(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return PointValue(sel->GetCenter());
+  return PointValue(sel.GetCenter());
 }
 
 } // namespace SelectionHandlers
