@@ -61,7 +61,8 @@ enum class SetOperation
   Intersect,
 };
 
-void Combine(Selection &to, const Selection &from, SetOperation operation)
+// The set operations change the left selection, which they give back.
+GameValue Combine(const GameValue &left, Selection &to, const Selection &from, SetOperation operation)
 {
   switch (operation)
   {
@@ -70,6 +71,7 @@ void Combine(Selection &to, const Selection &from, SetOperation operation)
   case SetOperation::Union: to |= from; break;
   case SetOperation::Intersect: to &= from; break;
   }
+  return left;
 }
 } // namespace
 
@@ -157,26 +159,22 @@ GameValue SelectFaces(GameState *, const GameValue &selection, Selection &sel, c
 
 GameValue Add(GameState *, const GameValue &left, Selection &to, const GameValue &, Selection &from)
 {
-  Combine(to, from, SetOperation::Add);
-  return left;
+  return Combine(left, to, from, SetOperation::Add);
 }
 
 GameValue Subtract(GameState *, const GameValue &left, Selection &to, const GameValue &, Selection &from)
 {
-  Combine(to, from, SetOperation::Subtract);
-  return left;
+  return Combine(left, to, from, SetOperation::Subtract);
 }
 
 GameValue Union(GameState *, const GameValue &left, Selection &to, const GameValue &, Selection &from)
 {
-  Combine(to, from, SetOperation::Union);
-  return left;
+  return Combine(left, to, from, SetOperation::Union);
 }
 
 GameValue Intersect(GameState *, const GameValue &left, Selection &to, const GameValue &, Selection &from)
 {
-  Combine(to, from, SetOperation::Intersect);
-  return left;
+  return Combine(left, to, from, SetOperation::Intersect);
 }
 
 } // namespace SelectionHandlers

@@ -5,41 +5,28 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelOperands.hpp"
-#include "modelscript/ScriptIndex.hpp"
 
 using namespace KorvaneLib;
 
 namespace SelectionHandlers
 {
-namespace
-{
-/// The index of a reading command when the selection's level holds it; -1 after
-/// FOREIGN with the text when it does not.
-int IndexBelow(GameState *state, const GameValue &index, int count, const char *error)
-{
-  int i = ScriptIndexBelow(index.GetScalar(), count);
-  if (i < 0) state->SetEvalError(EvalForeign, error);
-  return i;
-}
-} // namespace
-
 GameValue IsFaceSelected(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-  int i = IndexBelow(state, index, sel.GetOwner()->NFaces(), FaceIndexOutOfRangeError);
+  int i = IndexOperand(state, index.GetScalar(), sel.GetOwner()->NFaces(), FaceIndexOutOfRangeError);
   if (i < 0) return GameValue();
   return GameValue(sel.FaceSelected(i));
 }
 
 GameValue IsPointSelected(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-  int i = IndexBelow(state, index, sel.GetOwner()->NPoints(), PointIndexOutOfRangeError);
+  int i = IndexOperand(state, index.GetScalar(), sel.GetOwner()->NPoints(), PointIndexOutOfRangeError);
   if (i < 0) return GameValue();
   return GameValue(sel.PointSelected(i));
 }
 
 GameValue Weight(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-  int i = IndexBelow(state, index, sel.GetOwner()->NPoints(), PointIndexOutOfRangeError);
+  int i = IndexOperand(state, index.GetScalar(), sel.GetOwner()->NPoints(), PointIndexOutOfRangeError);
   if (i < 0) return GameValue();
   return GameValue(WeightNumber(sel.PointWeight(i)));
 }
