@@ -25,10 +25,8 @@ constexpr int ImportZQAnimTextMaxLength = 5000;
 namespace ImportZQAnimHandlers
 {
 
-GameValue ImportZQAnim(GameState *state, const GameValue &object, const GameValue &args)
+GameValue ImportZQAnim(GameState *, const GameValue &, ObjectData &level, const GameValue &args)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = args.GetArray();
   if (items.Size() < 3) return GameValue(RString("Less parameters"));
   RString file = items[0].GetString();
@@ -46,21 +44,21 @@ GameValue ImportZQAnim(GameState *state, const GameValue &object, const GameValu
   int result = importer.LoadSkeleton(in, &line);
   if (result == ZqanmOk)
   {
-    BuildSkeletonModel(importer, *level, scale, invertX, invertZ);
-    ZqanmBonePoints bones = FindBonePoints(*level, importer);
-    AnimationPhase phase(level);
+    BuildSkeletonModel(importer, level, scale, invertX, invertZ);
+    ZqanmBonePoints bones = FindBonePoints(level, importer);
+    AnimationPhase phase(&level);
     phase.ResizeToOwner();
     phase.SetTime(-0.5f);
-    ApplyFrame(*level, importer, bones, phase, scale, invertX, invertY, invertZ);
-    level->AddAnimation(phase);
+    ApplyFrame(level, importer, bones, phase, scale, invertX, invertY, invertZ);
+    level.AddAnimation(phase);
     for (float t = 0; (result = importer.LoadFrame(in, &line)) == ZqanmOk; t += 1)
     {
       phase.SetTime(t);
-      ApplyFrame(*level, importer, bones, phase, scale, invertX, invertY, invertZ);
-      level->AddAnimation(phase);
+      ApplyFrame(level, importer, bones, phase, scale, invertX, invertY, invertZ);
+      level.AddAnimation(phase);
     }
     if (result == ZqanmNoMoreFrames) result = ZqanmOk;
-    if (level->NAnimations() > 0) level->UseAnimation(0);
+    if (level.NAnimations() > 0) level.UseAnimation(0);
   }
   if (result == ZqanmOk) return GameValue(RString(""));
   char message[ImportZQAnimTextMaxLength + 1];

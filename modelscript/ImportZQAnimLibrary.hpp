@@ -6,11 +6,17 @@
 #include "El/Evaluator/CommandRecords.hpp"
 
 class GameState;
+namespace KorvaneLib
+{
+class ObjectData;
+} // namespace KorvaneLib
 
 /// The binary record.
 extern const CommandLibrary ImportZQAnimLibrary;
 
 namespace ImportZQAnimHandlers
 {
-GameValue ImportZQAnim(GameState *state, const GameValue &object, const GameValue &args);
+using KorvaneLib::ObjectData;
+
+GameValue ImportZQAnim(GameState *state, const GameValue &object, ObjectData &level, const GameValue &args);
 } // namespace ImportZQAnimHandlers

@@ -3,6 +3,7 @@
 #include "modelscript/ImportZQAnimLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
+#include "modelscript/ModelOperands.hpp"
 #include "modelscript/ModelValues.hpp"
 
 namespace
@@ -14,7 +15,7 @@ constexpr CommandRecordBuilder Records(Category);
 
 // clang-format off
 const BinaryOperatorRecord BinaryRecords[] = {
-  Records.Binary(GameString, "ImportZQAnim", ImportZQAnim, GameObjectData, GameArray, "level",
+  Records.Binary(GameString, "ImportZQAnim", OnLevel<ImportZQAnim>, GameObjectData, GameArray, "level",
                  "[\"filename\",_scale,_invert]", ""),
 };
 // clang-format on

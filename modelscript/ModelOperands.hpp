@@ -3,6 +3,7 @@
 // selection behind an operand (with the failure report when it has gone), the shapes
 // of their array operands, and the texts of their reports.
 
+#include "El/Evaluator/CommandRecords.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameValue.hpp"
 #include "modellib/ObjectData.hpp"
@@ -39,6 +40,23 @@ KorvaneLib::ObjectData *FaceLevelOf(GameState *state, const GameValue &value);
 /// The selection of a Selection operand, validated against its level's counts; null,
 /// with FOREIGN "Level does not exist" reported, when it has no level.
 KorvaneLib::Selection *SelectionOf(GameState *state, const GameValue &value);
+
+/// Record adapters (UnpackedOperand, CommandRecords.hpp) for handlers on the level of an
+/// ObjectData operand, the level of a FaceT operand (a face it still holds) and the
+/// selection of a Selection operand: the handler receives the operand and its level or
+/// selection; when there is none the command reports as LevelOf, FaceLevelOf and
+/// SelectionOf do and gives Failure's result (nil unless named).
+template <auto Handler, class Failure = GivesNil>
+constexpr UnpackedOperand<LevelOf, Handler, Failure> OnLevel{};
+template <auto Handler, class Failure = GivesNil>
+constexpr UnpackedOperand<FaceLevelOf, Handler, Failure> OnFaceLevel{};
+template <auto Handler, class Failure = GivesNil>
+constexpr UnpackedOperand<SelectionOf, Handler, Failure> OnSelection{};
+/// The same for both operands of a binary command, the left one first.
+template <auto Handler, class Failure = GivesNil>
+constexpr UnpackedOperands<LevelOf, LevelOf, Handler, Failure> OnLevels{};
+template <auto Handler, class Failure = GivesNil>
+constexpr UnpackedOperands<SelectionOf, SelectionOf, Handler, Failure> OnSelections{};
 
 /// The rounded number when it lies in 0..count-1; else -1, with FOREIGN and the text
 /// reported.

@@ -61,17 +61,13 @@ float StepProperty(const ObjectData &level, const char *name)
 }
 } // namespace
 
-GameValue CountAnimations(GameState *state, const GameValue &object)
+GameValue CountAnimations(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  return GameValue(float(level->NAnimations()));
+  return GameValue(float(level.NAnimations()));
 }
 
-GameValue GetAnimPoint(GameState *state, const GameValue &object, const GameValue &array)
+GameValue GetAnimPoint(GameState *state, const GameValue &, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (!AreNumbers(items, 2))
   {
@@ -79,16 +75,14 @@ GameValue GetAnimPoint(GameState *state, const GameValue &object, const GameValu
     return GameValue();
   }
   int frame, point;
-  if (!PhasePoint(state, *level, items, frame, point)) return GameValue();
-  return PointValue(level->GetAnimation(frame)->Get(point));
+  if (!PhasePoint(state, level, items, frame, point)) return GameValue();
+  return PointValue(level.GetAnimation(frame)->Get(point));
 }
 
 // Writes the phase only: while the phase is active the points keep their positions, and
 // the next switch of the active phase writes them back over this change.
-GameValue SetAnimPoint(GameState *state, const GameValue &object, const GameValue &array)
+GameValue SetAnimPoint(GameState *state, const GameValue &object, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() != 3 || !IsNumber(items[0]) || !IsNumber(items[1]) || items[2].GetType() != GameArray ||
       items[2].GetArray().Size() < 3)
@@ -97,176 +91,150 @@ GameValue SetAnimPoint(GameState *state, const GameValue &object, const GameValu
     return GameValue();
   }
   int frame, point;
-  if (!PhasePoint(state, *level, items, frame, point)) return GameValue();
-  AnimationPhase &phase = *level->GetAnimation(frame);
+  if (!PhasePoint(state, level, items, frame, point)) return GameValue();
+  AnimationPhase &phase = *level.GetAnimation(frame);
   phase.ResizeToOwner();
   phase[point] = PointOf(items[2].GetArray());
   return object;
 }
 
-GameValue FrameFromTime(GameState *state, const GameValue &object, const GameValue &time)
+GameValue FrameFromTime(GameState *, const GameValue &, ObjectData &level, const GameValue &time)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int frame = level->NearestAnimation(time.GetScalar());
+  int frame = level.NearestAnimation(time.GetScalar());
   if (frame < 0) return GameValue();
   return GameValue(float(frame));
 }
 
-GameValue TimeFromFrame(GameState *state, const GameValue &object, const GameValue &frame)
+GameValue TimeFromFrame(GameState *state, const GameValue &, ObjectData &level, const GameValue &frame)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int i = FrameOperand(state, *level, frame);
+  int i = FrameOperand(state, level, frame);
   if (i < 0) return GameValue();
-  return GameValue(level->GetAnimation(i)->GetTime());
+  return GameValue(level.GetAnimation(i)->GetTime());
 }
 
-GameValue SetFrameTime(GameState *state, const GameValue &object, const GameValue &array)
+GameValue SetFrameTime(GameState *state, const GameValue &object, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (!AreNumbers(items, 2))
   {
     state->SetEvalError(EvalType);
     return GameValue();
   }
-  int i = FrameOperand(state, *level, items[0]);
+  int i = FrameOperand(state, level, items[0]);
   if (i < 0) return GameValue();
-  level->GetAnimation(i)->SetTime(items[1].GetScalar());
-  level->SortAnimations();
+  level.GetAnimation(i)->SetTime(items[1].GetScalar());
+  level.SortAnimations();
   return object;
 }
 
 // A phase of the present positions at the time; nil when one of that time exists.
-GameValue AddAnimFrame(GameState *state, const GameValue &object, const GameValue &time)
+GameValue AddAnimFrame(GameState *, const GameValue &, ObjectData &level, const GameValue &time)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   float t = time.GetScalar();
-  AnimationPhase phase(level);
+  AnimationPhase phase(&level);
   phase.SetTime(t);
-  phase.TakePositions(*level);
-  if (!level->AddAnimation(phase)) return GameValue();
-  level->SortAnimations();
-  int frame = level->FindAnimation(t);
+  phase.TakePositions(level);
+  if (!level.AddAnimation(phase)) return GameValue();
+  level.SortAnimations();
+  int frame = level.FindAnimation(t);
   if (frame < 0) return GameValue(); // a time that is not a number finds no phase
   return GameValue(float(frame));
 }
 
 // Registered as giving a number, but gives whether the phase was deleted.
-GameValue DeleteAnimFrame(GameState *state, const GameValue &object, const GameValue &frame)
+GameValue DeleteAnimFrame(GameState *state, const GameValue &, ObjectData &level, const GameValue &frame)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int i = FrameOperand(state, *level, frame);
+  int i = FrameOperand(state, level, frame);
   if (i < 0) return GameValue();
-  return GameValue(level->DeleteAnimation(level->GetAnimation(i)->GetTime()));
+  return GameValue(level.DeleteAnimation(level.GetAnimation(i)->GetTime()));
 }
 
 // -1 leaves no phase active.
-GameValue SetActiveFrame(GameState *state, const GameValue &object, const GameValue &frame)
+GameValue SetActiveFrame(GameState *state, const GameValue &object, ObjectData &level, const GameValue &frame)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   float number = frame.GetScalar();
   int i = std::isnan(number) ? -2 : ScriptIndex(number);
-  if (i < -1 || i >= level->NAnimations())
+  if (i < -1 || i >= level.NAnimations())
   {
     state->SetEvalError(EvalForeign, FrameOutOfRangeError);
     return GameValue();
   }
-  level->UseAnimation(i);
+  level.UseAnimation(i);
   return object;
 }
 
-GameValue DeleteAllFrames(GameState *state, const GameValue &object)
+GameValue DeleteAllFrames(GameState *, const GameValue &object, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  level->DeleteAllAnimations();
+  level.DeleteAllAnimations();
   return object;
 }
 
-GameValue UpdateActiveFrame(GameState *state, const GameValue &object)
+GameValue UpdateActiveFrame(GameState *state, const GameValue &object, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int active = level->CurrentAnimation();
-  if (active < 0 || active >= level->NAnimations())
+  int active = level.CurrentAnimation();
+  if (active < 0 || active >= level.NAnimations())
   {
     state->SetEvalError(EvalForeign, "No active frame");
     return GameValue();
   }
-  level->RedefineAnimation(active);
+  level.RedefineAnimation(active);
   return object;
 }
 
-GameValue GetActiveFrame(GameState *state, const GameValue &object)
+GameValue GetActiveFrame(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int active = level->CurrentAnimation();
+  int active = level.CurrentAnimation();
   if (active < 0) return GameValue();
   return GameValue(float(active));
 }
 
 // The target takes the source's positions and time; the list is not sorted again.
-GameValue CopyFrame(GameState *state, const GameValue &object, const GameValue &array)
+GameValue CopyFrame(GameState *state, const GameValue &object, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (!AreNumbers(items, 2))
   {
     state->SetEvalError(EvalType);
     return GameValue();
   }
-  int target = FrameOf(*level, items[0].GetScalar());
-  int source = FrameOf(*level, items[1].GetScalar());
+  int target = FrameOf(level, items[0].GetScalar());
+  int source = FrameOf(level, items[1].GetScalar());
   if (target < 0 || source < 0)
   {
     state->SetEvalError(EvalForeign, "One of indices is out of range");
     return GameValue();
   }
-  AnimationPhase &to = *level->GetAnimation(target);
-  const AnimationPhase &from = *level->GetAnimation(source);
+  AnimationPhase &to = *level.GetAnimation(target);
+  const AnimationPhase &from = *level.GetAnimation(source);
   to.Values() = from.Values();
   to.SetTime(from.GetTime());
   return object;
 }
 
-GameValue NormAnimation(GameState *state, const GameValue &object)
+GameValue NormAnimation(GameState *, const GameValue &object, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  NormalizeAnimation(*level);
+  NormalizeAnimation(level);
   return object;
 }
 
 // True when the file was written completely. A read-only file is refused; any other
 // existing file is replaced only by a complete new one.
-GameValue ExportRTMFile(GameState *state, const GameValue &object, const GameValue &name)
+GameValue ExportRTMFile(GameState *, const GameValue &, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
   RString fileName = name.GetString();
   uint32_t attributes = Platform::FileAttributes(fileName);
   if (attributes != Platform::InvalidAttributes && (attributes & Platform::AttributeReadOnly)) return GameValue(false);
-  float zStep = level->GetNamedProperty("Step") ? StepProperty(*level, "Step") : StepProperty(*level, "ZStep");
-  float xStep = StepProperty(*level, "XStep");
-  return GameValue(ExportRTM(*level, fileName, zStep, xStep));
+  float zStep = level.GetNamedProperty("Step") ? StepProperty(level, "Step") : StepProperty(level, "ZStep");
+  float xStep = StepProperty(level, "XStep");
+  return GameValue(ExportRTM(level, fileName, zStep, xStep));
 }
 
 // True when the level has more than one phase afterwards; a file that cannot be read
 // leaves the phases as they were.
-GameValue ImportRTMFile(GameState *state, const GameValue &object, const GameValue &name)
+GameValue ImportRTMFile(GameState *, const GameValue &, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
-  ImportRTM(*level, name.GetString());
-  return GameValue(level->NAnimations() > 1);
+  ImportRTM(level, name.GetString());
+  return GameValue(level.NAnimations() > 1);
 }
 
 } // namespace ObjectDataHandlers

@@ -37,55 +37,42 @@ bool EdgePairs(GameState *state, const ObjectData &level, const GameValue &pairs
 }
 } // namespace
 
-GameValue Assign(GameState *state, const GameValue &target, const GameValue &source)
+GameValue Assign(GameState *, const GameValue &target, ObjectData &to, const GameValue &, ObjectData &from)
 {
-  ObjectData *to = LevelOf(state, target);
-  if (!to) return GameValue();
-  ObjectData *from = LevelOf(state, source);
-  if (!from) return GameValue();
-  if (to != from)
+  if (&to != &from)
   {
-    to->ClearNamedSelectionsAndProperties();
-    to->CopyFrom(*from);
+    to.ClearNamedSelectionsAndProperties();
+    to.CopyFrom(from);
   }
   return target;
 }
 
 // A new model whose one level, of resolution 1, is a copy of the level.
-GameValue CopyLevel(GameState *state, const GameValue &object)
+GameValue CopyLevel(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   Ref<LODObjectRef> ref = new LODObjectRef;
   LODObject &model = ref->GetObject();
-  model.AddLevel(*level, 1.0f);
+  model.AddLevel(level, 1.0f);
   model.DeleteLevel(0);
   model.SetActiveLevel(0);
   return MakeGameValue<GdObjectData>(model.Level(0), ref.GetRef());
 }
 
-GameValue OwnerOf(GameState *state, const GameValue &object)
+GameValue OwnerOf(GameState *, const GameValue &object, ObjectData &)
 {
-  if (!LevelOf(state, object)) return GameValue();
   return MakeGameValue<GdLODObject>(ObjectDataValue(object).GetHolder());
 }
 
 // A level merged into itself is merged from a copy: it is not read while it grows.
-GameValue MergeObject(GameState *state, const GameValue &target, const GameValue &source)
+GameValue MergeObject(GameState *, const GameValue &target, ObjectData &to, const GameValue &, ObjectData &from)
 {
-  ObjectData *to = LevelOf(state, target);
-  if (!to) return GameValue();
-  ObjectData *from = LevelOf(state, source);
-  if (!from) return GameValue();
-  if (to == from) to->Merge(ObjectData(*from));
-  else to->Merge(*from);
+  if (&to == &from) to.Merge(ObjectData(from));
+  else to.Merge(from);
   return target;
 }
 
-GameValue MergeObjectNamed(GameState *state, const GameValue &target, const GameValue &array)
+GameValue MergeObjectNamed(GameState *state, const GameValue &target, ObjectData &to, const GameValue &array)
 {
-  ObjectData *to = LevelOf(state, target);
-  if (!to) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() != 2 || items[0].GetType() != GameObjectData || items[1].GetType() != GameString)
   {
@@ -96,51 +83,43 @@ GameValue MergeObjectNamed(GameState *state, const GameValue &target, const Game
   if (!from) return GameValue();
   RString name = items[1].GetString();
   const char *selection = name.IsEmpty() ? nullptr : name.Data();
-  if (to == from) to->Merge(ObjectData(*from), selection);
-  else to->Merge(*from, selection);
+  if (&to == from) to.Merge(ObjectData(*from), selection);
+  else to.Merge(*from, selection);
   return target;
 }
 
-GameValue SharpEdges(GameState *state, const GameValue &object, const GameValue &pairs)
+GameValue SharpEdges(GameState *state, const GameValue &object, ObjectData &level, const GameValue &pairs)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   AutoArray<SharpEdge> edges;
-  if (!EdgePairs(state, *level, pairs, edges)) return GameValue();
-  for (const SharpEdge &edge : edges) level->AddSharpEdge(edge.first, edge.second);
+  if (!EdgePairs(state, level, pairs, edges)) return GameValue();
+  for (const SharpEdge &edge : edges) level.AddSharpEdge(edge.first, edge.second);
   return object;
 }
 
-GameValue SmoothEdges(GameState *state, const GameValue &object, const GameValue &pairs)
+GameValue SmoothEdges(GameState *state, const GameValue &object, ObjectData &level, const GameValue &pairs)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   AutoArray<SharpEdge> edges;
-  if (!EdgePairs(state, *level, pairs, edges)) return GameValue();
-  for (const SharpEdge &edge : edges) level->RemoveSharpEdge(edge.first, edge.second);
+  if (!EdgePairs(state, level, pairs, edges)) return GameValue();
+  for (const SharpEdge &edge : edges) level.RemoveSharpEdge(edge.first, edge.second);
   return object;
 }
 
 // 1 when every pair is sharp, -1 when every pair is smooth, 0 for a mix or no pair.
-GameValue TestSharpEdges(GameState *state, const GameValue &object, const GameValue &pairs)
+GameValue TestSharpEdges(GameState *state, const GameValue &, ObjectData &level, const GameValue &pairs)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   AutoArray<SharpEdge> edges;
-  if (!EdgePairs(state, *level, pairs, edges)) return GameValue();
+  if (!EdgePairs(state, level, pairs, edges)) return GameValue();
   bool sharp = false, smooth = false;
   for (const SharpEdge &edge : edges)
   {
-    if (level->FindSharpEdge(edge.first, edge.second) >= 0) sharp = true;
+    if (level.FindSharpEdge(edge.first, edge.second) >= 0) sharp = true;
     else smooth = true;
   }
   return GameValue(sharp && !smooth ? 1.0f : smooth && !sharp ? -1.0f : 0.0f);
 }
 
-GameValue CreateProxy(GameState *state, const GameValue &object, const GameValue &array)
+GameValue CreateProxy(GameState *state, const GameValue &object, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() != 2 || items[0].GetType() != GameString || !IsPointArray(items[1]))
   {
@@ -148,7 +127,7 @@ GameValue CreateProxy(GameState *state, const GameValue &object, const GameValue
     return GameValue();
   }
   Vector3P pin = PointOf(items[1].GetArray());
-  if (!InsertProxy(*level, items[0].GetString(), &pin, nullptr))
+  if (!InsertProxy(level, items[0].GetString(), &pin, nullptr))
   {
     // The triangle stays; without its selection it is no proxy: nil says so.
     ErrorMessage("createProxy: no proxy selection for %s: its %d numbers or the level's %d named selections are "
@@ -161,10 +140,8 @@ GameValue CreateProxy(GameState *state, const GameValue &object, const GameValue
 
 // The named selection moves into a model of its own, placed relative to the pin, and a
 // proxy triangle of the proxy name takes its place at the pin.
-GameValue SelectionToProxy(GameState *state, const GameValue &object, const GameValue &array)
+GameValue SelectionToProxy(GameState *state, const GameValue &, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() != 3 || items[0].GetType() != GameString || items[1].GetType() != GameString ||
       !IsPointArray(items[2]))
@@ -178,7 +155,7 @@ GameValue SelectionToProxy(GameState *state, const GameValue &object, const Game
 
   Ref<LODObjectRef> ref = new LODObjectRef;
   ObjectData *part = ref->GetObject().Level(0);
-  *part = *level;
+  *part = level;
   const NamedSelection *named = part->GetNamedSelectionByName(name);
   if (!named)
   {
@@ -190,12 +167,12 @@ GameValue SelectionToProxy(GameState *state, const GameValue &object, const Game
   CropSelection(*part, &kept);
   for (ObjPoint &point : part->Points()) point.SetPosition(point.Position() - pin);
 
-  if (NamedSelection *own = level->GetNamedSelectionByName(name))
+  if (NamedSelection *own = level.GetNamedSelectionByName(name))
   {
-    level->DeleteSelected(own);
-    level->DeleteNamedSelection(name);
+    level.DeleteSelected(own);
+    level.DeleteNamedSelection(name);
   }
-  InsertProxy(*level, proxyName, &pin, nullptr);
+  InsertProxy(level, proxyName, &pin, nullptr);
   return MakeGameValue<GdObjectData>(part, ref.GetRef());
 }
 

@@ -13,27 +13,21 @@ using namespace KorvaneLib;
 namespace ObjectDataHandlers
 {
 
-GameValue Face(GameState *state, const GameValue &object, const GameValue &index)
+GameValue Face(GameState *, const GameValue &object, ObjectData &level, const GameValue &index)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int i = ScriptIndexBelow(index.GetScalar(), level->NFaces());
+  int i = ScriptIndexBelow(index.GetScalar(), level.NFaces());
   if (i < 0) return GameValue();
-  return MakeGameValue<GdFaceT>(level, ObjectDataValue(object).GetHolder(), i);
+  return MakeGameValue<GdFaceT>(&level, ObjectDataValue(object).GetHolder(), i);
 }
 
-GameValue AddFace(GameState *state, const GameValue &object)
+GameValue AddFace(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  return GameValue(float(level->ReserveFaces(1)));
+  return GameValue(float(level.ReserveFaces(1)));
 }
 
-GameValue GetVertices(GameState *state, const GameValue &face)
+GameValue GetVertices(GameState *, const GameValue &face, ObjectData &level)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
-  const ObjFace &record = level->Face(FaceValue(face).GetIndex());
+  const ObjFace &record = level.Face(FaceValue(face).GetIndex());
   GameArrayType items;
   for (int k = 0; k < UsedVertexCount(record); ++k) items.Add(GameValue(float(record.vs[k].point)));
   return GameValue(items);
@@ -41,75 +35,61 @@ GameValue GetVertices(GameState *state, const GameValue &face)
 
 // Every element is checked before the face changes: a face never names a point that
 // the level does not hold.
-GameValue SetVertices(GameState *state, const GameValue &face, const GameValue &array)
+GameValue SetVertices(GameState *state, const GameValue &face, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() < 3 || items.Size() > MaxFaceVertices) return GameValue();
   int points[MaxFaceVertices];
   for (int k = 0; k < items.Size(); ++k)
   {
-    points[k] = ScriptIndexBelow(items[k].GetScalar(), level->NPoints());
+    points[k] = ScriptIndexBelow(items[k].GetScalar(), level.NPoints());
     if (points[k] < 0)
     {
       state->SetEvalError(EvalDim);
       return GameValue();
     }
   }
-  FaceT accessor(level, FaceValue(face).GetIndex());
+  FaceT accessor(&level, FaceValue(face).GetIndex());
   accessor.SetN(items.Size());
   for (int k = 0; k < items.Size(); ++k) accessor.SetPoint(k, points[k]);
   return face;
 }
 
-GameValue SetTexture(GameState *state, const GameValue &face, const GameValue &name)
+GameValue SetTexture(GameState *, const GameValue &face, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
-  FaceT(level, FaceValue(face).GetIndex()).SetTexture(name.GetString());
+  FaceT(&level, FaceValue(face).GetIndex()).SetTexture(name.GetString());
   return face;
 }
 
-GameValue GetTexture(GameState *state, const GameValue &face)
+GameValue GetTexture(GameState *, const GameValue &face, ObjectData &level)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
-  return GameValue(RString(FaceT(level, FaceValue(face).GetIndex()).GetTexture().Data()));
+  return GameValue(RString(FaceT(&level, FaceValue(face).GetIndex()).GetTexture().Data()));
 }
 
-GameValue SetMaterial(GameState *state, const GameValue &face, const GameValue &name)
+GameValue SetMaterial(GameState *, const GameValue &face, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
-  FaceT(level, FaceValue(face).GetIndex()).SetMaterial(name.GetString());
+  FaceT(&level, FaceValue(face).GetIndex()).SetMaterial(name.GetString());
   return face;
 }
 
-GameValue GetMaterial(GameState *state, const GameValue &face)
+GameValue GetMaterial(GameState *, const GameValue &face, ObjectData &level)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
-  return GameValue(RString(FaceT(level, FaceValue(face).GetIndex()).GetMaterial().Data()));
+  return GameValue(RString(FaceT(&level, FaceValue(face).GetIndex()).GetMaterial().Data()));
 }
 
-GameValue SetUVSet(GameState *state, const GameValue &face, const GameValue &array)
+GameValue SetUVSet(GameState *, const GameValue &face, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
-  FaceT accessor(level, FaceValue(face).GetIndex());
+  FaceT accessor(&level, FaceValue(face).GetIndex());
   // Missing elements read 0, as an empty value does.
   auto number = [&items](int k) { return k < items.Size() ? items[k].GetScalar() : 0.0f; };
   for (int k = 0; k < UsedVertexCount(accessor.Record()); ++k) accessor.SetUV(k, number(2 * k), number(2 * k + 1));
   return face;
 }
 
-GameValue GetUVSet(GameState *state, const GameValue &face)
+GameValue GetUVSet(GameState *, const GameValue &face, ObjectData &level)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
-  FaceT accessor(level, FaceValue(face).GetIndex());
+  FaceT accessor(&level, FaceValue(face).GetIndex());
   GameArrayType items;
   for (int k = 0; k < UsedVertexCount(accessor.Record()); ++k)
   {

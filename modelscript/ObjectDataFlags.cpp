@@ -83,10 +83,8 @@ ObjPoint *PointOperand(GameState *state, ObjectData &level, const GameArrayType 
 }
 } // namespace
 
-GameValue SetFaceFlags(GameState *state, const GameValue &face, const GameValue &array)
+GameValue SetFaceFlags(GameState *state, const GameValue &face, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() != 2 || !IsNumber(items[1]))
   {
@@ -94,68 +92,58 @@ GameValue SetFaceFlags(GameState *state, const GameValue &face, const GameValue 
     return GameValue();
   }
   FlagBits bits = FlagArgument(state, items[0]);
-  FaceT accessor(level, FaceValue(face).GetIndex());
+  FaceT accessor(&level, FaceValue(face).GetIndex());
   accessor.SetFlags(WithBits(accessor.GetFlags(), bits, items[1].GetScalar()));
   return face;
 }
 
-GameValue GetFaceFlags(GameState *state, const GameValue &face, const GameValue &flags)
+GameValue GetFaceFlags(GameState *state, const GameValue &face, ObjectData &level, const GameValue &flags)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
   FlagBits bits = FlagArgument(state, flags);
-  return ReadBits(level->Face(FaceValue(face).GetIndex()).flags, bits);
+  return ReadBits(level.Face(FaceValue(face).GetIndex()).flags, bits);
 }
 
-GameValue SetPointFlags(GameState *state, const GameValue &object, const GameValue &array)
+GameValue SetPointFlags(GameState *state, const GameValue &object, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() != 3 || !IsNumber(items[0]) || !IsNumber(items[2]))
   {
     state->SetEvalError(EvalType);
     return GameValue();
   }
-  ObjPoint *point = PointOperand(state, *level, items);
+  ObjPoint *point = PointOperand(state, level, items);
   if (!point) return GameValue();
   FlagBits bits = FlagArgument(state, items[1]);
   point->flags = int32_t(WithBits(uint32_t(point->flags), bits, items[2].GetScalar()));
   return object;
 }
 
-GameValue GetPointFlags(GameState *state, const GameValue &object, const GameValue &array)
+GameValue GetPointFlags(GameState *state, const GameValue &, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() != 2 || !IsNumber(items[0]))
   {
     state->SetEvalError(EvalType);
     return GameValue();
   }
-  ObjPoint *point = PointOperand(state, *level, items);
+  ObjPoint *point = PointOperand(state, level, items);
   if (!point) return GameValue();
   FlagBits bits = FlagArgument(state, items[1]);
   return ReadBits(uint32_t(point->flags), bits);
 }
 
-GameValue GetPointFlagsStr(GameState *state, const GameValue &object, const GameValue &index)
+GameValue GetPointFlagsStr(GameState *state, const GameValue &, ObjectData &level, const GameValue &index)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int i = IndexOperand(state, index.GetScalar(), level->NPoints());
+  int i = IndexOperand(state, index.GetScalar(), level.NPoints());
   if (i < 0) return GameValue();
-  return FlagText(uint32_t(level->Point(i).flags));
+  return FlagText(uint32_t(level.Point(i).flags));
 }
 
-GameValue GetFaceFlagsStr(GameState *state, const GameValue &object, const GameValue &index)
+GameValue GetFaceFlagsStr(GameState *state, const GameValue &, ObjectData &level, const GameValue &index)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int i = IndexOperand(state, index.GetScalar(), level->NFaces());
+  int i = IndexOperand(state, index.GetScalar(), level.NFaces());
   if (i < 0) return GameValue();
-  return FlagText(level->Face(i).flags);
+  return FlagText(level.Face(i).flags);
 }
 
 } // namespace ObjectDataHandlers

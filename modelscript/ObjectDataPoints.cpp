@@ -22,11 +22,9 @@ bool IsText(const GameValue &value)
 // run for each index with _x set, in a variable space of their own under the caller's,
 // where _this is the level value (read-only). The level is looked up before every step:
 // a condition or operation may delete it.
-GameValue Walk(GameState *state, const GameValue &object, const GameValue &array, bool faces)
+GameValue Walk(GameState *state, const GameValue &object, ObjectData &start, const GameValue &array, bool faces)
 {
   const GdObjectData &value = ObjectDataValue(object);
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
   const GameArrayType &items = array.GetArray();
   if (items.Size() < 2 || !IsText(items[0]) || !IsText(items[1]))
   {
@@ -36,7 +34,7 @@ GameValue Walk(GameState *state, const GameValue &object, const GameValue &array
   GameValue condition = items[0];
   GameValue operation = items[1];
   bool back = items.Size() == 3 && items[2].GetData() && items[2].GetBool();
-  int startCount = faces ? level->NFaces() : level->NPoints();
+  int startCount = faces ? start.NFaces() : start.NPoints();
 
   GameVarSpace space(state->GetLocalVariables(), false);
   space.DeclareLocal("_x");
@@ -48,7 +46,7 @@ GameValue Walk(GameState *state, const GameValue &object, const GameValue &array
   bool gone = false;
   for (int step = 0;; ++step)
   {
-    level = value.GetLevel();
+    ObjectData *level = value.GetLevel();
     if (!level)
     {
       gone = true;
@@ -75,68 +73,58 @@ GameValue Walk(GameState *state, const GameValue &object, const GameValue &array
 }
 } // namespace
 
-GameValue CountFaces(GameState *state, const GameValue &object)
+GameValue CountFaces(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  return GameValue(float(level->NFaces()));
+  return GameValue(float(level.NFaces()));
 }
 
-GameValue CountPoints(GameState *state, const GameValue &object)
+GameValue CountPoints(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  return GameValue(float(level->NPoints()));
+  return GameValue(float(level.NPoints()));
 }
 
-GameValue SetPoint(GameState *state, const GameValue &object, const GameValue &array)
+GameValue SetPoint(GameState *state, const GameValue &, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
   const GameArrayType &items = array.GetArray();
   if (items.Size() != 2 || !IsNumber(items[0]) || items[1].GetType() != GameArray || items[1].GetArray().Size() < 3)
   {
     state->SetEvalError(EvalType);
     return GameValue(false);
   }
-  int i = ScriptIndexBelow(items[0].GetScalar(), level->NPoints());
+  int i = ScriptIndexBelow(items[0].GetScalar(), level.NPoints());
   if (i < 0) return GameValue(false);
-  level->Point(i).SetPosition(PointOf(items[1].GetArray()));
+  level.Point(i).SetPosition(PointOf(items[1].GetArray()));
   return GameValue(true);
 }
 
-GameValue GetPoint(GameState *state, const GameValue &object, const GameValue &index)
+GameValue GetPoint(GameState *, const GameValue &, ObjectData &level, const GameValue &index)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int i = ScriptIndexBelow(index.GetScalar(), level->NPoints());
+  int i = ScriptIndexBelow(index.GetScalar(), level.NPoints());
   if (i < 0) return GameValue();
-  return PointValue(level->Point(i).Position());
+  return PointValue(level.Point(i).Position());
 }
 
-GameValue AddPoint(GameState *state, const GameValue &object, const GameValue &vector)
+GameValue AddPoint(GameState *state, const GameValue &, ObjectData &level, const GameValue &vector)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = vector.GetArray();
   if (items.Size() < 3)
   {
     state->SetEvalError(EvalType);
     return GameValue();
   }
-  int i = level->ReservePoints(1);
-  level->Point(i).SetPosition(PointOf(items));
+  int i = level.ReservePoints(1);
+  level.Point(i).SetPosition(PointOf(items));
   return GameValue(float(i));
 }
 
-GameValue ForEachPoint(GameState *state, const GameValue &object, const GameValue &array)
+GameValue ForEachPoint(GameState *state, const GameValue &object, ObjectData &level, const GameValue &array)
 {
-  return Walk(state, object, array, false);
+  return Walk(state, object, level, array, false);
 }
 
-GameValue ForEachFace(GameState *state, const GameValue &object, const GameValue &array)
+GameValue ForEachFace(GameState *state, const GameValue &object, ObjectData &level, const GameValue &array)
 {
-  return Walk(state, object, array, true);
+  return Walk(state, object, level, array, true);
 }
 
 } // namespace ObjectDataHandlers

@@ -30,129 +30,105 @@ int UVSetId(const GameValue &value)
 } // namespace
 
 // Nil deletes the property; any other value is stored as its text (cut to the field).
-GameValue SetProperty(GameState *state, const GameValue &object, const GameValue &array)
+GameValue SetProperty(GameState *, const GameValue &, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
   const GameArrayType &items = array.GetArray();
   if (items.Size() < 2) return GameValue(false);
   RString name = TextOf(items[0]);
-  if (items[1].IsNil()) level->DeleteNamedProperty(name);
-  else level->SetNamedProperty(name, TextOf(items[1]));
+  if (items[1].IsNil()) level.DeleteNamedProperty(name);
+  else level.SetNamedProperty(name, TextOf(items[1]));
   return GameValue(true);
 }
 
-GameValue GetProperty(GameState *state, const GameValue &object, const GameValue &name)
+GameValue GetProperty(GameState *, const GameValue &, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  const char *value = level->GetNamedProperty(name.GetString());
+  const char *value = level.GetNamedProperty(name.GetString());
   if (!value) return GameValue();
   return GameValue(RString(value));
 }
 
-GameValue Properties(GameState *state, const GameValue &object)
+GameValue Properties(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   GameArrayType items;
   for (int slot = 0; slot < MaxNamedProperties; ++slot)
   {
-    const char *name = level->GetNamedPropertyName(slot);
+    const char *name = level.GetNamedPropertyName(slot);
     if (!name) continue;
     items.Add(GameValue(RString(name)));
-    items.Add(GameValue(RString(level->GetNamedPropertyValue(slot))));
+    items.Add(GameValue(RString(level.GetNamedPropertyValue(slot))));
   }
   return GameValue(items);
 }
 
-GameValue GetPointMass(GameState *state, const GameValue &object, const GameValue &index)
+GameValue GetPointMass(GameState *state, const GameValue &, ObjectData &level, const GameValue &index)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  int i = IndexOperand(state, index.GetScalar(), level->NPoints());
+  int i = IndexOperand(state, index.GetScalar(), level.NPoints());
   if (i < 0) return GameValue();
-  return GameValue(level->Mass().Get(i));
+  return GameValue(level.Mass().Get(i));
 }
 
 // The mass array is brought to the point count first: a level read without masses has
 // none, and its points all weigh 0 until one is set.
-GameValue SetPointMass(GameState *state, const GameValue &object, const GameValue &array)
+GameValue SetPointMass(GameState *state, const GameValue &object, ObjectData &level, const GameValue &array)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   const GameArrayType &items = array.GetArray();
   if (items.Size() < 2 || !IsNumber(items[0]) || !IsNumber(items[1]))
   {
     state->SetEvalError(EvalType);
     return GameValue();
   }
-  int i = IndexOperand(state, items[0].GetScalar(), level->NPoints());
+  int i = IndexOperand(state, items[0].GetScalar(), level.NPoints());
   if (i < 0) return GameValue();
-  level->Mass().ResizeToOwner();
-  level->Mass()[i] = items[1].GetScalar();
+  level.Mass().ResizeToOwner();
+  level.Mass()[i] = items[1].GetScalar();
   return object;
 }
 
-GameValue MassCenterOf(GameState *state, const GameValue &object)
+GameValue MassCenterOf(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  return PointValue(level->GetMassCenter());
+  return PointValue(level.GetMassCenter());
 }
 
-GameValue IsUVSet(GameState *state, const GameValue &object, const GameValue &id)
+GameValue IsUVSet(GameState *, const GameValue &, ObjectData &level, const GameValue &id)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
   int n = UVSetId(id);
-  return GameValue(n >= 0 && level->GetUVSet(n) != nullptr);
+  return GameValue(n >= 0 && level.GetUVSet(n) != nullptr);
 }
 
 // An id no set has makes a new set (-1: the lowest free id), which becomes active.
-GameValue SetActiveUVSet(GameState *state, const GameValue &object, const GameValue &id)
+GameValue SetActiveUVSet(GameState *, const GameValue &, ObjectData &level, const GameValue &id)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
   int n = UVSetId(id);
   if (n < -1) return GameValue(false);
-  if (n >= 0 && level->SetActiveUVSet(n)) return GameValue(true);
-  ObjUVSet *set = level->AddUVSet(n);
+  if (n >= 0 && level.SetActiveUVSet(n)) return GameValue(true);
+  ObjUVSet *set = level.AddUVSet(n);
   if (!set) return GameValue(false);
-  level->ActivateUVSet(set);
+  level.ActivateUVSet(set);
   return GameValue(true);
 }
 
-GameValue DeleteUVSet(GameState *state, const GameValue &object, const GameValue &id)
+GameValue DeleteUVSet(GameState *, const GameValue &, ObjectData &level, const GameValue &id)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
   int n = UVSetId(id);
-  return GameValue(n >= 0 && level->DeleteUVSet(n));
+  return GameValue(n >= 0 && level.DeleteUVSet(n));
 }
 
-GameValue ChangeIdOfActiveUVSet(GameState *state, const GameValue &object, const GameValue &id)
+GameValue ChangeIdOfActiveUVSet(GameState *, const GameValue &, ObjectData &level, const GameValue &id)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
-  return GameValue(level->ChangeActiveUVSetId(UVSetId(id)));
+  return GameValue(level.ChangeActiveUVSetId(UVSetId(id)));
 }
 
-GameValue GetUVSetList(GameState *state, const GameValue &object)
+GameValue GetUVSetList(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   GameArrayType items;
-  for (int i = 0; i < level->NUVSets(); ++i) items.Add(GameValue(float(level->GetUVSetAt(i)->GetId())));
+  for (int i = 0; i < level.NUVSets(); ++i) items.Add(GameValue(float(level.GetUVSetAt(i)->GetId())));
   return GameValue(items);
 }
 
 // Nil when no set is active (a level whose sets were all dropped).
-GameValue GetActiveUVSet(GameState *state, const GameValue &object)
+GameValue GetActiveUVSet(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  const ObjUVSet *set = level->GetActiveUVSet();
+  const ObjUVSet *set = level.GetActiveUVSet();
   if (!set) return GameValue();
   return GameValue(float(set->GetId()));
 }

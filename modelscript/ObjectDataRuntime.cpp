@@ -171,10 +171,8 @@ bool AngleRoutine(ObjectData &level, const char *text)
 }
 } // namespace
 
-GameValue CallRuntime(GameState *state, const GameValue &object, const GameValue &name)
+GameValue CallRuntime(GameState *state, const GameValue &object, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   std::string routine = name.GetString().Data();
   for (char &c : routine)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -183,11 +181,11 @@ GameValue CallRuntime(GameState *state, const GameValue &object, const GameValue
     if (!entry.run)
     {
       size_t length = std::strlen(entry.name);
-      if (routine.compare(0, length, entry.name) == 0 && AngleRoutine(*level, routine.c_str() + length)) return object;
+      if (routine.compare(0, length, entry.name) == 0 && AngleRoutine(level, routine.c_str() + length)) return object;
       continue;
     }
     if (routine != entry.name) continue;
-    GameValue result = entry.run(*level);
+    GameValue result = entry.run(level);
     return result.GetData() ? result : object;
   }
   state->SetEvalError(EvalForeign, "Run-time routine has not been found.");

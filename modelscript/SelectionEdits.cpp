@@ -23,10 +23,9 @@ enum class Change
 
 // The single point and face worker. The operand is an index, or [index, weight] for a
 // weighted point.
-GameValue ChangeOne(GameState *state, const GameValue &selection, const GameValue &operand, Change change)
+GameValue ChangeOne(GameState *state, const GameValue &selection, Selection &sel, const GameValue &operand,
+                    Change change)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   float index = operand.GetScalar();
   float weight = 1.0f;
   if (operand.GetType() == GameArray)
@@ -41,15 +40,15 @@ GameValue ChangeOne(GameState *state, const GameValue &selection, const GameValu
     weight = items[1].GetScalar();
   }
   bool faces = change == Change::SelectFace || change == Change::UnselectFace;
-  const ObjectData &level = *sel->GetOwner();
+  const ObjectData &level = *sel.GetOwner();
   int i = IndexOperand(state, index, faces ? level.NFaces() : level.NPoints());
   if (i < 0) return selection;
   switch (change)
   {
-  case Change::SelectFace: sel->SetFaceSelected(i, 1); break;
-  case Change::UnselectFace: sel->SetFaceSelected(i, 0); break;
-  case Change::SelectPoint: sel->SetPointWeight(i, weight); break;
-  case Change::UnselectPoint: sel->SetPointWeightByte(i, 0); break;
+  case Change::SelectFace: sel.SetFaceSelected(i, 1); break;
+  case Change::UnselectFace: sel.SetFaceSelected(i, 0); break;
+  case Change::SelectPoint: sel.SetPointWeight(i, weight); break;
+  case Change::UnselectPoint: sel.SetPointWeightByte(i, 0); break;
   }
   return selection;
 }
@@ -62,41 +61,38 @@ enum class SetOperation
   Intersect,
 };
 
-GameValue Combine(GameState *state, const GameValue &left, const GameValue &right, SetOperation operation)
+// The set operations change the left selection, which they give back.
+GameValue Combine(const GameValue &left, Selection &to, const Selection &from, SetOperation operation)
 {
-  Selection *to = SelectionOf(state, left);
-  if (!to) return GameValue();
-  Selection *from = SelectionOf(state, right);
-  if (!from) return GameValue();
   switch (operation)
   {
-  case SetOperation::Add: *to += *from; break;
-  case SetOperation::Subtract: *to -= *from; break;
-  case SetOperation::Union: *to |= *from; break;
-  case SetOperation::Intersect: *to &= *from; break;
+  case SetOperation::Add: to += from; break;
+  case SetOperation::Subtract: to -= from; break;
+  case SetOperation::Union: to |= from; break;
+  case SetOperation::Intersect: to &= from; break;
   }
   return left;
 }
 } // namespace
 
-GameValue SelectFace(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue SelectFace(GameState *state, const GameValue &selection, Selection &sel, const GameValue &index)
 {
-  return ChangeOne(state, selection, index, Change::SelectFace);
+  return ChangeOne(state, selection, sel, index, Change::SelectFace);
 }
 
-GameValue UnselectFace(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue UnselectFace(GameState *state, const GameValue &selection, Selection &sel, const GameValue &index)
 {
-  return ChangeOne(state, selection, index, Change::UnselectFace);
+  return ChangeOne(state, selection, sel, index, Change::UnselectFace);
 }
 
-GameValue SelectPoint(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue SelectPoint(GameState *state, const GameValue &selection, Selection &sel, const GameValue &index)
 {
-  return ChangeOne(state, selection, index, Change::SelectPoint);
+  return ChangeOne(state, selection, sel, index, Change::SelectPoint);
 }
 
-GameValue UnselectPoint(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue UnselectPoint(GameState *state, const GameValue &selection, Selection &sel, const GameValue &index)
 {
-  return ChangeOne(state, selection, index, Change::UnselectPoint);
+  return ChangeOne(state, selection, sel, index, Change::UnselectPoint);
 }
 
 GameValue WeightPair(GameState *, const GameValue &index, const GameValue &weight)
@@ -107,92 +103,78 @@ GameValue WeightPair(GameState *, const GameValue &index, const GameValue &weigh
   return GameValue(pair);
 }
 
-GameValue SelectAll(GameState *state, const GameValue &selection)
+GameValue SelectAll(GameState *, const GameValue &selection, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  sel->SelectAll();
+  sel.SelectAll();
   return selection;
 }
 
-GameValue UnselectAll(GameState *state, const GameValue &selection)
+GameValue UnselectAll(GameState *, const GameValue &selection, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  sel->Clear();
+  sel.Clear();
   return selection;
 }
 
-GameValue SelectPointsFromFaces(GameState *state, const GameValue &selection)
+GameValue SelectPointsFromFaces(GameState *, const GameValue &selection, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  sel->SelectPointsFromFaces();
+  sel.SelectPointsFromFaces();
   return selection;
 }
 
-GameValue SelectFacesFromPoints(GameState *state, const GameValue &selection)
+GameValue SelectFacesFromPoints(GameState *, const GameValue &selection, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  sel->SelectFacesFromPoints();
+  sel.SelectFacesFromPoints();
   return selection;
 }
 
-GameValue SetPointsWeights(GameState *state, const GameValue &selection, const GameValue &weights)
+GameValue SetPointsWeights(GameState *, const GameValue &selection, Selection &sel, const GameValue &weights)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   const GameArrayType &items = weights.GetArray();
-  int count = sel->GetOwner()->NPoints();
-  for (int i = 0; i < items.Size() && i < count; ++i) sel->SetPointWeight(i, items[i].GetScalar());
+  int count = sel.GetOwner()->NPoints();
+  for (int i = 0; i < items.Size() && i < count; ++i) sel.SetPointWeight(i, items[i].GetScalar());
   return selection;
 }
 
-GameValue SelectPoints(GameState *state, const GameValue &selection, const GameValue &indices)
+GameValue SelectPoints(GameState *, const GameValue &selection, Selection &sel, const GameValue &indices)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   const GameArrayType &items = indices.GetArray();
   for (int k = 0; k < items.Size(); ++k)
   {
-    int i = ScriptIndexBelow(items[k].GetScalar(), sel->GetOwner()->NPoints());
-    if (i >= 0) sel->SetPointWeightByte(i, 255);
+    int i = ScriptIndexBelow(items[k].GetScalar(), sel.GetOwner()->NPoints());
+    if (i >= 0) sel.SetPointWeightByte(i, 255);
   }
   return selection;
 }
 
-GameValue SelectFaces(GameState *state, const GameValue &selection, const GameValue &indices)
+GameValue SelectFaces(GameState *, const GameValue &selection, Selection &sel, const GameValue &indices)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   const GameArrayType &items = indices.GetArray();
   for (int k = 0; k < items.Size(); ++k)
   {
-    int i = ScriptIndexBelow(items[k].GetScalar(), sel->GetOwner()->NFaces());
-    if (i >= 0) sel->SetFaceSelected(i, 1);
+    int i = ScriptIndexBelow(items[k].GetScalar(), sel.GetOwner()->NFaces());
+    if (i >= 0) sel.SetFaceSelected(i, 1);
   }
   return selection;
 }
 
-GameValue Add(GameState *state, const GameValue &left, const GameValue &right)
+GameValue Add(GameState *, const GameValue &left, Selection &to, const GameValue &, Selection &from)
 {
-  return Combine(state, left, right, SetOperation::Add);
+  return Combine(left, to, from, SetOperation::Add);
 }
 
-GameValue Subtract(GameState *state, const GameValue &left, const GameValue &right)
+GameValue Subtract(GameState *, const GameValue &left, Selection &to, const GameValue &, Selection &from)
 {
-  return Combine(state, left, right, SetOperation::Subtract);
+  return Combine(left, to, from, SetOperation::Subtract);
 }
 
-GameValue Union(GameState *state, const GameValue &left, const GameValue &right)
+GameValue Union(GameState *, const GameValue &left, Selection &to, const GameValue &, Selection &from)
 {
-  return Combine(state, left, right, SetOperation::Union);
+  return Combine(left, to, from, SetOperation::Union);
 }
 
-GameValue Intersect(GameState *state, const GameValue &left, const GameValue &right)
+GameValue Intersect(GameState *, const GameValue &left, Selection &to, const GameValue &, Selection &from)
 {
-  return Combine(state, left, right, SetOperation::Intersect);
+  return Combine(left, to, from, SetOperation::Intersect);
 }
 
 } // namespace SelectionHandlers

@@ -34,30 +34,24 @@ Vector3P Blend(const Matrix4P &matrix, const Vector3P &position, int weight)
 }
 } // namespace
 
-GameValue DeleteSelected(GameState *state, const GameValue &selection)
+GameValue DeleteSelected(GameState *, const GameValue &selection, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  sel->GetOwner()->DeleteSelected(sel);
+  sel.GetOwner()->DeleteSelected(&sel);
   return selection;
 }
 
-GameValue MergePoints(GameState *state, const GameValue &selection, const GameValue &distance)
+GameValue MergePoints(GameState *, const GameValue &selection, Selection &sel, const GameValue &distance)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  KorvaneLib::MergePoints(*sel->GetOwner(), true, sel, distance.GetScalar());
+  KorvaneLib::MergePoints(*sel.GetOwner(), true, &sel, distance.GetScalar());
   return selection;
 }
 
-GameValue Transform(GameState *state, const GameValue &selection, const GameValue &matrix)
+GameValue Transform(GameState *, const GameValue &selection, Selection &sel, const GameValue &matrix)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   const Matrix4P &m = *GetMatrix(matrix);
-  ObjectData &level = *sel->GetOwner();
+  ObjectData &level = *sel.GetOwner();
   for (int i = 0; i < level.NPoints(); ++i)
-    if (int weight = sel->PointWeight(i))
+    if (int weight = sel.PointWeight(i))
     {
       ObjPoint &point = level.Point(i);
       point.SetPosition(Blend(m, point.Position(), weight));
@@ -65,10 +59,8 @@ GameValue Transform(GameState *state, const GameValue &selection, const GameValu
   return selection;
 }
 
-GameValue TransformFrame(GameState *state, const GameValue &selection, const GameValue &array)
+GameValue TransformFrame(GameState *state, const GameValue &selection, Selection &sel, const GameValue &array)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   // A copy: the array may be a variable's, which nothing here should hold on to.
   GameArrayType items = array.GetArray();
   if (items.Size() < 2 || !IsNumber(items[0]) || items[1].GetType() != GameMatrix)
@@ -76,34 +68,30 @@ GameValue TransformFrame(GameState *state, const GameValue &selection, const Gam
     state->SetEvalError(EvalType);
     return selection;
   }
-  ObjectData &level = *sel->GetOwner();
+  ObjectData &level = *sel.GetOwner();
   int frame = IndexOperand(state, items[0].GetScalar(), level.NAnimations());
   if (frame < 0) return selection;
   const Matrix4P &m = *GetMatrix(items[1]);
   AnimationPhase &phase = *level.GetAnimation(frame);
   for (int i = 0; i < level.NPoints() && i < phase.Size(); ++i)
-    if (int weight = sel->PointWeight(i)) phase[i] = Blend(m, phase[i], weight);
+    if (int weight = sel.PointWeight(i)) phase[i] = Blend(m, phase[i], weight);
   return selection;
 }
 
 // The face of the named selection that the value's name gives, or of the value's own
 // selection when it has no name: the lowest flagged face.
-GameValue GetProxyFace(GameState *state, const GameValue &selection)
+GameValue GetProxyFace(GameState *, const GameValue &selection, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   const GdSelection &value = SelectionValue(selection);
-  ObjectData *level = sel->GetOwner();
-  int face = value.GetName().IsEmpty() ? FirstSelectedFace(*level, sel) : FindProxyFace(*level, value.GetName());
+  ObjectData *level = sel.GetOwner();
+  int face = value.GetName().IsEmpty() ? FirstSelectedFace(*level, &sel) : FindProxyFace(*level, value.GetName());
   if (face < 0) return GameValue();
   return MakeGameValue<GdFaceT>(level, value.GetHolder(), face);
 }
 
-GameValue GetProxyMatrix(GameState *state, const GameValue &face)
+GameValue GetProxyMatrix(GameState *, const GameValue &face, ObjectData &level)
 {
-  ObjectData *level = FaceLevelOf(state, face);
-  if (!level) return GameValue();
-  return MakeMatrixValue(GetProxyTransform(FaceT(level, FaceValue(face).GetIndex())));
+  return MakeMatrixValue(GetProxyTransform(FaceT(&level, FaceValue(face).GetIndex())));
 }
 
 } // namespace SelectionHandlers

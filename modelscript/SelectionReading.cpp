@@ -5,99 +5,68 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelOperands.hpp"
-#include "modelscript/ScriptIndex.hpp"
 
 using namespace KorvaneLib;
 
 namespace SelectionHandlers
 {
-namespace
+GameValue IsFaceSelected(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-/// The index of a reading command when the selection's level holds it; -1 after
-/// FOREIGN with the text when it does not.
-int IndexBelow(GameState *state, const GameValue &index, int count, const char *error)
-{
-  int i = ScriptIndexBelow(index.GetScalar(), count);
-  if (i < 0) state->SetEvalError(EvalForeign, error);
-  return i;
-}
-} // namespace
-
-GameValue IsFaceSelected(GameState *state, const GameValue &selection, const GameValue &index)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NFaces(), FaceIndexOutOfRangeError);
+  int i = IndexOperand(state, index.GetScalar(), sel.GetOwner()->NFaces(), FaceIndexOutOfRangeError);
   if (i < 0) return GameValue();
-  return GameValue(sel->FaceSelected(i));
+  return GameValue(sel.FaceSelected(i));
 }
 
-GameValue IsPointSelected(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue IsPointSelected(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NPoints(), PointIndexOutOfRangeError);
+  int i = IndexOperand(state, index.GetScalar(), sel.GetOwner()->NPoints(), PointIndexOutOfRangeError);
   if (i < 0) return GameValue();
-  return GameValue(sel->PointSelected(i));
+  return GameValue(sel.PointSelected(i));
 }
 
-GameValue Weight(GameState *state, const GameValue &selection, const GameValue &index)
+GameValue Weight(GameState *state, const GameValue &, Selection &sel, const GameValue &index)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  int i = IndexBelow(state, index, sel->GetOwner()->NPoints(), PointIndexOutOfRangeError);
+  int i = IndexOperand(state, index.GetScalar(), sel.GetOwner()->NPoints(), PointIndexOutOfRangeError);
   if (i < 0) return GameValue();
-  return GameValue(WeightNumber(sel->PointWeight(i)));
+  return GameValue(WeightNumber(sel.PointWeight(i)));
 }
 
-GameValue GetPointWeights(GameState *state, const GameValue &selection)
+GameValue GetPointWeights(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   GameArrayType weights;
-  for (int i = 0; i < sel->GetOwner()->NPoints(); ++i) weights.Add(GameValue(WeightNumber(sel->PointWeight(i))));
+  for (int i = 0; i < sel.GetOwner()->NPoints(); ++i) weights.Add(GameValue(WeightNumber(sel.PointWeight(i))));
   return GameValue(weights);
 }
 
-GameValue GetSelectedFaces(GameState *state, const GameValue &selection)
+GameValue GetSelectedFaces(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   GameArrayType faces;
-  for (int i = 0; i < sel->GetOwner()->NFaces(); ++i)
-    if (sel->FaceSelected(i)) faces.Add(GameValue(float(i)));
+  for (int i = 0; i < sel.GetOwner()->NFaces(); ++i)
+    if (sel.FaceSelected(i)) faces.Add(GameValue(float(i)));
   return GameValue(faces);
 }
 
-GameValue GetSelectedPoints(GameState *state, const GameValue &selection)
+GameValue GetSelectedPoints(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
   GameArrayType points;
-  for (int i = 0; i < sel->GetOwner()->NPoints(); ++i)
-    if (sel->PointSelected(i)) points.Add(GameValue(float(i)));
+  for (int i = 0; i < sel.GetOwner()->NPoints(); ++i)
+    if (sel.PointSelected(i)) points.Add(GameValue(float(i)));
   return GameValue(points);
 }
 
-GameValue CountFaces(GameState *state, const GameValue &selection)
+GameValue CountFaces(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return GameValue(float(sel->NFaces()));
+  return GameValue(float(sel.NFaces()));
 }
 
-GameValue CountPoints(GameState *state, const GameValue &selection)
+GameValue CountPoints(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return GameValue(float(sel->NPoints()));
+  return GameValue(float(sel.NPoints()));
 }
 
-GameValue CenterOf(GameState *state, const GameValue &selection)
+GameValue CenterOf(GameState *, const GameValue &, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return PointValue(sel->GetCenter());
+  return PointValue(sel.GetCenter());
 }
 
 } // namespace SelectionHandlers

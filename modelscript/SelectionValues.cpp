@@ -32,48 +32,39 @@ GameValue NewValue(const Selection &selection, const GameValue &holderValue)
 }
 } // namespace
 
-GameValue NewSelection(GameState *state, const GameValue &object)
+GameValue NewSelection(GameState *, const GameValue &object, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
-  return NewValue(Selection(level), object);
+  return NewValue(Selection(&level), object);
 }
 
-GameValue Copy(GameState *state, const GameValue &selection)
+GameValue Copy(GameState *, const GameValue &selection, Selection &sel)
 {
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue();
-  return NewValue(*sel, selection);
+  return NewValue(sel, selection);
 }
 
-GameValue As(GameState *state, const GameValue &selection, const GameValue &name)
+GameValue As(GameState *, const GameValue &selection, Selection &, const GameValue &name)
 {
-  if (!SelectionOf(state, selection)) return GameValue();
   GdSelection *named = new GdSelection(SelectionValue(selection));
   GameValue result(named);
   named->SetName(name.GetString());
   return result;
 }
 
-GameValue NameOf(GameState *state, const GameValue &selection)
+GameValue NameOf(GameState *, const GameValue &selection, Selection &)
 {
-  if (!SelectionOf(state, selection)) return GameValue();
   return GameValue(SelectionValue(selection).GetName());
 }
 
-GameValue OwnerOf(GameState *state, const GameValue &selection)
+GameValue OwnerOf(GameState *, const GameValue &selection, Selection &)
 {
-  if (!SelectionOf(state, selection)) return GameValue();
   const GdSelection &value = SelectionValue(selection);
   return MakeGameValue<GdObjectData>(value.GetLevel(), value.GetHolder());
 }
 
 // The level keeps its own selections: what is stored is a copy of the weights and face
 // flags, sized to the level, whichever level the value's selection belongs to.
-GameValue Save(GameState *state, const GameValue &object, const GameValue &selection)
+GameValue Save(GameState *state, const GameValue &, ObjectData &level, const GameValue &selection)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return selection;
   const RString &name = SelectionValue(selection).GetName();
   if (name.IsEmpty())
   {
@@ -82,45 +73,37 @@ GameValue Save(GameState *state, const GameValue &object, const GameValue &selec
   }
   Selection *sel = SelectionOf(state, selection);
   if (!sel) return selection;
-  Selection copy(*sel, level);
+  Selection copy(*sel, &level);
   copy.Validate();
-  if (Selection *reserved = ReservedSelection(*level, name)) *reserved = copy;
-  else level->SaveNamedSelection(name, &copy);
+  if (Selection *reserved = ReservedSelection(level, name)) *reserved = copy;
+  else level.SaveNamedSelection(name, &copy);
   return selection;
 }
 
-GameValue LoadSelection(GameState *state, const GameValue &object, const GameValue &name)
+GameValue LoadSelection(GameState *, const GameValue &object, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   RString text = name.GetString();
-  const Selection *found = ReservedSelection(*level, text);
-  if (!found) found = level->GetNamedSelectionByName(text);
+  const Selection *found = ReservedSelection(level, text);
+  if (!found) found = level.GetNamedSelectionByName(text);
   if (!found) return GameValue();
-  return NewValue(Selection(*found, level), object);
+  return NewValue(Selection(*found, &level), object);
 }
 
-GameValue CheckSelectionName(GameState *state, const GameValue &object, const GameValue &name)
+GameValue CheckSelectionName(GameState *, const GameValue &, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
-  return GameValue(level->GetNamedSelectionByName(name.GetString()) != nullptr);
+  return GameValue(level.GetNamedSelectionByName(name.GetString()) != nullptr);
 }
 
-GameValue DeleteSelection(GameState *state, const GameValue &object, const GameValue &name)
+GameValue DeleteSelection(GameState *, const GameValue &, ObjectData &level, const GameValue &name)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
-  return GameValue(level->DeleteNamedSelection(name.GetString()));
+  return GameValue(level.DeleteNamedSelection(name.GetString()));
 }
 
-GameValue GetSelections(GameState *state, const GameValue &object)
+GameValue GetSelections(GameState *, const GameValue &, ObjectData &level)
 {
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue();
   GameArrayType names;
   for (int slot = 0; slot < MaxNamedSelections; ++slot)
-    if (const char *name = level->NamedSelectionName(slot)) names.Add(GameValue(name));
+    if (const char *name = level.NamedSelectionName(slot)) names.Add(GameValue(name));
   return GameValue(names);
 }
 

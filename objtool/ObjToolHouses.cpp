@@ -49,14 +49,11 @@ GameValue TextPair(const TextureMaterialPair &from, const TextureMaterialPair &t
 namespace ObjToolHandlers
 {
 
-GameValue MaterialChanges(GameState *state, const GameValue &left, const GameValue &right)
+GameValue MaterialChanges(GameState *, const GameValue &, ObjectData &a, const GameValue &, ObjectData &b)
 {
   GameArrayType result;
-  ObjectData *a = LevelOf(state, left);
-  ObjectData *b = a ? LevelOf(state, right) : nullptr;
-  if (!b) return GameValue(result);
   AutoArray<TextureMaterialPair> from, to;
-  materialChanges(*a, from, to, *b);
+  materialChanges(a, from, to, b);
   for (int i = 0; i < from.Size(); ++i) result.Add(TextPair(from[i], to[i]));
   return GameValue(result);
 }

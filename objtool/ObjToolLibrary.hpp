@@ -13,28 +13,38 @@
 #include "El/Evaluator/CommandRecords.hpp"
 
 class GameState;
+namespace KorvaneLib
+{
+class ObjectData;
+class Selection;
+} // namespace KorvaneLib
 
 /// The binary records, then the unary ones.
 extern const CommandLibrary ObjToolLibrary;
 
 namespace ObjToolHandlers
 {
+using KorvaneLib::ObjectData;
+using KorvaneLib::Selection;
+
 // Proxy models merged and grouped (ObjToolProxies.cpp).
 GameValue CreateLODObject(GameState *state, const GameValue &object, const GameValue &array);
 GameValue CreateProxyGroups(GameState *state, const GameValue &object, const GameValue &array);
 GameValue CreateProxiesFromGroups(GameState *state, const GameValue &object, const GameValue &array);
-GameValue GetProxies(GameState *state, const GameValue &selection);
+GameValue GetProxies(GameState *state, const GameValue &selection, Selection &sel);
 // Double polygons, UV shifts, proxy models centred, the shadow level (ObjToolPolygons.cpp).
 GameValue CenterProxies(GameState *state, const GameValue &object, const GameValue &arguments);
-GameValue ShadowLod(GameState *state, const GameValue &object, const GameValue &split);
-GameValue SelectDoublePolyWithTexture(GameState *state, const GameValue &selection, const GameValue &fragment);
-GameValue CleanDoublePoly(GameState *state, const GameValue &object);
-GameValue SelectDoublePoly(GameState *state, const GameValue &selection);
-GameValue SimplifyPoly(GameState *state, const GameValue &object);
-GameValue UVInto01(GameState *state, const GameValue &object);
-GameValue UVFromPoly(GameState *state, const GameValue &object);
+GameValue ShadowLod(GameState *state, const GameValue &object, ObjectData &level, const GameValue &split);
+GameValue SelectDoublePolyWithTexture(GameState *state, const GameValue &selection, Selection &sel,
+                                      const GameValue &fragment);
+GameValue CleanDoublePoly(GameState *state, const GameValue &object, ObjectData &level);
+GameValue SelectDoublePoly(GameState *state, const GameValue &selection, Selection &sel);
+GameValue SimplifyPoly(GameState *state, const GameValue &object, ObjectData &level);
+GameValue UVInto01(GameState *state, const GameValue &object, ObjectData &level);
+GameValue UVFromPoly(GameState *state, const GameValue &object, ObjectData &level);
 // Texture renames, instance and part parameter files, houses (ObjToolHouses.cpp).
-GameValue MaterialChanges(GameState *state, const GameValue &left, const GameValue &right);
+GameValue MaterialChanges(GameState *state, const GameValue &left, ObjectData &a, const GameValue &right,
+                          ObjectData &b);
 GameValue InstParamFile(GameState *state, const GameValue &object, const GameValue &args);
 GameValue BreakableHouse(GameState *state, const GameValue &object, const GameValue &args);
 GameValue InstPartParamFile(GameState *state, const GameValue &args);

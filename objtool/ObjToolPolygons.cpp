@@ -16,22 +16,6 @@ using namespace KorvaneLib;
 namespace ObjToolHandlers
 {
 
-namespace
-{
-
-/// The level of an ObjectData operand, run through tool; true, or false when the level
-/// has gone.
-template <class Tool>
-GameValue OnLevel(GameState *state, const GameValue &object, Tool tool)
-{
-  ObjectData *level = LevelOf(state, object);
-  if (!level) return GameValue(false);
-  tool(*level);
-  return GameValue(true);
-}
-
-} // namespace
-
 GameValue CenterProxies(GameState *state, const GameValue &object, const GameValue &arguments)
 {
   const GameArrayType &items = arguments.GetArray();
@@ -46,52 +30,49 @@ GameValue CenterProxies(GameState *state, const GameValue &object, const GameVal
   return GameValue(true);
 }
 
-GameValue ShadowLod(GameState *state, const GameValue &object, const GameValue &split)
+GameValue ShadowLod(GameState *, const GameValue &, ObjectData &level, const GameValue &split)
 {
-  if (ObjectData *level = LevelOf(state, object)) shadowLod(*level, split.GetBool());
+  shadowLod(level, split.GetBool());
   return GameValue();
 }
 
-GameValue SelectDoublePolyWithTexture(GameState *state, const GameValue &selection, const GameValue &fragment)
+GameValue SelectDoublePolyWithTexture(GameState *, const GameValue &, Selection &sel, const GameValue &fragment)
 {
-  if (Selection *sel = SelectionOf(state, selection))
-  {
-    RString text = fragment.GetString();
-    selectDoublePolyWithTexture(*sel->GetOwner(), sel, *sel, text.Data());
-  }
+  RString text = fragment.GetString();
+  selectDoublePolyWithTexture(*sel.GetOwner(), &sel, sel, text.Data());
   return GameValue();
 }
 
-GameValue CleanDoublePoly(GameState *state, const GameValue &object)
+GameValue CleanDoublePoly(GameState *, const GameValue &, ObjectData &level)
 {
-  return OnLevel(state, object, [](ObjectData &level) {
-    Selection doubles(&level);
-    SelectDoublePolygons(level, doubles, nullptr);
-    level.DeleteSelected(&doubles);
-  });
-}
-
-GameValue SelectDoublePoly(GameState *state, const GameValue &selection)
-{
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue(false);
-  SelectDoublePolygons(*sel->GetOwner(), *sel, sel);
+  Selection doubles(&level);
+  SelectDoublePolygons(level, doubles, nullptr);
+  level.DeleteSelected(&doubles);
   return GameValue(true);
 }
 
-GameValue SimplifyPoly(GameState *state, const GameValue &object)
+GameValue SelectDoublePoly(GameState *, const GameValue &, Selection &sel)
 {
-  return OnLevel(state, object, RetesellatePolygons);
+  SelectDoublePolygons(*sel.GetOwner(), sel, &sel);
+  return GameValue(true);
 }
 
-GameValue UVInto01(GameState *state, const GameValue &object)
+GameValue SimplifyPoly(GameState *, const GameValue &, ObjectData &level)
 {
-  return OnLevel(state, object, ShiftUVInto01);
+  RetesellatePolygons(level);
+  return GameValue(true);
 }
 
-GameValue UVFromPoly(GameState *state, const GameValue &object)
+GameValue UVInto01(GameState *, const GameValue &, ObjectData &level)
 {
-  return OnLevel(state, object, ShiftUVFromPolygons);
+  ShiftUVInto01(level);
+  return GameValue(true);
+}
+
+GameValue UVFromPoly(GameState *, const GameValue &, ObjectData &level)
+{
+  ShiftUVFromPolygons(level);
+  return GameValue(true);
 }
 
 } // namespace ObjToolHandlers

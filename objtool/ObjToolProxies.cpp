@@ -84,13 +84,11 @@ GameValue CreateProxiesFromGroups(GameState *state, const GameValue &object, con
   return GameValue(paths);
 }
 
-GameValue GetProxies(GameState *state, const GameValue &selection)
+GameValue GetProxies(GameState *, const GameValue &, Selection &sel)
 {
   GameArrayType names;
-  Selection *sel = SelectionOf(state, selection);
-  if (!sel) return GameValue(names);
   AutoArray<NamedSelection *> proxies;
-  getProxies(*sel->GetOwner(), *sel, &proxies);
+  getProxies(*sel.GetOwner(), sel, &proxies);
   for (int i = 0; i < proxies.Size(); ++i) names.Add(GameValue(proxies[i]->Name()));
   return GameValue(names);
 }

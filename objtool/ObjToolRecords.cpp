@@ -5,6 +5,7 @@
 #include "objtool/ObjToolLibrary.hpp"
 
 #include "El/Evaluator/CoreTypes.hpp"
+#include "modelscript/ModelOperands.hpp"
 #include "modelscript/ModelValues.hpp"
 
 namespace
@@ -13,6 +14,12 @@ using namespace ObjToolHandlers;
 
 const char Category[] = "KvScripts::ObjToolJoinProxy";
 constexpr CommandRecordBuilder Records(Category);
+
+/// The failure result of the commands that give lists.
+struct GivesEmptyArray
+{
+  GameValue operator()(const auto &...) const { return GameValue(GameArrayType()); }
+};
 
 // clang-format off
 const BinaryOperatorRecord BinaryRecords[] = {
@@ -37,7 +44,8 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "defined by \"project root\" and the group name without the group prefix path. Only groups with name "
                  "starting with \"group prefix\" are processed.",
                  "_object createProxiesFromGroups [\"-sbp.\",\"P:\\\"];", "true, if no error"),
-  Records.Binary(GameArray, "materialChanges", MaterialChanges, GameObjectData, GameObjectData, "object", "reference",
+  Records.Binary(GameArray, "materialChanges", OnLevels<MaterialChanges, GivesEmptyArray>, GameObjectData,
+                 GameObjectData, "object", "reference",
                  "Compares the faces of two levels by their geometry and returns the texture and material renames that "
                  "turn the texturing of the object into the texturing of the reference where their faces coincide (the "
                  "same points in the same order). Each texture and material pair of the object is listed once.",
@@ -62,43 +70,40 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "every part into the object. Parts made of the same pieces placed alike share one model.",
                  "_object breakableHouse [\"house.cfg\", \"P:\\house\\parts\", \"P:\\\"];",
                  "array of the written part model files"),
-  Records.Binary(GameNothing, "shadowLod", ShadowLod, GameObjectData, GameBool, "object", "split components",
+  Records.Binary(GameNothing, "shadowLod", OnLevel<ShadowLod>, GameObjectData, GameBool, "object", "split components",
                  "Optimalizates shadow lod be joining components and retesellating faces.",
                  "_level shadowLod true;", ""),
-  Records.Binary(GameNothing, "selectDoublePolyWithTexture", SelectDoublePolyWithTexture, GameSelection, GameString,
-                 "selecton", "texture name fragment.",
+  Records.Binary(GameNothing, "selectDoublePolyWithTexture", OnSelection<SelectDoublePolyWithTexture>, GameSelection,
+                 GameString, "selecton", "texture name fragment.",
                  "Selects all double polygons in selection (polygons are chosen without respect to mapping), thats "
                  "textures on both sides contains given name fragment.",
                  "_sel selectDoublePolyWithTexture \"_breakwall_\";", ""),
 };
 
 const UnaryFunctionRecord UnaryRecords[] = {
-  Records.Unary(GameArray, "getProxies", GetProxies, GameSelection, "selection",
+  Records.Unary(GameArray, "getProxies", OnSelection<GetProxies, GivesEmptyArray>, GameSelection, "selection",
         "Returns array with the names of proxies selected by the selection.", "getProxies _sel;",
         "array with name of proxies selected by the selection"),
-  Records.Unary(GameBool, "cleanDoublePoly", CleanDoublePoly, GameObjectData, "object",
+  Records.Unary(GameBool, "cleanDoublePoly", OnLevel<CleanDoublePoly, GivesFalse>, GameObjectData, "object",
         "Removes all currently selected double polygons (polygons are chosen without respect to mapping). ",
         "cleanDoublePoly _level;", "true, if no error"),
-  Records.Unary(GameBool, "selectDoublePoly", SelectDoublePoly, GameSelection, "selection",
+  Records.Unary(GameBool, "selectDoublePoly", OnSelection<SelectDoublePoly, GivesFalse>, GameSelection, "selection",
         "Selects all double polygons in selection (polygons are chosen without respect to mapping). ",
         "selectDoublePoly _sel;", ""),
-  Records.Unary(GameBool, "simplifyPoly", SimplifyPoly, GameObjectData, "object",
+  Records.Unary(GameBool, "simplifyPoly", OnLevel<SimplifyPoly, GivesFalse>, GameObjectData, "object",
         "Re-tesellates all currently selected regions. It respects mapping and polygons are simplified by removing of "
-        "the unnecessary points.",
-        "simplifyPoly _level;", "true, if no error"),
-  Records.Unary(GameBool, "UVInto01", UVInto01, GameObjectData, "object",
+        "the unnecessary points.", "simplifyPoly _level;", "true, if no error"),
+  Records.Unary(GameBool, "UVInto01", OnLevel<UVInto01, GivesFalse>, GameObjectData, "object",
         "Shifts UV on selected faces. UVs are shifted by integer number so that minimum for U or V is in interval "
-        "&lt;0,1).",
-        "UVInto01 _level;", "true, if no error"),
+        "&lt;0,1).", "UVInto01 _level;", "true, if no error"),
   Records.Unary(GameBool, "instPartParamFile", InstPartParamFile, GameArray, "[input file, output file, project root]",
         "Reads an instance parameter file, joins the pieces of its instances (the named selections of the level -1 of "
         "each model) that touch through glue faces into parts, and writes the file again with the class PartInstancies "
         "added.",
         "instPartParamFile [\"house.cfg\", \"house_parts.cfg\", \"P:\\\"];", "true, if the arguments are valid"),
-  Records.Unary(GameBool, "UVFromPoly", UVFromPoly, GameObjectData, "object",
+  Records.Unary(GameBool, "UVFromPoly", OnLevel<UVFromPoly, GivesFalse>, GameObjectData, "object",
         "Shifts UV on selected faces. UVs are shifted by integer number. It tries to build the largest polygon with "
-        "continuous UV.",
-        "UVFromPoly _level;", "true, if no error"),
+        "continuous UV.", "UVFromPoly _level;", "true, if no error"),
   Records.Unary(GameLODObject, "unbreakableHouse", UnbreakableHouse, GameArray, "[parameter file, project root]",
         "Creates new LODObject by merging the models of all instances of a parameter file, each with its texture and "
         "material renames. Levels of resolution 0 or less and the level 2000 are left out.",

@@ -205,6 +205,66 @@ struct CommandLibrary
   std::span<const NularOperatorRecord> nular = {};
 };
 
+// --- Operand adapters ---------------------------------------------------------------
+// A handler that works on what an operand holds (the level behind a model value, say)
+// leaves the unpacking to an adapter, which stands in the record in its place.
+// Unpack(state, value) returns a pointer to the object, or null after reporting why
+// there is none; then the command gives Failure's result and the handler is not called.
+// The handler receives each unpacked operand followed by its object:
+//   unary:  Handler(state, value, object)
+//   binary: Handler(state, left, object, right)
+//   both operands unpacked (UnpackedOperands): Handler(state, left, leftObject, right,
+//   rightObject), the left one unpacked first.
+
+/// Failure results: nil, false, or the right operand itself.
+struct GivesNil
+{
+  GameValue operator()(const auto &...) const { return GameValue(); }
+};
+struct GivesFalse
+{
+  GameValue operator()(const auto &...) const { return GameValue(false); }
+};
+struct GivesRight
+{
+  GameValue operator()(const GameValue &, const GameValue &right) const { return right; }
+};
+
+/// A handler whose first operand is unpacked; the record it stands in chooses the form.
+template <auto Unpack, auto Handler, class Failure = GivesNil>
+struct UnpackedOperand
+{
+  static GameValue Unary(GameState *state, const GameValue &value)
+  {
+    auto *object = Unpack(state, value);
+    if (!object) return Failure()(value);
+    return Handler(state, value, *object);
+  }
+  static GameValue Binary(GameState *state, const GameValue &left, const GameValue &right)
+  {
+    auto *object = Unpack(state, left);
+    if (!object) return Failure()(left, right);
+    return Handler(state, left, *object, right);
+  }
+  constexpr operator UnaryFunction() const { return &Unary; }
+  constexpr operator BinaryFunction() const { return &Binary; }
+};
+
+/// A binary handler whose two operands are unpacked, the left one first.
+template <auto UnpackLeft, auto UnpackRight, auto Handler, class Failure = GivesNil>
+struct UnpackedOperands
+{
+  static GameValue Binary(GameState *state, const GameValue &left, const GameValue &right)
+  {
+    auto *leftObject = UnpackLeft(state, left);
+    if (!leftObject) return Failure()(left, right);
+    auto *rightObject = UnpackRight(state, right);
+    if (!rightObject) return Failure()(left, right);
+    return Handler(state, left, *leftObject, right, *rightObject);
+  }
+  constexpr operator BinaryFunction() const { return &Binary; }
+};
+
 // Texts and handler references: arrays may move records bytewise.
 LIB_RELOCATABLE(BinaryOperatorRecord);
 LIB_RELOCATABLE(UnaryFunctionRecord);
