@@ -2,7 +2,9 @@
 # Installs the Debian packages of a set, when any is missing:
 #   install-deps.sh native   what the native release build of the programs needs
 #   install-deps.sh [all]    that, and what the tests, the Windows builds (mingw-w64,
-#                            wine, Xvfb) and the benchmarks need
+#                            wine64 and 32-bit wine, Xvfb) and the benchmarks need
+# 32-bit wine (wine32) is a package of the i386 architecture: the set "all" adds that
+# architecture to dpkg first when it is missing.
 set -euo pipefail
 set_name=${1:-all}
 packages=(cmake ninja-build ccache g++ zlib1g-dev liblzo2-dev libutf8proc-dev)
@@ -11,7 +13,7 @@ case $set_name in
   all)
     packages+=(libgtest-dev googletest libbenchmark-dev libmeshoptimizer-dev libtinyobjloader-dev qhull-bin
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-      wine wine64 xvfb xauth lua5.4 time valgrind)
+      wine wine64 wine32:i386 xvfb xauth lua5.4 time valgrind)
     ;;
   *) echo "usage: install-deps.sh [native|all]" >&2; exit 2 ;;
 esac
@@ -26,5 +28,8 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

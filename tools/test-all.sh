@@ -2,7 +2,10 @@
 # Installs what is missing, builds the three builds and runs every test:
 #   build/native  Linux, AddressSanitizer and UndefinedBehaviorSanitizer, tests run here
 #   build/win64   Windows x86_64 (mingw-w64), tests run under wine64
-#   build/win32   Windows i686 (mingw-w64), what ships: built, not run
+#   build/win32   Windows i686 (mingw-w64), what ships: tests run under 32-bit wine,
+#                 where the kernel runs 32-bit programs (see below)
+# Both Windows builds run the same tests the same way (cmake/wine-run, a prefix of each
+# build's own, xvfb-run, one more run for a failed test).
 # Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +40,17 @@ echo "== Windows x86_64 tests under wine64"
 # more run; a fault of our own fails both.
 xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs" --repeat until-pass:2
 
-echo "== Windows i686 build (built, not run)"
-configure build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DVEXA_TESTS=ON
+echo "== Windows i686 build"
+configure build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 cmake --build build/win32 -j "$jobs"
-echo "== all builds and tests passed"
+# 32-bit wine is a 32-bit Linux program: it runs only on a kernel that runs those (IA-32
+# emulation). A kernel without it refuses the loader itself ("Exec format error"); then
+# the i686 tests cannot run at all, and the closing line says so.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  echo "== Windows i686 tests under 32-bit wine"
+  xvfb-run -a ctest --test-dir build/win32 --output-on-failure -j "$jobs" --repeat until-pass:2
+  echo "== all builds and tests passed"
+else
+  echo "== all builds passed; native and Windows x86_64 tests passed;" \
+    "Windows i686 tests NOT RUN: this kernel does not run 32-bit programs (/usr/lib/wine/wine fails to start)"
+fi

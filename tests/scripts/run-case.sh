@@ -150,7 +150,8 @@ fi
 input=/dev/null
 [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
 
-# Under wine the wine runner links each mapped drive in the prefix for the run.
+# Under wine the wine runner links each mapped drive in the prefix (its first argument)
+# for the run.
 drive_links=()
 if [ $windows = 1 ]; then
   wine_drives=
