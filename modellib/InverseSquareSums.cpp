@@ -20,6 +20,8 @@ struct Node
   double centre[3] = {0, 0, 0}; ///< centre of weight
   double weight = 0;
   double size = 0; ///< longest side of the bounding box
+  /// Second moments of the weights about the centre: xx, yy, zz, xy, xz, yz.
+  double moment[6] = {0, 0, 0, 0, 0, 0};
   int first = 0, count = 0;     ///< the node's sources in the ordered index
   int children[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   bool leaf = true;
@@ -69,6 +71,14 @@ int Tree::Build(int first, int count, int depth)
     node.centre[k] = node.weight > 0 ? node.centre[k] / node.weight : (lo[k] + hi[k]) / 2;
     node.size = std::max(node.size, hi[k] - lo[k]);
   }
+  for (int i = first; i < first + count; ++i)
+  {
+    const Vector3P &p = _at[size_t(_order[size_t(i)])];
+    double w = _weight[size_t(_order[size_t(i)])];
+    double x = double(p[0]) - node.centre[0], y = double(p[1]) - node.centre[1], z = double(p[2]) - node.centre[2];
+    node.moment[0] += w * x * x, node.moment[1] += w * y * y, node.moment[2] += w * z * z;
+    node.moment[3] += w * x * y, node.moment[4] += w * x * z, node.moment[5] += w * y * z;
+  }
   if (count > LeafSize && depth < MaxDepth && node.size > 0)
   {
     // Eight octants around the middle of the box, each a run of the ordered index.
@@ -109,7 +119,12 @@ double Tree::Sum(const Vector3P &t, double opening) const
     double d2 = dx * dx + dy * dy + dz * dz;
     if (!node.leaf && node.size * node.size < opening * opening * d2)
     {
-      sum += node.weight / d2;
+      // The weight at the centre, and the quadrupole term: for a source at centre + e,
+      // 1 / |d + e|^2 = (1 - 2 d.e / d^2 - e^2 / d^2 + 4 (d.e)^2 / d^4 + ...) / d^2, the
+      // term in e vanishing about the centre of weight.
+      const double *m = node.moment;
+      double dmd = m[0] * dx * dx + m[1] * dy * dy + m[2] * dz * dz + 2 * (m[3] * dx * dy + m[4] * dx * dz + m[5] * dy * dz);
+      sum += node.weight / d2 + (4 * dmd / d2 - (m[0] + m[1] + m[2])) / (d2 * d2);
       continue;
     }
     if (node.leaf)

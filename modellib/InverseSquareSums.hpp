@@ -2,10 +2,10 @@
 // Sums of weight / squared distance from many sources to many targets, by a Barnes-Hut
 // octree (J. Barnes and P. Hut, "A hierarchical O(N log N) force-calculation algorithm",
 // Nature 324, 1986): a cluster of sources seen from a target under a small angle counts
-// as its total weight at its centre of weight. The cost is about (sources + targets)
-// times a logarithm instead of their product; the result is an approximation whose
-// relative error falls with the square of the opening angle (a few 1e-4 at the angle
-// the callers use).
+// as its total weight at its centre of weight, corrected by its second moments (the
+// quadrupole term). The cost is about (sources + targets) times a logarithm instead of
+// their product; the result is an approximation whose relative error falls with the
+// cube of the opening angle (a few 1e-4 at the angle the callers use).
 
 #include "support/math/Math3D.hpp"
 

@@ -38,7 +38,7 @@ float Distance2(const Vector3P &a, const Vector3P &b)
 /// octree, whose masses agree with those sums within a few 1e-4 (InverseSquareSums.hpp).
 constexpr int64_t ExactSpreadWork = int64_t(1) << 24;
 /// The octree's opening angle for the spreading.
-constexpr double SpreadOpening = 0.2;
+constexpr double SpreadOpening = 0.4;
 
 bool IsFinite(const Vector3P &p)
 {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -32,31 +33,32 @@ bool Word(TextScanner &scan, std::string &word)
 void ReadZqFXTText(const char *text, size_t size, ObjectData &level)
 {
   TextScanner scan(text, size);
-  int unnamed = 0; // proxies whose selection could not be stored
-  auto report = [&] {
-    if (unnamed > 0)
-      ErrorMessage("ZqFXT: %d proxies without a selection: a model path has %d at most, a level %d named selections",
-                   unnamed, MaxProxyNumber, MaxNamedSelections);
-  };
+  // The records first, then their proxies all at once: the level grows once.
+  std::vector<ProxyPlacement> proxies;
   for (;;)
   {
     std::string kind, path;
     float f[18]; // f[3] .. f[17]: the fields 3 to 17
     for (float &v : f) v = std::nanf("");
-    if (!Word(scan, kind) || !Word(scan, path)) return report();
-    for (int i = 3; i <= 17; ++i)
+    if (!Word(scan, kind) || !Word(scan, path)) break;
+    bool whole = true;
+    for (int i = 3; i <= 17 && whole; ++i)
     {
-      double v;
-      if (!scan.Float(v)) return report();
+      double v = 0;
+      whole = scan.Float(v);
       f[i] = float(v);
     }
+    if (!whole) break;
     Vector3P position(float(f[3] * 0.001), float(f[5] * 0.001), float(f[4] * 0.001));
     Vector3P aside(f[6], f[12], f[9]), up(f[8], f[14], f[11]), direction(f[7], f[13], f[10]);
     Matrix4P matrix(aside.X(), up.X(), direction.X(), position.X(), aside.Y(), up.Y(), direction.Y(), position.Y(),
                     aside.Z(), up.Z(), direction.Z(), position.Z());
-    const char *name = path.size() >= 3 ? path.c_str() + 2 : "";
-    if (!InsertProxyByMatrix(matrix, level, name)) ++unnamed;
+    proxies.push_back(ProxyPlacement{matrix, path.size() >= 3 ? path.substr(2) : std::string()});
   }
+  // proxies whose selection could not be stored
+  if (int unnamed = InsertProxiesByMatrix(level, proxies); unnamed > 0)
+    ErrorMessage("ZqFXT: %d proxies without a selection: a model path has %d at most, a level %d named selections",
+                 unnamed, MaxProxyNumber, MaxNamedSelections);
 }
 
 bool ReadZqFXTFile(const char *fileName, LODObject &model)

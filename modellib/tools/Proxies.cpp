@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,11 +86,15 @@ int FormatProxySelectionName(const char *modelPath, char *buffer, int number, in
   return size;
 }
 
-bool SaveProxySelection(ObjectData &level, const char *modelPath, const Selection *sel)
+namespace
 {
-  // The name of number n is the name of number 1 with its last three digits replaced:
-  // one walk over the slots finds the numbers in use, where a search by name for every
-  // number tried walked them up to 999 times.
+
+// The first proxy selection name of the path that no named selection has; empty when
+// every number is taken. The name of number n is the name of number 1 with its last
+// three digits replaced: one walk over the slots finds the numbers in use, where a
+// search by name for every number tried walked them up to 999 times.
+std::string FreeProxySelectionName(const ObjectData &level, const char *modelPath)
+{
   std::vector<char> first(size_t(FormatProxySelectionName(modelPath, nullptr, 1, 0)));
   FormatProxySelectionName(modelPath, first.data(), 1, int(first.size()));
   const size_t length = first.size() - 1, stem = length - 3;
@@ -109,21 +114,21 @@ bool SaveProxySelection(ObjectData &level, const char *modelPath, const Selectio
     if (used[number]) continue;
     std::vector<char> name(first);
     FormatProxySelectionName(modelPath, name.data(), number, int(name.size()));
-    return level.SaveNamedSelection(name.data(), sel);
+    return name.data();
   }
-  return false;
+  return std::string();
 }
 
-bool InsertProxy(ObjectData &level, const char *modelPath, const Vector3P *pin, const Matrix4P *matrix)
+// The proxy triangle of InsertProxy in face `face` over the points first to first + 2,
+// which the level already has.
+void PlaceProxyTriangle(ObjectData &level, int face, int first, const Vector3P *pin, const Matrix4P *matrix)
 {
-  FaceT face;
-  face.CreateNew(&level);
-  int first = level.ReservePoints(3);
-  face.SetN(3);
+  FaceT triangle(level, face);
+  triangle.SetN(3);
   for (int i = 0; i < 3; ++i)
   {
-    face.SetPoint(i, first + i);
-    face.SetNormal(i, 0);
+    triangle.SetPoint(i, first + i);
+    triangle.SetNormal(i, 0);
   }
 
   Vector3P at = pin ? *pin : Vector3P(0, 0, 0);
@@ -136,18 +141,59 @@ bool InsertProxy(ObjectData &level, const char *modelPath, const Vector3P *pin, 
     level.Point(first + i).flags = ProxyPointFlags;
   }
   if (level.NNormals() == 0) level.NewNormal();
+}
 
+// The selection of that triangle stored under a free proxy name of the path (built only
+// when there is one) and made the current selection; false when it cannot be stored.
+bool NameProxy(ObjectData &level, int face, int first, const char *modelPath)
+{
+  std::string name = FreeProxySelectionName(level, modelPath);
+  if (name.empty()) return false;
   Selection sel(&level);
   for (int i = 0; i < 3; ++i) sel.SetPointWeightByte(first + i, 255);
-  sel.SetFaceSelected(face.GetIndex(), 1);
-  if (!SaveProxySelection(level, modelPath, &sel)) return false;
+  sel.SetFaceSelected(face, 1);
+  if (!level.SaveNamedSelection(name.c_str(), &sel)) return false;
   level.UseSelection(0, sel);
   return true;
+}
+
+} // namespace
+
+bool SaveProxySelection(ObjectData &level, const char *modelPath, const Selection *sel)
+{
+  std::string name = FreeProxySelectionName(level, modelPath);
+  return !name.empty() && level.SaveNamedSelection(name.c_str(), sel);
+}
+
+bool InsertProxy(ObjectData &level, const char *modelPath, const Vector3P *pin, const Matrix4P *matrix)
+{
+  int face = level.NewFace(), first = level.ReservePoints(3);
+  PlaceProxyTriangle(level, face, first, pin, matrix);
+  return NameProxy(level, face, first, modelPath);
 }
 
 bool InsertProxyByMatrix(const Matrix4P &matrix, ObjectData &level, const char *modelPath)
 {
   return InsertProxy(level, modelPath, &matrix.Position(), &matrix);
+}
+
+int InsertProxiesByMatrix(ObjectData &level, const std::vector<ProxyPlacement> &proxies)
+{
+  const int n = int(proxies.size());
+  if (n == 0) return 0;
+  const int face = level.ReserveFaces(n), first = level.ReservePoints(3 * n);
+  // Paths that found no name: nothing frees a number or a slot while the proxies go in.
+  std::unordered_set<std::string> full;
+  int unnamed = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    const ProxyPlacement &proxy = proxies[size_t(i)];
+    PlaceProxyTriangle(level, face + i, first + 3 * i, &proxy.matrix.Position(), &proxy.matrix);
+    if (!full.count(proxy.modelPath) && NameProxy(level, face + i, first + 3 * i, proxy.modelPath.c_str())) continue;
+    full.insert(proxy.modelPath);
+    ++unnamed;
+  }
+  return unnamed;
 }
 
 Matrix4P GetProxyTransform(const FaceT &face)

@@ -55,6 +55,17 @@ bool InsertProxy(ObjectData &level, const char *modelPath, const Vector3P *pin, 
 /// InsertProxy at the matrix's position.
 bool InsertProxyByMatrix(const Matrix4P &matrix, ObjectData &level, const char *modelPath);
 
+/// A proxy to add: its placement and model path.
+struct ProxyPlacement
+{
+  Matrix4P matrix;
+  std::string modelPath;
+};
+/// InsertProxyByMatrix for each, in order, with the faces and points of all taken at
+/// once (the level and its selections grow once, not once per proxy); the same level
+/// results. Returns the number of proxies whose selection could not be stored.
+int InsertProxiesByMatrix(ObjectData &level, const std::vector<ProxyPlacement> &proxies);
+
 /// The placement read back from a proxy face: the position is the corner opposite the
 /// longest edge; the direction runs along the shortest edge from it, the up vector
 /// along the other (Matrix3P::SetDirectionAndUp). The same for every order of the

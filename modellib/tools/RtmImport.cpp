@@ -148,21 +148,27 @@ void ApplyRTM(ObjectData &level, const RtmAnimation &animation)
   base.SetTime(-0.5f);
   level.AddAnimation(base);
 
+  // Only the bones' matrices are read, and only the points they weigh move: a frame
+  // costs its records, the bones and those points, whatever the level holds besides.
+  std::vector<int> boneSlots, moving;
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+    if (isBone[size_t(slot)]) boneSlots.push_back(slot);
+  for (int p = 0; p < n; ++p)
+    if (!weights[size_t(p)].empty()) moving.push_back(p);
   std::vector<Matrix4P> matrices(MaxNamedSelections, MZero);
   for (const RtmAnimation::Frame &frame : animation.frames)
   {
     AnimationPhase phase(base);
     phase.SetTime(frame.time);
-    for (Matrix4P &m : matrices) m.SetZero();
+    for (int slot : boneSlots) matrices[size_t(slot)].SetZero();
     for (const RtmAnimation::Record &record : frame.records)
     {
       int slot = slotOf(record.name);
-      if (slot >= 0) matrices[size_t(slot)] = record.matrix;
+      if (slot >= 0 && isBone[size_t(slot)]) matrices[size_t(slot)] = record.matrix;
     }
-    for (int p = 0; p < n; ++p)
+    for (int p : moving)
     {
       const std::vector<BoneWeight> &list = weights[size_t(p)];
-      if (list.empty()) continue;
       Vector3P sum(0, 0, 0);
       for (const BoneWeight &bw : list) sum += matrices[size_t(bw.slot)].TransformPoint(base[p]) * bw.weight;
       phase[p] = sum;
