@@ -1,10 +1,13 @@
 // The convex hull with the level tool against the qhull program on the same points.
-// Points in a ball (general position: the hull has a few thousand of 100,000 points as
-// corners) go through the tool's fast path, Quickhull with the replay of the gift
-// wrapping's order (modellib/tools/QuickHull.hpp): 1,000 to 100,000 points. The gift
-// wrapping itself, whose first face tries every triple of points against every point
-// (the fourth power of the count), is measured on points of a sphere (every point a
-// corner, its hardest case) up to a few hundred points, the fast path turned off.
+// Points in general position go through the tool's fast path, Quickhull with the replay
+// of the gift wrapping's order (modellib/tools/QuickHull.hpp): here 64 corners spread
+// evenly over a sphere and 1,000 to 100,000 points well inside it. The gift wrapping
+// itself, whose first face tries every triple of points against every point (the fourth
+// power of the count), is measured on points of a sphere (every point a corner, its
+// hardest case) up to a few hundred points, the fast path turned off; and on points
+// spread through a ball, which the fast path leaves to it: dense clouds have points
+// within the wrapping's plane tolerance (0.001) of hull faces, and dense smooth hulls
+// corners that its thinning deletes, so its answer is not the true hull there.
 
 #include "modellib/tools/Topology.hpp"
 
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,13 +69,37 @@ void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fas
     benchmark::DoNotOptimize(level.NFaces());
   }
   AllowFastConvexHull(true);
+  state.SetComplexityN(n);
+}
+
+/// 64 corners spread evenly over a sphere of radius 10 (a golden-angle spiral), then
+/// points spread through the ball of radius 5 inside them.
+std::vector<Vector3P> CornersAndInside(int n)
+{
+  const int corners = 64;
+  std::vector<Vector3P> points;
+  const double turn = 3.14159265358979 * (3 - std::sqrt(5.0));
+  for (int i = 0; i < corners; ++i)
+  {
+    double z = 1 - (i + 0.5) * 2.0 / corners, r = std::sqrt(1 - z * z);
+    points.push_back(Vector3P(float(10 * r * std::cos(turn * i)), float(10 * r * std::sin(turn * i)), float(10 * z)));
+  }
+  for (const Vector3P &p : BallPoints(n - corners)) points.push_back(p * 0.5f);
+  return points;
 }
 
 void HullLevelTool(benchmark::State &state)
 {
+  Hull(state, CornersAndInside(int(state.range(0))), true);
+}
+BENCHMARK(HullLevelTool)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A cloud through a ball: the gift wrapping (55 s at 1,000 points).
+void HullLevelToolBall(benchmark::State &state)
+{
   Hull(state, BallPoints(int(state.range(0))), true);
 }
-BENCHMARK(HullLevelTool)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HullLevelToolBall)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Complexity();
 
 void HullGiftWrapping(benchmark::State &state)
 {
@@ -95,16 +123,40 @@ void Qhull(benchmark::State &state, const std::vector<Vector3P> &points)
     state.SkipWithError("qhull (Debian's qhull-bin) is not installed");
     return;
   }
-  std::string command = "qhull s Qt < " + file + " >/dev/null 2>&1";
-  for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
+  std::string summary = "hull_bench_summary.txt";
+  std::string command = "qhull s Qt < " + file + " >" + summary + " 2>&1";
+  double hullSeconds = 0;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(std::system(command.c_str()));
+    // qhull's own time for the hull, without its start and the reading of the text
+    state.PauseTiming();
+    if (std::FILE *in = std::fopen(summary.c_str(), "r"))
+    {
+      char line[256];
+      while (std::fgets(line, sizeof line, in))
+        if (const char *at = std::strstr(line, "CPU seconds to compute hull (after input):"))
+          hullSeconds += std::atof(at + std::strlen("CPU seconds to compute hull (after input):"));
+      std::fclose(in);
+    }
+    state.ResumeTiming();
+  }
+  state.counters["hull_ms"] = benchmark::Counter(hullSeconds * 1000, benchmark::Counter::kAvgIterations);
   std::remove(file.c_str());
+  std::remove(summary.c_str());
 }
 
 void HullQhullProgram(benchmark::State &state)
 {
-  Qhull(state, BallPoints(int(state.range(0))));
+  Qhull(state, CornersAndInside(int(state.range(0))));
 }
 BENCHMARK(HullQhullProgram)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void HullQhullProgramBall(benchmark::State &state)
+{
+  Qhull(state, BallPoints(int(state.range(0))));
+}
+BENCHMARK(HullQhullProgramBall)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void HullQhullProgramSphere(benchmark::State &state)
 {
