@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Time and peak memory of the audit's inputs (tests/tools/auditinputs.cpp, checked by
-# tests/audit/run-audit.sh) in the release build: each case once, with GNU time; the
-# aim is under 2 s and under 100 MB each. A measurement, not a test.
+# tests/audit/run-audit.sh) in the release build: each case once, with GNU time (wall
+# and CPU seconds, peak resident memory); the aim is under 2 s and under 100 MB each.
+# A measurement, not a test.
 #   bash bench/run-audit.sh [CASE...]
 # KVSCRIPT=<path> measures another KvScript build; AUDITINPUTS=<path> another generator;
 # LIMIT=<seconds> stops a run after that long (default 120).
@@ -15,19 +16,22 @@ if [ -z "$kvscript" ] || [ -z "$generator" ]; then
   kvscript=${kvscript:-$(find build/release -name KvScript -type f -perm -u+x | head -1)}
   generator=${generator:-build/release/tests/auditinputs}
 fi
+# the cases run in folders of their own
+kvscript=$(realpath "$kvscript") generator=$(realpath "$generator")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || mapfile -t cases < <("$generator" "$work")
-printf '%-18s %9s %11s  %s\n' case seconds "peak MB" result
+printf '%-18s %9s %9s %11s  %s\n' case seconds "CPU s" "peak MiB" result
 for c in "${cases[@]}"; do
   result=$(timeout "${LIMIT:-120}" bash tests/audit/run-audit.sh "$generator" "$kvscript" "$work" "$c" \
-             /usr/bin/time -f '%e %M' -o "$work/$c.time" 2>&1 | head -3 | tr '\n' ' ')
+             /usr/bin/time -f '%e %U %S %M' -o "$work/$c.time" 2>&1 | head -3 | tr '\n' ' ')
   [ -n "$result" ] || result=ok
   if [ -s "$work/$c.time" ]; then
-    read -r seconds kib < <(tail -1 "$work/$c.time")
+    read -r seconds user system kib < <(tail -1 "$work/$c.time")
+    cpu=$(echo "$user + $system" | bc -l)
   else
-    seconds=">${LIMIT:-120}" kib=0
+    seconds=">${LIMIT:-120}" cpu=- kib=0
   fi
-  printf '%-18s %9s %11.1f  %s\n' "$c" "$seconds" "$(echo "$kib / 1024" | bc -l)" "$result"
+  printf '%-18s %9s %9s %11.1f  %s\n' "$c" "$seconds" "$cpu" "$(echo "$kib / 1024" | bc -l)" "$result"
 done

@@ -51,10 +51,14 @@ GameValue ImportZQAnim(GameState *, const GameValue &, ObjectData &level, const 
     phase.SetTime(-0.5f);
     ApplyFrame(level, importer, bones, phase, scale, invertX, invertY, invertZ);
     level.AddAnimation(phase);
+    int applied = importer.PoseCount();
     for (float t = 0; (result = importer.LoadFrame(in, &line)) == ZqanmOk; t += 1)
     {
       phase.SetTime(t);
-      ApplyFrame(level, importer, bones, phase, scale, invertX, invertY, invertZ);
+      // the phase already holds a pose that has not changed
+      if (importer.PoseCount() != applied)
+        ApplyFrame(level, importer, bones, phase, scale, invertX, invertY, invertZ);
+      applied = importer.PoseCount();
       level.AddAnimation(phase);
     }
     if (result == ZqanmNoMoreFrames) result = ZqanmOk;

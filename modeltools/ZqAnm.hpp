@@ -84,6 +84,10 @@ public:
   /// text, or an error code with its line stored through line.
   int LoadFrame(ZqanmInput &in, int *line);
 
+  /// Counts the poses computed: a frame that moves no bone keeps the pose before it
+  /// and leaves the count as it was.
+  int PoseCount() const { return _poseCount; }
+
   int BoneCount() const { return _boneCount; }
   const ZqanmBone &Bone(int i) const { return _bones[i]; }
   double XStep() const { return _xStep; }
@@ -103,6 +107,8 @@ private:
   int _tokenId = 9;
   double _xStep = 0, _zStep = 0;
   bool _steps = false;
+  int _poseCount = 0;
+  bool _framePosed = false; // a frame's pose has been computed
 };
 
 /// The marker shapes of the bones into the level, a named selection per bone, and

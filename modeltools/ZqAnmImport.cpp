@@ -158,7 +158,10 @@ int CZQANMImport::LoadSkeleton(ZqanmInput &in, int *line)
   if (result == ZqanmOk)
   {
     if (OrderBones())
+    {
       ComputePose(true);
+      _framePosed = false;
+    }
     else
       result = ZqanmUnknownBone;
   }
@@ -299,6 +302,7 @@ bool CZQANMImport::OrderBones()
 
 void CZQANMImport::ComputePose(bool rest)
 {
+  ++_poseCount;
   const float pi = 3.14159265358979f;
   for (int b = 0; b < _boneCount; ++b)
   {
@@ -358,6 +362,7 @@ int CZQANMImport::LoadFrame(ZqanmInput &in, int *line)
     Read(in);
     if (!ScanFloat(_token, number)) result = ZqanmExpectInteger;
   }
+  bool moved = false;
   while (result == ZqanmOk)
   {
     Read(in);
@@ -376,6 +381,7 @@ int CZQANMImport::LoadFrame(ZqanmInput &in, int *line)
       break;
     }
     ZqanmBone &bone = _bones[b];
+    moved = true;
     bone.orient[0] = bone.orient[1] = bone.orient[2] = 0;
     TextScanner scan(in.text, in.size);
     scan.SetPosition(in.pos);
@@ -406,7 +412,9 @@ int CZQANMImport::LoadFrame(ZqanmInput &in, int *line)
     if (line) *line = LineOf(in);
     return result;
   }
-  ComputePose(false);
+  // A frame without records has the pose of the frame before it.
+  if (moved || !_framePosed) ComputePose(false);
+  _framePosed = true;
   Read(in);
   return ZqanmOk;
 }
