@@ -160,6 +160,23 @@ TEST(ZqanmImport, FrameChannels)
   EXPECT_EQ(a.translate[2], 3.0f);
 }
 
+// A frame without records keeps the pose of the frame before it (not the rest pose);
+// the next record moves the bone again.
+TEST(ZqanmImport, AFrameWithoutRecordsKeepsThePoseBeforeIt)
+{
+  const std::string text = "ROOT: hip TRANSLATE: XYZ 0 0 0 CHANNELS: tx END\n"
+                           "JOINT: knee PARENT: hip TRANSLATE: XYZ 0 1 0 END\n"
+                           "FRAME: 0 hip: 0.5 END\nFRAME: 1 END\nFRAME: 2 hip: 2 END\n";
+  CZQANMImport importer;
+  ZqanmInput in;
+  in.text = text.data();
+  in.size = text.size();
+  ASSERT_EQ(importer.LoadSkeleton(in, nullptr), 0);
+  std::vector<std::string> knee;
+  while (importer.LoadFrame(in, nullptr) == 0) knee.push_back(ModelDump::Vec(importer.Bone(1).world.Position()));
+  EXPECT_EQ(knee, (std::vector<std::string>{"0.5 1 0", "0.5 1 0", "2 1 0"}));
+}
+
 TEST(ZqanmImport, SkeletonModelAndPhases)
 {
   CZQANMImport importer;
