@@ -1,12 +1,14 @@
 // Proxy triangles: their selection names, the placement read back, and lookups.
 #include "modellib/tools/Proxies.hpp"
 #include "tests/model/ModelFixtures.hpp"
+#include "common/ModelDump.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -173,6 +175,35 @@ TEST(ProxyInsert, NoFreeNameOrSlotFailsPromptly)
     level.SaveNamedSelection(ProxyName("data\\tree.ext", i).c_str(), &empty);
   EXPECT_TRUE(InsertProxy(level, "data\\bush.ext", nullptr, nullptr));
   EXPECT_STREQ(level.NamedSelectionName(MaxProxyNumber), "proxy:\\data\\bush.001");
+}
+
+// Proxies added together (as the ZqFXT reader adds them) make the level that adding
+// them one by one makes, selections and all: past the numbers of one path, with a
+// second path among them, over a level that had points, a face and a named selection.
+TEST(ProxyInsert, ManyAtOnceAsOneByOne)
+{
+  std::vector<ProxyPlacement> proxies;
+  for (int i = 0; i < MaxProxyNumber + 20; ++i) // 11 of another path, 1,008 of one
+  {
+    Matrix4P m = MIdentity;
+    m.SetPosition(Vector3P(float(i), float(i % 7), 0));
+    proxies.push_back(ProxyPlacement{m, i % 100 == 3 ? "data\bush.ext" : "data\tree.ext"});
+  }
+  ObjectData oneByOne, atOnce;
+  for (ObjectData *level : {&oneByOne, &atOnce})
+  {
+    level->ReservePoints(4);
+    level->NewFace();
+    Selection some(level);
+    some.SetPointWeightByte(1, 128);
+    level->SaveNamedSelection("some", &some);
+  }
+  int unnamed = 0;
+  for (const ProxyPlacement &p : proxies)
+    if (!InsertProxyByMatrix(p.matrix, oneByOne, p.modelPath.c_str())) ++unnamed;
+  EXPECT_EQ(unnamed, 9);
+  EXPECT_EQ(InsertProxiesByMatrix(atOnce, proxies), unnamed);
+  EXPECT_EQ(ModelDump::Level(atOnce), ModelDump::Level(oneByOne));
 }
 
 TEST(ProxyLookup, EnumerationAndSelectionOfProxyFaces)
