@@ -62,22 +62,32 @@ int FloodGroup(Node &seed, int size, int group)
   return count;
 }
 
+namespace
+{
+
+/// Moves a node of group into the group of its first neighbour that has another one;
+/// false when no neighbour has.
+bool JoinNeighbourGroup(Node &node, int group)
+{
+  for (int k = 0; k < node.neighbours.Size(); ++k)
+  {
+    int other = node.neighbours[k]->group;
+    if (other >= 0 && other != group)
+    {
+      node.group = other;
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 bool DissolveGroup(const NodeList &nodes, int group)
 {
   bool all = true;
   for (int i = 0; i < nodes.Size(); ++i)
-  {
-    Node &node = *nodes[i];
-    if (node.group != group) continue;
-    int target = -1;
-    for (int k = 0; k < node.neighbours.Size() && target < 0; ++k)
-    {
-      int other = node.neighbours[k]->group;
-      if (other >= 0 && other != group) target = other;
-    }
-    if (target >= 0) node.group = target;
-    else all = false;
-  }
+    if (nodes[i]->group == group && !JoinNeighbourGroup(*nodes[i], group)) all = false;
   return all;
 }
 
@@ -159,17 +169,7 @@ public:
     std::sort(members.begin(), members.end()); // list order
     bool all = true;
     for (int place : members)
-    {
-      Node &node = *_nodes[place];
-      int target = -1;
-      for (int k = 0; k < node.neighbours.Size() && target < 0; ++k)
-      {
-        int other = node.neighbours[k]->group;
-        if (other >= 0 && other != group) target = other;
-      }
-      if (target >= 0) node.group = target;
-      else all = false;
-    }
+      if (!JoinNeighbourGroup(*_nodes[place], group)) all = false;
     return all;
   }
 };
