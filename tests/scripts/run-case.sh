@@ -5,7 +5,9 @@
 # Usage: run-case.sh CASE_DIR KVSCRIPT WORK_ROOT STANDIN_DIR MODELTOOL [EMULATOR...]
 #
 # A case is a folder. Its files, but for the control files below, are copied into a
-# fresh folder, which is the current folder of the run. Control files:
+# fresh folder, which is the current folder of the run; a symbolic link in it is copied as
+# what it points to (the cases of examples/ link to the scripts and models there).
+# Control files:
 #   args             the arguments, one a line (an empty line is an empty argument;
 #                    @CWD@ stands for the current folder of the run); none: no argument
 #   stdin            the bytes of standard input (none: empty input)
@@ -43,7 +45,7 @@
 #   native-only      the case opens windows that nobody answers where there are windows
 #                    (the source-control options): under wine it is skipped (exit 77)
 #   expected-files/  files that the current folder must hold afterwards, byte for byte
-#                    (at the same relative paths)
+#                    (at the same relative paths; symbolic links are followed)
 #   dumps            names (one a line) of model files in the current folder afterwards:
 #                    each is printed by "MODELTOOL dump" (the canonical dump; a file that
 #                    does not load prints "load failed" first) and compared with
@@ -59,7 +61,7 @@ work="$work_root/$name"
 rm -rf "$work"
 mkdir -p "$work/cwd"
 
-(cd "$case_dir" && tar cf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
+(cd "$case_dir" && tar chf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
   --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
   --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env --exclude=read-only \
   --exclude=native-only --exclude=meshport .) |
@@ -237,7 +239,7 @@ if [ -d "$case_dir/expected-files" ]; then
       echo "== $name: $file differs from expected-files/$file (or is missing)"
       status=1
     fi
-  done < <(cd "$case_dir/expected-files" && find . -type f -print0)
+  done < <(cd "$case_dir/expected-files" && find -L . -type f -print0)
 fi
 if [ -f "$case_dir/dumps" ]; then
   while IFS= read -r file || [ -n "$file" ]; do
