@@ -68,12 +68,13 @@ bool IsSwitchChar(char c)
 #endif
 }
 
-/// Host messages on the error output, written as they are (no formatting of the item).
+/// Host messages on the error output, written as they are (no formatting of the item),
+/// each in one write: the lines of KvScript processes that share the output (a batch
+/// spread over several processes) do not mix within a line.
 void Say(const char *a, const char *b = "", const char *c = "")
 {
-  fputs(a, stderr);
-  fputs(b, stderr);
-  fputs(c, stderr);
+  std::string line = std::string(a) + b + c;
+  fwrite(line.data(), 1, line.size(), stderr);
   fflush(stderr);
 }
 
