@@ -7,6 +7,7 @@
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameVariables.hpp"
+#include "El/Evaluator/ScriptBlock.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
 
 class GameDataException;
@@ -17,7 +18,8 @@ class UnaryFunctionGroup
 public:
   AutoArray<UnaryFunctionRecord> _overloads;
   RString _name;      ///< as spelled by the first record registered under it
-  RString _lowerName; ///< the key
+  RString _lowerName; ///< the key, interned
+  uint32_t _hash = 0; ///< of the key
 
   UnaryFunctionGroup() {}
   explicit UnaryFunctionGroup(const RString &name);
@@ -30,8 +32,9 @@ class BinaryOperatorGroup
 public:
   AutoArray<BinaryOperatorRecord> _overloads;
   RString _name;
-  RString _lowerName;
-  int _priority = 0; ///< that of the first record registered under the name
+  RString _lowerName; ///< the key, interned
+  uint32_t _hash = 0; ///< of the key
+  int _priority = 0;  ///< that of the first record registered under the name
 
   BinaryOperatorGroup() {}
   BinaryOperatorGroup(const RString &name, int priority);
@@ -103,6 +106,8 @@ protected:
   IGameDebugger *_debugger = nullptr;
   bool _defaultNamespaceAllowed = true;
   int _errorsShown = 0;
+  /// The parsed forms of the texts this GameState has run.
+  ScriptBlockCache _blocks;
 
 public:
   /// Registers the core library and pushes the top-level context (no local variables).
@@ -138,6 +143,10 @@ public:
   const UnaryFunctionGroup &FindUnary(const char *key) const;
   const BinaryOperatorGroup &FindBinary(const char *key) const;
   const NularOperatorRecord &FindNular(const char *key) const;
+  /// The same under an interned key.
+  const UnaryFunctionGroup &FindUnary(const ScriptName &key) const;
+  const BinaryOperatorGroup &FindBinary(const ScriptName &key) const;
+  const NularOperatorRecord &FindNular(const ScriptName &key) const;
   bool IsFound(const UnaryFunctionGroup &group) const { return _unaryFunctions.NotNull(group); }
   bool IsFound(const BinaryOperatorGroup &group) const { return _binaryOperators.NotNull(group); }
   bool IsFound(const NularOperatorRecord &record) const { return _nularOperators.NotNull(record); }
@@ -165,11 +174,16 @@ public:
   GameValue VarGet(const char *name, GameDataNamespace *ns = nullptr, bool localOnly = false);
   /// VarGet of a name already in lower case.
   GameValue VarGetLower(const char *lower, GameDataNamespace *ns = nullptr, bool localOnly = false);
+  GameValue VarGetLower(NameKey lower, GameDataNamespace *ns = nullptr, bool localOnly = false);
   void VarSet(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false,
               GameDataNamespace *ns = nullptr);
+  void VarSet(const ScriptName &name, const GameValue &value, bool readOnly = false, bool forceLocal = false,
+              GameDataNamespace *ns = nullptr);
   void VarSetLocal(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false);
+  void VarSetLocal(const ScriptName &name, const GameValue &value, bool readOnly = false, bool forceLocal = false);
   void DeclareLocal(const char *name);
   bool IsVariableReadOnly(const char *name, GameDataNamespace *ns = nullptr) const;
+  bool IsVariableReadOnly(NameKey name, GameDataNamespace *ns = nullptr) const;
   /// Sets every variable of the table into the current scope.
   void CopyVariables(GameVarTable &vars);
 
@@ -221,16 +235,22 @@ public:
 
   // The text interpreter (Interpreter.cpp). A null namespace means "default" (unless
   // the options refuse it); null options mean the defaults.
-  /// Runs the statements of text; the value of the last one.
+  /// Runs the statements of text; the value of the last one. A shared text (RString) is
+  /// read once: its parsed form serves its later runs.
   GameValue EvaluateText(const char *text, const GameEvaluationOptions *options = nullptr,
+                         GameDataNamespace *ns = nullptr);
+  GameValue EvaluateText(const RString &text, const GameEvaluationOptions *options = nullptr,
                          GameDataNamespace *ns = nullptr);
   /// The first expression of text, with no assignment.
   GameValue Evaluate(const char *text, GameDataNamespace *ns = nullptr);
   /// EvaluateText, read as a truth value; a result that cannot be one is a type error.
   bool EvaluateBool(const char *text, const GameEvaluationOptions *options = nullptr,
                     GameDataNamespace *ns = nullptr);
+  bool EvaluateBool(const RString &text, const GameEvaluationOptions *options = nullptr,
+                    GameDataNamespace *ns = nullptr);
   /// EvaluateText, the result dropped.
   void Execute(const char *text, const GameEvaluationOptions *options = nullptr, GameDataNamespace *ns = nullptr);
+  void Execute(const RString &text, const GameEvaluationOptions *options = nullptr, GameDataNamespace *ns = nullptr);
   /// EvaluateText of a text written in a script source, its first character at offset
   /// of the source's text: errors name their file, line and column.
   GameValue EvaluateSourceText(const char *text, const ScriptSource *source, int offset,
@@ -250,9 +270,13 @@ protected:
   // Parts of the interpreter, each working on the current context.
   bool BeginText(const char *text, const ScriptSource *source = nullptr, int sourceOffset = 0);
   void EndText();
+  /// Runs the statements of the block's text (EvaluateSourceText).
+  GameValue EvaluateBlock(ScriptBlock &block, const ScriptSource *source, int offset,
+                          const GameEvaluationOptions *options, GameDataNamespace *ns);
   /// One expression statement with ns current; the value stack is emptied afterwards.
   GameValue EvaluateInNamespace(GameDataNamespace *ns);
-  bool ParseAssignment(bool local);
+  /// The assignment statement read as statement, from its "=" on.
+  bool ParseAssignment(const ScriptToken &statement, bool local);
   /// One expression from the cursor: the operand and operator states by turns until the
   /// expression ends; the value, or after an error what the failing state left.
   GameValue EvaluateExpression();
@@ -263,24 +287,43 @@ protected:
   /// expression or a binary operator. True when an operand is to follow; false when the
   /// expression ended, result then holding its value (or the value of a failure).
   bool OperatorState(GameValue &result);
-  /// The binary operator at the cursor, whose first character is c, applied as far as
-  /// priorities allow and left on the stack for its right operand; false on an error.
-  bool BinaryOperatorState(char c, int nesting);
+  /// The binary operator of token, applied as far as priorities allow and left on the
+  /// stack for its right operand; false on an error.
+  bool BinaryOperatorState(ScriptToken &token, int nesting);
+  /// The operator a token names in the current tables, null for none.
+  const UnaryFunctionGroup *UnaryAt(ScriptToken &token);
+  const BinaryOperatorGroup *BinaryAt(ScriptToken &token);
+  /// The first overload of the group that takes the operands, null for none; remembered
+  /// at site for operands of the same single types.
+  const BinaryOperator *ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left, const GameValue &right,
+                                     ScriptToken &site);
+  const UnaryOperator *ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument, ScriptToken &site);
   void ReduceOperators(int minPriority);
   /// Applies what the element before "," or "]" holds and marks it as an array element;
   /// false on an error.
   bool EndListElement(int nesting);
-  GameValue ParseOperand();
-  float ParseNumber();
+  /// The value of the operand token (ns and variable: a global name's namespace and
+  /// whether it holds the name); the cursor goes past it.
+  GameValue ReadOperand(const ScriptToken &token, GameDataNamespace *ns, bool variable);
   void SkipBlanks();
   void ClearValueStack();
   /// Pushes an entry on the expression stack; LINE_LONG and false when it is full.
-  bool PushEntry(const GameValue &value, const RString &name, int kind, int priority);
+  bool PushEntry(const GameValue &value, int kind, int priority);
+  /// Makes stack entry index the operator of group, read at site.
+  void SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site);
   /// Applies the operator of stack entry index to the entry above it (the argument or
   /// right operand); the result goes to entry index.
   void ApplyOperator(int index);
   /// The namespace that statements see: the current one, else "default".
   GameDataNamespace *StatementNamespace() const;
+
+  // The variable commands over a name given as text or interned (GameState.cpp).
+  template <class Name>
+  GameValue VarGetName(const Name &name, GameDataNamespace *ns, bool localOnly);
+  template <class Name>
+  void VarSetName(const Name &name, const GameValue &value, bool readOnly, bool forceLocal, GameDataNamespace *ns);
+  template <class Name>
+  void VarSetLocalName(const Name &name, const GameValue &value, bool readOnly, bool forceLocal);
 
   void RegisterCoreLibrary();
   /// GetTypeName and GetTypeNameRaw: the names of the registered types that type holds.
@@ -300,12 +343,6 @@ class UnlGameState : public GameState
 public:
   int GetMaxWhileIterations() const override { return 0; }
 };
-
-/// The position of the underscore after a leading "local" keyword (any case, then white
-/// space), else text itself.
-const char *SkipLocalKeyword(const char *text);
-/// The "=" of an assignment that begins text (a name, blanks and one "="), else null.
-const char *FindAssignment(const char *text);
 
 /// The program-wide GameState (type names of debugger views, owner of "default").
 GameState &GlobalGameState();

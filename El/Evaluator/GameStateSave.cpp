@@ -218,6 +218,8 @@ public:
   {
     int result = Failed(ar.Serialize("name", _var._name, MinVersion), "ar.Serialize(\"name\", _name, 1)");
     if (result) return result;
+    // Names in variable tables are interned.
+    if (!ar.IsSaving()) _var._name = InternName(_var._name);
     if (!ar.IsSaving() && ar.GetPass() == 2)
     {
       RString name;
