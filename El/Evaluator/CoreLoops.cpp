@@ -22,8 +22,9 @@ GameDataForClass *ForData(const GameValue &value)
 GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &body)
 {
   loop->_to = float(double(loop->_to) + double(loop->_step) * 0.5);
-  RString name = loop->_varName;
-  name.Lower();
+  RString lower = loop->_varName;
+  lower.Lower();
+  ScriptName name(lower);
   float step = loop->_step;
 
   GameVarSpace space(state->GetLocalVariables(), false);
@@ -42,7 +43,7 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &
       result.Free();
       break;
     }
-    const GameVariable &var = space._vars.Get(name);
+    const GameVariable &var = space._vars.GetInterned(name.Text(), name.Hash());
     if (!space._vars.NotNull(var) || var._value.IsNil()) break;
     float current = var._value.GetScalar();
     // The next round starts with the counter alone: when the body made no variables of
@@ -111,7 +112,8 @@ bool WalkArray(GameState *state, const GameValue &code, const GameValue &array, 
   for (int i = 0; i < array.GetArray().Size(); i++)
   {
     GameValue item = array.GetArray()[i];
-    CoreHandlers::SetOwnVariable(space, "_x", item, true);
+    static const ScriptName itemName("_x");
+    CoreHandlers::SetOwnVariable(space, itemName, item, true);
     if (counter)
     {
       if (state->EvaluateCodeBool(code, nullptr, ns)) (*counter)++;

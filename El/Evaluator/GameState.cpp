@@ -68,12 +68,13 @@ RString InternedLower(const RString &name)
 } // namespace
 
 UnaryFunctionGroup::UnaryFunctionGroup(const RString &name)
-  : _name(name), _lowerName(InternedLower(name)), _hash(ScriptNameHash(_lowerName))
+  : _name(name), _lowerName(InternedLower(name)), _hash(ScriptNameHash(_lowerName)), _keyLength(_lowerName.GetLength())
 {
 }
 
 BinaryOperatorGroup::BinaryOperatorGroup(const RString &name, int priority)
-  : _name(name), _lowerName(InternedLower(name)), _hash(ScriptNameHash(_lowerName)), _priority(priority)
+  : _name(name), _lowerName(InternedLower(name)), _hash(ScriptNameHash(_lowerName)), _keyLength(_lowerName.GetLength()),
+    _priority(priority)
 {
 }
 
@@ -496,7 +497,7 @@ void GameState::CopyVariables(GameVarTable &vars)
 GameDataNamespace *GameState::SwitchNamespace(GameDataNamespace *ns)
 {
   GameDataNamespace *previous = _currentNamespace.GetRef();
-  _currentNamespace = ns;
+  if (ns != previous) _currentNamespace = ns;
   return previous;
 }
 

@@ -11,6 +11,8 @@
 #include "Es/Containers/MapStringToClass.hpp"
 
 class GameDataException;
+/// The global namespace "default".
+GameDataNamespace &GlobalNamespace();
 
 /// The overloads registered under one unary name.
 class UnaryFunctionGroup
@@ -20,6 +22,7 @@ public:
   RString _name;      ///< as spelled by the first record registered under it
   RString _lowerName; ///< the key, interned
   uint32_t _hash = 0; ///< of the key
+  int _keyLength = 0; ///< of the key
 
   UnaryFunctionGroup() {}
   explicit UnaryFunctionGroup(const RString &name);
@@ -34,6 +37,7 @@ public:
   RString _name;
   RString _lowerName; ///< the key, interned
   uint32_t _hash = 0; ///< of the key
+  int _keyLength = 0; ///< of the key
   int _priority = 0;  ///< that of the first record registered under the name
 
   BinaryOperatorGroup() {}
@@ -291,8 +295,19 @@ protected:
   /// stack for its right operand; false on an error.
   bool BinaryOperatorState(ScriptToken &token, int nesting);
   /// The operator a token names in the current tables, null for none.
-  const UnaryFunctionGroup *UnaryAt(ScriptToken &token);
-  const BinaryOperatorGroup *BinaryAt(ScriptToken &token);
+  const UnaryFunctionGroup *UnaryAt(ScriptToken &token)
+  {
+    if (token._version != _operatorTablesVersion) FindUnaryAt(token);
+    return static_cast<const UnaryFunctionGroup *>(token._group);
+  }
+  const BinaryOperatorGroup *BinaryAt(ScriptToken &token)
+  {
+    if (token._version != _operatorTablesVersion) FindBinaryAt(token);
+    return static_cast<const BinaryOperatorGroup *>(token._group);
+  }
+  /// Looks up and keeps in the token what UnaryAt and BinaryAt give.
+  void FindUnaryAt(ScriptToken &token);
+  void FindBinaryAt(ScriptToken &token);
   /// The first overload of the group that takes the operands, null for none; remembered
   /// at site for operands of the same single types.
   const BinaryOperator *ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left, const GameValue &right,
@@ -308,14 +323,30 @@ protected:
   void SkipBlanks();
   void ClearValueStack();
   /// Pushes an entry on the expression stack; LINE_LONG and false when it is full.
-  bool PushEntry(const GameValue &value, int kind, int priority);
+  bool PushEntry(GameValue &&value, int kind, int priority)
+  {
+    GameEvaluator *context = _context;
+    if (context->_stackCount >= GameEvaluator::StackSize) return StackFull();
+    int i = context->_stackCount++;
+    if (context->_stackCount > context->_stackUsed) context->_stackUsed = context->_stackCount;
+    context->_stack._values[i] = std::move(value);
+    context->_stack._kinds[i] = kind;
+    context->_stack._priorities[i] = priority;
+    return true;
+  }
+  /// LINE_LONG; false.
+  bool StackFull();
   /// Makes stack entry index the operator of group, read at site.
   void SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site);
   /// Applies the operator of stack entry index to the entry above it (the argument or
   /// right operand); the result goes to entry index.
   void ApplyOperator(int index);
   /// The namespace that statements see: the current one, else "default".
-  GameDataNamespace *StatementNamespace() const;
+  GameDataNamespace *StatementNamespace() const
+  {
+    GameDataNamespace *ns = _currentNamespace.GetRef();
+    return ns ? ns : &GlobalNamespace();
+  }
 
   // The variable commands over a name given as text or interned (GameState.cpp).
   template <class Name>

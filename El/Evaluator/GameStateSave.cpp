@@ -284,7 +284,7 @@ class VariableTable : public SerializeClass
     int index = 0;
     for (int b = 0; b < _vars.NTables(); b++)
     {
-      AutoArray<GameVariable> &bucket = _vars.GetTable(b);
+      auto &bucket = _vars.GetTable(b);
       for (int i = 0; i < bucket.Size(); i++)
         if (int result = func(bucket[i], index++)) return result;
     }

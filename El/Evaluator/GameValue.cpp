@@ -151,28 +151,6 @@ GameValue::GameValue(const RString &value) : GameValue(new GameDataString(value)
 GameValue::GameValue(const char *value) : GameValue(new GameDataString(RString(value))) {}
 GameValue::GameValue(const GameArrayType &value) : GameValue(new GameDataArray(value)) {}
 
-GameValue &GameValue::operator=(const GameValue &src)
-{
-  // The new reference first: assigning a value to itself keeps it alive.
-  if (GameData *data = src.Object()) data->AddRef();
-  GameData *old = Object();
-  _data = src._data;
-  if (old) old->Release();
-  return *this;
-}
-
-GameValue &GameValue::operator=(GameValue &&src) noexcept
-{
-  if (this != &src)
-  {
-    GameData *old = Object();
-    _data = src._data;
-    src._data = nullptr;
-    if (old) old->Release();
-  }
-  return *this;
-}
-
 void GameValue::SetData(GameData *data)
 {
   // The new reference first: assigning a value to itself keeps it alive.
@@ -180,6 +158,12 @@ void GameValue::SetData(GameData *data)
   GameData *old = Object();
   _data = data;
   if (old) old->Release();
+}
+
+const GameType &GameValue::GetType() const
+{
+  if (IsInline()) return IsInlineBool() ? GameBool : GameScalar;
+  return _data ? _data->GetType() : GameAny;
 }
 
 GameData *GameValue::Materialize() const
@@ -195,12 +179,6 @@ RString GameValue::InlineText() const
 {
   if (IsInlineBool()) return RString(InlineBool() ? "true" : "false");
   return GameDataScalar::TextOf(InlineNumber());
-}
-
-const GameType &GameValue::GetType() const
-{
-  if (IsInline()) return IsInlineBool() ? GameBool : GameScalar;
-  return _data ? _data->GetType() : GameAny;
 }
 
 const GameArrayType &GameValue::GetArray() const

@@ -10,6 +10,7 @@
 // GameValue).
 
 #include "El/Evaluator/GameType.hpp"
+#include "El/Evaluator/SmallBlocks.hpp"
 #include "Es/Containers/Array.hpp"
 #include "support/base/RString.hpp"
 #include "support/base/RefCount.hpp"
@@ -20,10 +21,13 @@
 
 class GameValue;
 class GameData;
+class GameTypeType;
+extern const GameTypeType GTypeScalar;
+extern const GameTypeType GTypeBool;
 class GameDataNamespace;
 class ParamArchive;
 
-typedef AutoArray<GameValue> GameArrayType;
+typedef AutoArray<GameValue, SmallBlockAlloc> GameArrayType;
 
 /// The script debugger's view of a value. The debugger is an outside library that may
 /// be built by another compiler: keep the order of the operations, and keep the first
@@ -167,8 +171,26 @@ public:
   GameValue(const GameArrayType &value);
   ~GameValue() { Free(); }
 
-  GameValue &operator=(const GameValue &src);
-  GameValue &operator=(GameValue &&src) noexcept;
+  GameValue &operator=(const GameValue &src)
+  {
+    // The new reference first: assigning a value to itself keeps it alive.
+    if (GameData *data = src.Object()) data->AddRef();
+    GameData *old = Object();
+    _data = src._data;
+    if (old) old->Release();
+    return *this;
+  }
+  GameValue &operator=(GameValue &&src) noexcept
+  {
+    if (this != &src)
+    {
+      GameData *old = Object();
+      _data = src._data;
+      src._data = nullptr;
+      if (old) old->Release();
+    }
+    return *this;
+  }
   GameValue &operator=(GameData *data)
   {
     SetData(data);
@@ -195,6 +217,13 @@ public:
   bool ClonedWhenStored() const { return Object() && _data->ClonedWhenStored(); }
 
   const GameType &GetType() const;
+  /// The record of the type of a number or truth value held in the handle; null for
+  /// any other value.
+  const GameTypeType *InlineTypeRecord() const
+  {
+    if (!IsInline()) return nullptr;
+    return IsInlineBool() ? &GTypeBool : &GTypeScalar;
+  }
   bool GetBool() const
   {
     if (IsInline()) return IsInlineBool() && InlineBool();

@@ -24,15 +24,19 @@ GameVarSpace::GameVarSpace(GameVarSpace *parent, bool enableSerialization)
 
 namespace
 {
-// A variable of a table under a name given as text (compared by characters) or as an
-// interned name (compared by address).
+// A variable of a table (null when it has none) under a name given as text (compared by
+// characters) or as an interned name (compared by address).
 struct TextKey
 {
   const char *text;
   uint32_t hash;
 
   explicit TextKey(const char *name) : text(name), hash(GameVarTraits::CalculateHashValue(name)) {}
-  GameVariable &In(GameVarTable &vars) const { return vars.GetHashed(text, hash); }
+  GameVariable *In(GameVarTable &vars) const
+  {
+    GameVariable &var = vars.GetHashed(text, hash);
+    return vars.NotNull(var) ? &var : nullptr;
+  }
   const char *Name() const { return text; }
 };
 
@@ -41,7 +45,7 @@ struct InternedKey
   const ScriptName &name;
 
   explicit InternedKey(const ScriptName &interned) : name(interned) {}
-  GameVariable &In(GameVarTable &vars) const { return vars.GetInterned(name.Text(), name.Hash()); }
+  GameVariable *In(GameVarTable &vars) const { return vars.FindInterned(name.Text(), name.Hash()); }
   const ScriptName &Name() const { return name; }
 };
 
@@ -50,7 +54,7 @@ struct LookupKey
   NameKey key;
 
   explicit LookupKey(NameKey name) : key(name) {}
-  GameVariable &In(GameVarTable &vars) const { return vars.GetInterned(key.text, key.hash); }
+  GameVariable *In(GameVarTable &vars) const { return vars.FindInterned(key.text, key.hash); }
 };
 
 template <class Key>
@@ -58,10 +62,9 @@ bool SpaceGet(const GameVarSpace *space, const Key &key, GameValue &value)
 {
   for (; space; space = space->_parent)
   {
-    GameVariable &var = key.In(const_cast<GameVarTable &>(space->_vars));
-    if (space->_vars.NotNull(var))
+    if (const GameVariable *var = key.In(const_cast<GameVarTable &>(space->_vars)))
     {
-      value = var._value;
+      value = var->_value;
       return true;
     }
   }
@@ -74,11 +77,10 @@ bool SpaceSet(GameVarSpace *first, const Key &key, const GameValue &value, bool 
 {
   for (GameVarSpace *space = first; space; space = space->_parent)
   {
-    GameVariable &var = key.In(space->_vars);
-    if (space->_vars.NotNull(var))
+    if (GameVariable *var = key.In(space->_vars))
     {
-      var._value = value;
-      var._readOnly = readOnly;
+      var->_value = value;
+      var->_readOnly = readOnly;
       return false;
     }
   }
@@ -89,18 +91,17 @@ bool SpaceSet(GameVarSpace *first, const Key &key, const GameValue &value, bool 
 template <class Key>
 void SpaceDeclare(GameVarSpace *space, const Key &key)
 {
-  if (space->_vars.NotNull(key.In(space->_vars))) return;
+  if (key.In(space->_vars)) return;
   space->_vars.Add(GameVariable(key.Name(), GameNilValue(), false));
 }
 
 template <class Key>
 bool NamespaceSet(GameVarTable &vars, const Key &key, const GameValue &value, bool readOnly)
 {
-  GameVariable &var = key.In(vars);
-  if (vars.NotNull(var))
+  if (GameVariable *var = key.In(vars))
   {
-    var._value = value;
-    var._readOnly = readOnly;
+    var->_value = value;
+    var->_readOnly = readOnly;
     return false;
   }
   vars.Add(GameVariable(key.Name(), value, readOnly));
@@ -110,8 +111,7 @@ bool NamespaceSet(GameVarTable &vars, const Key &key, const GameValue &value, bo
 template <class Key>
 const GameVariable *NamespaceFind(const GameVarTable &vars, const Key &key)
 {
-  const GameVariable &var = key.In(const_cast<GameVarTable &>(vars));
-  return vars.NotNull(var) ? &var : nullptr;
+  return key.In(const_cast<GameVarTable &>(vars));
 }
 } // namespace
 
@@ -161,11 +161,6 @@ const GameType &GameDataNamespace::GetType() const
 const GameVariable *GameDataNamespace::FindVariable(const char *name) const
 {
   return NamespaceFind(_vars, TextKey(name));
-}
-
-const GameVariable *GameDataNamespace::FindVariable(NameKey name) const
-{
-  return NamespaceFind(_vars, LookupKey(name));
 }
 
 bool GameDataNamespace::VarGet(const char *name, GameValue &value) const

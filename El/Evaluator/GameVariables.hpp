@@ -57,7 +57,8 @@ public:
 LIB_RELOCATABLE(GameVariable);
 
 typedef MapClassTraits<GameVariable> GameVarTraits;
-typedef MapStringToClass<GameVariable, AutoArray<GameVariable>, GameVarTraits> GameVarTable;
+typedef MapStringToClass<GameVariable, AutoArray<GameVariable, SmallBlockAlloc>, GameVarTraits, SmallBlockAlloc>
+  GameVarTable;
 
 /// Marks an object that holds local variables (no operations).
 class IEvaluatorVariables
@@ -137,7 +138,7 @@ public:
   bool VarSet(const ScriptName &name, const GameValue &value, bool readOnly);
   /// The variable, or null.
   const GameVariable *FindVariable(const char *name) const;
-  const GameVariable *FindVariable(NameKey name) const;
+  const GameVariable *FindVariable(NameKey name) const { return _vars.FindInterned(name.text, name.hash); }
 };
 
 /// One evaluation context: the state of one running text.

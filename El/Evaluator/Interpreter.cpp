@@ -48,16 +48,12 @@ struct SymbolKey
 bool GameState::BeginText(const char *text, const ScriptSource *source, int sourceOffset)
 {
   GameEvaluator *context = _context;
-  if (!context->_localVariables)
-  {
-    context->_error = EvalOK;
-    context->_errorText = RString();
-  }
+  if (!context->_localVariables) context->_error = EvalOK;
   if (context->_error != EvalOK) return false;
   context->_start = text;
   context->_cursor = text;
   context->_statementOffset = 0;
-  context->_errorText = RString();
+  if (context->_errorText.GetRef()) context->_errorText = RString();
   context->_source = source;
   context->_sourceOffset = sourceOffset;
   return true;
@@ -65,8 +61,8 @@ bool GameState::BeginText(const char *text, const ScriptSource *source, int sour
 
 void GameState::EndText()
 {
-  ShowError();
   GameEvaluator *context = _context;
+  if (context->_error != EvalOK) ShowError();
   context->_cursor = nullptr;
   context->_start = nullptr;
   context->_statementOffset = -1;
@@ -212,12 +208,6 @@ void GameState::Execute(const RString &text, const GameEvaluationOptions *option
 
 // --- Statements ---------------------------------------------------------------------------
 
-GameDataNamespace *GameState::StatementNamespace() const
-{
-  GameDataNamespace *ns = GetCurrentNamespace();
-  return ns ? ns : &GlobalNamespace();
-}
-
 void GameState::SkipBlanks()
 {
   const char *&cursor = _context->_cursor;
@@ -263,20 +253,10 @@ bool GameState::ParseAssignment(const ScriptToken &statement, bool local)
 
 // --- Expressions ---------------------------------------------------------------------------
 
-bool GameState::PushEntry(const GameValue &value, int kind, int priority)
+bool GameState::StackFull()
 {
-  GameEvaluator *context = _context;
-  if (context->_stackCount >= GameEvaluator::StackSize)
-  {
-    SetEvalError(EvalLineLong);
-    return false;
-  }
-  int i = context->_stackCount++;
-  if (context->_stackCount > context->_stackUsed) context->_stackUsed = context->_stackCount;
-  context->_stack._values[i] = value;
-  context->_stack._kinds[i] = kind;
-  context->_stack._priorities[i] = priority;
-  return true;
+  SetEvalError(EvalLineLong);
+  return false;
 }
 
 void GameState::SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site)
@@ -304,7 +284,7 @@ GameValue GameState::EvaluateExpression()
 {
   GameEvaluator *context = _context;
   context->_error = EvalOK;
-  context->_errorText = RString();
+  if (context->_errorText.GetRef()) context->_errorText = RString();
   context->_parenDepth = 0;
   context->_bracketDepth = 0;
   ClearValueStack();
@@ -319,46 +299,38 @@ GameValue GameState::EvaluateExpression()
   return result;
 }
 
-const UnaryFunctionGroup *GameState::UnaryAt(ScriptToken &token)
+void GameState::FindUnaryAt(ScriptToken &token)
 {
-  if (token._version != _operatorTablesVersion)
+  const UnaryFunctionGroup *group;
+  token._nular = nullptr;
+  if (token._kind == ScriptToken::GlobalName)
   {
-    const UnaryFunctionGroup *group;
-    token._nular = nullptr;
-    if (token._kind == ScriptToken::GlobalName)
-    {
-      group = &FindUnary(token._name);
-      const NularOperatorRecord &nular = FindNular(token._name);
-      if (IsFound(nular)) token._nular = &nular;
-    }
-    else
-    {
-      const char *at = _context->_start + token._at;
-      group = &FindUnary(SymbolKey(at, 2));
-      if (!IsFound(*group)) group = &FindUnary(SymbolKey(at, 1));
-    }
-    token._group = IsFound(*group) ? group : nullptr;
-    token._version = _operatorTablesVersion;
+    group = &FindUnary(token._name);
+    const NularOperatorRecord &nular = FindNular(token._name);
+    if (IsFound(nular)) token._nular = &nular;
   }
-  return static_cast<const UnaryFunctionGroup *>(token._group);
+  else
+  {
+    const char *at = _context->_start + token._at;
+    group = &FindUnary(SymbolKey(at, 2));
+    if (!IsFound(*group)) group = &FindUnary(SymbolKey(at, 1));
+  }
+  token._group = IsFound(*group) ? group : nullptr;
+  token._version = _operatorTablesVersion;
 }
 
-const BinaryOperatorGroup *GameState::BinaryAt(ScriptToken &token)
+void GameState::FindBinaryAt(ScriptToken &token)
 {
-  if (token._version != _operatorTablesVersion)
+  const BinaryOperatorGroup *group;
+  if (token._kind == ScriptToken::OperatorName) group = &FindBinary(token._name);
+  else
   {
-    const BinaryOperatorGroup *group;
-    if (token._kind == ScriptToken::OperatorName) group = &FindBinary(token._name);
-    else
-    {
-      const char *at = _context->_start + token._at;
-      group = &FindBinary(SymbolKey(at, 2));
-      if (!IsFound(*group)) group = &FindBinary(SymbolKey(at, 1));
-    }
-    token._group = IsFound(*group) ? group : nullptr;
-    token._version = _operatorTablesVersion;
+    const char *at = _context->_start + token._at;
+    group = &FindBinary(SymbolKey(at, 2));
+    if (!IsFound(*group)) group = &FindBinary(SymbolKey(at, 1));
   }
-  return static_cast<const BinaryOperatorGroup *>(token._group);
+  token._group = IsFound(*group) ? group : nullptr;
+  token._version = _operatorTablesVersion;
 }
 
 bool GameState::OperandState()
@@ -396,7 +368,7 @@ bool GameState::OperandState()
     const UnaryFunctionGroup *unary = variable ? nullptr : UnaryAt(token);
     if (unary)
     {
-      context->_cursor += unary->_lowerName.GetLength();
+      context->_cursor += unary->_keyLength;
       int nesting = context->_parenDepth + context->_bracketDepth;
       if (!PushEntry(GameValue(0.0f), GameEvaluator::OperUnary, nesting + UnaryPriority)) return false;
       SetOperator(context->_stackCount - 1, unary->_lowerName, unary->_hash, unary, token);
@@ -404,7 +376,7 @@ bool GameState::OperandState()
     }
     GameValue operand = ReadOperand(token, ns, variable);
     if (context->_error != EvalOK) return false;
-    return PushEntry(operand, GameEvaluator::OperNone, -1);
+    return PushEntry(std::move(operand), GameEvaluator::OperNone, -1);
   }
 }
 
@@ -453,7 +425,7 @@ bool GameState::OperatorState(GameValue &result)
         stack._values[i].Free();
       }
       context->_stackCount = first;
-      if (!PushEntry(array, GameEvaluator::OperNone, -1)) return false;
+      if (!PushEntry(std::move(array), GameEvaluator::OperNone, -1)) return false;
       continue;
     }
     case ScriptToken::Comma:
@@ -518,7 +490,7 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
       return false;
     }
   }
-  context->_cursor += binary->_lowerName.GetLength();
+  context->_cursor += binary->_keyLength;
   int priority = nesting + binary->_priority;
   ReduceOperators(priority);
   if (context->_error != EvalOK) return false;
@@ -553,14 +525,16 @@ void GameState::ReduceOperators(int minPriority)
 const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left,
                                               const GameValue &right, ScriptToken &site)
 {
-  const GameType &leftType = left.GetType();
-  const GameType &rightType = right.GetType();
-  const GameTypeType *leftSingle = leftType.GetSingleType();
-  const GameTypeType *rightSingle = rightType.GetSingleType();
+  const GameTypeType *leftSingle = left.InlineTypeRecord();
+  const GameTypeType *rightSingle = right.InlineTypeRecord();
+  if (!leftSingle) leftSingle = left.GetType().GetSingleType();
+  if (!rightSingle) rightSingle = right.GetType().GetSingleType();
   bool remembered = leftSingle && rightSingle;
   if (remembered && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == leftSingle &&
       site._memoTypes[1] == rightSingle)
     return static_cast<const BinaryOperator *>(site._memoChosen);
+  const GameType &leftType = left.GetType();
+  const GameType &rightType = right.GetType();
   const BinaryOperator *chosen = nullptr;
   for (int i = 0; i < group._overloads.Size(); i++)
   {
@@ -584,10 +558,11 @@ const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, 
 const UnaryOperator *GameState::ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument,
                                             ScriptToken &site)
 {
-  const GameType &type = argument.GetType();
-  const GameTypeType *single = type.GetSingleType();
+  const GameTypeType *single = argument.InlineTypeRecord();
+  if (!single) single = argument.GetType().GetSingleType();
   if (single && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == single)
     return static_cast<const UnaryOperator *>(site._memoChosen);
+  const GameType &type = argument.GetType();
   const UnaryOperator *chosen = nullptr;
   for (int i = 0; i < group._overloads.Size(); i++)
   {

@@ -97,11 +97,6 @@ bool ReadCode(const char *text, const char **end, RString &value)
 }
 } // namespace
 
-bool IsScriptBlank(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 const char *SkipLocalKeyword(const char *text)
 {
   static const char keyword[] = "local";
@@ -332,7 +327,7 @@ int ScriptBlockCache::Slot(const RStringData *text) const
   return int(h >> 32) & (_capacity - 1);
 }
 
-ScriptBlock *ScriptBlockCache::Find(const RString &text)
+ScriptBlock *ScriptBlockCache::Lookup(const RString &text)
 {
   const RStringData *key = text.GetRef();
   if (!key)
@@ -344,7 +339,12 @@ ScriptBlock *ScriptBlockCache::Find(const RString &text)
   {
     for (int i = Slot(key);; i = (i + 1) & (_capacity - 1))
     {
-      if (_entries[i].text == key) return _entries[i].block;
+      if (_entries[i].text == key)
+      {
+        _lastText = key;
+        _lastBlock = _entries[i].block;
+        return _lastBlock;
+      }
       if (!_entries[i].text) break;
     }
   }
@@ -356,6 +356,8 @@ ScriptBlock *ScriptBlockCache::Find(const RString &text)
   while (_entries[i].text) i = (i + 1) & (_capacity - 1);
   _entries[i] = Entry{key, block};
   _count++;
+  _lastText = key;
+  _lastBlock = block;
   return block;
 }
 
@@ -363,6 +365,8 @@ void ScriptBlockCache::Rebuild(int capacity, bool sweep)
 {
   Entry *old = _entries;
   int oldCapacity = _capacity;
+  _lastText = nullptr;
+  _lastBlock = nullptr;
   // A block that nothing but this table holds, whose text nothing but the block holds,
   // can never be asked for again. Letting one go may free the last holder of the texts
   // of the code literals in it: the sweep goes on while it finds such blocks.

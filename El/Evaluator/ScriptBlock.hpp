@@ -147,6 +147,9 @@ class ScriptBlockCache
   int _count = 0;
   int _sweepAt = 256;
   Ref<ScriptBlock> _empty;
+  /// The last text asked for, and its block: a loop asks for the same one each round.
+  const RStringData *_lastText = nullptr;
+  ScriptBlock *_lastBlock = nullptr;
 
 public:
   ScriptBlockCache() = default;
@@ -155,9 +158,14 @@ public:
   ~ScriptBlockCache();
 
   /// The block of text, made now when there is none.
-  ScriptBlock *Find(const RString &text);
+  ScriptBlock *Find(const RString &text)
+  {
+    if (text.GetRef() == _lastText && _lastText) return _lastBlock;
+    return Lookup(text);
+  }
 
 private:
+  ScriptBlock *Lookup(const RString &text);
   int Slot(const RStringData *text) const;
   void Rebuild(int capacity, bool sweep);
 };
@@ -171,4 +179,7 @@ const char *FindAssignment(const char *text);
 /// character there. For the error texts: what stands before an unknown operator.
 RString WordBefore(const char *start, const char *at);
 /// The C locale's white space.
-bool IsScriptBlank(char c);
+inline bool IsScriptBlank(char c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}

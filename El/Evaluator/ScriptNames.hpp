@@ -35,18 +35,20 @@ struct NameKey
 class ScriptName
 {
   RString _text;
-  uint32_t _hash = 0;
+  NameKey _key; ///< _text's characters and hash
 
 public:
-  ScriptName() : _hash(ScriptNameHash("")) {}
+  ScriptName() : _key{_text.Data(), ScriptNameHash("")} {}
   /// The interned name of a lower-case text.
-  explicit ScriptName(const char *lower) : _text(InternName(lower)), _hash(ScriptNameHash(_text)) {}
+  explicit ScriptName(const char *lower) : _text(InternName(lower)), _key{_text.Data(), ScriptNameHash(_text)} {}
+  ScriptName(const ScriptName &src) = default;
+  ScriptName &operator=(const ScriptName &src) = default;
 
   /// The interned text: equal names have the same address.
-  const char *Text() const { return _text.Data(); }
-  operator const char *() const { return _text.Data(); }
-  uint32_t Hash() const { return _hash; }
-  NameKey Key() const { return NameKey{_text.Data(), _hash}; }
+  const char *Text() const { return _key.text; }
+  operator const char *() const { return _key.text; }
+  uint32_t Hash() const { return _key.hash; }
+  NameKey Key() const { return _key; }
   const RString &GetRString() const { return _text; }
 };
 

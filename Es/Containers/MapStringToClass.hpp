@@ -229,6 +229,17 @@ public:
     int bucket, index;
     return LocateInterned(key, hash, bucket, index) ? _table[bucket][index] : Null();
   }
+  /// GetInterned, null for a key that is not there.
+  Type *FindInterned(KeyType key, unsigned int hash)
+  {
+    int bucket, index;
+    return LocateInterned(key, hash, bucket, index) ? &_table[bucket][index] : nullptr;
+  }
+  const Type *FindInterned(KeyType key, unsigned int hash) const
+  {
+    int bucket, index;
+    return LocateInterned(key, hash, bucket, index) ? &_table[bucket][index] : nullptr;
+  }
   Type &Find(KeyType key) { return Get(key); }
   const Type &Find(KeyType key) const { return Get(key); }
 
