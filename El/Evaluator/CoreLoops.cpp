@@ -26,6 +26,8 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &
   lower.Lower();
   ScriptName name(lower);
   float step = loop->_step;
+  GameState::PreparedCode code;
+  state->PrepareCode(body, code);
 
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
@@ -34,7 +36,7 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &
   for (float i = loop->_from; step >= 0.0f ? loop->_to > i : loop->_to < i;)
   {
     CoreHandlers::SetOwnVariable(space, name, GameValue(i), false);
-    result = state->EvaluateCode(body, nullptr, state->GetCurrentNamespace());
+    result = state->EvaluateCode(code, nullptr, state->GetCurrentNamespace());
     if (space._break) break;
     // An error stays in this context, so the later rounds could only run on empty
     // (and with a step of 0 they would never end): leave at once.
@@ -81,8 +83,10 @@ GameValue ArrayFor(GameState *state, GameDataForClass *loop, const GameValue &bo
     state->CopyVariables(initSpace._vars);
   }
 
-  GameValue condition = loop->_conditionCode;
-  GameValue update = loop->_updateCode;
+  GameState::PreparedCode condition, update, code;
+  state->PrepareCode(loop->_conditionCode, condition);
+  state->PrepareCode(loop->_updateCode, update);
+  state->PrepareCode(body, code);
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
   GameValue result;
@@ -90,7 +94,7 @@ GameValue ArrayFor(GameState *state, GameDataForClass *loop, const GameValue &bo
   // nothing and ends the loop.
   while (state->EvaluateCode(condition, nullptr, ns).GetBool())
   {
-    result = state->EvaluateCode(body, nullptr, ns);
+    result = state->EvaluateCode(code, nullptr, ns);
     state->EvaluateCode(update, nullptr, ns);
     if (space._break) break;
     space._vars.Clear();
@@ -103,8 +107,10 @@ GameValue ArrayFor(GameState *state, GameDataForClass *loop, const GameValue &bo
 // round, so items the code appends are visited too. With a counter, the code is a
 // condition and true results are counted. False when the loop ended on an error or a
 // break.
-bool WalkArray(GameState *state, const GameValue &code, const GameValue &array, int *counter)
+bool WalkArray(GameState *state, const GameValue &block, const GameValue &array, int *counter)
 {
+  GameState::PreparedCode code;
+  state->PrepareCode(block, code);
   GameDataNamespace *ns = state->GetCurrentNamespace();
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
@@ -141,7 +147,9 @@ GameValue While(GameState *, const GameValue &condition)
 GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue &code)
 {
   const GameDataWhile *loop = static_cast<const GameDataWhile *>(whileValue.GetData());
-  GameValue condition(loop->_code.GetRef());
+  GameState::PreparedCode condition, body;
+  state->PrepareCode(GameValue(loop->_code.GetRef()), condition);
+  state->PrepareCode(code, body);
   GameDataNamespace *ns = state->GetCurrentNamespace();
   int limit = state->GetMaxWhileIterations();
   for (int round = 0;; round++)
@@ -172,7 +180,7 @@ GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue
     {
       GameVarSpace space(state->GetLocalVariables(), false);
       state->BeginContext(&space);
-      state->EvaluateCode(code, nullptr, ns);
+      state->EvaluateCode(body, nullptr, ns);
       stop = state->GetLastError() != EvalOK || space._break;
       state->EndContext();
     }

@@ -265,6 +265,26 @@ public:
                          GameDataNamespace *ns = nullptr);
   bool EvaluateCodeBool(const GameValue &code, const GameEvaluationOptions *options = nullptr,
                         GameDataNamespace *ns = nullptr);
+  /// A code value made ready to run many times (the loops): its parsed block and where
+  /// it was written. It holds the text.
+  struct PreparedCode
+  {
+    Ref<ScriptBlock> block;
+    Ref<const ScriptSource> source;
+    int offset = 0;
+  };
+  void PrepareCode(const GameValue &code, PreparedCode &prepared);
+  /// EvaluateCode and EvaluateCodeBool of a prepared code value.
+  GameValue EvaluateCode(const PreparedCode &code, const GameEvaluationOptions *options = nullptr,
+                         GameDataNamespace *ns = nullptr)
+  {
+    return EvaluateBlock(*code.block, code.source.GetRef(), code.offset, options, ns);
+  }
+  bool EvaluateCodeBool(const PreparedCode &code, const GameEvaluationOptions *options = nullptr,
+                        GameDataNamespace *ns = nullptr)
+  {
+    return TruthOfResult(EvaluateCode(code, options, ns));
+  }
 
   // Debugger.
   IGameDebugger *GetDebugger() const { return _debugger; }

@@ -21,6 +21,7 @@
 
 class GameValue;
 class GameData;
+class GameDataCode;
 class GameTypeType;
 extern const GameTypeType GTypeScalar;
 extern const GameTypeType GTypeBool;
@@ -99,6 +100,8 @@ public:
   /// name): an assignment stores a clone of such a value even when nobody else holds
   /// it. Any other value is cloned only when shared, since its clone would be the same.
   virtual bool ClonedWhenStored() const { return false; }
+  /// The value as a code block written in a script, null for any other value.
+  virtual const GameDataCode *AsCode() const { return nullptr; }
 
   // IDebugValue
   void *DestroyDebugValue(unsigned int flags) override;

@@ -90,14 +90,21 @@ GameValue GameState::EvaluateText(const RString &text, const GameEvaluationOptio
   return EvaluateBlock(*block, nullptr, 0, options, ns);
 }
 
+void GameState::PrepareCode(const GameValue &code, PreparedCode &prepared)
+{
+  prepared.block = _blocks.Find(code.GetString());
+  const GameData *data = code.GetData();
+  const GameDataCode *written = data ? data->AsCode() : nullptr;
+  prepared.source = written ? written->GetSource() : nullptr;
+  prepared.offset = written ? written->GetOffset() : 0;
+}
+
 GameValue GameState::EvaluateCode(const GameValue &code, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  // The block holds the text while it runs: the code may drop the value.
-  Ref<ScriptBlock> block = _blocks.Find(code.GetString());
-  const GameDataCode *written = dynamic_cast<const GameDataCode *>(code.GetData());
-  if (!written) return EvaluateBlock(*block, nullptr, 0, options, ns);
-  Ref<const ScriptSource> source(written->GetSource());
-  return EvaluateBlock(*block, source.GetRef(), written->GetOffset(), options, ns);
+  // The prepared code holds the text while it runs: the code may drop the value.
+  PreparedCode prepared;
+  PrepareCode(code, prepared);
+  return EvaluateCode(prepared, options, ns);
 }
 
 bool GameState::EvaluateCodeBool(const GameValue &code, const GameEvaluationOptions *options, GameDataNamespace *ns)
