@@ -33,9 +33,17 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &
   state->BeginContext(&space);
   GameValue result;
   bool stuck = false;
+  // The counter's variable while the space holds nothing else: the next round sets it
+  // there, as declaring and setting it would.
+  GameVariable *counter = nullptr;
   for (float i = loop->_from; step >= 0.0f ? loop->_to > i : loop->_to < i;)
   {
-    CoreHandlers::SetOwnVariable(space, name, GameValue(i), false);
+    if (counter)
+    {
+      counter->_value = GameValue(i);
+      counter->_readOnly = false;
+    }
+    else CoreHandlers::SetOwnVariable(space, name, GameValue(i), false);
     result = state->EvaluateCode(code, nullptr, state->GetCurrentNamespace());
     if (space._break) break;
     // An error stays in this context, so the later rounds could only run on empty
@@ -45,12 +53,17 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &
       result.Free();
       break;
     }
-    const GameVariable &var = space._vars.GetInterned(name.Text(), name.Hash());
-    if (!space._vars.NotNull(var) || var._value.IsNil()) break;
-    float current = var._value.GetScalar();
+    GameVariable *var = space._vars.FindInterned(name.Text(), name.Hash());
+    if (!var || var->_value.IsNil()) break;
+    float current = var->_value.GetScalar();
     // The next round starts with the counter alone: when the body made no variables of
     // its own, the counter stays where it is and only takes its next value.
-    if (space._vars.NItems() != 1) space._vars.Clear();
+    counter = var;
+    if (space._vars.NItems() != 1)
+    {
+      space._vars.Clear();
+      counter = nullptr;
+    }
     float next = float(double(current) + double(step));
     // Past 2^24 a step of 1 no longer changes a float: the loop would never end. A step
     // of 0 is the script's choice (its body moves the counter).
