@@ -4,94 +4,18 @@
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "support/base/AppFrame.hpp"
-#include "support/base/Fatal.hpp"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-// Freed value blocks of up to SmallSizes x Granule bytes wait in one list per size
-// class, at most Keep blocks a list, for the next value of that size on the thread. The
-// address sanitizer builds go straight to malloc, so that it still sees every free.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ValuePoolOn = false;
-#else
-constexpr bool ValuePoolOn = true;
-#endif
-constexpr size_t Granule = 16;
-constexpr size_t SmallSizes = 8;
-constexpr int Keep = 4096;
-
-struct FreeBlock
-{
-  FreeBlock *next;
-};
-
-struct ValuePool
-{
-  FreeBlock *lists[SmallSizes] = {};
-  int counts[SmallSizes] = {};
-  ~ValuePool();
-};
-
-thread_local ValuePool TheValuePool;
-// Set once the thread's pool has been destroyed: values freed later (by other
-// thread-local or static objects) go straight back to free.
-thread_local bool TheValuePoolGone = false;
-
-ValuePool::~ValuePool()
-{
-  for (size_t c = 0; c < SmallSizes; c++)
-    while (FreeBlock *block = lists[c])
-    {
-      lists[c] = block->next;
-      free(block);
-    }
-  TheValuePoolGone = true;
-}
-
-void *AllocateBlock(size_t bytes)
-{
-  void *block = malloc(bytes);
-  if (!block) FatalOutOfMemory(bytes);
-  return block;
-}
-} // namespace
-
 void *GameData::operator new(size_t size)
 {
-  size_t sizeClass = size ? (size - 1) / Granule : 0;
-  if (!ValuePoolOn || sizeClass >= SmallSizes || TheValuePoolGone) return AllocateBlock(size);
-  ValuePool &pool = TheValuePool;
-  if (FreeBlock *block = pool.lists[sizeClass])
-  {
-    pool.lists[sizeClass] = block->next;
-    pool.counts[sizeClass]--;
-    return block;
-  }
-  return AllocateBlock((sizeClass + 1) * Granule);
+  return SmallBlocks::AllocateSized(size);
 }
 
 void GameData::operator delete(void *block, size_t size)
 {
-  if (!block) return;
-  size_t sizeClass = size ? (size - 1) / Granule : 0;
-  if (!ValuePoolOn || sizeClass >= SmallSizes || TheValuePoolGone)
-  {
-    free(block);
-    return;
-  }
-  ValuePool &pool = TheValuePool;
-  if (pool.counts[sizeClass] >= Keep)
-  {
-    free(block);
-    return;
-  }
-  auto *freed = static_cast<FreeBlock *>(block);
-  freed->next = pool.lists[sizeClass];
-  pool.lists[sizeClass] = freed;
-  pool.counts[sizeClass]++;
+  SmallBlocks::FreeSized(block, size);
 }
 
 const GameArrayType &GameData::GetArray() const

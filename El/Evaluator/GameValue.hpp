@@ -68,7 +68,7 @@ public:
   GameData &operator=(const GameData &) = delete;
 
   // Values are made and dropped by the million: freed blocks of the small sizes are
-  // kept per thread and handed out again (GameValue.cpp).
+  // kept per thread and handed out again (SmallBlocks.hpp).
   static void *operator new(size_t size);
   static void operator delete(void *block, size_t size);
 

@@ -29,36 +29,37 @@ Pool::~Pool()
     while (FreeBlock *block = lists[c])
     {
       lists[c] = block->next;
-      free(reinterpret_cast<char *>(block) - HeaderBytes);
+      free(block);
     }
   ThePoolGone = true;
+}
+
+// The many small values wait in longer lists than the rarer larger blocks.
+int KeepOf(size_t sizeClass)
+{
+  return sizeClass < 8 ? 4096 : 1024;
+}
+
+void *FromHeap(size_t bytes)
+{
+  void *block = malloc(bytes);
+  if (!block) FatalOutOfMemory(bytes);
+  return block;
 }
 
 size_t &ClassOf(const void *block)
 {
   return *reinterpret_cast<size_t *>(const_cast<char *>(static_cast<const char *>(block)) - HeaderBytes);
 }
-
-void *FromHeap(size_t bytes, size_t sizeClass)
-{
-  char *raw = static_cast<char *>(malloc(HeaderBytes + bytes));
-  if (!raw) FatalOutOfMemory(HeaderBytes + bytes);
-  *reinterpret_cast<size_t *>(raw) = sizeClass;
-  return raw + HeaderBytes;
-}
 } // namespace
 
-void *Allocate(size_t bytes, size_t &granted)
+void *AllocateSized(size_t bytes)
 {
   size_t sizeClass = bytes ? (bytes - 1) / Granule : 0;
-  if (!On || sizeClass >= Classes || ThePoolGone)
-  {
-    granted = bytes;
-    // The size of a heap block goes in the same header, past the class count.
-    void *block = FromHeap(bytes, Classes);
-    return block;
-  }
-  granted = (sizeClass + 1) * Granule;
+  if (!On || sizeClass >= Classes) return FromHeap(bytes);
+  // A block of a class has the class's size even from the heap: another thread may
+  // keep it in its lists.
+  if (ThePoolGone) return FromHeap((sizeClass + 1) * Granule);
   Pool &pool = ThePool;
   if (FreeBlock *block = pool.lists[sizeClass])
   {
@@ -66,22 +67,22 @@ void *Allocate(size_t bytes, size_t &granted)
     pool.counts[sizeClass]--;
     return block;
   }
-  return FromHeap(granted, sizeClass);
+  return FromHeap((sizeClass + 1) * Granule);
 }
 
-void Free(void *block)
+void FreeSized(void *block, size_t bytes)
 {
   if (!block) return;
-  size_t sizeClass = ClassOf(block);
-  if (sizeClass >= Classes || ThePoolGone)
+  size_t sizeClass = bytes ? (bytes - 1) / Granule : 0;
+  if (!On || sizeClass >= Classes || ThePoolGone)
   {
-    free(static_cast<char *>(block) - HeaderBytes);
+    free(block);
     return;
   }
   Pool &pool = ThePool;
-  if (pool.counts[sizeClass] >= Keep)
+  if (pool.counts[sizeClass] >= KeepOf(sizeClass))
   {
-    free(static_cast<char *>(block) - HeaderBytes);
+    free(block);
     return;
   }
   auto *freed = static_cast<FreeBlock *>(block);
@@ -90,9 +91,33 @@ void Free(void *block)
   pool.counts[sizeClass]++;
 }
 
+void *Allocate(size_t bytes, size_t &granted)
+{
+  size_t total = HeaderBytes + bytes;
+  size_t sizeClass = (total - 1) / Granule;
+  if (!On || sizeClass >= Classes)
+  {
+    granted = bytes;
+    sizeClass = Classes; // a block of the heap
+  }
+  else granted = (sizeClass + 1) * Granule - HeaderBytes;
+  char *raw = static_cast<char *>(AllocateSized(HeaderBytes + granted));
+  *reinterpret_cast<size_t *>(raw) = sizeClass;
+  return raw + HeaderBytes;
+}
+
+void Free(void *block)
+{
+  if (!block) return;
+  size_t sizeClass = ClassOf(block);
+  char *raw = static_cast<char *>(block) - HeaderBytes;
+  if (sizeClass >= Classes) free(raw);
+  else FreeSized(raw, (sizeClass + 1) * Granule);
+}
+
 size_t Capacity(const void *block)
 {
   size_t sizeClass = ClassOf(block);
-  return sizeClass < Classes ? (sizeClass + 1) * Granule : 0;
+  return sizeClass < Classes ? (sizeClass + 1) * Granule - HeaderBytes : 0;
 }
 } // namespace SmallBlocks

@@ -1,11 +1,13 @@
 #pragma once
-// A storage policy of AutoArray (Es/Containers/Allocators.hpp) for the engine's short-
-// lived small arrays: the items of script arrays and the buckets and bucket tables of
-// variable spaces, made and dropped by the thousand while blocks run. Freed blocks of up
-// to MaxBytes wait in one list per size class, at most Keep a list, for the next array
-// of that size on the thread; larger ones come from the heap. Each block carries its
-// size class in a header of its own, so that any thread may free it. The address
-// sanitizer builds go straight to the heap, so that it still sees every free.
+// Per-thread lists of freed small blocks, one list per size class, for the engine's
+// short-lived small objects: script values (GameData, whose delete knows the size) and,
+// through the storage policy of AutoArray below (Es/Containers/Allocators.hpp), the
+// items of script arrays and the buckets and bucket tables of variable spaces, made and
+// dropped by the thousand while blocks run. A freed block waits, up to a number per
+// list, for the next block of its class on the thread; larger ones come from the heap.
+// The blocks of the policy carry their size class in a header of their own. Any thread
+// may free any block. The address sanitizer builds go straight to the heap, so that it
+// still sees every free.
 
 #include "Es/Containers/Allocators.hpp"
 
@@ -21,10 +23,13 @@ constexpr bool On = true;
 constexpr size_t Granule = 16;
 constexpr size_t Classes = 32;
 constexpr size_t MaxBytes = Granule * Classes;
-constexpr int Keep = 1024;
 /// The header before each block: its class (Classes for a block of the heap).
 constexpr size_t HeaderBytes = 16;
 
+/// A block of bytes, freed by FreeSized with the same size.
+void *AllocateSized(size_t bytes);
+void FreeSized(void *block, size_t bytes);
+/// A block of at least bytes (granted: how many), freed by Free.
 void *Allocate(size_t bytes, size_t &granted);
 void Free(void *block);
 /// The bytes a block can hold.
