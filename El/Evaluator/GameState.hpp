@@ -328,6 +328,10 @@ protected:
   /// Looks up and keeps in the token what UnaryAt and BinaryAt give.
   void FindUnaryAt(ScriptToken &token);
   void FindBinaryAt(ScriptToken &token);
+  /// The group of the symbol operator at token, looked up by find: its first two
+  /// characters, else its first one.
+  template <class Find>
+  auto *SymbolGroup(const ScriptToken &token, Find find) const;
   /// The first overload of the group that takes the operands, null for none; remembered
   /// at site for operands of the same single types.
   const BinaryOperator *ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left, const GameValue &right,

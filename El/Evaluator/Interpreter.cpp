@@ -306,6 +306,15 @@ GameValue GameState::EvaluateExpression()
   return result;
 }
 
+template <class Find>
+auto *GameState::SymbolGroup(const ScriptToken &token, Find find) const
+{
+  const char *at = _context->_start + token._at;
+  auto *group = &find(SymbolKey(at, 2));
+  if (!IsFound(*group)) group = &find(SymbolKey(at, 1));
+  return group;
+}
+
 void GameState::FindUnaryAt(ScriptToken &token)
 {
   const UnaryFunctionGroup *group;
@@ -316,12 +325,7 @@ void GameState::FindUnaryAt(ScriptToken &token)
     const NularOperatorRecord &nular = FindNular(token._name);
     if (IsFound(nular)) token._nular = &nular;
   }
-  else
-  {
-    const char *at = _context->_start + token._at;
-    group = &FindUnary(SymbolKey(at, 2));
-    if (!IsFound(*group)) group = &FindUnary(SymbolKey(at, 1));
-  }
+  else group = SymbolGroup(token, [this](const char *key) -> const UnaryFunctionGroup & { return FindUnary(key); });
   token._group = IsFound(*group) ? group : nullptr;
   token._version = _operatorTablesVersion;
 }
@@ -330,12 +334,7 @@ void GameState::FindBinaryAt(ScriptToken &token)
 {
   const BinaryOperatorGroup *group;
   if (token._kind == ScriptToken::OperatorName) group = &FindBinary(token._name);
-  else
-  {
-    const char *at = _context->_start + token._at;
-    group = &FindBinary(SymbolKey(at, 2));
-    if (!IsFound(*group)) group = &FindBinary(SymbolKey(at, 1));
-  }
+  else group = SymbolGroup(token, [this](const char *key) -> const BinaryOperatorGroup & { return FindBinary(key); });
   token._group = IsFound(*group) ? group : nullptr;
   token._version = _operatorTablesVersion;
 }
