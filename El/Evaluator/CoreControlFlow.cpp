@@ -32,7 +32,7 @@ GameDataSwitch *RunningSwitch(GameState *state, GameValue &holder)
 namespace CoreHandlers
 {
 
-void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &value, bool readOnly)
+void SetOwnVariable(GameVarSpace &space, const ScriptName &name, const GameValue &value, bool readOnly)
 {
   space.DeclareLocal(name);
   space.Set(name, value, readOnly);
@@ -115,7 +115,8 @@ GameValue Switch(GameState *, const GameValue &value)
 GameValue SwitchDo(GameState *state, const GameValue &switchValue, const GameValue &block)
 {
   GameVarSpace space(state->GetLocalVariables(), false);
-  CoreHandlers::SetOwnVariable(space, SwitchVariable, switchValue, false);
+  static const ScriptName switchName(SwitchVariable);
+  CoreHandlers::SetOwnVariable(space, switchName, switchValue, false);
   state->BeginContext(&space);
   state->EvaluateCode(block, nullptr, state->GetCurrentNamespace());
   state->EndContext();
@@ -183,7 +184,7 @@ GameValue Call(GameState *state, const GameValue &code)
   return RunBlock(state, code);
 }
 
-GameValue RunBlockWith(GameState *state, const GameValue &code, const char *name, const GameValue &value,
+GameValue RunBlockWith(GameState *state, const GameValue &code, const ScriptName &name, const GameValue &value,
                        bool readOnly)
 {
   GameVarSpace space(state->GetLocalVariables(), false);
@@ -196,7 +197,8 @@ GameValue RunBlockWith(GameState *state, const GameValue &code, const char *name
 
 GameValue CallWith(GameState *state, const GameValue &pars, const GameValue &code)
 {
-  return RunBlockWith(state, code, "_this", pars, true);
+  static const ScriptName thisName("_this");
+  return RunBlockWith(state, code, thisName, pars, true);
 }
 
 } // namespace CoreHandlers

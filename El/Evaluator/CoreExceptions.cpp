@@ -82,7 +82,8 @@ GameValue Catch(GameState *state, const GameValue &tryValue, const GameValue &co
   state->SetTryHandler(exception);
   GameValue result = RunBlock(state, exception->_code);
   state->SetTryHandler(previous);
-  if (exception->_thrown) result = RunBlockWith(state, code, ExceptionVariable, exception->_value, false);
+  static const ScriptName exceptionName(ExceptionVariable);
+  if (exception->_thrown) result = RunBlockWith(state, code, exceptionName, exception->_value, false);
   return result;
 }
 

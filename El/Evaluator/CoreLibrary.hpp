@@ -136,7 +136,7 @@ GameValue Nothing(GameState *state, const GameValue &x);
 GameValue NothingNular(GameState *state);
 
 /// Declares name in this very space (not in a parent) and sets it.
-void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &value, bool readOnly);
+void SetOwnVariable(GameVarSpace &space, const ScriptName &name, const GameValue &value, bool readOnly);
 /// Runs code as a block: a local space of its own (parent: the current one, no
 /// serialisation) under a context of its own. The value of its last statement.
 GameValue RunBlock(GameState *state, const GameValue &code);
@@ -144,7 +144,7 @@ GameValue RunBlock(GameState *state, const GameValue &code);
 /// count) or a type error for the first item that is no code.
 bool CheckCodeItems(GameState *state, const GameValue &array, int count);
 /// RunBlock with one variable set in the block's own space before the code runs.
-GameValue RunBlockWith(GameState *state, const GameValue &code, const char *name, const GameValue &value,
+GameValue RunBlockWith(GameState *state, const GameValue &code, const ScriptName &name, const GameValue &value,
                        bool readOnly);
 
 

@@ -22,18 +22,29 @@ GameDataForClass *ForData(const GameValue &value)
 GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &body)
 {
   loop->_to = float(double(loop->_to) + double(loop->_step) * 0.5);
-  RString name = loop->_varName;
-  name.Lower();
+  RString lower = loop->_varName;
+  lower.Lower();
+  ScriptName name(lower);
   float step = loop->_step;
+  GameState::PreparedCode code;
+  state->PrepareCode(body, code);
 
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
   GameValue result;
   bool stuck = false;
+  // The counter's variable while the space holds nothing else: the next round sets it
+  // there, as declaring and setting it would.
+  GameVariable *counter = nullptr;
   for (float i = loop->_from; step >= 0.0f ? loop->_to > i : loop->_to < i;)
   {
-    CoreHandlers::SetOwnVariable(space, name, GameValue(i), false);
-    result = state->EvaluateCode(body, nullptr, state->GetCurrentNamespace());
+    if (counter)
+    {
+      counter->_value = GameValue(i);
+      counter->_readOnly = false;
+    }
+    else CoreHandlers::SetOwnVariable(space, name, GameValue(i), false);
+    result = state->EvaluateCode(code, nullptr, state->GetCurrentNamespace());
     if (space._break) break;
     // An error stays in this context, so the later rounds could only run on empty
     // (and with a step of 0 they would never end): leave at once.
@@ -42,12 +53,17 @@ GameValue CountedFor(GameState *state, GameDataForClass *loop, const GameValue &
       result.Free();
       break;
     }
-    const GameVariable &var = space._vars.Get(name);
-    if (!space._vars.NotNull(var) || var._value.IsNil()) break;
-    float current = var._value.GetScalar();
+    GameVariable *var = space._vars.FindInterned(name.Text(), name.Hash());
+    if (!var || var->_value.IsNil()) break;
+    float current = var->_value.GetScalar();
     // The next round starts with the counter alone: when the body made no variables of
     // its own, the counter stays where it is and only takes its next value.
-    if (space._vars.NItems() != 1) space._vars.Clear();
+    counter = var;
+    if (space._vars.NItems() != 1)
+    {
+      space._vars.Clear();
+      counter = nullptr;
+    }
     float next = float(double(current) + double(step));
     // Past 2^24 a step of 1 no longer changes a float: the loop would never end. A step
     // of 0 is the script's choice (its body moves the counter).
@@ -80,8 +96,10 @@ GameValue ArrayFor(GameState *state, GameDataForClass *loop, const GameValue &bo
     state->CopyVariables(initSpace._vars);
   }
 
-  GameValue condition = loop->_conditionCode;
-  GameValue update = loop->_updateCode;
+  GameState::PreparedCode condition, update, code;
+  state->PrepareCode(loop->_conditionCode, condition);
+  state->PrepareCode(loop->_updateCode, update);
+  state->PrepareCode(body, code);
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
   GameValue result;
@@ -89,7 +107,7 @@ GameValue ArrayFor(GameState *state, GameDataForClass *loop, const GameValue &bo
   // nothing and ends the loop.
   while (state->EvaluateCode(condition, nullptr, ns).GetBool())
   {
-    result = state->EvaluateCode(body, nullptr, ns);
+    result = state->EvaluateCode(code, nullptr, ns);
     state->EvaluateCode(update, nullptr, ns);
     if (space._break) break;
     space._vars.Clear();
@@ -102,8 +120,10 @@ GameValue ArrayFor(GameState *state, GameDataForClass *loop, const GameValue &bo
 // round, so items the code appends are visited too. With a counter, the code is a
 // condition and true results are counted. False when the loop ended on an error or a
 // break.
-bool WalkArray(GameState *state, const GameValue &code, const GameValue &array, int *counter)
+bool WalkArray(GameState *state, const GameValue &block, const GameValue &array, int *counter)
 {
+  GameState::PreparedCode code;
+  state->PrepareCode(block, code);
   GameDataNamespace *ns = state->GetCurrentNamespace();
   GameVarSpace space(state->GetLocalVariables(), false);
   state->BeginContext(&space);
@@ -111,7 +131,8 @@ bool WalkArray(GameState *state, const GameValue &code, const GameValue &array, 
   for (int i = 0; i < array.GetArray().Size(); i++)
   {
     GameValue item = array.GetArray()[i];
-    CoreHandlers::SetOwnVariable(space, "_x", item, true);
+    static const ScriptName itemName("_x");
+    CoreHandlers::SetOwnVariable(space, itemName, item, true);
     if (counter)
     {
       if (state->EvaluateCodeBool(code, nullptr, ns)) (*counter)++;
@@ -139,7 +160,9 @@ GameValue While(GameState *, const GameValue &condition)
 GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue &code)
 {
   const GameDataWhile *loop = static_cast<const GameDataWhile *>(whileValue.GetData());
-  GameValue condition(loop->_code.GetRef());
+  GameState::PreparedCode condition, body;
+  state->PrepareCode(GameValue(loop->_code.GetRef()), condition);
+  state->PrepareCode(code, body);
   GameDataNamespace *ns = state->GetCurrentNamespace();
   int limit = state->GetMaxWhileIterations();
   for (int round = 0;; round++)
@@ -170,7 +193,7 @@ GameValue WhileDo(GameState *state, const GameValue &whileValue, const GameValue
     {
       GameVarSpace space(state->GetLocalVariables(), false);
       state->BeginContext(&space);
-      state->EvaluateCode(code, nullptr, ns);
+      state->EvaluateCode(body, nullptr, ns);
       stop = state->GetLastError() != EvalOK || space._break;
       state->EndContext();
     }

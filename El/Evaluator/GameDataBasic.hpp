@@ -75,6 +75,7 @@ public:
   }
 
   GameData *Clone() const override { return new GameDataCode(GetString(), _source.GetRef(), _offset); }
+  const GameDataCode *AsCode() const override { return this; }
   const ScriptSource *GetSource() const { return _source.GetRef(); }
   int GetOffset() const { return _offset; }
 };

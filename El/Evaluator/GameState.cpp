@@ -56,15 +56,26 @@ bool MayHaveKey(const uint32_t first[8], const uint32_t second[8], const char *k
 int TextLength(const char *name) { return name ? int(strlen(name)) : 0; }
 } // namespace
 
-UnaryFunctionGroup::UnaryFunctionGroup(const RString &name) : _name(name), _lowerName(name)
+namespace
 {
-  _lowerName.Lower();
+// The interned lower-case form of a name.
+RString InternedLower(const RString &name)
+{
+  RString lower(name);
+  lower.Lower();
+  return InternName(lower);
+}
+} // namespace
+
+UnaryFunctionGroup::UnaryFunctionGroup(const RString &name)
+  : _name(name), _lowerName(InternedLower(name)), _hash(ScriptNameHash(_lowerName)), _keyLength(_lowerName.GetLength())
+{
 }
 
 BinaryOperatorGroup::BinaryOperatorGroup(const RString &name, int priority)
-  : _name(name), _lowerName(name), _priority(priority)
+  : _name(name), _lowerName(InternedLower(name)), _hash(ScriptNameHash(_lowerName)), _keyLength(_lowerName.GetLength()),
+    _priority(priority)
 {
-  _lowerName.Lower();
 }
 
 GameState::GameState()
@@ -191,6 +202,7 @@ void GameState::RegisterBinary(const BinaryOperatorRecord &record)
 void GameState::RegisterNular(const NularOperatorRecord &record)
 {
   // The first record registered under a name stays.
+  _operatorTablesVersion++;
   if (_nularOperators.IsNull(_nularOperators.Get(record._lowerName))) _nularOperators.Add(record);
 }
 
@@ -232,6 +244,22 @@ const BinaryOperatorGroup &GameState::FindBinary(const char *key) const
 const NularOperatorRecord &GameState::FindNular(const char *key) const
 {
   return _nularOperators.Get(key);
+}
+
+const UnaryFunctionGroup &GameState::FindUnary(const ScriptName &key) const
+{
+  return _unaryFunctions.GetInterned(key.Text(), key.Hash());
+}
+
+const BinaryOperatorGroup &GameState::FindBinary(const ScriptName &key) const
+{
+  return _binaryOperators.GetInterned(key.Text(), key.Hash());
+}
+
+const NularOperatorRecord &GameState::FindNular(const ScriptName &key) const
+{
+  // Nular records keep the spelling of their library: looked up by text.
+  return _nularOperators.GetHashed(key.Text(), key.Hash());
 }
 
 // --- Contexts --------------------------------------------------------------------------
@@ -297,21 +325,48 @@ int GameState::FindScope(const char *scopeName) const
 
 // --- Variables -------------------------------------------------------------------------
 
+namespace
+{
+// The lookups of the variable commands under a name in lower case, given as text or as
+// an interned name.
+struct LowerTextName
+{
+  const char *text;
+  const char *Text() const { return text; }
+  const char *Lookup() const { return text; }
+};
+
+struct InternedName
+{
+  const ScriptName &name;
+  const char *Text() const { return name.Text(); }
+  const ScriptName &Lookup() const { return name; }
+};
+
+struct InternedKey
+{
+  NameKey key;
+  const char *Text() const { return key.text; }
+  NameKey Lookup() const { return key; }
+};
+} // namespace
+
 GameValue GameState::VarGet(const char *name, GameDataNamespace *ns, bool localOnly)
 {
   LowerText lower(name, TextLength(name));
   return VarGetLower(lower, ns, localOnly);
 }
 
-GameValue GameState::VarGetLower(const char *lower, GameDataNamespace *ns, bool localOnly)
+template <class Name>
+GameValue GameState::VarGetName(const Name &name, GameDataNamespace *ns, bool localOnly)
 {
   GameVarSpace *local = GetLocalVariables();
   if (local)
   {
     GameValue value;
-    if (local->Get(lower, value)) return value;
+    if (local->Get(name.Lookup(), value)) return value;
   }
-  else if (lower[0] == '_')
+  else if (name.Text()[0] == '_')
   {
     SetEvalError(EvalNamespace);
     return GameNilValue();
@@ -320,17 +375,27 @@ GameValue GameState::VarGetLower(const char *lower, GameDataNamespace *ns, bool 
   if (global)
   {
     GameValue value;
-    if (global->VarGet(lower, value)) return value;
+    if (global->VarGet(name.Lookup(), value)) return value;
   }
   return GameNilValue();
 }
 
-void GameState::VarSet(const char *name, const GameValue &value, bool readOnly, bool forceLocal,
-                       GameDataNamespace *ns)
+GameValue GameState::VarGetLower(const char *lower, GameDataNamespace *ns, bool localOnly)
 {
-  LowerText lower(name, TextLength(name));
+  return VarGetName(LowerTextName{lower}, ns, localOnly);
+}
+
+GameValue GameState::VarGetLower(NameKey lower, GameDataNamespace *ns, bool localOnly)
+{
+  return VarGetName(InternedKey{lower}, ns, localOnly);
+}
+
+template <class Name>
+void GameState::VarSetName(const Name &name, const GameValue &value, bool readOnly, bool forceLocal,
+                           GameDataNamespace *ns)
+{
   bool added;
-  if (forceLocal || lower[0] == '_')
+  if (forceLocal || name.Text()[0] == '_')
   {
     GameVarSpace *local = GetLocalVariables();
     if (!local)
@@ -338,7 +403,7 @@ void GameState::VarSet(const char *name, const GameValue &value, bool readOnly, 
       SetEvalError(EvalNamespace);
       return;
     }
-    added = local->Set(lower, value, readOnly);
+    added = local->Set(name.Lookup(), value, readOnly);
   }
   else
   {
@@ -348,15 +413,28 @@ void GameState::VarSet(const char *name, const GameValue &value, bool readOnly, 
       SetEvalError(EvalNamespace);
       return;
     }
-    added = global->VarSet(lower, value, readOnly);
+    added = global->VarSet(name.Lookup(), value, readOnly);
   }
-  if (_debugger) _debugger->OnVariableSet(this, lower, value.GetData(), added);
+  if (_debugger) _debugger->OnVariableSet(this, name.Text(), value.GetData(), added);
 }
 
-void GameState::VarSetLocal(const char *name, const GameValue &value, bool readOnly, bool forceLocal)
+void GameState::VarSet(const char *name, const GameValue &value, bool readOnly, bool forceLocal,
+                       GameDataNamespace *ns)
 {
   LowerText lower(name, TextLength(name));
-  if (!forceLocal && lower[0] != '_')
+  VarSetName(LowerTextName{lower}, value, readOnly, forceLocal, ns);
+}
+
+void GameState::VarSet(const ScriptName &name, const GameValue &value, bool readOnly, bool forceLocal,
+                       GameDataNamespace *ns)
+{
+  VarSetName(InternedName{name}, value, readOnly, forceLocal, ns);
+}
+
+template <class Name>
+void GameState::VarSetLocalName(const Name &name, const GameValue &value, bool readOnly, bool forceLocal)
+{
+  if (!forceLocal && name.Text()[0] != '_')
   {
     SetEvalError(EvalBadVar);
     return;
@@ -367,8 +445,19 @@ void GameState::VarSetLocal(const char *name, const GameValue &value, bool readO
     SetEvalError(EvalNamespace);
     return;
   }
-  local->DeclareLocal(lower);
-  local->Set(lower, value, readOnly);
+  local->DeclareLocal(name.Lookup());
+  local->Set(name.Lookup(), value, readOnly);
+}
+
+void GameState::VarSetLocal(const char *name, const GameValue &value, bool readOnly, bool forceLocal)
+{
+  LowerText lower(name, TextLength(name));
+  VarSetLocalName(LowerTextName{lower}, value, readOnly, forceLocal);
+}
+
+void GameState::VarSetLocal(const ScriptName &name, const GameValue &value, bool readOnly, bool forceLocal)
+{
+  VarSetLocalName(InternedName{name}, value, readOnly, forceLocal);
 }
 
 void GameState::DeclareLocal(const char *name)
@@ -389,6 +478,13 @@ bool GameState::IsVariableReadOnly(const char *name, GameDataNamespace *ns) cons
   return var && var->_readOnly;
 }
 
+bool GameState::IsVariableReadOnly(NameKey name, GameDataNamespace *ns) const
+{
+  GameDataNamespace *global = NamespaceOrDefault(ns);
+  const GameVariable *var = global ? global->FindVariable(name) : nullptr;
+  return var && var->_readOnly;
+}
+
 void GameState::CopyVariables(GameVarTable &vars)
 {
   vars.ForEach([this](const GameVariable &var, GameVarTable *, void *) {
@@ -401,7 +497,7 @@ void GameState::CopyVariables(GameVarTable &vars)
 GameDataNamespace *GameState::SwitchNamespace(GameDataNamespace *ns)
 {
   GameDataNamespace *previous = _currentNamespace.GetRef();
-  _currentNamespace = ns;
+  if (ns != previous) _currentNamespace = ns;
   return previous;
 }
 

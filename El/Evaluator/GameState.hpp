@@ -7,9 +7,12 @@
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameVariables.hpp"
+#include "El/Evaluator/ScriptBlock.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
 
 class GameDataException;
+/// The global namespace "default".
+GameDataNamespace &GlobalNamespace();
 
 /// The overloads registered under one unary name.
 class UnaryFunctionGroup
@@ -17,7 +20,9 @@ class UnaryFunctionGroup
 public:
   AutoArray<UnaryFunctionRecord> _overloads;
   RString _name;      ///< as spelled by the first record registered under it
-  RString _lowerName; ///< the key
+  RString _lowerName; ///< the key, interned
+  uint32_t _hash = 0; ///< of the key
+  int _keyLength = 0; ///< of the key
 
   UnaryFunctionGroup() {}
   explicit UnaryFunctionGroup(const RString &name);
@@ -30,8 +35,10 @@ class BinaryOperatorGroup
 public:
   AutoArray<BinaryOperatorRecord> _overloads;
   RString _name;
-  RString _lowerName;
-  int _priority = 0; ///< that of the first record registered under the name
+  RString _lowerName; ///< the key, interned
+  uint32_t _hash = 0; ///< of the key
+  int _keyLength = 0; ///< of the key
+  int _priority = 0;  ///< that of the first record registered under the name
 
   BinaryOperatorGroup() {}
   BinaryOperatorGroup(const RString &name, int priority);
@@ -103,6 +110,8 @@ protected:
   IGameDebugger *_debugger = nullptr;
   bool _defaultNamespaceAllowed = true;
   int _errorsShown = 0;
+  /// The parsed forms of the texts this GameState has run.
+  ScriptBlockCache _blocks;
 
 public:
   /// Registers the core library and pushes the top-level context (no local variables).
@@ -138,6 +147,10 @@ public:
   const UnaryFunctionGroup &FindUnary(const char *key) const;
   const BinaryOperatorGroup &FindBinary(const char *key) const;
   const NularOperatorRecord &FindNular(const char *key) const;
+  /// The same under an interned key.
+  const UnaryFunctionGroup &FindUnary(const ScriptName &key) const;
+  const BinaryOperatorGroup &FindBinary(const ScriptName &key) const;
+  const NularOperatorRecord &FindNular(const ScriptName &key) const;
   bool IsFound(const UnaryFunctionGroup &group) const { return _unaryFunctions.NotNull(group); }
   bool IsFound(const BinaryOperatorGroup &group) const { return _binaryOperators.NotNull(group); }
   bool IsFound(const NularOperatorRecord &record) const { return _nularOperators.NotNull(record); }
@@ -165,11 +178,16 @@ public:
   GameValue VarGet(const char *name, GameDataNamespace *ns = nullptr, bool localOnly = false);
   /// VarGet of a name already in lower case.
   GameValue VarGetLower(const char *lower, GameDataNamespace *ns = nullptr, bool localOnly = false);
+  GameValue VarGetLower(NameKey lower, GameDataNamespace *ns = nullptr, bool localOnly = false);
   void VarSet(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false,
               GameDataNamespace *ns = nullptr);
+  void VarSet(const ScriptName &name, const GameValue &value, bool readOnly = false, bool forceLocal = false,
+              GameDataNamespace *ns = nullptr);
   void VarSetLocal(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false);
+  void VarSetLocal(const ScriptName &name, const GameValue &value, bool readOnly = false, bool forceLocal = false);
   void DeclareLocal(const char *name);
   bool IsVariableReadOnly(const char *name, GameDataNamespace *ns = nullptr) const;
+  bool IsVariableReadOnly(NameKey name, GameDataNamespace *ns = nullptr) const;
   /// Sets every variable of the table into the current scope.
   void CopyVariables(GameVarTable &vars);
 
@@ -221,16 +239,22 @@ public:
 
   // The text interpreter (Interpreter.cpp). A null namespace means "default" (unless
   // the options refuse it); null options mean the defaults.
-  /// Runs the statements of text; the value of the last one.
+  /// Runs the statements of text; the value of the last one. A shared text (RString) is
+  /// read once: its parsed form serves its later runs.
   GameValue EvaluateText(const char *text, const GameEvaluationOptions *options = nullptr,
+                         GameDataNamespace *ns = nullptr);
+  GameValue EvaluateText(const RString &text, const GameEvaluationOptions *options = nullptr,
                          GameDataNamespace *ns = nullptr);
   /// The first expression of text, with no assignment.
   GameValue Evaluate(const char *text, GameDataNamespace *ns = nullptr);
   /// EvaluateText, read as a truth value; a result that cannot be one is a type error.
   bool EvaluateBool(const char *text, const GameEvaluationOptions *options = nullptr,
                     GameDataNamespace *ns = nullptr);
+  bool EvaluateBool(const RString &text, const GameEvaluationOptions *options = nullptr,
+                    GameDataNamespace *ns = nullptr);
   /// EvaluateText, the result dropped.
   void Execute(const char *text, const GameEvaluationOptions *options = nullptr, GameDataNamespace *ns = nullptr);
+  void Execute(const RString &text, const GameEvaluationOptions *options = nullptr, GameDataNamespace *ns = nullptr);
   /// EvaluateText of a text written in a script source, its first character at offset
   /// of the source's text: errors name their file, line and column.
   GameValue EvaluateSourceText(const char *text, const ScriptSource *source, int offset,
@@ -241,6 +265,26 @@ public:
                          GameDataNamespace *ns = nullptr);
   bool EvaluateCodeBool(const GameValue &code, const GameEvaluationOptions *options = nullptr,
                         GameDataNamespace *ns = nullptr);
+  /// A code value made ready to run many times (the loops): its parsed block and where
+  /// it was written. It holds the text.
+  struct PreparedCode
+  {
+    Ref<ScriptBlock> block;
+    Ref<const ScriptSource> source;
+    int offset = 0;
+  };
+  void PrepareCode(const GameValue &code, PreparedCode &prepared);
+  /// EvaluateCode and EvaluateCodeBool of a prepared code value.
+  GameValue EvaluateCode(const PreparedCode &code, const GameEvaluationOptions *options = nullptr,
+                         GameDataNamespace *ns = nullptr)
+  {
+    return EvaluateBlock(*code.block, code.source.GetRef(), code.offset, options, ns);
+  }
+  bool EvaluateCodeBool(const PreparedCode &code, const GameEvaluationOptions *options = nullptr,
+                        GameDataNamespace *ns = nullptr)
+  {
+    return TruthOfResult(EvaluateCode(code, options, ns));
+  }
 
   // Debugger.
   IGameDebugger *GetDebugger() const { return _debugger; }
@@ -250,9 +294,13 @@ protected:
   // Parts of the interpreter, each working on the current context.
   bool BeginText(const char *text, const ScriptSource *source = nullptr, int sourceOffset = 0);
   void EndText();
+  /// Runs the statements of the block's text (EvaluateSourceText).
+  GameValue EvaluateBlock(ScriptBlock &block, const ScriptSource *source, int offset,
+                          const GameEvaluationOptions *options, GameDataNamespace *ns);
   /// One expression statement with ns current; the value stack is emptied afterwards.
   GameValue EvaluateInNamespace(GameDataNamespace *ns);
-  bool ParseAssignment(bool local);
+  /// The assignment statement read as statement, from its "=" on.
+  bool ParseAssignment(const ScriptToken &statement, bool local);
   /// One expression from the cursor: the operand and operator states by turns until the
   /// expression ends; the value, or after an error what the failing state left.
   GameValue EvaluateExpression();
@@ -263,24 +311,74 @@ protected:
   /// expression or a binary operator. True when an operand is to follow; false when the
   /// expression ended, result then holding its value (or the value of a failure).
   bool OperatorState(GameValue &result);
-  /// The binary operator at the cursor, whose first character is c, applied as far as
-  /// priorities allow and left on the stack for its right operand; false on an error.
-  bool BinaryOperatorState(char c, int nesting);
+  /// The binary operator of token, applied as far as priorities allow and left on the
+  /// stack for its right operand; false on an error.
+  bool BinaryOperatorState(ScriptToken &token, int nesting);
+  /// The operator a token names in the current tables, null for none.
+  const UnaryFunctionGroup *UnaryAt(ScriptToken &token)
+  {
+    if (token._version != _operatorTablesVersion) FindUnaryAt(token);
+    return static_cast<const UnaryFunctionGroup *>(token._group);
+  }
+  const BinaryOperatorGroup *BinaryAt(ScriptToken &token)
+  {
+    if (token._version != _operatorTablesVersion) FindBinaryAt(token);
+    return static_cast<const BinaryOperatorGroup *>(token._group);
+  }
+  /// Looks up and keeps in the token what UnaryAt and BinaryAt give.
+  void FindUnaryAt(ScriptToken &token);
+  void FindBinaryAt(ScriptToken &token);
+  /// The group of the symbol operator at token, looked up by find: its first two
+  /// characters, else its first one.
+  template <class Find>
+  auto *SymbolGroup(const ScriptToken &token, Find find) const;
+  /// The first overload of the group that takes the operands, null for none; remembered
+  /// at site for operands of the same single types.
+  const BinaryOperator *ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left, const GameValue &right,
+                                     ScriptToken &site);
+  const UnaryOperator *ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument, ScriptToken &site);
   void ReduceOperators(int minPriority);
   /// Applies what the element before "," or "]" holds and marks it as an array element;
   /// false on an error.
   bool EndListElement(int nesting);
-  GameValue ParseOperand();
-  float ParseNumber();
+  /// The value of the operand token (ns and variable: a global name's namespace and
+  /// whether it holds the name); the cursor goes past it.
+  GameValue ReadOperand(const ScriptToken &token, GameDataNamespace *ns, bool variable);
   void SkipBlanks();
   void ClearValueStack();
   /// Pushes an entry on the expression stack; LINE_LONG and false when it is full.
-  bool PushEntry(const GameValue &value, const RString &name, int kind, int priority);
+  bool PushEntry(GameValue &&value, int kind, int priority)
+  {
+    GameEvaluator *context = _context;
+    if (context->_stackCount >= GameEvaluator::StackSize) return StackFull();
+    int i = context->_stackCount++;
+    if (context->_stackCount > context->_stackUsed) context->_stackUsed = context->_stackCount;
+    context->_stack._values[i] = std::move(value);
+    context->_stack._kinds[i] = kind;
+    context->_stack._priorities[i] = priority;
+    return true;
+  }
+  /// LINE_LONG; false.
+  bool StackFull();
+  /// Makes stack entry index the operator of group, read at site.
+  void SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site);
   /// Applies the operator of stack entry index to the entry above it (the argument or
   /// right operand); the result goes to entry index.
   void ApplyOperator(int index);
   /// The namespace that statements see: the current one, else "default".
-  GameDataNamespace *StatementNamespace() const;
+  GameDataNamespace *StatementNamespace() const
+  {
+    GameDataNamespace *ns = _currentNamespace.GetRef();
+    return ns ? ns : &GlobalNamespace();
+  }
+
+  // The variable commands over a name given as text or interned (GameState.cpp).
+  template <class Name>
+  GameValue VarGetName(const Name &name, GameDataNamespace *ns, bool localOnly);
+  template <class Name>
+  void VarSetName(const Name &name, const GameValue &value, bool readOnly, bool forceLocal, GameDataNamespace *ns);
+  template <class Name>
+  void VarSetLocalName(const Name &name, const GameValue &value, bool readOnly, bool forceLocal);
 
   void RegisterCoreLibrary();
   /// GetTypeName and GetTypeNameRaw: the names of the registered types that type holds.
@@ -300,12 +398,6 @@ class UnlGameState : public GameState
 public:
   int GetMaxWhileIterations() const override { return 0; }
 };
-
-/// The position of the underscore after a leading "local" keyword (any case, then white
-/// space), else text itself.
-const char *SkipLocalKeyword(const char *text);
-/// The "=" of an assignment that begins text (a name, blanks and one "="), else null.
-const char *FindAssignment(const char *text);
 
 /// The program-wide GameState (type names of debugger views, owner of "default").
 GameState &GlobalGameState();

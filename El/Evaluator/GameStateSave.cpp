@@ -218,6 +218,8 @@ public:
   {
     int result = Failed(ar.Serialize("name", _var._name, MinVersion), "ar.Serialize(\"name\", _name, 1)");
     if (result) return result;
+    // Names in variable tables are interned.
+    if (!ar.IsSaving()) _var._name = InternName(_var._name);
     if (!ar.IsSaving() && ar.GetPass() == 2)
     {
       RString name;
@@ -282,7 +284,7 @@ class VariableTable : public SerializeClass
     int index = 0;
     for (int b = 0; b < _vars.NTables(); b++)
     {
-      AutoArray<GameVariable> &bucket = _vars.GetTable(b);
+      auto &bucket = _vars.GetTable(b);
       for (int i = 0; i < bucket.Size(); i++)
         if (int result = func(bucket[i], index++)) return result;
     }

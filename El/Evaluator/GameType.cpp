@@ -80,20 +80,16 @@ bool GameType::IsAny() const
   return _type == &GTypeAny;
 }
 
-bool GameType::operator==(const GameType &other) const
+bool GameType::SetsEqual(const GameType &other) const
 {
-  if (_compound || other._compound)
+  if (!_compound || !other._compound) return false;
+  int n = _compound->Size();
+  if (n != other._compound->Size()) return false;
+  for (int i = 0; i < n; i++)
   {
-    if (!_compound || !other._compound) return false;
-    int n = _compound->Size();
-    if (n != other._compound->Size()) return false;
-    for (int i = 0; i < n; i++)
-    {
-      if ((*_compound)[i] != (*other._compound)[i]) return false;
-    }
-    return true;
+    if ((*_compound)[i] != (*other._compound)[i]) return false;
   }
-  return _type == other._type;
+  return true;
 }
 
 int GameType::GetMemberCount() const

@@ -48,7 +48,11 @@ public:
   GameType &operator=(GameType &&src) noexcept;
   ~GameType();
 
-  bool operator==(const GameType &other) const;
+  bool operator==(const GameType &other) const
+  {
+    if (_compound || other._compound) return SetsEqual(other);
+    return _type == other._type;
+  }
   bool operator!=(const GameType &other) const { return !operator==(other); }
 
   /// Every type but the empty one.
@@ -77,6 +81,8 @@ public:
   bool IsSet() const { return _compound != nullptr; }
 
 private:
+  /// operator==, when at least one side is a set.
+  bool SetsEqual(const GameType &other) const;
   /// Intersects, when at least one side is a set.
   bool SetsIntersect(const GameType &other) const;
   void Release();

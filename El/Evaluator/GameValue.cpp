@@ -4,94 +4,18 @@
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "support/base/AppFrame.hpp"
-#include "support/base/Fatal.hpp"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-// Freed value blocks of up to SmallSizes x Granule bytes wait in one list per size
-// class, at most Keep blocks a list, for the next value of that size on the thread. The
-// address sanitizer builds go straight to malloc, so that it still sees every free.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ValuePoolOn = false;
-#else
-constexpr bool ValuePoolOn = true;
-#endif
-constexpr size_t Granule = 16;
-constexpr size_t SmallSizes = 8;
-constexpr int Keep = 4096;
-
-struct FreeBlock
-{
-  FreeBlock *next;
-};
-
-struct ValuePool
-{
-  FreeBlock *lists[SmallSizes] = {};
-  int counts[SmallSizes] = {};
-  ~ValuePool();
-};
-
-thread_local ValuePool TheValuePool;
-// Set once the thread's pool has been destroyed: values freed later (by other
-// thread-local or static objects) go straight back to free.
-thread_local bool TheValuePoolGone = false;
-
-ValuePool::~ValuePool()
-{
-  for (size_t c = 0; c < SmallSizes; c++)
-    while (FreeBlock *block = lists[c])
-    {
-      lists[c] = block->next;
-      free(block);
-    }
-  TheValuePoolGone = true;
-}
-
-void *AllocateBlock(size_t bytes)
-{
-  void *block = malloc(bytes);
-  if (!block) FatalOutOfMemory(bytes);
-  return block;
-}
-} // namespace
-
 void *GameData::operator new(size_t size)
 {
-  size_t sizeClass = size ? (size - 1) / Granule : 0;
-  if (!ValuePoolOn || sizeClass >= SmallSizes || TheValuePoolGone) return AllocateBlock(size);
-  ValuePool &pool = TheValuePool;
-  if (FreeBlock *block = pool.lists[sizeClass])
-  {
-    pool.lists[sizeClass] = block->next;
-    pool.counts[sizeClass]--;
-    return block;
-  }
-  return AllocateBlock((sizeClass + 1) * Granule);
+  return SmallBlocks::AllocateSized(size);
 }
 
 void GameData::operator delete(void *block, size_t size)
 {
-  if (!block) return;
-  size_t sizeClass = size ? (size - 1) / Granule : 0;
-  if (!ValuePoolOn || sizeClass >= SmallSizes || TheValuePoolGone)
-  {
-    free(block);
-    return;
-  }
-  ValuePool &pool = TheValuePool;
-  if (pool.counts[sizeClass] >= Keep)
-  {
-    free(block);
-    return;
-  }
-  auto *freed = static_cast<FreeBlock *>(block);
-  freed->next = pool.lists[sizeClass];
-  pool.lists[sizeClass] = freed;
-  pool.counts[sizeClass]++;
+  SmallBlocks::FreeSized(block, size);
 }
 
 const GameArrayType &GameData::GetArray() const
@@ -151,28 +75,6 @@ GameValue::GameValue(const RString &value) : GameValue(new GameDataString(value)
 GameValue::GameValue(const char *value) : GameValue(new GameDataString(RString(value))) {}
 GameValue::GameValue(const GameArrayType &value) : GameValue(new GameDataArray(value)) {}
 
-GameValue &GameValue::operator=(const GameValue &src)
-{
-  // The new reference first: assigning a value to itself keeps it alive.
-  if (GameData *data = src.Object()) data->AddRef();
-  GameData *old = Object();
-  _data = src._data;
-  if (old) old->Release();
-  return *this;
-}
-
-GameValue &GameValue::operator=(GameValue &&src) noexcept
-{
-  if (this != &src)
-  {
-    GameData *old = Object();
-    _data = src._data;
-    src._data = nullptr;
-    if (old) old->Release();
-  }
-  return *this;
-}
-
 void GameValue::SetData(GameData *data)
 {
   // The new reference first: assigning a value to itself keeps it alive.
@@ -180,6 +82,12 @@ void GameValue::SetData(GameData *data)
   GameData *old = Object();
   _data = data;
   if (old) old->Release();
+}
+
+const GameType &GameValue::GetType() const
+{
+  if (IsInline()) return IsInlineBool() ? GameBool : GameScalar;
+  return _data ? _data->GetType() : GameAny;
 }
 
 GameData *GameValue::Materialize() const
@@ -195,12 +103,6 @@ RString GameValue::InlineText() const
 {
   if (IsInlineBool()) return RString(InlineBool() ? "true" : "false");
   return GameDataScalar::TextOf(InlineNumber());
-}
-
-const GameType &GameValue::GetType() const
-{
-  if (IsInline()) return IsInlineBool() ? GameBool : GameScalar;
-  return _data ? _data->GetType() : GameAny;
 }
 
 const GameArrayType &GameValue::GetArray() const

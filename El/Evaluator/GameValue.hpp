@@ -10,6 +10,7 @@
 // GameValue).
 
 #include "El/Evaluator/GameType.hpp"
+#include "El/Evaluator/SmallBlocks.hpp"
 #include "Es/Containers/Array.hpp"
 #include "support/base/RString.hpp"
 #include "support/base/RefCount.hpp"
@@ -20,10 +21,14 @@
 
 class GameValue;
 class GameData;
+class GameDataCode;
+class GameTypeType;
+extern const GameTypeType GTypeScalar;
+extern const GameTypeType GTypeBool;
 class GameDataNamespace;
 class ParamArchive;
 
-typedef AutoArray<GameValue> GameArrayType;
+typedef AutoArray<GameValue, SmallBlockAlloc> GameArrayType;
 
 /// The script debugger's view of a value. The debugger is an outside library that may
 /// be built by another compiler: keep the order of the operations, and keep the first
@@ -63,7 +68,7 @@ public:
   GameData &operator=(const GameData &) = delete;
 
   // Values are made and dropped by the million: freed blocks of the small sizes are
-  // kept per thread and handed out again (GameValue.cpp).
+  // kept per thread and handed out again (SmallBlocks.hpp).
   static void *operator new(size_t size);
   static void operator delete(void *block, size_t size);
 
@@ -95,6 +100,8 @@ public:
   /// name): an assignment stores a clone of such a value even when nobody else holds
   /// it. Any other value is cloned only when shared, since its clone would be the same.
   virtual bool ClonedWhenStored() const { return false; }
+  /// The value as a code block written in a script, null for any other value.
+  virtual const GameDataCode *AsCode() const { return nullptr; }
 
   // IDebugValue
   void *DestroyDebugValue(unsigned int flags) override;
@@ -167,8 +174,26 @@ public:
   GameValue(const GameArrayType &value);
   ~GameValue() { Free(); }
 
-  GameValue &operator=(const GameValue &src);
-  GameValue &operator=(GameValue &&src) noexcept;
+  GameValue &operator=(const GameValue &src)
+  {
+    // The new reference first: assigning a value to itself keeps it alive.
+    if (GameData *data = src.Object()) data->AddRef();
+    GameData *old = Object();
+    _data = src._data;
+    if (old) old->Release();
+    return *this;
+  }
+  GameValue &operator=(GameValue &&src) noexcept
+  {
+    if (this != &src)
+    {
+      GameData *old = Object();
+      _data = src._data;
+      src._data = nullptr;
+      if (old) old->Release();
+    }
+    return *this;
+  }
   GameValue &operator=(GameData *data)
   {
     SetData(data);
@@ -195,6 +220,13 @@ public:
   bool ClonedWhenStored() const { return Object() && _data->ClonedWhenStored(); }
 
   const GameType &GetType() const;
+  /// The record of the type of a number or truth value held in the handle; null for
+  /// any other value.
+  const GameTypeType *InlineTypeRecord() const
+  {
+    if (!IsInline()) return nullptr;
+    return IsInlineBool() ? &GTypeBool : &GTypeScalar;
+  }
   bool GetBool() const
   {
     if (IsInline()) return IsInlineBool() && InlineBool();

@@ -22,15 +22,49 @@ GameVarSpace::GameVarSpace(GameVarSpace *parent, bool enableSerialization)
 {
 }
 
-bool GameVarSpace::Get(const char *name, GameValue &value) const
+namespace
 {
-  unsigned int hash = GameVarTraits::CalculateHashValue(name);
-  for (const GameVarSpace *space = this; space; space = space->_parent)
+// A variable of a table (null when it has none) under a name given as text (compared by
+// characters) or as an interned name (compared by address).
+struct TextKey
+{
+  const char *text;
+  uint32_t hash;
+
+  explicit TextKey(const char *name) : text(name), hash(GameVarTraits::CalculateHashValue(name)) {}
+  GameVariable *In(GameVarTable &vars) const
   {
-    const GameVariable &var = space->_vars.GetHashed(name, hash);
-    if (space->_vars.NotNull(var))
+    GameVariable &var = vars.GetHashed(text, hash);
+    return vars.NotNull(var) ? &var : nullptr;
+  }
+  const char *Name() const { return text; }
+};
+
+struct InternedKey
+{
+  const ScriptName &name;
+
+  explicit InternedKey(const ScriptName &interned) : name(interned) {}
+  GameVariable *In(GameVarTable &vars) const { return vars.FindInterned(name.Text(), name.Hash()); }
+  const ScriptName &Name() const { return name; }
+};
+
+struct LookupKey
+{
+  NameKey key;
+
+  explicit LookupKey(NameKey name) : key(name) {}
+  GameVariable *In(GameVarTable &vars) const { return vars.FindInterned(key.text, key.hash); }
+};
+
+template <class Key>
+bool SpaceGet(const GameVarSpace *space, const Key &key, GameValue &value)
+{
+  for (; space; space = space->_parent)
+  {
+    if (const GameVariable *var = key.In(const_cast<GameVarTable &>(space->_vars)))
     {
-      value = var._value;
+      value = var->_value;
       return true;
     }
   }
@@ -38,27 +72,77 @@ bool GameVarSpace::Get(const char *name, GameValue &value) const
   return false;
 }
 
-bool GameVarSpace::Set(const char *name, const GameValue &value, bool readOnly)
+template <class Key>
+bool SpaceSet(GameVarSpace *first, const Key &key, const GameValue &value, bool readOnly)
 {
-  unsigned int hash = GameVarTraits::CalculateHashValue(name);
-  for (GameVarSpace *space = this; space; space = space->_parent)
+  for (GameVarSpace *space = first; space; space = space->_parent)
   {
-    GameVariable &var = space->_vars.GetHashed(name, hash);
-    if (space->_vars.NotNull(var))
+    if (GameVariable *var = key.In(space->_vars))
     {
-      var._value = value;
-      var._readOnly = readOnly;
+      var->_value = value;
+      var->_readOnly = readOnly;
       return false;
     }
   }
-  _vars.Add(GameVariable(RString(name), value, readOnly));
+  first->_vars.Add(GameVariable(key.Name(), value, readOnly));
   return true;
+}
+
+template <class Key>
+void SpaceDeclare(GameVarSpace *space, const Key &key)
+{
+  if (key.In(space->_vars)) return;
+  space->_vars.Add(GameVariable(key.Name(), GameNilValue(), false));
+}
+
+template <class Key>
+bool NamespaceSet(GameVarTable &vars, const Key &key, const GameValue &value, bool readOnly)
+{
+  if (GameVariable *var = key.In(vars))
+  {
+    var->_value = value;
+    var->_readOnly = readOnly;
+    return false;
+  }
+  vars.Add(GameVariable(key.Name(), value, readOnly));
+  return true;
+}
+
+template <class Key>
+const GameVariable *NamespaceFind(const GameVarTable &vars, const Key &key)
+{
+  return key.In(const_cast<GameVarTable &>(vars));
+}
+} // namespace
+
+bool GameVarSpace::Get(const char *name, GameValue &value) const
+{
+  return SpaceGet(this, TextKey(name), value);
+}
+
+bool GameVarSpace::Get(NameKey name, GameValue &value) const
+{
+  return SpaceGet(this, LookupKey(name), value);
+}
+
+bool GameVarSpace::Set(const char *name, const GameValue &value, bool readOnly)
+{
+  return SpaceSet(this, TextKey(name), value, readOnly);
+}
+
+bool GameVarSpace::Set(const ScriptName &name, const GameValue &value, bool readOnly)
+{
+  return SpaceSet(this, InternedKey(name), value, readOnly);
 }
 
 void GameVarSpace::DeclareLocal(const char *name)
 {
-  if (_vars.NotNull(_vars.Get(name))) return;
-  _vars.Add(GameVariable(RString(name), GameNilValue(), false));
+  SpaceDeclare(this, TextKey(name));
+}
+
+void GameVarSpace::DeclareLocal(const ScriptName &name)
+{
+  SpaceDeclare(this, InternedKey(name));
 }
 
 GameDataNamespace::GameDataNamespace(GameState *owner, const RString &name, bool enableSerialization)
@@ -76,8 +160,7 @@ const GameType &GameDataNamespace::GetType() const
 
 const GameVariable *GameDataNamespace::FindVariable(const char *name) const
 {
-  const GameVariable &var = _vars.Get(name);
-  return _vars.NotNull(var) ? &var : nullptr;
+  return NamespaceFind(_vars, TextKey(name));
 }
 
 bool GameDataNamespace::VarGet(const char *name, GameValue &value) const
@@ -88,17 +171,22 @@ bool GameDataNamespace::VarGet(const char *name, GameValue &value) const
   return true;
 }
 
+bool GameDataNamespace::VarGet(NameKey name, GameValue &value) const
+{
+  const GameVariable *var = FindVariable(name);
+  if (!var) return false;
+  value = var->_value;
+  return true;
+}
+
 bool GameDataNamespace::VarSet(const char *name, const GameValue &value, bool readOnly)
 {
-  GameVariable &var = _vars.Get(name);
-  if (_vars.NotNull(var))
-  {
-    var._value = value;
-    var._readOnly = readOnly;
-    return false;
-  }
-  _vars.Add(GameVariable(RString(name), value, readOnly));
-  return true;
+  return NamespaceSet(_vars, TextKey(name), value, readOnly);
+}
+
+bool GameDataNamespace::VarSet(const ScriptName &name, const GameValue &value, bool readOnly)
+{
+  return NamespaceSet(_vars, InternedKey(name), value, readOnly);
 }
 
 GameEvaluator::GameEvaluator(GameVarSpace *localVariables) : _localVariables(localVariables)
@@ -107,8 +195,11 @@ GameEvaluator::GameEvaluator(GameVarSpace *localVariables) : _localVariables(loc
   {
     _stack._kinds[i] = OperNone;
     _stack._priorities[i] = -1;
+    _stack._names[i] = nullptr;
+    _stack._hashes[i] = 0;
     _stack._groups[i] = nullptr;
     _stack._groupVersions[i] = 0;
+    _stack._sites[i] = nullptr;
   }
 }
 
@@ -116,8 +207,7 @@ GameEvaluator::~GameEvaluator() {}
 
 void GameEvaluator::Reset(GameVarSpace *localVariables)
 {
-  // in the order a destructor lets go of them: names, then values, then the error text
-  for (int i = _stackUsed - 1; i >= 0; i--) _stack._names[i] = RString();
+  // in the order a destructor lets go of them: values, then the error text
   for (int i = _stackUsed - 1; i >= 0; i--)
   {
     _stack._kinds[i] = OperNone;
@@ -130,6 +220,7 @@ void GameEvaluator::Reset(GameVarSpace *localVariables)
   _error = 0;
   _cursor = nullptr;
   _start = nullptr;
+  _block = nullptr;
   _statementOffset = -1;
   _stackCount = 0;
   _parenDepth = 0;

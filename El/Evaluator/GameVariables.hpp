@@ -4,14 +4,18 @@
 // Local variables (names beginning with "_") live in GameVarSpace chains, one space per
 // running block, searched from the innermost outwards. Global variables live in a
 // namespace, a script value of type NAMESPACE; the program has one, "default". Every
-// name is stored in lower case.
+// name is stored in lower case, interned (ScriptNames.hpp): a lookup by a ScriptName
+// compares addresses, a lookup by text compares characters.
 
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameValue.hpp"
+#include "El/Evaluator/ScriptNames.hpp"
 #include "El/Evaluator/ScriptSource.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
 
 class GameState;
+class ScriptBlock;
+struct ScriptToken;
 
 /// The script debugger's view of a variable. The debugger is an outside library: keep
 /// the order of the operations.
@@ -27,13 +31,17 @@ public:
 class GameVariable : public IDebugVariable
 {
 public:
-  RString _name; ///< lower case
+  RString _name; ///< lower case, interned (whoever changes it interns the new text)
   GameValue _value;
   bool _readOnly = false;
 
   GameVariable() {}
-  GameVariable(const RString &name, const GameValue &value, bool readOnly)
-    : _name(name), _value(value), _readOnly(readOnly)
+  GameVariable(const char *name, const GameValue &value, bool readOnly)
+    : _name(InternName(name)), _value(value), _readOnly(readOnly)
+  {
+  }
+  GameVariable(const ScriptName &name, const GameValue &value, bool readOnly)
+    : _name(name.GetRString()), _value(value), _readOnly(readOnly)
   {
   }
   GameVariable(const GameVariable &src) = default;
@@ -49,7 +57,8 @@ public:
 LIB_RELOCATABLE(GameVariable);
 
 typedef MapClassTraits<GameVariable> GameVarTraits;
-typedef MapStringToClass<GameVariable, AutoArray<GameVariable>, GameVarTraits> GameVarTable;
+typedef MapStringToClass<GameVariable, AutoArray<GameVariable, SmallBlockAlloc>, GameVarTraits, SmallBlockAlloc>
+  GameVarTable;
 
 /// Marks an object that holds local variables (no operations).
 class IEvaluatorVariables
@@ -79,10 +88,13 @@ public:
   /// The value of the nearest space that holds name (lower case); false (and the static
   /// nil) when none does.
   bool Get(const char *name, GameValue &value) const;
+  bool Get(NameKey name, GameValue &value) const;
   /// Sets the nearest variable of that name, else adds one here; true when added.
   bool Set(const char *name, const GameValue &value, bool readOnly);
+  bool Set(const ScriptName &name, const GameValue &value, bool readOnly);
   /// Adds name here with the static nil, unless this space already holds it.
   void DeclareLocal(const char *name);
+  void DeclareLocal(const ScriptName &name);
 
   /// Calls f(variable) for every variable of this space, then of each parent space out
   /// to the outermost. f may change values and add or remove variables; each table is
@@ -120,10 +132,13 @@ public:
 
   /// Name in lower case; false when absent.
   bool VarGet(const char *name, GameValue &value) const;
+  bool VarGet(NameKey name, GameValue &value) const;
   /// True when the variable was added.
   bool VarSet(const char *name, const GameValue &value, bool readOnly);
+  bool VarSet(const ScriptName &name, const GameValue &value, bool readOnly);
   /// The variable, or null.
   const GameVariable *FindVariable(const char *name) const;
+  const GameVariable *FindVariable(NameKey name) const { return _vars.FindInterned(name.text, name.hash); }
 };
 
 /// One evaluation context: the state of one running text.
@@ -145,17 +160,22 @@ public:
   RString _errorText;
   const char *_cursor = nullptr;
   const char *_start = nullptr;
+  /// The parsed form of the text being read (of _start).
+  ScriptBlock *_block = nullptr;
   int _statementOffset = -1;
   struct
   {
     GameValue _values[StackSize];
     int _kinds[StackSize];
     int _priorities[StackSize];
-    RString _names[StackSize];
-    /// The group (unary or binary) of an operator entry, as found when the operator
-    /// was read, and the version of the operator tables it was found in.
+    /// Of an operator entry: its key (the interned text its group holds) and the key's
+    /// hash; the group (unary or binary) as found when the operator was read, and the
+    /// version of the operator tables it was found in; the token it was read from.
+    const char *_names[StackSize];
+    uint32_t _hashes[StackSize];
     const void *_groups[StackSize];
     uint32_t _groupVersions[StackSize];
+    ScriptToken *_sites[StackSize];
   } _stack;
   int _stackCount = 0;
   int _parenDepth = 0;

@@ -13,71 +13,17 @@
 // back in is a command handler running a block, which pushes a context of its own.
 
 #include "El/Evaluator/CoreTypes.hpp"
-#include "El/Evaluator/EngineInit.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
-#include "El/Evaluator/LowerText.hpp"
-#include "support/base/NumberText.hpp"
+#include "El/Evaluator/ScriptBlock.hpp"
 
-#include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace
 {
-const RString MarkerBin ENGINE_INIT_TYPES("<bin>");
-const RString MarkerList ENGINE_INIT_TYPES("<lst>");
-
 // Priority of every unary function; each enclosing "(" or "[" adds NestingStep.
 constexpr int UnaryPriority = 8;
 constexpr int NestingStep = 10;
-
-// The classifications of the C locale, on bytes of any value.
-bool IsBlank(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsLetter(char c)
-{
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c)
-{
-  return c >= '0' && c <= '9';
-}
-
-bool IsNameChar(char c)
-{
-  return IsLetter(c) || IsDigit(c) || c == '_';
-}
-
-int HexDigit(char c)
-{
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The length of the name (letters, digits, underscores) at text, of which the first
-// MaxNameLength characters count; *end is set past every character of the name.
-int NameLength(const char *text, const char **end)
-{
-  const char *p = text;
-  while (IsNameChar(*p)) p++;
-  *end = p;
-  int length = int(p - text);
-  return length > EvalLimits::MaxNameLength ? EvalLimits::MaxNameLength : length;
-}
-
-// A name read from text (see NameLength) in lower case.
-class LowerName : public LowerText
-{
-public:
-  LowerName(const char *text, const char **end) : LowerText(text, NameLength(text, end)) {}
-};
 
 // The first one or two characters of text (two when there are two): the keys under
 // which symbol operators are looked up, longest first.
@@ -91,109 +37,7 @@ struct SymbolKey
   }
   operator const char *() const { return text; }
 };
-
-// Reads a string whose opening quote is at text; two quotes in a row stand for one.
-// Returns false at the end of text without a closing quote; *end is then the end.
-bool ReadQuoted(const char *text, const char **end, RString &value)
-{
-  char quote = *text;
-  std::string out;
-  const char *p = text + 1;
-  for (;;)
-  {
-    if (!*p)
-    {
-      *end = p;
-      return false;
-    }
-    if (*p == quote)
-    {
-      if (p[1] != quote) break;
-      p++;
-    }
-    out += *p++;
-  }
-  *end = p + 1;
-  value = RString(out.data(), int(out.size()));
-  return true;
-}
-
-// Reads a code block whose "{" is at text: braces nest, and braces inside strings of
-// either quote do not count. Returns false when the block is not closed.
-bool ReadCode(const char *text, const char **end, RString &value)
-{
-  int depth = 0;
-  const char *p = text;
-  for (;;)
-  {
-    char c = *p;
-    if (!c)
-    {
-      *end = p;
-      return false;
-    }
-    if (c == '"' || c == '\'')
-    {
-      const char *close = p + 1;
-      while (*close && *close != c) close++;
-      if (!*close)
-      {
-        *end = close;
-        return false;
-      }
-      p = close + 1;
-      continue;
-    }
-    if (c == '{') depth++;
-    else if (c == '}' && --depth == 0) break;
-    p++;
-  }
-  *end = p + 1;
-  value = RString(text + 1, int(p - text - 1));
-  return true;
-}
 } // namespace
-
-// --- Text helpers ------------------------------------------------------------------------
-
-namespace
-{
-// The word (a name or a number) that ends, but for blanks, just before `at`; else the one
-// character there. For the error texts: what stands before an unknown operator.
-RString WordBefore(const char *start, const char *at)
-{
-  const char *end = at;
-  while (end > start && IsBlank(end[-1])) end--;
-  const char *begin = end;
-  while (begin > start && (IsNameChar(begin[-1]) || begin[-1] == '.')) begin--;
-  if (begin == end && end > start) begin--;
-  if (end - begin > EvalLimits::MaxNameLength) begin = end - EvalLimits::MaxNameLength;
-  return RString(begin, int(end - begin));
-}
-} // namespace
-
-const char *SkipLocalKeyword(const char *text)
-{
-  static const char keyword[] = "local";
-  for (int i = 0; i < 5; i++)
-  {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-    if (c != keyword[i]) return text;
-  }
-  const char *p = text + 5;
-  if (!IsBlank(*p)) return text;
-  while (IsBlank(*p)) p++;
-  return *p == '_' ? p : text;
-}
-
-const char *FindAssignment(const char *text)
-{
-  const char *p = SkipLocalKeyword(text);
-  while (IsNameChar(*p)) p++;
-  while (IsBlank(*p)) p++;
-  return (p[0] == '=' && p[1] != '=') ? p : nullptr;
-}
 
 // --- Entry points ------------------------------------------------------------------------
 
@@ -204,16 +48,12 @@ const char *FindAssignment(const char *text)
 bool GameState::BeginText(const char *text, const ScriptSource *source, int sourceOffset)
 {
   GameEvaluator *context = _context;
-  if (!context->_localVariables)
-  {
-    context->_error = EvalOK;
-    context->_errorText = RString();
-  }
+  if (!context->_localVariables) context->_error = EvalOK;
   if (context->_error != EvalOK) return false;
   context->_start = text;
   context->_cursor = text;
   context->_statementOffset = 0;
-  context->_errorText = RString();
+  if (context->_errorText.GetRef()) context->_errorText = RString();
   context->_source = source;
   context->_sourceOffset = sourceOffset;
   return true;
@@ -221,8 +61,8 @@ bool GameState::BeginText(const char *text, const ScriptSource *source, int sour
 
 void GameState::EndText()
 {
-  ShowError();
   GameEvaluator *context = _context;
+  if (context->_error != EvalOK) ShowError();
   context->_cursor = nullptr;
   context->_start = nullptr;
   context->_statementOffset = -1;
@@ -240,16 +80,31 @@ GameValue GameState::EvaluateInNamespace(GameDataNamespace *ns)
 
 GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  return EvaluateSourceText(text, nullptr, 0, options, ns);
+  ScriptBlock block(text);
+  return EvaluateBlock(block, nullptr, 0, options, ns);
+}
+
+GameValue GameState::EvaluateText(const RString &text, const GameEvaluationOptions *options, GameDataNamespace *ns)
+{
+  Ref<ScriptBlock> block = _blocks.Find(text);
+  return EvaluateBlock(*block, nullptr, 0, options, ns);
+}
+
+void GameState::PrepareCode(const GameValue &code, PreparedCode &prepared)
+{
+  prepared.block = _blocks.Find(code.GetString());
+  const GameData *data = code.GetData();
+  const GameDataCode *written = data ? data->AsCode() : nullptr;
+  prepared.source = written ? written->GetSource() : nullptr;
+  prepared.offset = written ? written->GetOffset() : 0;
 }
 
 GameValue GameState::EvaluateCode(const GameValue &code, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  RString text = code.GetString(); // held while it runs: the code may drop the value
-  const GameDataCode *block = dynamic_cast<const GameDataCode *>(code.GetData());
-  if (!block) return EvaluateSourceText(text, nullptr, 0, options, ns);
-  Ref<const ScriptSource> source(block->GetSource());
-  return EvaluateSourceText(text, source.GetRef(), block->GetOffset(), options, ns);
+  // The prepared code holds the text while it runs: the code may drop the value.
+  PreparedCode prepared;
+  PrepareCode(code, prepared);
+  return EvaluateCode(prepared, options, ns);
 }
 
 bool GameState::EvaluateCodeBool(const GameValue &code, const GameEvaluationOptions *options, GameDataNamespace *ns)
@@ -260,6 +115,14 @@ bool GameState::EvaluateCodeBool(const GameValue &code, const GameEvaluationOpti
 GameValue GameState::EvaluateSourceText(const char *text, const ScriptSource *source, int offset,
                                         const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
+  ScriptBlock block(text);
+  return EvaluateBlock(block, source, offset, options, ns);
+}
+
+GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *source, int offset,
+                                   const GameEvaluationOptions *options, GameDataNamespace *ns)
+{
+  const char *text = block.Text();
   bool localAssignments = options && options->_localAssignments;
   // The option holds for this text only; blocks run by its commands pass none.
   bool previousAllowed = AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
@@ -267,17 +130,20 @@ GameValue GameState::EvaluateSourceText(const char *text, const ScriptSource *so
   AllowDefaultNamespace(previousAllowed);
   if (!ns || !BeginText(text, source, offset)) return GameValue();
   GameEvaluator *context = _context;
+  ScriptBlock *outer = context->_block;
+  context->_block = &block;
   GameValue last;
   if (*text)
   {
     for (;;)
     {
-      SkipBlanks();
-      context->_statementOffset = int(context->_cursor - context->_start);
-      if (FindAssignment(context->_cursor))
+      ScriptToken &statement = block.At(ScriptBlock::StatementState, int(context->_cursor - text));
+      context->_cursor = text + statement._at;
+      context->_statementOffset = statement._at;
+      if (statement._kind != ScriptToken::Expression)
       {
         GameDataNamespace *previous = SwitchNamespace(ns);
-        bool ok = ParseAssignment(localAssignments);
+        bool ok = ParseAssignment(statement, localAssignments);
         SwitchNamespace(previous);
         if (!ok) break;
         last.Free();
@@ -302,6 +168,7 @@ GameValue GameState::EvaluateSourceText(const char *text, const ScriptSource *so
     }
   }
   EndText();
+  context->_block = outer;
   return last;
 }
 
@@ -309,12 +176,22 @@ GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
 {
   if (!ns) ns = &GlobalNamespace();
   if (!BeginText(text)) return GameValue();
+  ScriptBlock block(text);
+  GameEvaluator *context = _context;
+  ScriptBlock *outer = context->_block;
+  context->_block = &block;
   GameValue value = *text ? EvaluateInNamespace(ns) : GameValue(0.0f);
   EndText();
+  context->_block = outer;
   return value;
 }
 
 bool GameState::EvaluateBool(const char *text, const GameEvaluationOptions *options, GameDataNamespace *ns)
+{
+  return TruthOfResult(EvaluateText(text, options, ns));
+}
+
+bool GameState::EvaluateBool(const RString &text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
   return TruthOfResult(EvaluateText(text, options, ns));
 }
@@ -331,18 +208,17 @@ void GameState::Execute(const char *text, const GameEvaluationOptions *options, 
   EvaluateText(text, options, ns);
 }
 
-// --- Statements ---------------------------------------------------------------------------
-
-GameDataNamespace *GameState::StatementNamespace() const
+void GameState::Execute(const RString &text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  GameDataNamespace *ns = GetCurrentNamespace();
-  return ns ? ns : &GlobalNamespace();
+  EvaluateText(text, options, ns);
 }
+
+// --- Statements ---------------------------------------------------------------------------
 
 void GameState::SkipBlanks()
 {
   const char *&cursor = _context->_cursor;
-  while (IsBlank(*cursor)) cursor++;
+  while (IsScriptBlank(*cursor)) cursor++;
 }
 
 void GameState::ClearValueStack()
@@ -352,30 +228,17 @@ void GameState::ClearValueStack()
   context->_stackCount = 0;
 }
 
-bool GameState::ParseAssignment(bool local)
+bool GameState::ParseAssignment(const ScriptToken &statement, bool local)
 {
   GameEvaluator *context = _context;
-  const char *afterKeyword = SkipLocalKeyword(context->_cursor);
-  bool hadKeyword = afterKeyword != context->_cursor;
-  context->_cursor = afterKeyword;
-
-  const char *start = context->_cursor;
-  int length = 0;
-  if (IsLetter(*start) || *start == '_') length = NameLength(start, &context->_cursor);
-  LowerText name(start, length);
-  if (!name[0])
+  context->_cursor = context->_start + statement._end;
+  if (statement._kind == ScriptToken::AssignmentBad)
   {
     SetEvalError(EvalBadVar);
     return false;
   }
-  SkipBlanks();
-  if (*context->_cursor != '=')
-  {
-    SetEvalError(EvalEqu);
-    return false;
-  }
   GameDataNamespace *ns = StatementNamespace();
-  if (IsVariableReadOnly(name, ns))
+  if (IsVariableReadOnly(statement._name.Key(), ns))
   {
     SetEvalError(EvalBadVar);
     return false;
@@ -390,28 +253,27 @@ bool GameState::ParseAssignment(bool local)
   // value nobody else holds is made only when it would differ from the value.
   if (value.GetType() != GameArray && (value.IsShared() || value.ClonedWhenStored()))
     value.Duplicate(value);
-  if (local || hadKeyword) VarSetLocal(name, value);
-  else VarSet(name, value, false, false, ns);
+  if (local || statement._local) VarSetLocal(statement._name, value);
+  else VarSet(statement._name, value, false, false, ns);
   return true;
 }
 
 // --- Expressions ---------------------------------------------------------------------------
 
-bool GameState::PushEntry(const GameValue &value, const RString &name, int kind, int priority)
+bool GameState::StackFull()
 {
-  GameEvaluator *context = _context;
-  if (context->_stackCount >= GameEvaluator::StackSize)
-  {
-    SetEvalError(EvalLineLong);
-    return false;
-  }
-  int i = context->_stackCount++;
-  if (context->_stackCount > context->_stackUsed) context->_stackUsed = context->_stackCount;
-  context->_stack._values[i] = value;
-  context->_stack._names[i] = name;
-  context->_stack._kinds[i] = kind;
-  context->_stack._priorities[i] = priority;
-  return true;
+  SetEvalError(EvalLineLong);
+  return false;
+}
+
+void GameState::SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site)
+{
+  auto &stack = _context->_stack;
+  stack._names[index] = key.Data();
+  stack._hashes[index] = hash;
+  stack._groups[index] = group;
+  stack._groupVersions[index] = _operatorTablesVersion;
+  stack._sites[index] = &site;
 }
 
 bool GameState::EndListElement(int nesting)
@@ -420,7 +282,6 @@ bool GameState::EndListElement(int nesting)
   GameEvaluator *context = _context;
   if (context->_error != EvalOK) return false;
   int top = context->_stackCount - 1;
-  context->_stack._names[top] = MarkerList;
   context->_stack._kinds[top] = GameEvaluator::OperList;
   context->_stack._priorities[top] = nesting;
   return true;
@@ -430,7 +291,7 @@ GameValue GameState::EvaluateExpression()
 {
   GameEvaluator *context = _context;
   context->_error = EvalOK;
-  context->_errorText = RString();
+  if (context->_errorText.GetRef()) context->_errorText = RString();
   context->_parenDepth = 0;
   context->_bracketDepth = 0;
   ClearValueStack();
@@ -445,57 +306,83 @@ GameValue GameState::EvaluateExpression()
   return result;
 }
 
+template <class Find>
+auto *GameState::SymbolGroup(const ScriptToken &token, Find find) const
+{
+  const char *at = _context->_start + token._at;
+  auto *group = &find(SymbolKey(at, 2));
+  if (!IsFound(*group)) group = &find(SymbolKey(at, 1));
+  return group;
+}
+
+void GameState::FindUnaryAt(ScriptToken &token)
+{
+  const UnaryFunctionGroup *group;
+  token._nular = nullptr;
+  if (token._kind == ScriptToken::GlobalName)
+  {
+    group = &FindUnary(token._name);
+    const NularOperatorRecord &nular = FindNular(token._name);
+    if (IsFound(nular)) token._nular = &nular;
+  }
+  else group = SymbolGroup(token, [this](const char *key) -> const UnaryFunctionGroup & { return FindUnary(key); });
+  token._group = IsFound(*group) ? group : nullptr;
+  token._version = _operatorTablesVersion;
+}
+
+void GameState::FindBinaryAt(ScriptToken &token)
+{
+  const BinaryOperatorGroup *group;
+  if (token._kind == ScriptToken::OperatorName) group = &FindBinary(token._name);
+  else group = SymbolGroup(token, [this](const char *key) -> const BinaryOperatorGroup & { return FindBinary(key); });
+  token._group = IsFound(*group) ? group : nullptr;
+  token._version = _operatorTablesVersion;
+}
+
 bool GameState::OperandState()
 {
   GameEvaluator *context = _context;
-  auto &stack = context->_stack;
-  const char *&cursor = context->_cursor;
+  ScriptBlock &block = *context->_block;
+  const char *start = context->_start;
   for (;;)
   {
-    SkipBlanks();
-    if (*cursor == '(')
+    ScriptToken &token = block.At(ScriptBlock::OperandState, int(context->_cursor - start));
+    context->_cursor = start + token._at;
+    switch (token._kind)
     {
-      cursor++;
+    case ScriptToken::OpenParen:
+      context->_cursor = start + token._end;
       context->_parenDepth += NestingStep;
       continue;
+    case ScriptToken::OpenBracket:
+      context->_cursor = start + token._end;
+      context->_bracketDepth += NestingStep;
+      continue;
+    case ScriptToken::EmptyArray:
+      context->_cursor = start + token._end;
+      return PushEntry(CreateGameValue(GameArray), GameEvaluator::OperNone, -1);
+    default: break;
     }
-    if (*cursor == '[')
+    // A name that is a variable is never a unary function.
+    GameDataNamespace *ns = nullptr;
+    bool variable = false;
+    if (token._kind == ScriptToken::GlobalName)
     {
-      cursor++;
-      SkipBlanks();
-      if (*cursor != ']')
-      {
-        context->_bracketDepth += NestingStep;
-        continue;
-      }
-      cursor++;
-      return PushEntry(CreateGameValue(GameArray), MarkerBin, GameEvaluator::OperNone, -1);
+      ns = StatementNamespace();
+      variable = ns->FindVariable(token._name.Key()) != nullptr;
     }
-    const UnaryFunctionGroup *unary = nullptr;
-    if (IsLetter(*cursor))
+    const UnaryFunctionGroup *unary = variable ? nullptr : UnaryAt(token);
+    if (unary)
     {
-      const char *end;
-      LowerName name(cursor, &end);
-      if (!StatementNamespace()->FindVariable(name)) unary = &FindUnary(name);
-    }
-    else
-    {
-      unary = &FindUnary(SymbolKey(cursor, 2));
-      if (!IsFound(*unary)) unary = &FindUnary(SymbolKey(cursor, 1));
-    }
-    if (unary && IsFound(*unary))
-    {
-      cursor += unary->_lowerName.GetLength();
+      context->_cursor += unary->_keyLength;
       int nesting = context->_parenDepth + context->_bracketDepth;
-      if (!PushEntry(GameValue(0.0f), unary->_lowerName, GameEvaluator::OperUnary, nesting + UnaryPriority))
-        return false;
-      stack._groups[context->_stackCount - 1] = unary;
-      stack._groupVersions[context->_stackCount - 1] = _operatorTablesVersion;
+      if (!PushEntry(GameValue(0.0f), GameEvaluator::OperUnary, nesting + UnaryPriority)) return false;
+      SetOperator(context->_stackCount - 1, unary->_lowerName, unary->_hash, unary, token);
       continue;
     }
-    GameValue operand = ParseOperand();
-    if (!PushEntry(operand, MarkerBin, GameEvaluator::OperNone, -1)) return false;
-    return context->_error == EvalOK;
+    GameValue operand = ReadOperand(token, ns, variable);
+    if (context->_error != EvalOK) return false;
+    return PushEntry(std::move(operand), GameEvaluator::OperNone, -1);
   }
 }
 
@@ -503,15 +390,17 @@ bool GameState::OperatorState(GameValue &result)
 {
   GameEvaluator *context = _context;
   auto &stack = context->_stack;
-  const char *&cursor = context->_cursor;
+  ScriptBlock &block = *context->_block;
+  const char *start = context->_start;
   for (;;)
   {
-    SkipBlanks();
-    char c = *cursor;
+    ScriptToken &token = block.At(ScriptBlock::OperatorState, int(context->_cursor - start));
+    context->_cursor = start + token._at;
     int nesting = context->_parenDepth + context->_bracketDepth;
-    if (c == ')')
+    switch (token._kind)
     {
-      cursor++;
+    case ScriptToken::CloseParen:
+      context->_cursor++;
       context->_parenDepth -= NestingStep;
       if (context->_parenDepth < 0)
       {
@@ -520,10 +409,9 @@ bool GameState::OperatorState(GameValue &result)
         return false;
       }
       continue;
-    }
-    if (c == ']')
+    case ScriptToken::CloseBracket:
     {
-      cursor++;
+      context->_cursor++;
       if (!EndListElement(nesting)) return false;
       context->_bracketDepth -= NestingStep;
       if (context->_bracketDepth < 0)
@@ -543,15 +431,18 @@ bool GameState::OperatorState(GameValue &result)
         stack._values[i].Free();
       }
       context->_stackCount = first;
-      if (!PushEntry(array, MarkerBin, GameEvaluator::OperNone, -1)) return false;
+      if (!PushEntry(std::move(array), GameEvaluator::OperNone, -1)) return false;
       continue;
     }
-    if (c == ',' && context->_bracketDepth > 0)
-    {
-      cursor++;
-      return EndListElement(nesting); // next element
-    }
-    if (c == ';' || c == ',' || !c)
+    case ScriptToken::Comma:
+      if (context->_bracketDepth > 0)
+      {
+        context->_cursor++;
+        return EndListElement(nesting); // next element
+      }
+      [[fallthrough]];
+    case ScriptToken::Semicolon:
+    case ScriptToken::End:
     {
       if (context->_parenDepth != 0)
       {
@@ -573,49 +464,46 @@ bool GameState::OperatorState(GameValue &result)
       context->_stackCount = top;
       return false;
     }
-    return BinaryOperatorState(c, nesting);
+    default: return BinaryOperatorState(token, nesting);
+    }
   }
 }
 
-bool GameState::BinaryOperatorState(char c, int nesting)
+bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
 {
   GameEvaluator *context = _context;
-  auto &stack = context->_stack;
-  const char *&cursor = context->_cursor;
   const BinaryOperatorGroup *binary = nullptr;
-  if (IsLetter(c) || c == '_')
+  if (token._kind == ScriptToken::OperatorName)
   {
-    const char *end;
-    LowerName shown(cursor, &end);
-    if (!StatementNamespace()->FindVariable(shown)) binary = &FindBinary(shown);
-    if (!binary || !IsFound(*binary))
+    // A variable of the name is no operator.
+    if (!StatementNamespace()->FindVariable(token._name.Key())) binary = BinaryAt(token);
+    if (!binary)
     {
       // the name as written, and what stands before it
-      SetEvalError(EvalOper, RString(cursor, int(strlen(shown))), WordBefore(context->_start, cursor));
+      const char *written = context->_start + token._at;
+      SetEvalError(EvalOper, RString(written, token._name.GetRString().GetLength()),
+                   WordBefore(context->_start, written));
       return false;
     }
   }
   else
   {
-    binary = &FindBinary(SymbolKey(cursor, 2));
-    if (!IsFound(*binary)) binary = &FindBinary(SymbolKey(cursor, 1));
-    if (!IsFound(*binary))
+    binary = BinaryAt(token);
+    if (!binary)
     {
-      SetEvalError(EvalOper, "", WordBefore(context->_start, cursor), RString(cursor, 1));
+      const char *written = context->_start + token._at;
+      SetEvalError(EvalOper, "", WordBefore(context->_start, written), RString(written, 1));
       return false;
     }
   }
-  cursor += binary->_lowerName.GetLength();
+  context->_cursor += binary->_keyLength;
   int priority = nesting + binary->_priority;
-  RString name = binary->_lowerName;
   ReduceOperators(priority);
   if (context->_error != EvalOK) return false;
   int top = context->_stackCount - 1;
-  stack._names[top] = name;
-  stack._kinds[top] = GameEvaluator::OperBinary;
-  stack._groups[top] = binary;
-  stack._groupVersions[top] = _operatorTablesVersion;
-  stack._priorities[top] = priority;
+  context->_stack._kinds[top] = GameEvaluator::OperBinary;
+  context->_stack._priorities[top] = priority;
+  SetOperator(top, binary->_lowerName, binary->_hash, binary, token);
   return true; // its right operand
 }
 
@@ -626,8 +514,6 @@ void GameState::ReduceOperators(int minPriority)
   for (;;)
   {
     int count = context->_stackCount;
-    // An entry's kind goes with its name: OperNone with MarkerBin (an operand), OperList
-    // with MarkerList; operators have names that no marker has.
     if (count < 2 || stack._kinds[count - 1] != GameEvaluator::OperNone) return;
     int kind = stack._kinds[count - 2];
     if (kind == GameEvaluator::OperNone || kind == GameEvaluator::OperList) return;
@@ -635,7 +521,6 @@ void GameState::ReduceOperators(int minPriority)
 
     ApplyOperator(count - 2);
     if (context->_error != EvalOK) return;
-    stack._names[count - 2] = MarkerBin;
     stack._kinds[count - 2] = GameEvaluator::OperNone;
     stack._priorities[count - 2] = context->_parenDepth + context->_bracketDepth;
     stack._values[count - 1].Free();
@@ -643,35 +528,87 @@ void GameState::ReduceOperators(int minPriority)
   }
 }
 
+const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left,
+                                              const GameValue &right, ScriptToken &site)
+{
+  const GameTypeType *leftSingle = left.InlineTypeRecord();
+  const GameTypeType *rightSingle = right.InlineTypeRecord();
+  if (!leftSingle) leftSingle = left.GetType().GetSingleType();
+  if (!rightSingle) rightSingle = right.GetType().GetSingleType();
+  bool remembered = leftSingle && rightSingle;
+  if (remembered && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == leftSingle &&
+      site._memoTypes[1] == rightSingle)
+    return static_cast<const BinaryOperator *>(site._memoChosen);
+  const GameType &leftType = left.GetType();
+  const GameType &rightType = right.GetType();
+  const BinaryOperator *chosen = nullptr;
+  for (int i = 0; i < group._overloads.Size(); i++)
+  {
+    const BinaryOperator *op = group._overloads[i]._operator.GetRef();
+    if (op->_leftType.Intersects(leftType) && op->_rightType.Intersects(rightType))
+    {
+      chosen = op;
+      break;
+    }
+  }
+  if (remembered)
+  {
+    site._memoVersion = _operatorTablesVersion;
+    site._memoTypes[0] = leftSingle;
+    site._memoTypes[1] = rightSingle;
+    site._memoChosen = chosen;
+  }
+  return chosen;
+}
+
+const UnaryOperator *GameState::ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument,
+                                            ScriptToken &site)
+{
+  const GameTypeType *single = argument.InlineTypeRecord();
+  if (!single) single = argument.GetType().GetSingleType();
+  if (single && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == single)
+    return static_cast<const UnaryOperator *>(site._memoChosen);
+  const GameType &type = argument.GetType();
+  const UnaryOperator *chosen = nullptr;
+  for (int i = 0; i < group._overloads.Size(); i++)
+  {
+    const UnaryOperator *op = group._overloads[i]._operator.GetRef();
+    if (op->_argType.Intersects(type))
+    {
+      chosen = op;
+      break;
+    }
+  }
+  if (single)
+  {
+    site._memoVersion = _operatorTablesVersion;
+    site._memoTypes[0] = single;
+    site._memoChosen = chosen;
+  }
+  return chosen;
+}
+
 void GameState::ApplyOperator(int index)
 {
   auto &stack = _context->_stack;
-  RString name = stack._names[index];
+  NameKey name{stack._names[index], stack._hashes[index]};
+  ScriptToken &site = *stack._sites[index];
+  bool current = stack._groupVersions[index] == _operatorTablesVersion;
+  // A variable of the operator's name hides it.
+  bool hidden = StatementNamespace()->FindVariable(name) != nullptr;
   const GameValue &argument = stack._values[index + 1];
   GameValue result;
   if (stack._kinds[index] == GameEvaluator::OperBinary)
   {
     const GameValue &left = stack._values[index];
     // the group found when the operator was read, unless the tables changed since
-    const BinaryOperatorGroup &group = stack._groupVersions[index] == _operatorTablesVersion
-                                         ? *static_cast<const BinaryOperatorGroup *>(stack._groups[index])
-                                         : FindBinary(name);
-    Ref<BinaryOperator> chosen;
-    if (!StatementNamespace()->FindVariable(name) && IsFound(group))
-    {
-      for (int i = 0; i < group._overloads.Size(); i++)
-      {
-        const BinaryOperator *op = group._overloads[i]._operator.GetRef();
-        if (op->_leftType.Intersects(left.GetType()) && op->_rightType.Intersects(argument.GetType()))
-        {
-          chosen = group._overloads[i]._operator;
-          break;
-        }
-      }
-    }
+    const BinaryOperatorGroup &group =
+      current ? *static_cast<const BinaryOperatorGroup *>(stack._groups[index]) : FindBinary(name.text);
+    const BinaryOperator *chosen = nullptr;
+    if (!hidden && IsFound(group)) chosen = ChooseBinary(group, left, argument, site);
     if (!chosen)
     {
-      TypeErrorBinary(name, left.GetType(), argument.GetType());
+      TypeErrorBinary(name.text, left.GetType(), argument.GetType());
       return;
     }
     // Nothing to compute with: a nil of the result type, and no handler runs.
@@ -680,25 +617,13 @@ void GameState::ApplyOperator(int index)
   }
   else
   {
-    const UnaryFunctionGroup &group = stack._groupVersions[index] == _operatorTablesVersion
-                                        ? *static_cast<const UnaryFunctionGroup *>(stack._groups[index])
-                                        : FindUnary(name);
-    Ref<UnaryOperator> chosen;
-    if (!StatementNamespace()->FindVariable(name) && IsFound(group))
-    {
-      for (int i = 0; i < group._overloads.Size(); i++)
-      {
-        const UnaryOperator *op = group._overloads[i]._operator.GetRef();
-        if (op->_argType.Intersects(argument.GetType()))
-        {
-          chosen = group._overloads[i]._operator;
-          break;
-        }
-      }
-    }
+    const UnaryFunctionGroup &group =
+      current ? *static_cast<const UnaryFunctionGroup *>(stack._groups[index]) : FindUnary(name.text);
+    const UnaryOperator *chosen = nullptr;
+    if (!hidden && IsFound(group)) chosen = ChooseUnary(group, argument, site);
     if (!chosen)
     {
-      TypeErrorUnary(name, argument.GetType());
+      TypeErrorUnary(name.text, argument.GetType());
       return;
     }
     if (argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
@@ -709,93 +634,38 @@ void GameState::ApplyOperator(int index)
 
 // --- Operands ------------------------------------------------------------------------------
 
-GameValue GameState::ParseOperand()
+GameValue GameState::ReadOperand(const ScriptToken &token, GameDataNamespace *ns, bool variable)
 {
-  SkipBlanks();
-  const char *&cursor = _context->_cursor;
-  char c = *cursor;
-
-  if (IsLetter(c) || c == '_')
+  _context->_cursor = _context->_start + token._end;
+  switch (token._kind)
   {
-    const char *written = cursor;
-    LowerName name(cursor, &cursor);
-    if (name[0] == '_')
+  case ScriptToken::GlobalName:
+    if (!variable && token._nular) return token._nular->_operator->Call(this);
+    return VarGetLower(token._name.Key(), ns);
+  case ScriptToken::LocalName:
+  {
+    GameVarSpace *local = GetLocalVariables();
+    if (!local)
     {
-      GameVarSpace *local = GetLocalVariables();
-      if (!local)
-      {
-        SetEvalError(EvalNamespace);
-        return GameValue();
-      }
-      GameValue value;
-      if (local->Get(name, value)) return value;
-      // the name as written, for the text
-      SetEvalError(EvalVar, RString(written, int(strlen(name))));
-      return GameNilValue();
+      SetEvalError(EvalNamespace);
+      return GameValue();
     }
-    GameDataNamespace *ns = StatementNamespace();
-    if (ns->FindVariable(name)) return VarGetLower(name, ns);
-    const NularOperatorRecord &nular = FindNular(name);
-    if (IsFound(nular)) return nular._operator->Call(this);
-    return VarGetLower(name, ns);
+    GameValue value;
+    if (local->Get(token._name.Key(), value)) return value;
+    // the name as written, for the text
+    SetEvalError(EvalVar, RString(_context->_start + token._at, token._name.GetRString().GetLength()));
+    return GameNilValue();
   }
-
-  if (c == '"' || c == '\'')
+  case ScriptToken::String: return GameValue(token._text);
+  case ScriptToken::Code:
   {
-    RString value;
-    if (!ReadQuoted(cursor, &cursor, value))
-    {
-      SetEvalError(c == '"' ? EvalQuote : EvalSingleQuote);
-      return GameValue(RString());
-    }
-    return GameValue(value);
-  }
-
-  if (c == '{')
-  {
-    RString code;
-    const char *open = cursor;
-    if (!ReadCode(cursor, &cursor, code))
-    {
-      SetEvalError(EvalCloseBraces);
-      return GameValue(RString());
-    }
     // A block of a script text keeps its place there.
     GameEvaluator *context = _context;
     if (context->_source)
-      return GameValue(new GameDataCode(code, context->_source.GetRef(),
-                                        context->_sourceOffset + int(open + 1 - context->_start)));
-    return GameValue(code);
+      return GameValue(new GameDataCode(token._text, context->_source.GetRef(), context->_sourceOffset + token._at + 1));
+    return GameValue(token._text);
   }
-
-  if (c == '$' || (c == '0' && cursor[1] == 'x'))
-  {
-    cursor += c == '$' ? 1 : 2;
-    if (HexDigit(*cursor) < 0)
-    {
-      SetEvalError(EvalNum);
-      return GameValue(0.0f);
-    }
-    // Accumulated without sign, so that long numbers wrap instead of overflowing;
-    // "$FFFFFFFF" reads as -1 like the 32-bit integer it spells.
-    uint32_t value = 0;
-    for (int digit; (digit = HexDigit(*cursor)) >= 0; cursor++) value = value * 16u + uint32_t(digit);
-    return GameValue(float(int32_t(value)));
+  case ScriptToken::Number: return GameValue(token._number);
+  default: SetEvalError(token._error); return GameValue();
   }
-
-  return GameValue(ParseNumber());
-}
-
-float GameState::ParseNumber()
-{
-  const char *&cursor = _context->_cursor;
-  char *end = nullptr;
-  double value = NumText::Strtod(cursor, &end);
-  if (!end || end == cursor)
-  {
-    SetEvalError(EvalNum);
-    return 0.0f;
-  }
-  cursor = end;
-  return float(value);
 }

@@ -145,6 +145,22 @@ protected:
     return false;
   }
 
+  /// LocateHashed for keys that are interned: one address per distinct text, so that
+  /// keys compare by address.
+  bool LocateInterned(KeyType key, unsigned int hash, int &bucket, int &index) const
+  {
+    if (!(_hashBits & HashBit(hash)) || _count <= 0 || !_table) return false;
+    bucket = int(hash % unsigned(_tableCount));
+    const Container &items = _table[bucket];
+    for (int i = 0; i < items.Size(); ++i)
+      if (Traits::GetKey(items[i]) == key)
+      {
+        index = i;
+        return true;
+      }
+    return false;
+  }
+
 public:
   MapStringToClass() = default;
   MapStringToClass(const MapStringToClass &src) { CopyFrom(src); }
@@ -200,6 +216,29 @@ public:
   {
     int bucket, index;
     return LocateHashed(key, hash, bucket, index) ? _table[bucket][index] : Null();
+  }
+  /// Get for a table whose keys are all interned (equal texts share one address), with
+  /// the key, interned too, and its hash: keys compare by address.
+  Type &GetInterned(KeyType key, unsigned int hash)
+  {
+    int bucket, index;
+    return LocateInterned(key, hash, bucket, index) ? _table[bucket][index] : Null();
+  }
+  const Type &GetInterned(KeyType key, unsigned int hash) const
+  {
+    int bucket, index;
+    return LocateInterned(key, hash, bucket, index) ? _table[bucket][index] : Null();
+  }
+  /// GetInterned, null for a key that is not there.
+  Type *FindInterned(KeyType key, unsigned int hash)
+  {
+    int bucket, index;
+    return LocateInterned(key, hash, bucket, index) ? &_table[bucket][index] : nullptr;
+  }
+  const Type *FindInterned(KeyType key, unsigned int hash) const
+  {
+    int bucket, index;
+    return LocateInterned(key, hash, bucket, index) ? &_table[bucket][index] : nullptr;
   }
   Type &Find(KeyType key) { return Get(key); }
   const Type &Find(KeyType key) const { return Get(key); }

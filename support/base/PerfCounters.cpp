@@ -106,13 +106,12 @@ PerfCounters::PerfCounters(int capacity, int sampleCapacity)
     : _timed(sampleCapacity > 0), _capacity(std::max(capacity, 0)),
       _counters(AllocateArray<PerfCounterRecord>(_capacity)), _sampleCapacity(std::max(sampleCapacity, 0))
 {
-  if (_sampleCapacity > 0) _samples = AllocateArray<PerfSample>(_sampleCapacity);
 }
 
 PerfCounters::~PerfCounters()
 {
   if (_enabled) Close();
-  delete[] _samples; // releases the sample names
+  delete[] _samples.load(); // releases the sample names
   delete[] _counters;
 }
 
@@ -232,7 +231,15 @@ void PerfCounters::AddSample(int64_t start, int64_t end, const RString &name, co
   int k = Platform::InterlockedIncrement(_sampleCount);
   if (k <= 0 || k > _sampleCapacity) return; // full: dropped
   if (start < _frameStart) start = _frameStart;
-  PerfSample &sample = _samples[k - 1];
+  PerfSample *samples = _samples.load();
+  if (!samples)
+  {
+    // The first sample: one thread's buffer wins, any other is let go.
+    PerfSample *made = AllocateArray<PerfSample>(_sampleCapacity);
+    if (_samples.compare_exchange_strong(samples, made)) samples = made;
+    else delete[] made;
+  }
+  PerfSample &sample = samples[k - 1];
   sample._start = int32_t(uint32_t(uint64_t(start - _frameStart)));
   sample._duration = int32_t(uint32_t(uint64_t(end - start)));
   sample._counter = counter.IndexIfRegistered();
@@ -252,7 +259,8 @@ void PerfCounters::BeginFrame()
   int64_t now = GetPerfCounter();
   if (_frameStart != 0) _frameTime = now - _frameStart;
   _frameStart = now;
-  for (int i = SampleCount() - 1; i >= 0; i--) _samples[i]._name = RString();
+  PerfSample *samples = _samples.load();
+  for (int i = SampleCount() - 1; i >= 0; i--) samples[i]._name = RString();
   _sampleCount = 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "support/platform/Files.hpp"
 
+#include <atomic>
 #include <cstdint>
 
 /// Output of the reports: a file, the debugger output, or both.
@@ -99,7 +100,8 @@ class PerfCounters
   int _capacity;
   PerfCounterRecord *_counters;
   int32_t _used = 0;
-  PerfSample *_samples = nullptr;
+  /// Made by the first sample stored (most programs never time anything).
+  std::atomic<PerfSample *> _samples{nullptr};
   int _sampleCapacity = 0;
   int32_t _sampleCount = 0;
   int64_t _frameStart = 0;
@@ -110,7 +112,8 @@ class PerfCounters
   PerfLog _log;
 
 public:
-  /// Capacity counter records and, when sampleCapacity > 0, a timed set's sample buffer.
+  /// Capacity counter records and, when sampleCapacity > 0, room for a timed set's samples
+  /// (the buffer is made when the first sample comes).
   PerfCounters(int capacity, int sampleCapacity);
   PerfCounters(const PerfCounters &) = delete;
   PerfCounters &operator=(const PerfCounters &) = delete;
@@ -142,7 +145,7 @@ public:
   const PerfCounterRecord &Record(int index) const { return _counters[index]; }
   /// Samples stored this frame (at most the sample capacity).
   int SampleCount() const;
-  const PerfSample &Sample(int index) const { return _samples[index]; }
+  const PerfSample &Sample(int index) const { return _samples.load()[index]; }
 
   // What a program that wants reports and timing switches on.
   PerfLog &Log() { return _log; }

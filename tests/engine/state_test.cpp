@@ -522,6 +522,29 @@ TEST(EvalErrors, ReportsOfScriptTextsBeginWithTheirPlace)
   EXPECT_EQ(state.GetErrorsShown(), 3);
 }
 
+// A text run again is read from what its first run kept: operators registered between
+// the runs are found there.
+TEST(Reruns, ATextRunAgainSeesTheOperatorTablesOfItsRun)
+{
+  GameState state;
+  MessageCapture capture;
+  RString binary("5 zz_right 7");
+  RString unary("zz_id 9");
+  RString nular("zz_two");
+  state.EvaluateText(binary);
+  EXPECT_EQ(state.GetLastError(), EvalOper);
+  state.EvaluateText(unary);
+  EXPECT_EQ(state.GetLastError(), EvalOper);
+  EXPECT_TRUE(state.EvaluateText(nular).IsNil());
+
+  state.RegisterBinary(Binary("zz_right", 6, GameScalar, GameScalar));
+  state.RegisterUnary(Unary("zz_id", GameScalar));
+  state.RegisterNular(Nular("zz_two", GiveTwo));
+  EXPECT_EQ(state.EvaluateText(binary).GetScalar(), 7.0f);
+  EXPECT_EQ(state.EvaluateText(unary).GetScalar(), 9.0f);
+  EXPECT_EQ(state.EvaluateText(nular).GetScalar(), 2.0f);
+}
+
 TEST(EvalErrors, TypeErrorsNameTheTypes)
 {
   LocalizeTable table({{"STR_EVAL_TYPE", "Type %s, expected %s"}});

@@ -1,0 +1,185 @@
+#pragma once
+// The parsed form of a block of script text, made as the interpreter first reads each
+// part of it and kept for its next runs.
+//
+// The interpreter reads a text in three states: at the start of a statement, where an
+// operand is due, and where an operator (or the end of something) is due. What it finds
+// at a position in a state depends on the text alone, so a block keeps, for each state
+// and position it has been read at, a token: what stands there (names lower-cased and
+// interned, numbers converted, string and code literals made as shared texts), where
+// it starts after the blanks before it and where the cursor goes after it. A literal
+// that cannot be read is a token too, holding its error and the position the error is
+// reported at, so that a block reports the same errors at the same places each run.
+//
+// What depends on more than the text is decided anew each time the interpreter comes
+// by (whether a name is a variable), or remembered with the version of the operator
+// tables it was found in: the operator a token names and the overload last chosen at it
+// for the operand types seen there.
+//
+// A block made from an RString holds the text; one made from a plain text reads it where
+// it is, and must not outlive it. Tokens never move once made: the interpreter keeps
+// pointers to them while an expression runs, and a block run again inside itself
+// (recursion) adds tokens without disturbing the outer run.
+
+#include "El/Evaluator/ScriptNames.hpp"
+#include "Es/Containers/Array.hpp"
+#include "support/base/RefCount.hpp"
+
+class GameTypeType;
+class NularOperatorRecord;
+
+struct ScriptToken
+{
+  enum Kind : uint8_t
+  {
+    // at the start of a statement
+    Expression,
+    Assignment,    ///< _name, _local; _end is the position of its "="
+    AssignmentBad, ///< an assignment without a valid name; _end is where that is reported
+    // where an operand is due
+    OpenParen,
+    OpenBracket, ///< "[" with something in it; _end is past the blanks after it
+    EmptyArray,  ///< "[]", blanks allowed between
+    GlobalName,  ///< a name beginning with a letter; _end is past all its characters
+    LocalName,   ///< a name beginning with "_"
+    String,      ///< _text
+    Code,        ///< _text, without its braces
+    Number,      ///< _number
+    BadLiteral,  ///< _error, reported at _end
+    // where an operator is due
+    CloseParen,
+    CloseBracket,
+    Comma,
+    Semicolon,
+    End,
+    OperatorName,   ///< a name in an operator's place (_name)
+    OperatorSymbol, ///< anything else: looked up as a symbol operator
+  };
+
+  Kind _kind = Expression;
+  bool _local = false; ///< an assignment with the "local" keyword
+  int _error = 0;      ///< EvalError of a bad literal
+  int _at = 0;         ///< where it starts, after the blanks before it
+  int _end = 0;        ///< see the kinds
+  float _number = 0.0f;
+  RString _text;
+  /// The name, as the tables key it: lower case, at most MaxNameLength characters.
+  ScriptName _name;
+
+  /// The operator found at the token (a unary group where an operand is due, a binary
+  /// group where an operator is), and for a global name the nular record, in the tables
+  /// of version _version (0: not looked up yet); null when there is none.
+  uint32_t _version = 0;
+  const void *_group = nullptr;
+  const NularOperatorRecord *_nular = nullptr;
+
+  /// The overload last applied at this token, for operands of exactly these single
+  /// types, in the tables of version _memoVersion.
+  uint32_t _memoVersion = 0;
+  const GameTypeType *_memoTypes[2] = {};
+  const void *_memoChosen = nullptr;
+};
+
+class ScriptBlock : public RefCount
+{
+public:
+  enum State
+  {
+    StatementState,
+    OperandState,
+    OperatorState,
+    StateCount
+  };
+
+  /// A block over text, which must stay as it is while the block lives.
+  explicit ScriptBlock(const char *text);
+  /// A block over the RString's text, which it holds.
+  explicit ScriptBlock(const RString &text);
+  ~ScriptBlock() override;
+  ScriptBlock(const ScriptBlock &) = delete;
+  ScriptBlock &operator=(const ScriptBlock &) = delete;
+
+  const char *Text() const { return _text; }
+  const RString &Source() const { return _source; }
+
+  /// The token read in state at position (the blanks there skipped first).
+  ScriptToken &At(State state, int position)
+  {
+    int slot = _slots[state].Size() ? _slots[state][position] : 0;
+    return slot ? *Token(slot - 1) : Read(state, position);
+  }
+
+private:
+  static constexpr int ChunkShift = 4;
+  static constexpr int ChunkSize = 1 << ChunkShift;
+
+  RString _source;
+  const char *_text;
+  int _length;
+  /// For each state and position: 1 + the index of the token read there, 0 for none.
+  AutoArray<int> _slots[StateCount];
+  AutoArray<ScriptToken *> _chunks;
+  int _tokenCount = 0;
+
+  ScriptToken *Token(int index) const { return &_chunks[index >> ChunkShift][index & (ChunkSize - 1)]; }
+  ScriptToken &Read(State state, int position);
+  void ReadStatement(ScriptToken &token, int at);
+  void ReadOperand(ScriptToken &token, int at);
+  void ReadOperator(ScriptToken &token, int at);
+  /// The name at position into token._name; returns the position past all its characters.
+  int ReadName(ScriptToken &token, int at);
+};
+
+/// The blocks of one GameState (their tokens hold what its tables gave), found by the
+/// text block of an RString: a text run again, or a copy of its handle, is read from its
+/// parsed form. An entry holds its block and so its text, whose address therefore stays
+/// its key. When the table has doubled since its last sweep, the blocks whose texts
+/// nobody else holds any more (nor any run) leave it.
+class ScriptBlockCache
+{
+  struct Entry
+  {
+    const RStringData *text;
+    ScriptBlock *block; ///< one reference held
+  };
+  Entry *_entries = nullptr;
+  int _capacity = 0; ///< a power of two, or 0
+  int _count = 0;
+  int _sweepAt = 256;
+  Ref<ScriptBlock> _empty;
+  /// The last text asked for, and its block: a loop asks for the same one each round.
+  const RStringData *_lastText = nullptr;
+  ScriptBlock *_lastBlock = nullptr;
+
+public:
+  ScriptBlockCache() = default;
+  ScriptBlockCache(const ScriptBlockCache &) = delete;
+  ScriptBlockCache &operator=(const ScriptBlockCache &) = delete;
+  ~ScriptBlockCache();
+
+  /// The block of text, made now when there is none.
+  ScriptBlock *Find(const RString &text)
+  {
+    if (text.GetRef() == _lastText && _lastText) return _lastBlock;
+    return Lookup(text);
+  }
+
+private:
+  ScriptBlock *Lookup(const RString &text);
+  int Slot(const RStringData *text) const;
+  void Rebuild(int capacity, bool sweep);
+};
+
+/// The position of the underscore after a leading "local" keyword (any case, then white
+/// space), else text itself.
+const char *SkipLocalKeyword(const char *text);
+/// The "=" of an assignment that begins text (a name, blanks and one "="), else null.
+const char *FindAssignment(const char *text);
+/// The word (a name or a number) that ends, but for blanks, just before at; else the one
+/// character there. For the error texts: what stands before an unknown operator.
+RString WordBefore(const char *start, const char *at);
+/// The C locale's white space.
+inline bool IsScriptBlank(char c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Interned names. Every name that a variable table or an operator table stores is held
+// in one text block per distinct (lower-case) text, taken from the program's name table,
+// so that two names are equal exactly when their texts are the same address. A
+// ScriptName carries that text with its hash (the tables' h = h * 33 + byte), so a
+// lookup by a ScriptName neither hashes nor compares characters.
+//
+// The table keeps a name as long as anything else holds its block: when it has doubled
+// since the last sweep, the names that only the table still holds leave it. The table is
+// shared by every thread (variables of the global namespace are); a lock guards it.
+
+#include "support/base/RString.hpp"
+
+#include <cstdint>
+
+/// The hash of a key in the variable and operator tables.
+inline uint32_t ScriptNameHash(const char *text)
+{
+  uint32_t h = 0;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) h = h * 33 + *p;
+  return h;
+}
+
+/// The interned block of a text (which must already be in lower case where names are
+/// meant): an RString equal to text whose block is the table's.
+RString InternName(const char *text);
+
+/// A lookup key: an interned text, kept alive by whoever handed it out, and its hash.
+struct NameKey
+{
+  const char *text;
+  uint32_t hash;
+};
+
+class ScriptName
+{
+  RString _text;
+  NameKey _key; ///< _text's characters and hash
+
+public:
+  ScriptName() : _key{_text.Data(), ScriptNameHash("")} {}
+  /// The interned name of a lower-case text.
+  explicit ScriptName(const char *lower) : _text(InternName(lower)), _key{_text.Data(), ScriptNameHash(_text)} {}
+  ScriptName(const ScriptName &src) = default;
+  ScriptName &operator=(const ScriptName &src) = default;
+
+  /// The interned text: equal names have the same address.
+  const char *Text() const { return _key.text; }
+  operator const char *() const { return _key.text; }
+  uint32_t Hash() const { return _key.hash; }
+  NameKey Key() const { return _key; }
+  const RString &GetRString() const { return _text; }
+};
+
+/// Its text is a counted block.
+LIB_RELOCATABLE(ScriptName);
