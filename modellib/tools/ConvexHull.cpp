@@ -4,7 +4,8 @@
 // triangle with every selected point on its inner side, preferring triangles that close
 // the most open edges. The loop adds at most HullFacesPerPoint triangles per point,
 // which bounds it on inputs (coplanar clusters, damaged data) where edges would keep
-// reopening.
+// reopening. The thinning goes through the points once, and the wrapping looks only at
+// the points that are not deep inside the hull: both give what the plain steps give.
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
@@ -13,7 +14,9 @@
 #include "support/base/AppFrame.hpp"
 #include "support/base/ProgressBar.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -106,7 +109,141 @@ public:
   }
 };
 
+// The thinning in one pass. Deleting a point only takes pairs away from the others, so
+// a point that has no pair to lie between never gets one later: going through the
+// points once in order, each tested against those still there, deletes what repeating
+// ThinOnePoint from the start deletes. The pairs of a point are looked for among the
+// directions from it sorted into cells, each direction only against those in the cells
+// around its opposite.
+class Thinning
+{
+  // Cells per axis over [-1, 1] of the unit directions. A cell is wider than the chord
+  // of the 2.6 degrees a cosine of -0.999 allows, with room to spare, so a direction's
+  // partners lie in the cells around its opposite.
+  static constexpr int Cells = 20;
+  static constexpr double CellSize = 2.0 / Cells;
+  const ObjectData &_level;
+  const AutoArray<int> &_points;
+  std::vector<char> _alive;
+  std::vector<int> _cellStart, _inCell, _cellOf;
+  std::vector<std::array<double, 3>> _direction;
+
+  static int CellAxis(double u) { return std::clamp(int((u + 1) / CellSize), 0, Cells - 1); }
+  static int CellIndex(int x, int y, int z) { return (x * Cells + y) * Cells + z; }
+
+  bool Straight(const Vector3P &at, int p, int k) const
+  {
+    float cosine;
+    return CosineOf(PointPos(_level, _points[p]) - at, PointPos(_level, _points[k]) - at, cosine) &&
+           cosine <= -0.999f;
+  }
+
+  // Whether point i lies between two of the other living points.
+  bool Between(int i)
+  {
+    const int m = _points.Size();
+    const Vector3P at = PointPos(_level, _points[i]);
+    _cellStart.assign(Cells * Cells * Cells + 1, 0);
+    _cellOf.assign(size_t(m), -1);
+    _direction.resize(size_t(m));
+    for (int k = 0; k < m; ++k)
+    {
+      if (k == i || !_alive[size_t(k)]) continue;
+      Vector3P d = PointPos(_level, _points[k]) - at;
+      double u[3] = {d.X(), d.Y(), d.Z()};
+      double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+      if (!(length > 0)) continue; // no cosine with it
+      for (int a = 0; a < 3; ++a) _direction[size_t(k)][size_t(a)] = u[a] / length;
+      _cellOf[size_t(k)] = CellIndex(CellAxis(u[0] / length), CellAxis(u[1] / length), CellAxis(u[2] / length));
+      ++_cellStart[size_t(_cellOf[size_t(k)]) + 1];
+    }
+    for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+    _inCell.resize(size_t(m));
+    std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
+    for (int k = 0; k < m; ++k)
+      if (_cellOf[size_t(k)] >= 0) _inCell[size_t(fill[size_t(_cellOf[size_t(k)])]++)] = k;
+    for (int p = 0; p < m; ++p)
+    {
+      if (_cellOf[size_t(p)] < 0) continue;
+      int c[3];
+      for (int a = 0; a < 3; ++a) c[a] = CellAxis(-_direction[size_t(p)][size_t(a)]);
+      for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, Cells - 1); ++x)
+        for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, Cells - 1); ++y)
+          for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, Cells - 1); ++z)
+          {
+            const int cell = CellIndex(x, y, z);
+            for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
+            {
+              int k = _inCell[size_t(slot)];
+              if (k != p && Straight(at, std::min(p, k), std::max(p, k))) return true;
+            }
+          }
+    }
+    return false;
+  }
+
+public:
+  Thinning(const ObjectData &level, const AutoArray<int> &points)
+    : _level(level), _points(points), _alive(size_t(points.Size()), 1)
+  {
+  }
+
+  /// The points to delete, in ascending order.
+  std::vector<int> Doomed()
+  {
+    std::vector<int> doomed;
+    for (int i = 0; i < _points.Size(); ++i)
+      if (Between(i))
+      {
+        _alive[size_t(i)] = 0;
+        doomed.push_back(_points[i]);
+      }
+    return doomed;
+  }
+};
+
+bool WrappingShortcuts = true;
+
+void ThinPoints(ObjectData &level)
+{
+  ProgressBar<int> progress(level.NPoints());
+  if (!WrappingShortcuts)
+  {
+    while (ThinOnePoint(level)) progress.SetPos(progress.GetTotal() - level.NPoints());
+    return;
+  }
+  AutoArray<int> points = SelectedPoints(level);
+  std::vector<int> doomed = Thinning(level, points).Doomed();
+  for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) level.DeletePoint(*i);
+  progress.SetPos(progress.GetTotal() - level.NPoints());
+}
+
+// The points that can be corners of a triangle the wrapping tries, and the only ones
+// whose plane tests decide it. A point deeper inside the hull than its plane tolerance
+// (0.001), with room for single precision, lies on no triangle that passes: the plane
+// through it has points of the hull that far behind it. And when it fails a plane test,
+// so does the corner of the hull deepest behind that plane. The list keeps the order.
+AutoArray<int> NearHullPoints(const ObjectData &level, const AutoArray<int> &points)
+{
+  std::vector<int> all(points.begin(), points.end());
+  std::vector<double> depth;
+  if (!WrappingShortcuts || !HullDepths(level, all, depth)) return points;
+  double scale = 0;
+  for (int p : all)
+    for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(PointPos(level, p)[k])));
+  const double deep = 0.002 + 1e-5 * scale;
+  AutoArray<int> near;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (depth[i] < deep) near.Add(all[i]);
+  return near;
+}
+
 } // namespace
+
+void AllowConvexHullShortcuts(bool allow)
+{
+  WrappingShortcuts = allow;
+}
 
 bool IsHullFace(const ObjectData &level, int x, int y, int z)
 {
@@ -168,16 +305,16 @@ void ComponentConvexHull(ObjectData &level)
       return;
     }
   }
-  ProgressBar<int> progress(level.NPoints());
-  while (ThinOnePoint(level)) progress.SetPos(progress.GetTotal() - level.NPoints());
+  ThinPoints(level);
 
   AutoArray<int> points = SelectedPoints(level);
-  HullTest isHullFace(level, points);
+  const AutoArray<int> near = NearHullPoints(level, points);
+  HullTest isHullFace(level, near);
   double bestRatio = NoRatio;
   int first[3] = {-1, -1, -1};
-  for (int j : points)
-    for (int k : points)
-      for (int l : points)
+  for (int j : near)
+    for (int k : near)
+      for (int l : near)
       {
         if (!isHullFace(j, k, l)) continue;
         float ratio = Ratio(level, j, k, l);
@@ -214,7 +351,7 @@ void ComponentConvexHull(ObjectData &level)
         LogMessage("Some closed edge is opened.");
         continue;
       }
-      for (int k : points)
+      for (int k : near)
       {
         if (isClosed(a, k) || isClosed(k, b)) continue;
         if (!isHullFace(b, a, k)) continue;

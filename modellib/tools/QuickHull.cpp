@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -386,24 +387,59 @@ struct Facet
 
 } // namespace
 
+namespace
+{
+
+// The positions of the points, in single and double precision, and the largest
+// coordinate; false when one is not finite.
+bool HullInput(const ObjectData &level, const std::vector<int> &points, std::vector<Vector3P> &at, std::vector<Vec> &p,
+               double &scale)
+{
+  const size_t m = points.size();
+  at.resize(m);
+  p.resize(m);
+  scale = 0;
+  for (size_t i = 0; i < m; ++i)
+  {
+    at[i] = level.Point(points[i]).Position();
+    for (int k = 0; k < 3; ++k)
+    {
+      p[i][size_t(k)] = at[i][k];
+      if (!std::isfinite(p[i][size_t(k)])) return false;
+      scale = std::max(scale, std::fabs(p[i][size_t(k)]));
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+bool HullDepths(const ObjectData &level, const std::vector<int> &points, std::vector<double> &depth)
+{
+  depth.clear();
+  std::vector<Vector3P> at;
+  std::vector<Vec> p;
+  double scale;
+  if (points.size() < 4 || !HullInput(level, points, at, p, scale) || scale > 1e5) return false;
+  QuickHull hull(p, 1e-9 * std::max(scale, 1.0));
+  if (!hull.Build()) return false;
+  std::vector<const Face *> faces = hull.Faces();
+  depth.assign(points.size(), std::numeric_limits<double>::infinity());
+  for (size_t i = 0; i < points.size(); ++i)
+    for (const Face *f : faces)
+      depth[i] = std::min(depth[i], f->d - Dot(f->n, p[i]));
+  return true;
+}
+
 bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces)
 {
   faces.clear();
   const int m = int(points.size());
   if (m < 4) return false;
-  std::vector<Vector3P> at(static_cast<size_t>(m));
-  std::vector<Vec> p(static_cast<size_t>(m));
-  double scale = 0;
-  for (int i = 0; i < m; ++i)
-  {
-    at[size_t(i)] = level.Point(points[size_t(i)]).Position();
-    for (int k = 0; k < 3; ++k)
-    {
-      p[size_t(i)][size_t(k)] = at[size_t(i)][k];
-      if (!std::isfinite(p[size_t(i)][size_t(k)])) return false;
-      scale = std::max(scale, std::fabs(p[size_t(i)][size_t(k)]));
-    }
-  }
+  std::vector<Vector3P> at;
+  std::vector<Vec> p;
+  double scale;
+  if (!HullInput(level, points, at, p, scale)) return false;
   // Far from the origin single precision blurs the wrapping's tests altogether.
   if (scale > 1e5) return false;
   QuickHull hull(p, 1e-9 * std::max(scale, 1.0));

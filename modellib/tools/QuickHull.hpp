@@ -35,4 +35,9 @@ namespace KorvaneLib
 /// not such that the answer is certain (see above): the caller wraps them itself.
 bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces);
 
+/// For each of the given points of the level, a lower bound of how far inside the hull of
+/// them it lies (0 or less on and near the hull); false when the hull cannot be found
+/// (a flat or straight set, coordinates that are not finite or past 1e5).
+bool HullDepths(const ObjectData &level, const std::vector<int> &points, std::vector<double> &depth);
+
 } // namespace KorvaneLib

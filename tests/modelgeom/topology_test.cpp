@@ -218,6 +218,41 @@ TEST(Topology, FastHullLeavesWhatTheWrappingLeaves)
   EXPECT_GE(cases, 30);
 }
 
+// The wrapping's own shortcuts (thinning in one pass, points deep inside left out) on
+// the inputs the fast path leaves to it: clouds through a ball, points on lines that
+// the thinning takes, flat sets, clusters within the plane tolerance, far coordinates.
+TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
+{
+  uint32_t seed = 77;
+  auto random = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24) * 2 - 1;
+  };
+  AllowFastConvexHull(false);
+  for (int round = 0; round < 16; ++round)
+  {
+    ObjectData level;
+    const int n = 20 + round * 5;
+    for (int i = 0; i < n; ++i)
+    {
+      Vector3P p(random(), random(), random());
+      if (round % 4 == 1 && i % 3 == 2) // between the two points before it, on a line
+        p = (level.Point(i - 1).Position() + level.Point(i - 2).Position()) * 0.5f;
+      if (round % 4 == 2) p = Vector3P(p.X(), p.Y(), p.Z() * 0.0005f); // flat within the tolerance
+      if (round % 4 == 3 && i > 0) p = level.Point(i - 1).Position() + p * 0.0008f; // a cluster
+      AddPoints(level, {p * (round % 5 == 4 ? 2000.0f : 1.0f)});
+    }
+    SelectAll(level);
+    ObjectData plain(level);
+    AllowConvexHullShortcuts(false);
+    ComponentConvexHull(plain);
+    AllowConvexHullShortcuts(true);
+    ComponentConvexHull(level);
+    EXPECT_EQ(LevelText(level), LevelText(plain)) << round;
+  }
+  AllowFastConvexHull(true);
+}
+
 TEST(Topology, EveryComponentBecomesItsHull)
 {
   ObjectData level;
