@@ -4,8 +4,9 @@
 // triangle with every selected point on its inner side, preferring triangles that close
 // the most open edges. The loop adds at most HullFacesPerPoint triangles per point,
 // which bounds it on inputs (coplanar clusters, damaged data) where edges would keep
-// reopening. The thinning goes through the points once, and the wrapping looks only at
-// the points that are not deep inside the hull: both give what the plain steps give.
+// reopening. The thinning goes through the points once, the wrapping looks only at the
+// points that are not deep inside the hull, and the points that make a hull face across
+// an edge are listed once per edge: all give what the plain steps give.
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -337,6 +339,20 @@ void ComponentConvexHull(ObjectData &level)
   open.Add(Edge{first[1], first[2]});
   open.Add(Edge{first[2], first[0]});
 
+  // Which points make a hull face across an edge does not change as faces are added:
+  // each open edge's list of them is made once, in the order of the points.
+  std::map<std::pair<int, int>, std::vector<int>> across;
+  std::vector<int> once; // the list when it is not kept
+  auto facesAcross = [&](int a, int b) -> const std::vector<int> & {
+    if (WrappingShortcuts)
+      if (auto found = across.find({a, b}); found != across.end()) return found->second;
+    std::vector<int> &list = WrappingShortcuts ? across[{a, b}] : once;
+    list.clear();
+    for (int k : near)
+      if (isHullFace(b, a, k)) list.push_back(k);
+    return list;
+  };
+
   const long long maxFaces = (long long)HullFacesPerPoint * points.Size();
   for (long long faces = 1; open.Size() > 0 && faces < maxFaces; ++faces)
   {
@@ -351,10 +367,9 @@ void ComponentConvexHull(ObjectData &level)
         LogMessage("Some closed edge is opened.");
         continue;
       }
-      for (int k : near)
+      for (int k : facesAcross(a, b))
       {
         if (isClosed(a, k) || isClosed(k, b)) continue;
-        if (!isHullFace(b, a, k)) continue;
         int score = (FindPair(open, Edge{a, b}) >= 0) + (FindPair(open, Edge{k, a}) >= 0) + (FindPair(open, Edge{b, k}) >= 0);
         float ratio = Ratio(level, b, a, k);
         if (score > bestScore || (score == bestScore && ratio < ratioOfBest))

@@ -49,8 +49,9 @@ void ComponentConvexHull(ObjectData &level);
 /// Whether ComponentConvexHull may find the faces of points in general position by
 /// Quickhull (on unless turned off; the tests compare the two ways).
 void AllowFastConvexHull(bool allow);
-/// Whether the gift wrapping may thin in one pass and leave out points deep inside the
-/// hull (on unless turned off; the tests compare it with the plain wrapping).
+/// Whether the gift wrapping may thin in one pass, leave out points deep inside the hull
+/// and keep the points across each edge (on unless turned off; the tests compare it with
+/// the plain wrapping).
 void AllowConvexHullShortcuts(bool allow);
 /// Whether the triangle x, y, z can be a face of the hull of the current selection.
 bool IsHullFace(const ObjectData &level, int x, int y, int z);
