@@ -224,21 +224,37 @@ void ThinPoints(ObjectData &level)
 // whose plane tests decide it. A point deeper inside the hull than its plane tolerance
 // (0.001), with room for single precision, lies on no triangle that passes: the plane
 // through it has points of the hull that far behind it. And when it fails a plane test,
-// so does the corner of the hull deepest behind that plane. The list keeps the order.
-AutoArray<int> NearHullPoints(const ObjectData &level, const AutoArray<int> &points)
+// so does the corner of the hull deepest behind that plane. For the same reason no
+// triangle that passes has two corners whose midpoint lies that deep. The list keeps
+// the order of the points.
+class HullInside
 {
-  std::vector<int> all(points.begin(), points.end());
-  std::vector<double> depth;
-  if (!WrappingShortcuts || !HullDepths(level, all, depth)) return points;
-  double scale = 0;
-  for (int p : all)
-    for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(PointPos(level, p)[k])));
-  const double deep = 0.002 + 1e-5 * scale;
-  AutoArray<int> near;
-  for (size_t i = 0; i < all.size(); ++i)
-    if (depth[i] < deep) near.Add(all[i]);
-  return near;
-}
+  std::vector<std::array<double, 4>> _planes;
+  double _deep = 0;
+
+public:
+  /// False when the hull cannot be found: then every point may be a corner.
+  bool Find(const ObjectData &level, const AutoArray<int> &points)
+  {
+    if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), _planes)) return false;
+    double scale = 0;
+    for (int p : points)
+      for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(PointPos(level, p)[k])));
+    _deep = 0.002 + 1e-5 * scale;
+    return true;
+  }
+  bool Deep(double x, double y, double z) const
+  {
+    for (const std::array<double, 4> &plane : _planes)
+      if (plane[3] - (plane[0] * x + plane[1] * y + plane[2] * z) < _deep) return false;
+    return true;
+  }
+  bool Deep(const Vector3P &p) const { return Deep(p.X(), p.Y(), p.Z()); }
+  bool MidpointDeep(const Vector3P &a, const Vector3P &b) const
+  {
+    return Deep((double(a.X()) + b.X()) / 2, (double(a.Y()) + b.Y()) / 2, (double(a.Z()) + b.Z()) / 2);
+  }
+};
 
 } // namespace
 
@@ -310,12 +326,18 @@ void ComponentConvexHull(ObjectData &level)
   ThinPoints(level);
 
   AutoArray<int> points = SelectedPoints(level);
-  const AutoArray<int> near = NearHullPoints(level, points);
+  HullInside inside;
+  const bool shortcuts = WrappingShortcuts && inside.Find(level, points);
+  AutoArray<int> near;
+  for (int p : points)
+    if (!shortcuts || !inside.Deep(PointPos(level, p))) near.Add(p);
   HullTest isHullFace(level, near);
   double bestRatio = NoRatio;
   int first[3] = {-1, -1, -1};
   for (int j : near)
     for (int k : near)
+    {
+      if (k == j || (shortcuts && inside.MidpointDeep(PointPos(level, j), PointPos(level, k)))) continue;
       for (int l : near)
       {
         if (!isHullFace(j, k, l)) continue;
@@ -328,6 +350,7 @@ void ComponentConvexHull(ObjectData &level)
           first[2] = l;
         }
       }
+    }
   if (first[0] < 0) return;
   AddSelectedTriangle(level, first[0], first[1], first[2]);
   // The open list keeps its order (it decides the order of the candidates); the closed

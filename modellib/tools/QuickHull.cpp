@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -414,20 +413,16 @@ bool HullInput(const ObjectData &level, const std::vector<int> &points, std::vec
 
 } // namespace
 
-bool HullDepths(const ObjectData &level, const std::vector<int> &points, std::vector<double> &depth)
+bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes)
 {
-  depth.clear();
+  planes.clear();
   std::vector<Vector3P> at;
   std::vector<Vec> p;
   double scale;
   if (points.size() < 4 || !HullInput(level, points, at, p, scale) || scale > 1e5) return false;
   QuickHull hull(p, 1e-9 * std::max(scale, 1.0));
   if (!hull.Build()) return false;
-  std::vector<const Face *> faces = hull.Faces();
-  depth.assign(points.size(), std::numeric_limits<double>::infinity());
-  for (size_t i = 0; i < points.size(); ++i)
-    for (const Face *f : faces)
-      depth[i] = std::min(depth[i], f->d - Dot(f->n, p[i]));
+  for (const Face *f : hull.Faces()) planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
   return true;
 }
 

@@ -35,9 +35,11 @@ namespace KorvaneLib
 /// not such that the answer is certain (see above): the caller wraps them itself.
 bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces);
 
-/// For each of the given points of the level, a lower bound of how far inside the hull of
-/// them it lies (0 or less on and near the hull); false when the hull cannot be found
-/// (a flat or straight set, coordinates that are not finite or past 1e5).
-bool HullDepths(const ObjectData &level, const std::vector<int> &points, std::vector<double> &depth);
+/// The planes of the faces of the hull of the given points of the level, each as an
+/// outward unit normal and an offset (d - n . p is how far p lies inside the plane); the
+/// least of that over the planes is a lower bound of how far inside the hull p lies.
+/// False when the hull cannot be found (a flat or straight set, coordinates that are not
+/// finite or past 1e5).
+bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes);
 
 } // namespace KorvaneLib
