@@ -34,8 +34,7 @@ namespace CoreHandlers
 
 void SetOwnVariable(GameVarSpace &space, const ScriptName &name, const GameValue &value, bool readOnly)
 {
-  space.DeclareLocal(name);
-  space.Set(name, value, readOnly);
+  space.SetLocal(name, value, readOnly);
 }
 
 bool CheckCodeItems(GameState *state, const GameValue &array, int count)

@@ -445,8 +445,7 @@ void GameState::VarSetLocalName(const Name &name, const GameValue &value, bool r
     SetEvalError(EvalNamespace);
     return;
   }
-  local->DeclareLocal(name.Lookup());
-  local->Set(name.Lookup(), value, readOnly);
+  local->SetLocal(name.Lookup(), value, readOnly);
 }
 
 void GameState::VarSetLocal(const char *name, const GameValue &value, bool readOnly, bool forceLocal)

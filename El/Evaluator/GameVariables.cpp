@@ -38,6 +38,7 @@ struct TextKey
     return vars.NotNull(var) ? &var : nullptr;
   }
   const char *Name() const { return text; }
+  uint32_t Hash() const { return hash; }
 };
 
 struct InternedKey
@@ -47,6 +48,7 @@ struct InternedKey
   explicit InternedKey(const ScriptName &interned) : name(interned) {}
   GameVariable *In(GameVarTable &vars) const { return vars.FindInterned(name.Text(), name.Hash()); }
   const ScriptName &Name() const { return name; }
+  uint32_t Hash() const { return name.Hash(); }
 };
 
 struct LookupKey
@@ -84,7 +86,7 @@ bool SpaceSet(GameVarSpace *first, const Key &key, const GameValue &value, bool 
       return false;
     }
   }
-  first->_vars.Add(GameVariable(key.Name(), value, readOnly));
+  first->_vars.AddAbsent(GameVariable(key.Name(), value, readOnly), key.Hash());
   return true;
 }
 
@@ -92,11 +94,11 @@ template <class Key>
 void SpaceDeclare(GameVarSpace *space, const Key &key)
 {
   if (key.In(space->_vars)) return;
-  space->_vars.Add(GameVariable(key.Name(), GameNilValue(), false));
+  space->_vars.AddAbsent(GameVariable(key.Name(), GameNilValue(), false), key.Hash());
 }
 
 template <class Key>
-bool NamespaceSet(GameVarTable &vars, const Key &key, const GameValue &value, bool readOnly)
+bool TableSet(GameVarTable &vars, const Key &key, const GameValue &value, bool readOnly)
 {
   if (GameVariable *var = key.In(vars))
   {
@@ -104,7 +106,7 @@ bool NamespaceSet(GameVarTable &vars, const Key &key, const GameValue &value, bo
     var->_readOnly = readOnly;
     return false;
   }
-  vars.Add(GameVariable(key.Name(), value, readOnly));
+  vars.AddAbsent(GameVariable(key.Name(), value, readOnly), key.Hash());
   return true;
 }
 
@@ -145,6 +147,16 @@ void GameVarSpace::DeclareLocal(const ScriptName &name)
   SpaceDeclare(this, InternedKey(name));
 }
 
+void GameVarSpace::SetLocal(const char *name, const GameValue &value, bool readOnly)
+{
+  TableSet(_vars, TextKey(name), value, readOnly);
+}
+
+void GameVarSpace::SetLocal(const ScriptName &name, const GameValue &value, bool readOnly)
+{
+  TableSet(_vars, InternedKey(name), value, readOnly);
+}
+
 GameDataNamespace::GameDataNamespace(GameState *owner, const RString &name, bool enableSerialization)
   : _name(name), _enabledSerialization(enableSerialization)
 {
@@ -181,12 +193,12 @@ bool GameDataNamespace::VarGet(NameKey name, GameValue &value) const
 
 bool GameDataNamespace::VarSet(const char *name, const GameValue &value, bool readOnly)
 {
-  return NamespaceSet(_vars, TextKey(name), value, readOnly);
+  return TableSet(_vars, TextKey(name), value, readOnly);
 }
 
 bool GameDataNamespace::VarSet(const ScriptName &name, const GameValue &value, bool readOnly)
 {
-  return NamespaceSet(_vars, InternedKey(name), value, readOnly);
+  return TableSet(_vars, InternedKey(name), value, readOnly);
 }
 
 GameEvaluator::GameEvaluator(GameVarSpace *localVariables) : _localVariables(localVariables)

@@ -95,6 +95,9 @@ public:
   /// Adds name here with the static nil, unless this space already holds it.
   void DeclareLocal(const char *name);
   void DeclareLocal(const ScriptName &name);
+  /// Sets name in this space, adding it here when this space does not hold it.
+  void SetLocal(const char *name, const GameValue &value, bool readOnly);
+  void SetLocal(const ScriptName &name, const GameValue &value, bool readOnly);
 
   /// Calls f(variable) for every variable of this space, then of each parent space out
   /// to the outermost. f may change values and add or remove variables; each table is

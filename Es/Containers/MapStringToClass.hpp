@@ -254,14 +254,19 @@ public:
       _table[bucket][index] = item;
       return bucket;
     }
+    return AddAbsent(item, Traits::CalculateHashValue(key));
+  }
+  /// Add for an item whose key the table does not hold, with the key's hash
+  /// (Traits::CalculateHashValue) already known.
+  int AddAbsent(const Type &item, unsigned int hash)
+  {
     if (_count + 1 > BucketLoad * _tableCount) Rehash(GrownBucketCount(_count + 1));
     if (!_table)
     {
       if (_tableCount <= 0) return -1;
       _table = NewTable(_tableCount);
     }
-    unsigned int hash = Traits::CalculateHashValue(key);
-    bucket = int(hash % unsigned(_tableCount));
+    int bucket = int(hash % unsigned(_tableCount));
     AddToBucket(_table[bucket], item);
     _hashBits |= HashBit(hash);
     ++_count;

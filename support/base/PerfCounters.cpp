@@ -103,8 +103,7 @@ void PerfCounterRecord::FrameReset()
 }
 
 PerfCounters::PerfCounters(int capacity, int sampleCapacity)
-    : _timed(sampleCapacity > 0), _capacity(std::max(capacity, 0)),
-      _counters(AllocateArray<PerfCounterRecord>(_capacity)), _sampleCapacity(std::max(sampleCapacity, 0))
+    : _timed(sampleCapacity > 0), _capacity(std::max(capacity, 0)), _sampleCapacity(std::max(sampleCapacity, 0))
 {
 }
 
@@ -112,7 +111,20 @@ PerfCounters::~PerfCounters()
 {
   if (_enabled) Close();
   delete[] _samples.load(); // releases the sample names
-  delete[] _counters;
+  delete[] _counters.load();
+}
+
+PerfCounterRecord *PerfCounters::Records()
+{
+  PerfCounterRecord *records = _counters.load();
+  if (!records && _capacity > 0)
+  {
+    // One thread's array wins, any other is let go.
+    PerfCounterRecord *made = AllocateArray<PerfCounterRecord>(_capacity);
+    if (_counters.compare_exchange_strong(records, made)) records = made;
+    else delete[] made;
+  }
+  return records;
 }
 
 int PerfCounters::New(const char *name, const char *group, int scale)
@@ -122,13 +134,14 @@ int PerfCounters::New(const char *name, const char *group, int scale)
   if (!group) group = "";
   int found = Find(name);
   if (found >= 0) return found;
+  PerfCounterRecord *records = Records(); // before the count, so that a used slot has its array
   int n = Platform::InterlockedIncrement(_used);
   if (n <= 0 || n > _capacity)
   {
     ErrorMessage("No more counters enabled %d/%d, %s ignored", n, _capacity, name);
     return -1;
   }
-  PerfCounterRecord &record = _counters[n - 1];
+  PerfCounterRecord &record = records[n - 1];
   CopyCut(record._name, PerfCounterRecord::NameSize, name);
   CopyCut(record._group, PerfCounterRecord::GroupSize, group);
   record._scale = scale;
@@ -141,7 +154,7 @@ int PerfCounters::Find(const char *name) const
 {
   int n = std::clamp(int(_used), 0, _capacity);
   for (int i = 0; i < n; i++)
-    if (strcmp(_counters[i]._name, name) == 0) return i;
+    if (strcmp(_counters.load()[i]._name, name) == 0) return i;
   return -1;
 }
 
@@ -151,7 +164,7 @@ void PerfCounters::Reset()
   _separatorPending = 1;
   _lineCount = 0;
   int n = std::clamp(int(_used), 0, _capacity);
-  for (int i = 0; i < n; i++) _counters[i].FrameReset();
+  for (int i = 0; i < n; i++) _counters.load()[i].FrameReset();
 }
 
 int PerfCounters::SampleCount() const
@@ -165,12 +178,12 @@ void PerfCounters::FrameReport(float fps)
   int n = std::clamp(int(_used), 0, _capacity);
   for (int i = 0; i < n; i++)
   {
-    _counters[i]._lastValue = _counters[i]._value;
-    _counters[i]._lastValue2 = _counters[i]._value2;
+    _counters.load()[i]._lastValue = _counters.load()[i]._value;
+    _counters.load()[i]._lastValue2 = _counters.load()[i]._value2;
   }
   for (int i = 0; i < n; i++)
   {
-    PerfCounterRecord &r = _counters[i];
+    PerfCounterRecord &r = _counters.load()[i];
     if (!r._hidden && !r._shown && r._value != 0) r._shown = 1;
   }
   if (!_logging) return;
@@ -193,7 +206,7 @@ void PerfCounters::FrameReport(float fps)
       _log.Write(" NFree");
       for (int i = 0; i < n; i++)
       {
-        const PerfCounterRecord &r = _counters[i];
+        const PerfCounterRecord &r = _counters.load()[i];
         if (!r._shown || r._hidden) continue;
         char column[PerfCounterRecord::NameSize + 8];
         NumText::Format(column, sizeof(column), "%6s", r._name);
@@ -217,7 +230,7 @@ void PerfCounters::FrameReport(float fps)
     _log.WriteInt(1); // NFree
     for (int i = 0; i < n; i++)
     {
-      const PerfCounterRecord &r = _counters[i];
+      const PerfCounterRecord &r = _counters.load()[i];
       if (!r._shown || r._hidden || r._scale == 0) continue;
       // In 64 bits, so that the most negative value divided by -1 cannot overflow.
       _log.WriteInt(int(int32_t(uint32_t(int64_t(r._value) / r._scale))));

@@ -98,7 +98,8 @@ class PerfCounters
   uint8_t _logging = 0;
   uint8_t _timed = 0;
   int _capacity;
-  PerfCounterRecord *_counters;
+  /// Made by the first counter registered (most programs register none in the timed set).
+  std::atomic<PerfCounterRecord *> _counters{nullptr};
   int32_t _used = 0;
   /// Made by the first sample stored (most programs never time anything).
   std::atomic<PerfSample *> _samples{nullptr};
@@ -110,6 +111,9 @@ class PerfCounters
   int64_t _frameTime = 0;
   int64_t _previousFrameTime = 0;
   PerfLog _log;
+
+  /// The record array, made on first use (null for a set of no capacity).
+  PerfCounterRecord *Records();
 
 public:
   /// Capacity counter records and, when sampleCapacity > 0, room for a timed set's samples
@@ -141,8 +145,8 @@ public:
   int Capacity() const { return _capacity; }
   /// Records handed out so far: may pass the capacity after failed registrations.
   int Used() const { return _used; }
-  PerfCounterRecord &Record(int index) { return _counters[index]; }
-  const PerfCounterRecord &Record(int index) const { return _counters[index]; }
+  PerfCounterRecord &Record(int index) { return _counters.load()[index]; }
+  const PerfCounterRecord &Record(int index) const { return _counters.load()[index]; }
   /// Samples stored this frame (at most the sample capacity).
   int SampleCount() const;
   const PerfSample &Sample(int index) const { return _samples.load()[index]; }
