@@ -7,6 +7,7 @@
 // reopening. The thinning goes through the points once, the wrapping looks only at the
 // points that are not deep inside the hull, and the points that make a hull face across
 // an edge are listed once per edge: all give what the plain steps give.
+#include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
@@ -128,7 +129,7 @@ class Thinning
   const AutoArray<int> &_points;
   std::vector<char> _alive;
   std::vector<int> _cellStart, _inCell, _cellOf;
-  std::vector<std::array<double, 3>> _direction;
+  std::vector<DoubleVector::Vec> _direction;
 
   static int CellAxis(double u) { return std::clamp(int((u + 1) / CellSize), 0, Cells - 1); }
   static int CellIndex(int x, int y, int z) { return (x * Cells + y) * Cells + z; }
@@ -152,11 +153,12 @@ class Thinning
     {
       if (k == i || !_alive[size_t(k)]) continue;
       Vector3P d = PointPos(_level, _points[k]) - at;
-      double u[3] = {d.X(), d.Y(), d.Z()};
-      double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+      DoubleVector::Vec u = {d.X(), d.Y(), d.Z()};
+      double length = DoubleVector::Length(u);
       if (!(length > 0)) continue; // no cosine with it
-      for (int a = 0; a < 3; ++a) _direction[size_t(k)][size_t(a)] = u[a] / length;
-      _cellOf[size_t(k)] = CellIndex(CellAxis(u[0] / length), CellAxis(u[1] / length), CellAxis(u[2] / length));
+      for (double &c : u) c /= length;
+      _direction[size_t(k)] = u;
+      _cellOf[size_t(k)] = CellIndex(CellAxis(u[0]), CellAxis(u[1]), CellAxis(u[2]));
       ++_cellStart[size_t(_cellOf[size_t(k)]) + 1];
     }
     for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];

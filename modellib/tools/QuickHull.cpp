@@ -2,6 +2,7 @@
 // these faces, and the replay of its order (see QuickHull.hpp).
 #include "modellib/tools/QuickHull.hpp"
 
+#include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 
 #include <algorithm>
@@ -18,24 +19,7 @@ namespace KorvaneLib
 namespace
 {
 
-using Vec = std::array<double, 3>;
-
-Vec Sub(const Vec &a, const Vec &b)
-{
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-Vec Cross(const Vec &a, const Vec &b)
-{
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double Dot(const Vec &a, const Vec &b)
-{
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-double Length(const Vec &a)
-{
-  return std::sqrt(Dot(a, a));
-}
+using namespace DoubleVector;
 
 // Limits of the checks.
 /// Distance (in model units) from a hull face's plane within which no point other than

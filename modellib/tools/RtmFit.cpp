@@ -1,6 +1,8 @@
 // Reference points of a bone and the affine fit of a phase against the reference pose.
 #include "modellib/tools/RtmFit.hpp"
 
+#include "modellib/tools/DoubleVector.hpp"
+
 #include <array>
 #include <cmath>
 #include <utility>
@@ -12,10 +14,7 @@ namespace KorvaneLib
 namespace
 {
 
-double Distance(const double a[3], const double b[3])
-{
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
+using namespace DoubleVector;
 
 // Whether the points lie within RtmFlatTolerance of their extent from one plane (a
 // straight or single-point bone too): from the point a farthest from the first and the
@@ -24,7 +23,7 @@ double Distance(const double a[3], const double b[3])
 // finite numbers make no flat bone.
 bool IsFlat(const std::vector<Vector3P> &at)
 {
-  std::vector<std::array<double, 3>> p(at.size());
+  std::vector<Vec> p(at.size());
   for (size_t i = 0; i < at.size(); ++i)
   {
     for (int k = 0; k < 3; ++k) p[i][size_t(k)] = at[i][k];
@@ -34,28 +33,19 @@ bool IsFlat(const std::vector<Vector3P> &at)
     size_t best = 0;
     double d = -1;
     for (size_t i = 0; i < p.size(); ++i)
-      if (double e = distance(p[i].data()); e > d) d = e, best = i;
+      if (double e = distance(p[i]); e > d) d = e, best = i;
     return std::make_pair(best, d);
   };
-  size_t a = farthest([&](const double *q) { return Distance(q, p[0].data()); }).first;
-  auto [b, extent] = farthest([&](const double *q) { return Distance(q, p[a].data()); });
+  size_t a = farthest([&](const Vec &q) { return Length(Sub(q, p[0])); }).first;
+  auto [b, extent] = farthest([&](const Vec &q) { return Length(Sub(q, p[a])); });
   double limit = RtmFlatTolerance * extent;
   if (!(extent > 0)) return true;
-  double u[3] = {p[b][0] - p[a][0], p[b][1] - p[a][1], p[b][2] - p[a][2]};
-  auto fromLine = [&](const double *q) {
-    double v[3] = {q[0] - p[a][0], q[1] - p[a][1], q[2] - p[a][2]};
-    double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / extent;
-  };
-  auto [c, height] = farthest(fromLine);
+  Vec u = Sub(p[b], p[a]);
+  auto [c, height] = farthest([&](const Vec &q) { return Length(Cross(u, Sub(q, p[a]))) / extent; });
   if (height <= limit) return true;
-  double v[3] = {p[c][0] - p[a][0], p[c][1] - p[a][1], p[c][2] - p[a][2]};
-  double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-  double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  double depth = farthest([&](const double *q) {
-                   return std::fabs(n[0] * (q[0] - p[a][0]) + n[1] * (q[1] - p[a][1]) + n[2] * (q[2] - p[a][2])) /
-                          length;
-                 }).second;
+  Vec n = Cross(u, Sub(p[c], p[a]));
+  double length = Length(n);
+  double depth = farthest([&](const Vec &q) { return std::fabs(Dot(n, Sub(q, p[a]))) / length; }).second;
   return depth <= limit;
 }
 
