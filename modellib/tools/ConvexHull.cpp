@@ -4,11 +4,12 @@
 // triangle with every selected point on its inner side, preferring triangles that close
 // the most open edges. The loop adds at most HullFacesPerPoint triangles per point,
 // which bounds it on inputs (coplanar clusters, damaged data) where edges would keep
-// reopening. The thinning goes through the points once, the wrapping looks only at the
-// points that are not deep inside the hull, and the points that make a hull face across
-// an edge are listed once per edge: all give what the plain steps give.
-#include "modellib/tools/DoubleVector.hpp"
+// reopening. The thinning goes through the points once (HullThinning.hpp), the
+// wrapping looks only at the points that are not deep inside the hull, and the points
+// that make a hull face across an edge are listed once per edge: all give what the
+// plain steps give.
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/HullThinning.hpp"
 #include "modellib/tools/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -112,100 +113,6 @@ public:
   }
 };
 
-// The thinning in one pass. Deleting a point only takes pairs away from the others, so
-// a point that has no pair to lie between never gets one later: going through the
-// points once in order, each tested against those still there, deletes what repeating
-// ThinOnePoint from the start deletes. The pairs of a point are looked for among the
-// directions from it sorted into cells, each direction only against those in the cells
-// around its opposite.
-class Thinning
-{
-  // Cells per axis over [-1, 1] of the unit directions. A cell is wider than the chord
-  // of the 2.6 degrees a cosine of -0.999 allows, with room to spare, so a direction's
-  // partners lie in the cells around its opposite.
-  static constexpr int Cells = 20;
-  static constexpr double CellSize = 2.0 / Cells;
-  const ObjectData &_level;
-  const AutoArray<int> &_points;
-  std::vector<char> _alive;
-  std::vector<int> _cellStart, _inCell, _cellOf;
-  std::vector<DoubleVector::Vec> _direction;
-
-  static int CellAxis(double u) { return std::clamp(int((u + 1) / CellSize), 0, Cells - 1); }
-  static int CellIndex(int x, int y, int z) { return (x * Cells + y) * Cells + z; }
-
-  bool Straight(const Vector3P &at, int p, int k) const
-  {
-    float cosine;
-    return CosineOf(PointPos(_level, _points[p]) - at, PointPos(_level, _points[k]) - at, cosine) &&
-           cosine <= -0.999f;
-  }
-
-  // Whether point i lies between two of the other living points.
-  bool Between(int i)
-  {
-    const int m = _points.Size();
-    const Vector3P at = PointPos(_level, _points[i]);
-    _cellStart.assign(Cells * Cells * Cells + 1, 0);
-    _cellOf.assign(size_t(m), -1);
-    _direction.resize(size_t(m));
-    for (int k = 0; k < m; ++k)
-    {
-      if (k == i || !_alive[size_t(k)]) continue;
-      Vector3P d = PointPos(_level, _points[k]) - at;
-      DoubleVector::Vec u = {d.X(), d.Y(), d.Z()};
-      double length = DoubleVector::Length(u);
-      if (!(length > 0)) continue; // no cosine with it
-      for (double &c : u) c /= length;
-      _direction[size_t(k)] = u;
-      _cellOf[size_t(k)] = CellIndex(CellAxis(u[0]), CellAxis(u[1]), CellAxis(u[2]));
-      ++_cellStart[size_t(_cellOf[size_t(k)]) + 1];
-    }
-    for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
-    _inCell.resize(size_t(m));
-    std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
-    for (int k = 0; k < m; ++k)
-      if (_cellOf[size_t(k)] >= 0) _inCell[size_t(fill[size_t(_cellOf[size_t(k)])]++)] = k;
-    for (int p = 0; p < m; ++p)
-    {
-      if (_cellOf[size_t(p)] < 0) continue;
-      int c[3];
-      for (int a = 0; a < 3; ++a) c[a] = CellAxis(-_direction[size_t(p)][size_t(a)]);
-      for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, Cells - 1); ++x)
-        for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, Cells - 1); ++y)
-          for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, Cells - 1); ++z)
-          {
-            const int cell = CellIndex(x, y, z);
-            for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
-            {
-              int k = _inCell[size_t(slot)];
-              if (k != p && Straight(at, std::min(p, k), std::max(p, k))) return true;
-            }
-          }
-    }
-    return false;
-  }
-
-public:
-  Thinning(const ObjectData &level, const AutoArray<int> &points)
-    : _level(level), _points(points), _alive(size_t(points.Size()), 1)
-  {
-  }
-
-  /// The points to delete, in ascending order.
-  std::vector<int> Doomed()
-  {
-    std::vector<int> doomed;
-    for (int i = 0; i < _points.Size(); ++i)
-      if (Between(i))
-      {
-        _alive[size_t(i)] = 0;
-        doomed.push_back(_points[i]);
-      }
-    return doomed;
-  }
-};
-
 bool WrappingShortcuts = true;
 
 void ThinPoints(ObjectData &level)
@@ -216,8 +123,7 @@ void ThinPoints(ObjectData &level)
     while (ThinOnePoint(level)) progress.SetPos(progress.GetTotal() - level.NPoints());
     return;
   }
-  AutoArray<int> points = SelectedPoints(level);
-  std::vector<int> doomed = Thinning(level, points).Doomed();
+  std::vector<int> doomed = ThinnedPoints(level, SelectedPoints(level));
   for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) level.DeletePoint(*i);
   progress.SetPos(progress.GetTotal() - level.NPoints());
 }

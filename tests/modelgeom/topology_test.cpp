@@ -5,6 +5,8 @@
 #include "common/MessageCapture.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
+#include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/HullThinning.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/QuickHull.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -251,6 +253,71 @@ TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
     EXPECT_EQ(LevelText(level), LevelText(plain)) << round;
   }
   AllowFastConvexHull(true);
+}
+
+// The thinning's searches (a quick look among the nearest points, boxes of a k-d tree
+// pruned by angle and by the nearest hull face's plane, the cell search for far
+// coordinates) against the plain test of every pair of living points, point by point in
+// order, on the sets where their bounds are tight: dense clouds, shells with few
+// survivors, points closer together than the tree's bounds trust, points on lines, flat
+// sets, tiny and far coordinates.
+TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
+{
+  uint32_t seed = 5;
+  auto random = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24) * 2 - 1;
+  };
+  auto plain = [](const ObjectData &level) {
+    std::vector<char> alive(size_t(level.NPoints()), 1);
+    std::vector<int> doomed;
+    for (int i = 0; i < level.NPoints(); ++i)
+    {
+      const Vector3P at = level.Point(i).Position();
+      bool between = false;
+      for (int p = 0; p < level.NPoints() && !between; ++p)
+        for (int k = p + 1; k < level.NPoints() && !between && p != i && alive[size_t(p)]; ++k)
+        {
+          float cosine;
+          between = k != i && alive[size_t(k)] &&
+                    CosineOf(level.Point(p).Position() - at, level.Point(k).Position() - at, cosine) && cosine <= -0.999f;
+        }
+      if (between) alive[size_t(i)] = 0, doomed.push_back(i);
+    }
+    return doomed;
+  };
+  enum Shape { Ball, Shell, Cluster, Lines, Flat };
+  struct Case
+  {
+    Shape shape;
+    int n;
+    float scale;
+  };
+  const Case cases[] = {{Ball, 300, 10}, {Ball, 120, 1e-20f}, {Ball, 150, 2e9f}, {Shell, 240, 10}, {Cluster, 160, 1},
+                        {Cluster, 160, 3e7f}, {Lines, 180, 5}, {Flat, 240, 10}, {Flat, 120, 2e9f}};
+  for (const Case &c : cases)
+  {
+    std::vector<Vector3P> unit;
+    while (int(unit.size()) < c.n)
+    {
+      const int i = int(unit.size());
+      Vector3P p(random(), random(), random());
+      if (p.SquareSize() > 1) continue;
+      if (c.shape == Shell && i % 4 != 0) p = p.Normalized() * (1 - 1e-3f * std::fabs(random())); // at the surface
+      if (c.shape == Cluster && i % 2 == 1) p = unit[size_t(i - 1)] + p * 1e-7f; // a near twin
+      if (c.shape == Lines && i % 3 == 2) // on the line through the two before it, inside or beyond
+        p = unit[size_t(i - 2)] + (unit[size_t(i - 1)] - unit[size_t(i - 2)]) * (i % 2 ? 0.5f : 1.7f);
+      if (c.shape == Flat) p = Vector3P(p.X(), p.Y(), 0);
+      unit.push_back(p);
+    }
+    ObjectData level;
+    for (const Vector3P &p : unit) AddPoints(level, {p * c.scale});
+    SelectAll(level);
+    AutoArray<int> points;
+    for (int i = 0; i < level.NPoints(); ++i) points.Add(i);
+    std::vector<int> doomed = ThinnedPoints(level, points);
+    EXPECT_EQ(doomed, plain(level)) << int(c.shape) << " " << c.n << " " << c.scale;
+  }
 }
 
 TEST(Topology, EveryComponentBecomesItsHull)

@@ -1,0 +1,480 @@
+// The hull's thinning (see HullThinning.hpp): one pass over the points, each tested for
+// a pair of the living points it lies between, by two boxes of a k-d tree at a time.
+#include "modellib/tools/HullThinning.hpp"
+
+#include "modellib/tools/DoubleVector.hpp"
+#include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/QuickHull.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+using namespace DoubleVector;
+
+/// The cosine at or below which a point lies between two others.
+constexpr float StraightCosine = -0.999f;
+
+// A point lies between p and k when the single-precision cosine of p - at and k - at is
+// StraightCosine or less.
+bool Straight(const Vector3P &at, const Vector3P &p, const Vector3P &k)
+{
+  float cosine;
+  return CosineOf(p - at, k - at, cosine) && cosine <= StraightCosine;
+}
+
+// The search through directions sorted into cells, for every point: taken when the tree's
+// bounds cannot be trusted (coordinates that are not finite or too large for the squares
+// of single precision). Each point's directions to all others are sorted into cells, each
+// direction tried only against those in the cells around its opposite.
+class CellSearch
+{
+  // Cells per axis over [-1, 1] of the unit directions. A cell is wider than the chord
+  // of the 2.6 degrees a cosine of -0.999 allows, with room to spare, so a direction's
+  // partners lie in the cells around its opposite.
+  static constexpr int Cells = 20;
+  static constexpr double CellSize = 2.0 / Cells;
+  const std::vector<Vector3P> &_at;
+  const std::vector<char> &_alive;
+  std::vector<int> _cellStart, _inCell, _cellOf;
+  std::vector<Vec> _direction;
+
+  static int CellAxis(double u) { return std::clamp(int((u + 1) / CellSize), 0, Cells - 1); }
+  static int CellIndex(int x, int y, int z) { return (x * Cells + y) * Cells + z; }
+
+public:
+  CellSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive) {}
+
+  bool Between(int i)
+  {
+    const int m = int(_at.size());
+    const Vector3P at = _at[size_t(i)];
+    _cellStart.assign(Cells * Cells * Cells + 1, 0);
+    _cellOf.assign(size_t(m), -1);
+    _direction.resize(size_t(m));
+    for (int k = 0; k < m; ++k)
+    {
+      if (k == i || !_alive[size_t(k)]) continue;
+      Vector3P d = _at[size_t(k)] - at;
+      Vec u = {d.X(), d.Y(), d.Z()};
+      double length = Length(u);
+      if (!(length > 0)) continue; // no cosine with it
+      for (double &c : u) c /= length;
+      _direction[size_t(k)] = u;
+      _cellOf[size_t(k)] = CellIndex(CellAxis(u[0]), CellAxis(u[1]), CellAxis(u[2]));
+      ++_cellStart[size_t(_cellOf[size_t(k)]) + 1];
+    }
+    for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+    _inCell.resize(size_t(m));
+    std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
+    for (int k = 0; k < m; ++k)
+      if (_cellOf[size_t(k)] >= 0) _inCell[size_t(fill[size_t(_cellOf[size_t(k)])]++)] = k;
+    for (int p = 0; p < m; ++p)
+    {
+      if (_cellOf[size_t(p)] < 0) continue;
+      int c[3];
+      for (int a = 0; a < 3; ++a) c[a] = CellAxis(-_direction[size_t(p)][size_t(a)]);
+      for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, Cells - 1); ++x)
+        for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, Cells - 1); ++y)
+          for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, Cells - 1); ++z)
+          {
+            const int cell = CellIndex(x, y, z);
+            for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
+            {
+              int k = _inCell[size_t(slot)];
+              if (k != p && Straight(at, _at[size_t(std::min(p, k))], _at[size_t(std::max(p, k))])) return true;
+            }
+          }
+    }
+    return false;
+  }
+};
+
+// The search in a k-d tree. From the point tested, the directions to the points of a box
+// lie in a cone around the direction to the box's centre, of half angle asin(r / d) (r
+// the box's half diagonal, d the distance of its centre); two boxes hold no pair when the
+// widest angle between their cones stays below the straight angle, with a margin far
+// beyond the error of the single-precision cosine. A box that comes closer to the point
+// than MinReach has no cone: it is opened down to its points, which are tested as the
+// plain search tests them (there the squares of single precision lose their bits).
+class TreeSearch
+{
+  struct Node
+  {
+    Vec lo, hi, centre;
+    double radius = 0;
+    int first = 0, count = 0, left = -1, right = -1, parent = -1, alive = 0;
+  };
+  struct Cone
+  {
+    Vec axis;
+    double sine, cosine; ///< of the half angle; a negative cosine: no cone
+    double rise;         ///< the largest n . u over its directions u
+  };
+  static constexpr int LeafSize = 1;
+  static constexpr double MinReach = 1e-6;
+  const std::vector<Vector3P> &_at;
+  const std::vector<char> &_alive;
+  std::vector<Vec> _p;
+  std::vector<int> _order, _leafOf;
+  std::vector<Node> _nodes;
+  std::vector<int> _stamp;
+  std::vector<Cone> _cone;
+  int _query = -1;
+  Vec _from{};
+  double _cosLimit, _sinLimit;
+  // For any unit n, n . (u_p + u_k) >= -|u_p + u_k|, and for the unit directions of a
+  // straight pair |u_p + u_k| is at most -_sumLimit: two boxes whose directions both fall
+  // far enough below a plane hold no pair. With the plane of the hull face nearest to the
+  // point, that passes over all but the boxes along the point's tangent plane.
+  bool _planeSet = false;
+  Vec _normal{};
+  double _sumLimit;
+
+  int Build(int first, int count, int parent)
+  {
+    Node node;
+    node.first = first, node.count = count, node.parent = parent, node.alive = count;
+    node.lo = node.hi = _p[size_t(_order[size_t(first)])];
+    for (int s = first; s < first + count; ++s)
+      for (size_t k = 0; k < 3; ++k)
+      {
+        node.lo[k] = std::min(node.lo[k], _p[size_t(_order[size_t(s)])][k]);
+        node.hi[k] = std::max(node.hi[k], _p[size_t(_order[size_t(s)])][k]);
+      }
+    for (size_t k = 0; k < 3; ++k) node.centre[k] = (node.lo[k] + node.hi[k]) / 2;
+    node.radius = Length(Sub(node.hi, node.lo)) / 2;
+    const int index = int(_nodes.size());
+    _nodes.push_back(node);
+    if (count <= LeafSize)
+    {
+      for (int s = first; s < first + count; ++s) _leafOf[size_t(_order[size_t(s)])] = index;
+      return index;
+    }
+    size_t axis = 0;
+    for (size_t k = 1; k < 3; ++k)
+      if (node.hi[k] - node.lo[k] > node.hi[axis] - node.lo[axis]) axis = k;
+    auto begin = _order.begin() + first, mid = begin + count / 2;
+    std::nth_element(begin, mid, begin + count, [&](int a, int b) { return _p[size_t(a)][axis] < _p[size_t(b)][axis]; });
+    const int left = Build(first, count / 2, index);
+    const int right = Build(first + count / 2, count - count / 2, index);
+    _nodes[size_t(index)].left = left;
+    _nodes[size_t(index)].right = right;
+    return index;
+  }
+
+  const Cone &ConeOf(int x)
+  {
+    if (_stamp[size_t(x)] == _query) return _cone[size_t(x)];
+    _stamp[size_t(x)] = _query;
+    Cone &cone = _cone[size_t(x)];
+    const Node &node = _nodes[size_t(x)];
+    Vec c = Sub(node.centre, _from);
+    double d = Length(c);
+    cone.cosine = -1;
+    if (d - node.radius > MinReach)
+    {
+      for (double &v : c) v /= d;
+      cone.axis = c;
+      cone.sine = std::min(1.0, node.radius / d);
+      cone.cosine = std::sqrt(1 - cone.sine * cone.sine);
+      cone.rise = 1;
+      if (_planeSet)
+      {
+        const double c = std::clamp(Dot(_normal, cone.axis), -1.0, 1.0), s = std::sqrt(1 - c * c);
+        if (c < cone.cosine) cone.rise = c * cone.cosine + s * cone.sine; // cos(angle to n - half)
+      }
+    }
+    return cone;
+  }
+
+  // Whether the widest angle between directions of the two cones (their axes' angle
+  // plus both half angles) stays below the limit. With s the sum of the half angles:
+  // s < limit, and the axes' angle below limit - s, by cosines (both in [0, pi]).
+  bool Apart(const Cone &a, const Cone &b, bool same) const
+  {
+    const double cosS = a.cosine * b.cosine - a.sine * b.sine, sinS = a.sine * b.cosine + a.cosine * b.sine;
+    if (!(cosS > _cosLimit)) return false;
+    const double cosRest = _cosLimit * cosS + _sinLimit * sinS; // cos(limit - s)
+    return (same ? 1.0 : Dot(a.axis, b.axis)) > cosRest;
+  }
+
+  bool PointsStraight(int x, int y) const
+  {
+    const Node &a = _nodes[size_t(x)], &b = _nodes[size_t(y)];
+    const Vector3P at = _at[size_t(_query)];
+    for (int s = a.first; s < a.first + a.count; ++s)
+    {
+      const int p = _order[size_t(s)];
+      if (p == _query || !_alive[size_t(p)]) continue;
+      for (int t = (x == y ? s + 1 : b.first); t < b.first + b.count; ++t)
+      {
+        const int k = _order[size_t(t)];
+        if (k == _query || !_alive[size_t(k)]) continue;
+        if (Straight(at, _at[size_t(std::min(p, k))], _at[size_t(std::max(p, k))])) return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether the boxes x and y (the same box, or two apart) hold a pair the point lies
+  // between.
+  bool Search(int x, int y)
+  {
+    const Node &a = _nodes[size_t(x)], &b = _nodes[size_t(y)];
+    if (a.alive == 0 || b.alive == 0 || (x == y && a.alive < 2)) return false;
+    const Cone &ca = ConeOf(x);
+    const Cone &cb = ConeOf(y);
+    if (ca.cosine >= 0 && cb.cosine >= 0 && (Apart(ca, cb, x == y) || (_planeSet && ca.rise + cb.rise < _sumLimit)))
+      return false;
+    const bool leafA = a.left < 0, leafB = b.left < 0;
+    if (leafA && leafB) return PointsStraight(x, y);
+    if (x == y) return Search(a.left, a.right) || Search(a.left, a.left) || Search(a.right, a.right);
+    // Open the box without a cone, else the wider one; its half more nearly opposite
+    // the other box first.
+    bool openA;
+    if (leafA || leafB) openA = !leafA;
+    else if ((ca.cosine < 0) != (cb.cosine < 0)) openA = ca.cosine < 0;
+    else openA = a.radius >= b.radius;
+    const int open = openA ? x : y, other = openA ? y : x;
+    int first = _nodes[size_t(open)].left, second = _nodes[size_t(open)].right;
+    const Cone &co = ConeOf(other);
+    if (co.cosine >= 0)
+    {
+      const Cone &c1 = ConeOf(first);
+      const Cone &c2 = ConeOf(second);
+      if (c1.cosine >= 0 && c2.cosine >= 0 && Dot(c2.axis, co.axis) < Dot(c1.axis, co.axis)) std::swap(first, second);
+    }
+    return Search(first, other) || Search(second, other);
+  }
+
+public:
+  TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive)
+    : _at(at), _alive(alive), _p(at.size()), _order(at.size()), _leafOf(at.size(), -1)
+  {
+    // The widest angle of a straight pair, less a margin of 0.4 degrees.
+    const double limit = std::acos(double(StraightCosine)) - 0.007;
+    _cosLimit = std::cos(limit);
+    _sinLimit = std::sin(limit);
+    _sumLimit = -2 * std::cos(limit / 2);
+    for (size_t i = 0; i < at.size(); ++i)
+    {
+      _p[i] = {at[i].X(), at[i].Y(), at[i].Z()};
+      _order[i] = int(i);
+    }
+    if (!at.empty()) Build(0, int(at.size()), -1);
+    _stamp.assign(_nodes.size(), -1);
+    _cone.resize(_nodes.size());
+  }
+
+  /// Whether point i lies between two living points; normal, when given, is a unit
+  /// vector the search may prune along (any gives the same answer; the outward normal of
+  /// the hull face nearest to the point prunes the most).
+  bool Between(int i, const Vec *normal)
+  {
+    _query = i;
+    _from = _p[size_t(i)];
+    _planeSet = normal != nullptr;
+    if (normal) _normal = *normal;
+    // The point itself counts as no living point of its boxes while it is tested.
+    Remove(i, 1);
+    const bool found = Search(0, 0);
+    Remove(i, -1);
+    return found;
+  }
+
+  /// The point is no longer alive (by -1: again alive).
+  void Remove(int i, int by = 1)
+  {
+    for (int x = _leafOf[size_t(i)]; x >= 0; x = _nodes[size_t(x)].parent) _nodes[size_t(x)].alive -= by;
+  }
+};
+
+// A quick look for a pair among the living points nearest to the point, in a grid of
+// about one point per cell, ring by ring: deep inside a cloud most points lie between
+// two of their nearest. Only a pair found answers; without one the tree decides.
+class NearSearch
+{
+  static constexpr int Cells = 20; // direction cells per axis over [-1, 1]
+  static constexpr double CellSize = 2.0 / Cells;
+  /// How far a straight partner's unit direction may stray from the opposite, per axis.
+  static constexpr double Slack = 0.05;
+  static constexpr int Gather = 96; // living points looked at before giving up
+  static constexpr int MaxRing = 4;
+  const std::vector<Vector3P> &_at;
+  const std::vector<char> &_alive;
+  Vec _lo{};
+  double _cell = 1;
+  int _size[3] = {1, 1, 1};
+  std::vector<int> _cellStart, _inCell;
+  // Per look: the gathered points by direction cell (heads stamped by the look).
+  std::vector<int> _head, _headStamp, _next, _gathered;
+  std::vector<Vec> _unit;
+  int _stamp = 0;
+
+  static int CellAxis(double u) { return std::clamp(int((u + 1) / CellSize), 0, Cells - 1); }
+  int GridAxis(double v, int k) const { return std::clamp(int((v - _lo[size_t(k)]) / _cell), 0, _size[k] - 1); }
+
+public:
+  NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive)
+  {
+    const int m = int(at.size());
+    Vec hi{};
+    for (int i = 0; i < m; ++i)
+      for (size_t k = 0; k < 3; ++k)
+      {
+        double v = at[size_t(i)][int(k)];
+        if (i == 0 || v < _lo[k]) _lo[k] = v;
+        if (i == 0 || v > hi[k]) hi[k] = v;
+      }
+    double volume = 1;
+    for (size_t k = 0; k < 3; ++k) volume *= std::max(hi[k] - _lo[k], 1e-9);
+    _cell = std::cbrt(volume / std::max(m, 1));
+    long long cells = 1;
+    for (size_t k = 0; k < 3; ++k)
+    {
+      _size[k] = int(std::clamp((hi[k] - _lo[k]) / _cell + 1, 1.0, 1024.0));
+      cells *= _size[k];
+    }
+    if (cells > 8LL * m + 64) // a flat or straight set: one cell per point at most
+    {
+      _cell *= std::cbrt(double(cells) / (8.0 * m + 64));
+      for (size_t k = 0; k < 3; ++k) _size[k] = int(std::clamp((hi[k] - _lo[k]) / _cell + 1, 1.0, 1024.0));
+    }
+    _cellStart.assign(size_t(_size[0]) * _size[1] * _size[2] + 1, 0);
+    std::vector<int> cellOf(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i)
+    {
+      const Vector3P &p = at[size_t(i)];
+      cellOf[size_t(i)] = (GridAxis(p.X(), 0) * _size[1] + GridAxis(p.Y(), 1)) * _size[2] + GridAxis(p.Z(), 2);
+      ++_cellStart[size_t(cellOf[size_t(i)]) + 1];
+    }
+    for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+    _inCell.resize(size_t(m));
+    std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
+    for (int i = 0; i < m; ++i) _inCell[size_t(fill[size_t(cellOf[size_t(i)])]++)] = i;
+    _head.assign(Cells * Cells * Cells, -1);
+    _headStamp.assign(Cells * Cells * Cells, -1);
+  }
+
+  /// True when point i lies between two living points found near it; false: not known.
+  bool Found(int i)
+  {
+    ++_stamp;
+    _gathered.clear();
+    _next.clear();
+    _unit.clear();
+    const Vector3P at = _at[size_t(i)];
+    const int c[3] = {GridAxis(at.X(), 0), GridAxis(at.Y(), 1), GridAxis(at.Z(), 2)};
+    for (int ring = 0; ring <= MaxRing; ++ring)
+    {
+      for (int x = std::max(c[0] - ring, 0); x <= std::min(c[0] + ring, _size[0] - 1); ++x)
+        for (int y = std::max(c[1] - ring, 0); y <= std::min(c[1] + ring, _size[1] - 1); ++y)
+          for (int z = std::max(c[2] - ring, 0); z <= std::min(c[2] + ring, _size[2] - 1); ++z)
+          {
+            if (std::max({std::abs(x - c[0]), std::abs(y - c[1]), std::abs(z - c[2])}) != ring) continue;
+            const int cell = (x * _size[1] + y) * _size[2] + z;
+            for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
+            {
+              const int k = _inCell[size_t(slot)];
+              if (k == i || !_alive[size_t(k)]) continue;
+              Vector3P d = _at[size_t(k)] - at;
+              Vec u = {d.X(), d.Y(), d.Z()};
+              double length = Length(u);
+              if (!(length > 0)) continue;
+              for (double &v : u) v /= length;
+              int lo[3], hi[3];
+              for (size_t a = 0; a < 3; ++a)
+              {
+                lo[a] = CellAxis(-u[a] - Slack);
+                hi[a] = CellAxis(-u[a] + Slack);
+              }
+              for (int dx = lo[0]; dx <= hi[0]; ++dx)
+                for (int dy = lo[1]; dy <= hi[1]; ++dy)
+                  for (int dz = lo[2]; dz <= hi[2]; ++dz)
+                  {
+                    const int dc = (dx * Cells + dy) * Cells + dz;
+                    if (_headStamp[size_t(dc)] != _stamp) continue;
+                    for (int g = _head[size_t(dc)]; g >= 0; g = _next[size_t(g)])
+                    {
+                      const int p = _gathered[size_t(g)];
+                      if (Straight(at, _at[size_t(std::min(p, k))], _at[size_t(std::max(p, k))])) return true;
+                    }
+                  }
+              const int own = (CellAxis(u[0]) * Cells + CellAxis(u[1])) * Cells + CellAxis(u[2]);
+              if (_headStamp[size_t(own)] != _stamp) _headStamp[size_t(own)] = _stamp, _head[size_t(own)] = -1;
+              _gathered.push_back(k);
+              _next.push_back(_head[size_t(own)]);
+              _head[size_t(own)] = int(_gathered.size()) - 1;
+              if (int(_gathered.size()) >= Gather) return false;
+            }
+          }
+    }
+    return false;
+  }
+};
+
+/// Coordinates past this take the cell search: the squares of single precision must
+/// neither overflow nor lose their bits between the tree's bounds and the cosine.
+constexpr double TreeCoordinateLimit = 1e8;
+
+} // namespace
+
+std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &points)
+{
+  const int m = points.Size();
+  std::vector<Vector3P> at(static_cast<size_t>(m));
+  bool tree = true;
+  for (int i = 0; i < m; ++i)
+  {
+    at[size_t(i)] = PointPos(level, points[i]);
+    for (int k = 0; k < 3; ++k)
+      if (!(std::fabs(at[size_t(i)][k]) <= TreeCoordinateLimit)) tree = false;
+  }
+  std::vector<char> alive(size_t(m), 1);
+  std::vector<int> doomed;
+  if (tree)
+  {
+    std::vector<std::array<double, 4>> planes;
+    if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), planes)) planes.clear();
+    auto nearestPlane = [&](int i) -> const Vec * {
+      const std::array<double, 4> *best = nullptr;
+      double least = 0;
+      for (const std::array<double, 4> &plane : planes)
+        if (double depth = plane[3] - Dot({plane[0], plane[1], plane[2]}, Vec{at[size_t(i)].X(), at[size_t(i)].Y(), at[size_t(i)].Z()});
+            !best || depth < least)
+          best = &plane, least = depth;
+      static thread_local Vec n;
+      if (!best) return nullptr;
+      n = {(*best)[0], (*best)[1], (*best)[2]};
+      return &n;
+    };
+    TreeSearch search(at, alive);
+    NearSearch near(at, alive);
+    for (int i = 0; i < m; ++i)
+      if (near.Found(i) || search.Between(i, nearestPlane(i)))
+      {
+        alive[size_t(i)] = 0;
+        search.Remove(i);
+        doomed.push_back(points[i]);
+      }
+    return doomed;
+  }
+  CellSearch search(at, alive);
+  for (int i = 0; i < m; ++i)
+    if (search.Between(i))
+    {
+      alive[size_t(i)] = 0;
+      doomed.push_back(points[i]);
+    }
+  return doomed;
+}
+
+} // namespace KorvaneLib
