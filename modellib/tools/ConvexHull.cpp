@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <cmath>
 #include <set>
@@ -162,7 +163,69 @@ public:
   {
     return Deep((double(a.X()) + b.X()) / 2, (double(a.Y()) + b.Y()) / 2, (double(a.Z()) + b.Z()) / 2);
   }
+
+  /// For each point of the list (by position), the positions of the others whose
+  /// midpoint with it is not deep, ascending: its only partners in a triangle that
+  /// passes. A midpoint's depth below a plane is the mean of its ends' depths, so a pair
+  /// whose midpoint is not deep has both ends near one plane: the pairs are looked for
+  /// among the points near each plane. False when those sets are too large to pair up
+  /// (flat regions with many points).
+  bool Partners(const ObjectData &level, const AutoArray<int> &list, std::vector<std::vector<int>> &partners) const
+  {
+    const int m = list.Size();
+    std::vector<std::vector<double>> depth(_planes.size(), std::vector<double>(size_t(m)));
+    double outside = 0, scale = 0;
+    for (int j = 0; j < m; ++j)
+    {
+      const Vector3P p = PointPos(level, list[j]);
+      for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(p[k])));
+      for (size_t f = 0; f < _planes.size(); ++f)
+      {
+        const std::array<double, 4> &plane = _planes[f];
+        depth[f][size_t(j)] = plane[3] - (plane[0] * p.X() + plane[1] * p.Y() + plane[2] * p.Z());
+        outside = std::max(outside, -depth[f][size_t(j)]);
+      }
+    }
+    // Room for the points a little outside the planes and for rounding.
+    const double shallow = 2 * _deep + outside + 1e-12 * (1 + scale);
+    std::vector<std::vector<int>> nearPlane(_planes.size());
+    std::vector<std::vector<int>> planesOf(static_cast<size_t>(m));
+    double work = 0;
+    for (size_t f = 0; f < _planes.size(); ++f)
+    {
+      for (int j = 0; j < m; ++j)
+        if (depth[f][size_t(j)] < shallow)
+        {
+          nearPlane[f].push_back(j);
+          planesOf[size_t(j)].push_back(int(f));
+        }
+      work += double(nearPlane[f].size()) * double(nearPlane[f].size());
+    }
+    if (work > 8.0 * m * m + 1e6) return false;
+    partners.assign(size_t(m), {});
+    std::vector<int> seen(size_t(m), -1);
+    for (int j = 0; j < m; ++j)
+    {
+      const Vector3P pj = PointPos(level, list[j]);
+      for (int f : planesOf[size_t(j)])
+        for (int k : nearPlane[size_t(f)])
+          if (k != j && seen[size_t(k)] != j)
+          {
+            seen[size_t(k)] = j;
+            if (!MidpointDeep(pj, PointPos(level, list[k]))) partners[size_t(j)].push_back(k);
+          }
+      std::sort(partners[size_t(j)].begin(), partners[size_t(j)].end());
+    }
+    return true;
+  }
 };
+
+// The positions both ascending lists hold, ascending.
+void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<int> &common)
+{
+  common.clear();
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+}
 
 } // namespace
 
@@ -240,25 +303,47 @@ void ComponentConvexHull(ObjectData &level)
   for (int p : points)
     if (!shortcuts || !inside.Deep(PointPos(level, p))) near.Add(p);
   HullTest isHullFace(level, near);
+  // With the shortcuts a triangle's corners are taken only among each other's partners
+  // (HullInside::Partners), and its ratio is looked at before the longer hull test: one
+  // that does not beat the best is passed over either way.
+  std::vector<std::vector<int>> partners;
+  const bool paired = shortcuts && inside.Partners(level, near, partners);
+  std::vector<int> position(size_t(level.NPoints()), -1), common;
+  for (int at = 0; at < near.Size(); ++at) position[size_t(near[at])] = at;
   double bestRatio = NoRatio;
   int first[3] = {-1, -1, -1};
-  for (int j : near)
-    for (int k : near)
+  auto tryFirst = [&](int j, int k, int l) {
+    float ratio;
+    if (WrappingShortcuts)
     {
-      if (k == j || (shortcuts && inside.MidpointDeep(PointPos(level, j), PointPos(level, k)))) continue;
-      for (int l : near)
-      {
-        if (!isHullFace(j, k, l)) continue;
-        float ratio = Ratio(level, j, k, l);
-        if (ratio < bestRatio)
-        {
-          bestRatio = ratio;
-          first[0] = j;
-          first[1] = k;
-          first[2] = l;
-        }
-      }
+      ratio = Ratio(level, j, k, l);
+      if (!(ratio < bestRatio) || !isHullFace(j, k, l)) return;
     }
+    else
+    {
+      if (!isHullFace(j, k, l)) return;
+      ratio = Ratio(level, j, k, l);
+      if (!(ratio < bestRatio)) return;
+    }
+    bestRatio = ratio;
+    first[0] = j;
+    first[1] = k;
+    first[2] = l;
+  };
+  if (paired)
+    for (int a = 0; a < near.Size(); ++a)
+      for (int b : partners[size_t(a)])
+      {
+        Common(partners[size_t(a)], partners[size_t(b)], common);
+        for (int c : common) tryFirst(near[a], near[b], near[c]);
+      }
+  else
+    for (int j : near)
+      for (int k : near)
+      {
+        if (k == j || (shortcuts && inside.MidpointDeep(PointPos(level, j), PointPos(level, k)))) continue;
+        for (int l : near) tryFirst(j, k, l);
+      }
   if (first[0] < 0) return;
   AddSelectedTriangle(level, first[0], first[1], first[2]);
   // The open list keeps its order (it decides the order of the candidates); the closed
@@ -279,6 +364,13 @@ void ComponentConvexHull(ObjectData &level)
       if (auto found = across.find({a, b}); found != across.end()) return found->second;
     std::vector<int> &list = WrappingShortcuts ? across[{a, b}] : once;
     list.clear();
+    if (paired)
+    {
+      Common(partners[size_t(position[size_t(a)])], partners[size_t(position[size_t(b)])], common);
+      for (int c : common)
+        if (isHullFace(b, a, near[c])) list.push_back(near[c]);
+      return list;
+    }
     for (int k : near)
       if (isHullFace(b, a, k)) list.push_back(k);
     return list;

@@ -231,18 +231,37 @@ TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
     return float(seed >> 8) / float(1 << 24) * 2 - 1;
   };
   AllowFastConvexHull(false);
-  for (int round = 0; round < 16; ++round)
+  // Past the first rounds: denser clouds through a ball, points on the faces of a box
+  // (flat regions), a sphere's surface over a cloud inside, a far cloud.
+  for (int round = 0; round < 20; ++round)
   {
     ObjectData level;
-    const int n = 20 + round * 5;
+    const int n = round < 16 ? 20 + round * 5 : 110;
     for (int i = 0; i < n; ++i)
     {
       Vector3P p(random(), random(), random());
-      if (round % 4 == 1 && i % 3 == 2) // between the two points before it, on a line
-        p = (level.Point(i - 1).Position() + level.Point(i - 2).Position()) * 0.5f;
-      if (round % 4 == 2) p = Vector3P(p.X(), p.Y(), p.Z() * 0.0005f); // flat within the tolerance
-      if (round % 4 == 3 && i > 0) p = level.Point(i - 1).Position() + p * 0.0008f; // a cluster
-      AddPoints(level, {p * (round % 5 == 4 ? 2000.0f : 1.0f)});
+      if (round < 16)
+      {
+        if (round % 4 == 1 && i % 3 == 2) // between the two points before it, on a line
+          p = (level.Point(i - 1).Position() + level.Point(i - 2).Position()) * 0.5f;
+        if (round % 4 == 2) p = Vector3P(p.X(), p.Y(), p.Z() * 0.0005f); // flat within the tolerance
+        if (round % 4 == 3 && i > 0) p = level.Point(i - 1).Position() + p * 0.0008f; // a cluster
+        AddPoints(level, {p * (round % 5 == 4 ? 2000.0f : 1.0f)});
+        continue;
+      }
+      if (round != 17 && p.SquareSize() > 1)
+      {
+        --i;
+        continue;
+      }
+      if (round == 17) // onto a face of the box
+      {
+        const int axis = i % 3;
+        p = Vector3P(axis == 0 ? (i % 2 ? 1.f : -1.f) : p.X(), axis == 1 ? (i % 2 ? 1.f : -1.f) : p.Y(),
+                     axis == 2 ? (i % 2 ? 1.f : -1.f) : p.Z());
+      }
+      if (round == 18 && i % 2 == 0) p = p.Normalized();
+      AddPoints(level, {p * (round == 19 ? 3000.0f : 5.0f)});
     }
     SelectAll(level);
     ObjectData plain(level);
