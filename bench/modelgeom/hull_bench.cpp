@@ -5,10 +5,12 @@
 // itself, whose first face tries every triple of points against every point (the fourth
 // power of the count), is measured on points of a sphere (every point a corner, its
 // hardest case) up to a few hundred points, the fast path turned off; and on 1,000 to
-// 10,000 points spread through a ball, which the fast path leaves to it (dense clouds
+// 100,000 points spread through a ball, which the fast path leaves to it (dense clouds
 // have points within the wrapping's plane tolerance (0.001) of hull faces, and dense
 // smooth hulls corners that its thinning deletes, so its answer is not the true hull
-// there): the wrapping thins them in one pass and leaves out the points deep inside.
+// there): the wrapping thins them in one pass (a pair for each point among its nearest,
+// else in a k-d tree) and leaves out the points deep inside. qhull runs on the same
+// clouds beside each.
 
 #include "modellib/tools/Topology.hpp"
 
@@ -100,7 +102,7 @@ void HullLevelToolBall(benchmark::State &state)
 {
   Hull(state, BallPoints(int(state.range(0))), true);
 }
-BENCHMARK(HullLevelToolBall)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(HullLevelToolBall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void HullGiftWrapping(benchmark::State &state)
 {

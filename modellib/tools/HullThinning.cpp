@@ -242,7 +242,7 @@ class TreeSearch
     bool openA;
     if (leafA || leafB) openA = !leafA;
     else if ((ca.cosine < 0) != (cb.cosine < 0)) openA = ca.cosine < 0;
-    else openA = a.radius >= b.radius;
+    else openA = ca.sine >= cb.sine;
     const int open = openA ? x : y, other = openA ? y : x;
     int first = _nodes[size_t(open)].left, second = _nodes[size_t(open)].right;
     const Cone &co = ConeOf(other);
@@ -306,8 +306,8 @@ class NearSearch
   static constexpr double CellSize = 2.0 / Cells;
   /// How far a straight partner's unit direction may stray from the opposite, per axis.
   static constexpr double Slack = 0.05;
-  static constexpr int Gather = 96; // living points looked at before giving up
-  static constexpr int MaxRing = 4;
+  static constexpr int Gather = 256; // living points looked at before giving up
+  static constexpr int MaxRing = 6;
   const std::vector<Vector3P> &_at;
   const std::vector<char> &_alive;
   Vec _lo{};
@@ -379,7 +379,12 @@ public:
         for (int y = std::max(c[1] - ring, 0); y <= std::min(c[1] + ring, _size[1] - 1); ++y)
           for (int z = std::max(c[2] - ring, 0); z <= std::min(c[2] + ring, _size[2] - 1); ++z)
           {
-            if (std::max({std::abs(x - c[0]), std::abs(y - c[1]), std::abs(z - c[2])}) != ring) continue;
+            // Only the cells of the ring: inside it, z jumps from one face to the other.
+            if (std::abs(x - c[0]) != ring && std::abs(y - c[1]) != ring && std::abs(z - c[2]) != ring)
+            {
+              if (z < c[2] + ring) z = c[2] + ring - 1;
+              continue;
+            }
             const int cell = (x * _size[1] + y) * _size[2] + z;
             for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
             {
