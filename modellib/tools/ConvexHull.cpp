@@ -20,9 +20,10 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <map>
 #include <cmath>
-#include <set>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -346,23 +347,35 @@ void ComponentConvexHull(ObjectData &level)
       }
   if (first[0] < 0) return;
   AddSelectedTriangle(level, first[0], first[1], first[2]);
-  // The open list keeps its order (it decides the order of the candidates); the closed
-  // edges are only looked up.
+  // The open list keeps its order (it decides the order of the candidates), and a count
+  // of each edge in it answers whether an edge is open; the closed edges are only
+  // looked up.
+  auto key = [](int u, int v) { return uint64_t(uint32_t(u)) << 32 | uint32_t(v); };
   AutoArray<Edge> open;
-  std::set<std::pair<int, int>> closed;
-  auto isClosed = [&](int u, int v) { return closed.count(std::pair<int, int>(u, v)) != 0; };
-  open.Add(Edge{first[0], first[1]});
-  open.Add(Edge{first[1], first[2]});
-  open.Add(Edge{first[2], first[0]});
+  std::unordered_map<uint64_t, int> openCount;
+  std::unordered_set<uint64_t> closed;
+  auto isClosed = [&](int u, int v) { return closed.count(key(u, v)) != 0; };
+  auto isOpen = [&](int u, int v) {
+    if (!WrappingShortcuts) return FindPair(open, Edge{u, v}) >= 0;
+    auto found = openCount.find(key(u, v));
+    return found != openCount.end() && found->second > 0;
+  };
+  auto addOpen = [&](int u, int v) {
+    open.Add(Edge{u, v});
+    ++openCount[key(u, v)];
+  };
+  addOpen(first[0], first[1]);
+  addOpen(first[1], first[2]);
+  addOpen(first[2], first[0]);
 
   // Which points make a hull face across an edge does not change as faces are added:
   // each open edge's list of them is made once, in the order of the points.
-  std::map<std::pair<int, int>, std::vector<int>> across;
+  std::unordered_map<uint64_t, std::vector<int>> across;
   std::vector<int> once; // the list when it is not kept
   auto facesAcross = [&](int a, int b) -> const std::vector<int> & {
     if (WrappingShortcuts)
-      if (auto found = across.find({a, b}); found != across.end()) return found->second;
-    std::vector<int> &list = WrappingShortcuts ? across[{a, b}] : once;
+      if (auto found = across.find(key(a, b)); found != across.end()) return found->second;
+    std::vector<int> &list = WrappingShortcuts ? across[key(a, b)] : once;
     list.clear();
     if (paired)
     {
@@ -393,7 +406,7 @@ void ComponentConvexHull(ObjectData &level)
       for (int k : facesAcross(a, b))
       {
         if (isClosed(a, k) || isClosed(k, b)) continue;
-        int score = (FindPair(open, Edge{a, b}) >= 0) + (FindPair(open, Edge{k, a}) >= 0) + (FindPair(open, Edge{b, k}) >= 0);
+        int score = isOpen(a, b) + isOpen(k, a) + isOpen(b, k);
         float ratio = Ratio(level, b, a, k);
         if (score > bestScore || (score == bestScore && ratio < ratioOfBest))
         {
@@ -413,12 +426,13 @@ void ComponentConvexHull(ObjectData &level)
       int at = FindPair(open, Edge{v, u});
       if (at >= 0)
       {
-        closed.insert(std::pair<int, int>(u, v));
-        closed.insert(std::pair<int, int>(v, u));
+        closed.insert(key(u, v));
+        closed.insert(key(v, u));
         open.Delete(at);
+        --openCount[key(v, u)];
       }
       else if (!isClosed(v, u))
-        open.Add(Edge{u, v});
+        addOpen(u, v);
     }
   }
 

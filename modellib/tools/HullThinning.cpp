@@ -269,6 +269,7 @@ public:
       _p[i] = {at[i].X(), at[i].Y(), at[i].Z()};
       _order[i] = int(i);
     }
+    _nodes.reserve(2 * at.size());
     if (!at.empty()) Build(0, int(at.size()), -1);
     _stamp.assign(_nodes.size(), -1);
     _cone.resize(_nodes.size());
