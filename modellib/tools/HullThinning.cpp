@@ -110,7 +110,7 @@ class TreeSearch
   {
     Vec lo, hi, centre;
     double radius = 0;
-    int first = 0, count = 0, left = -1, right = -1, parent = -1, alive = 0;
+    int first = 0, count = 0, left = -1, right = -1;
   };
   struct Cone
   {
@@ -125,6 +125,7 @@ class TreeSearch
   std::vector<Vec> _p;
   std::vector<int> _order, _leafOf;
   std::vector<Node> _nodes;
+  std::vector<int> _parent, _living; // of each node: its parent, its living points
   std::vector<int> _stamp;
   std::vector<Cone> _cone;
   int _query = -1;
@@ -141,7 +142,7 @@ class TreeSearch
   int Build(int first, int count, int parent)
   {
     Node node;
-    node.first = first, node.count = count, node.parent = parent, node.alive = count;
+    node.first = first, node.count = count;
     node.lo = node.hi = _p[size_t(_order[size_t(first)])];
     for (int s = first; s < first + count; ++s)
       for (size_t k = 0; k < 3; ++k)
@@ -153,6 +154,8 @@ class TreeSearch
     node.radius = Length(Sub(node.hi, node.lo)) / 2;
     const int index = int(_nodes.size());
     _nodes.push_back(node);
+    _parent.push_back(parent);
+    _living.push_back(count);
     if (count <= LeafSize)
     {
       for (int s = first; s < first + count; ++s) _leafOf[size_t(_order[size_t(s)])] = index;
@@ -229,7 +232,7 @@ class TreeSearch
   bool Search(int x, int y)
   {
     const Node &a = _nodes[size_t(x)], &b = _nodes[size_t(y)];
-    if (a.alive == 0 || b.alive == 0 || (x == y && a.alive < 2)) return false;
+    if (_living[size_t(x)] == 0 || _living[size_t(y)] == 0 || (x == y && _living[size_t(x)] < 2)) return false;
     const Cone &ca = ConeOf(x);
     const Cone &cb = ConeOf(y);
     if (ca.cosine >= 0 && cb.cosine >= 0 && (Apart(ca, cb, x == y) || (_planeSet && ca.rise + cb.rise < _sumLimit)))
@@ -270,6 +273,8 @@ public:
       _order[i] = int(i);
     }
     _nodes.reserve(2 * at.size());
+    _parent.reserve(2 * at.size());
+    _living.reserve(2 * at.size());
     if (!at.empty()) Build(0, int(at.size()), -1);
     _stamp.assign(_nodes.size(), -1);
     _cone.resize(_nodes.size());
@@ -294,7 +299,7 @@ public:
   /// The point is no longer alive (by -1: again alive).
   void Remove(int i, int by = 1)
   {
-    for (int x = _leafOf[size_t(i)]; x >= 0; x = _nodes[size_t(x)].parent) _nodes[size_t(x)].alive -= by;
+    for (int x = _leafOf[size_t(i)]; x >= 0; x = _parent[size_t(x)]) _living[size_t(x)] -= by;
   }
 };
 
@@ -310,11 +315,12 @@ class NearSearch
   static constexpr int Gather = 256; // living points looked at before giving up
   static constexpr int MaxRing = 6;
   const std::vector<Vector3P> &_at;
-  const std::vector<char> &_alive;
   Vec _lo{};
   double _cell = 1;
   int _size[3] = {1, 1, 1};
-  std::vector<int> _cellStart, _inCell;
+  std::vector<int> _cellStart, _inCell, _slotOf;
+  std::vector<Vector3P> _slotAt; // the positions in cell order
+  std::vector<char> _slotAlive;
   // Per look: the gathered points by direction cell (heads stamped by the look).
   std::vector<int> _head, _headStamp, _next, _gathered;
   std::vector<Vec> _unit;
@@ -324,7 +330,7 @@ class NearSearch
   int GridAxis(double v, int k) const { return std::clamp(int((v - _lo[size_t(k)]) / _cell), 0, _size[k] - 1); }
 
 public:
-  NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive)
+  NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at)
   {
     const int m = int(at.size());
     Vec hi{};
@@ -360,10 +366,25 @@ public:
     for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     _inCell.resize(size_t(m));
     std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
-    for (int i = 0; i < m; ++i) _inCell[size_t(fill[size_t(cellOf[size_t(i)])]++)] = i;
+    _slotOf.resize(size_t(m));
+    for (int i = 0; i < m; ++i)
+    {
+      _slotOf[size_t(i)] = fill[size_t(cellOf[size_t(i)])]++;
+      _inCell[size_t(_slotOf[size_t(i)])] = i;
+    }
+    _slotAt.resize(size_t(m));
+    _slotAlive.resize(size_t(m));
+    for (int slot = 0; slot < m; ++slot)
+    {
+      _slotAt[size_t(slot)] = at[size_t(_inCell[size_t(slot)])];
+      _slotAlive[size_t(slot)] = alive[size_t(_inCell[size_t(slot)])];
+    }
     _head.assign(Cells * Cells * Cells, -1);
     _headStamp.assign(Cells * Cells * Cells, -1);
   }
+
+  /// The point is no longer alive.
+  void Remove(int i) { _slotAlive[size_t(_slotOf[size_t(i)])] = 0; }
 
   /// True when point i lies between two living points found near it; false: not known.
   bool Found(int i)
@@ -389,9 +410,10 @@ public:
             const int cell = (x * _size[1] + y) * _size[2] + z;
             for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
             {
+              if (!_slotAlive[size_t(slot)]) continue;
               const int k = _inCell[size_t(slot)];
-              if (k == i || !_alive[size_t(k)]) continue;
-              Vector3P d = _at[size_t(k)] - at;
+              if (k == i) continue;
+              Vector3P d = _slotAt[size_t(slot)] - at;
               Vec u = {d.X(), d.Y(), d.Z()};
               double length = Length(u);
               if (!(length > 0)) continue;
@@ -469,6 +491,7 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
       {
         alive[size_t(i)] = 0;
         search.Remove(i);
+        near.Remove(i);
         doomed.push_back(points[i]);
       }
     return doomed;
