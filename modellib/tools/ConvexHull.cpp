@@ -174,18 +174,15 @@ public:
   bool Partners(const ObjectData &level, const AutoArray<int> &list, std::vector<std::vector<int>> &partners) const
   {
     const int m = list.Size();
-    std::vector<std::vector<double>> depth(_planes.size(), std::vector<double>(size_t(m)));
+    auto depth = [&](const std::array<double, 4> &plane, const Vector3P &p) {
+      return plane[3] - (plane[0] * p.X() + plane[1] * p.Y() + plane[2] * p.Z());
+    };
     double outside = 0, scale = 0;
     for (int j = 0; j < m; ++j)
     {
       const Vector3P p = PointPos(level, list[j]);
       for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(p[k])));
-      for (size_t f = 0; f < _planes.size(); ++f)
-      {
-        const std::array<double, 4> &plane = _planes[f];
-        depth[f][size_t(j)] = plane[3] - (plane[0] * p.X() + plane[1] * p.Y() + plane[2] * p.Z());
-        outside = std::max(outside, -depth[f][size_t(j)]);
-      }
+      for (const std::array<double, 4> &plane : _planes) outside = std::max(outside, -depth(plane, p));
     }
     // Room for the points a little outside the planes and for rounding.
     const double shallow = 2 * _deep + outside + 1e-12 * (1 + scale);
@@ -195,7 +192,7 @@ public:
     for (size_t f = 0; f < _planes.size(); ++f)
     {
       for (int j = 0; j < m; ++j)
-        if (depth[f][size_t(j)] < shallow)
+        if (depth(_planes[f], PointPos(level, list[j])) < shallow)
         {
           nearPlane[f].push_back(j);
           planesOf[size_t(j)].push_back(int(f));

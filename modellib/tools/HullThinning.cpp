@@ -139,37 +139,54 @@ class TreeSearch
   Vec _normal{};
   double _sumLimit;
 
-  int Build(int first, int count, int parent)
+  // Splits at the median of the longest side of a box around the points (the parent's
+  // box cut at its median); each node's own box is made from its children's.
+  int Build(int first, int count, int parent, Vec lo, Vec hi)
   {
     Node node;
     node.first = first, node.count = count;
-    node.lo = node.hi = _p[size_t(_order[size_t(first)])];
-    for (int s = first; s < first + count; ++s)
-      for (size_t k = 0; k < 3; ++k)
-      {
-        node.lo[k] = std::min(node.lo[k], _p[size_t(_order[size_t(s)])][k]);
-        node.hi[k] = std::max(node.hi[k], _p[size_t(_order[size_t(s)])][k]);
-      }
-    for (size_t k = 0; k < 3; ++k) node.centre[k] = (node.lo[k] + node.hi[k]) / 2;
-    node.radius = Length(Sub(node.hi, node.lo)) / 2;
     const int index = int(_nodes.size());
     _nodes.push_back(node);
     _parent.push_back(parent);
     _living.push_back(count);
     if (count <= LeafSize)
     {
-      for (int s = first; s < first + count; ++s) _leafOf[size_t(_order[size_t(s)])] = index;
-      return index;
+      Node &leaf = _nodes[size_t(index)];
+      leaf.lo = leaf.hi = _p[size_t(_order[size_t(first)])];
+      for (int s = first; s < first + count; ++s)
+      {
+        _leafOf[size_t(_order[size_t(s)])] = index;
+        for (size_t k = 0; k < 3; ++k)
+        {
+          leaf.lo[k] = std::min(leaf.lo[k], _p[size_t(_order[size_t(s)])][k]);
+          leaf.hi[k] = std::max(leaf.hi[k], _p[size_t(_order[size_t(s)])][k]);
+        }
+      }
     }
-    size_t axis = 0;
-    for (size_t k = 1; k < 3; ++k)
-      if (node.hi[k] - node.lo[k] > node.hi[axis] - node.lo[axis]) axis = k;
-    auto begin = _order.begin() + first, mid = begin + count / 2;
-    std::nth_element(begin, mid, begin + count, [&](int a, int b) { return _p[size_t(a)][axis] < _p[size_t(b)][axis]; });
-    const int left = Build(first, count / 2, index);
-    const int right = Build(first + count / 2, count - count / 2, index);
-    _nodes[size_t(index)].left = left;
-    _nodes[size_t(index)].right = right;
+    else
+    {
+      size_t axis = 0;
+      for (size_t k = 1; k < 3; ++k)
+        if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
+      auto begin = _order.begin() + first, mid = begin + count / 2;
+      std::nth_element(begin, mid, begin + count, [&](int a, int b) { return _p[size_t(a)][axis] < _p[size_t(b)][axis]; });
+      const double cut = _p[size_t(*mid)][axis];
+      Vec leftHi = hi, rightLo = lo;
+      leftHi[axis] = rightLo[axis] = cut;
+      const int left = Build(first, count / 2, index, lo, leftHi);
+      const int right = Build(first + count / 2, count - count / 2, index, rightLo, hi);
+      Node &inner = _nodes[size_t(index)];
+      inner.left = left;
+      inner.right = right;
+      for (size_t k = 0; k < 3; ++k)
+      {
+        inner.lo[k] = std::min(_nodes[size_t(left)].lo[k], _nodes[size_t(right)].lo[k]);
+        inner.hi[k] = std::max(_nodes[size_t(left)].hi[k], _nodes[size_t(right)].hi[k]);
+      }
+    }
+    Node &done = _nodes[size_t(index)];
+    for (size_t k = 0; k < 3; ++k) done.centre[k] = (done.lo[k] + done.hi[k]) / 2;
+    done.radius = Length(Sub(done.hi, done.lo)) / 2;
     return index;
   }
 
@@ -275,7 +292,13 @@ public:
     _nodes.reserve(2 * at.size());
     _parent.reserve(2 * at.size());
     _living.reserve(2 * at.size());
-    if (!at.empty()) Build(0, int(at.size()), -1);
+    if (!at.empty())
+    {
+      Vec lo = _p[0], hi = _p[0];
+      for (const Vec &q : _p)
+        for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
+      Build(0, int(at.size()), -1, lo, hi);
+    }
     _stamp.assign(_nodes.size(), -1);
     _cone.resize(_nodes.size());
   }
