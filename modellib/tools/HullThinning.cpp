@@ -436,13 +436,14 @@ public:
               if (!_slotAlive[size_t(slot)]) continue;
               const int k = _inCell[size_t(slot)];
               if (k == i) continue;
-              Vector3P d = _slotAt[size_t(slot)] - at;
-              Vec u = {d.X(), d.Y(), d.Z()};
-              double length = Length(u);
-              if (!(length > 0)) continue;
-              for (double &v : u) v /= length;
+              // The cells only steer the look (a pair found is tested exactly), so
+              // single precision does for the direction.
+              const Vector3P d = _slotAt[size_t(slot)] - at;
+              const float length = std::sqrt(d.SquareSize());
+              if (!(length > 0) || !std::isfinite(length)) continue;
+              const float u[3] = {d.X() / length, d.Y() / length, d.Z() / length};
               int lo[3], hi[3];
-              for (size_t a = 0; a < 3; ++a)
+              for (int a = 0; a < 3; ++a)
               {
                 lo[a] = CellAxis(-u[a] - Slack);
                 hi[a] = CellAxis(-u[a] + Slack);
