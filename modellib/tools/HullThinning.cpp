@@ -338,6 +338,8 @@ class NearSearch
   static constexpr int Gather = 256; // living points looked at before giving up
   static constexpr int MaxRing = 6;
   const std::vector<Vector3P> &_at;
+  const std::vector<char> &_alive;
+  int _living = 0, _built = 0; // living points now and when the cells were made
   Vec _lo{};
   double _cell = 1;
   int _size[3] = {1, 1, 1};
@@ -346,68 +348,85 @@ class NearSearch
   std::vector<char> _slotAlive;
   // Per look: the gathered points by direction cell (heads stamped by the look).
   std::vector<int> _head, _headStamp, _next, _gathered;
-  std::vector<Vec> _unit;
   int _stamp = 0;
 
   static int CellAxis(double u) { return std::clamp(int((u + 1) / CellSize), 0, Cells - 1); }
   int GridAxis(double v, int k) const { return std::clamp(int((v - _lo[size_t(k)]) / _cell), 0, _size[k] - 1); }
 
 public:
-  NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at)
+  // Sorts the living points into cells of about one point each.
+  void Build()
   {
-    const int m = int(at.size());
+    const int m = int(_at.size());
+    _built = _living;
     Vec hi{};
+    bool any = false;
     for (int i = 0; i < m; ++i)
+    {
+      if (!_alive[size_t(i)]) continue;
       for (size_t k = 0; k < 3; ++k)
       {
-        double v = at[size_t(i)][int(k)];
-        if (i == 0 || v < _lo[k]) _lo[k] = v;
-        if (i == 0 || v > hi[k]) hi[k] = v;
+        double v = _at[size_t(i)][int(k)];
+        if (!any || v < _lo[k]) _lo[k] = v;
+        if (!any || v > hi[k]) hi[k] = v;
       }
+      any = true;
+    }
+    const int n = std::max(_living, 1);
     double volume = 1;
     for (size_t k = 0; k < 3; ++k) volume *= std::max(hi[k] - _lo[k], 1e-9);
-    _cell = std::cbrt(volume / std::max(m, 1));
+    _cell = std::cbrt(volume / n);
     long long cells = 1;
     for (size_t k = 0; k < 3; ++k)
     {
       _size[k] = int(std::clamp((hi[k] - _lo[k]) / _cell + 1, 1.0, 1024.0));
       cells *= _size[k];
     }
-    if (cells > 8LL * m + 64) // a flat or straight set: one cell per point at most
+    if (cells > 8LL * n + 64) // a flat or straight set: one cell per point at most
     {
-      _cell *= std::cbrt(double(cells) / (8.0 * m + 64));
+      _cell *= std::cbrt(double(cells) / (8.0 * n + 64));
       for (size_t k = 0; k < 3; ++k) _size[k] = int(std::clamp((hi[k] - _lo[k]) / _cell + 1, 1.0, 1024.0));
     }
     _cellStart.assign(size_t(_size[0]) * _size[1] * _size[2] + 1, 0);
-    std::vector<int> cellOf(static_cast<size_t>(m));
+    std::vector<int> cellOf(static_cast<size_t>(m), -1);
     for (int i = 0; i < m; ++i)
     {
-      const Vector3P &p = at[size_t(i)];
+      if (!_alive[size_t(i)]) continue;
+      const Vector3P &p = _at[size_t(i)];
       cellOf[size_t(i)] = (GridAxis(p.X(), 0) * _size[1] + GridAxis(p.Y(), 1)) * _size[2] + GridAxis(p.Z(), 2);
       ++_cellStart[size_t(cellOf[size_t(i)]) + 1];
     }
     for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
-    _inCell.resize(size_t(m));
+    _inCell.assign(size_t(_living), -1);
     std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
-    _slotOf.resize(size_t(m));
+    _slotOf.assign(size_t(m), -1);
     for (int i = 0; i < m; ++i)
-    {
-      _slotOf[size_t(i)] = fill[size_t(cellOf[size_t(i)])]++;
-      _inCell[size_t(_slotOf[size_t(i)])] = i;
-    }
-    _slotAt.resize(size_t(m));
-    _slotAlive.resize(size_t(m));
-    for (int slot = 0; slot < m; ++slot)
-    {
-      _slotAt[size_t(slot)] = at[size_t(_inCell[size_t(slot)])];
-      _slotAlive[size_t(slot)] = alive[size_t(_inCell[size_t(slot)])];
-    }
+      if (cellOf[size_t(i)] >= 0)
+      {
+        _slotOf[size_t(i)] = fill[size_t(cellOf[size_t(i)])]++;
+        _inCell[size_t(_slotOf[size_t(i)])] = i;
+      }
+    _slotAt.resize(size_t(_living));
+    _slotAlive.assign(size_t(_living), 1);
+    for (int slot = 0; slot < _living; ++slot) _slotAt[size_t(slot)] = _at[size_t(_inCell[size_t(slot)])];
+  }
+
+public:
+  NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive)
+  {
+    _living = int(std::count(alive.begin(), alive.end(), 1));
+    Build();
     _head.assign(Cells * Cells * Cells, -1);
     _headStamp.assign(Cells * Cells * Cells, -1);
   }
 
-  /// The point is no longer alive.
-  void Remove(int i) { _slotAlive[size_t(_slotOf[size_t(i)])] = 0; }
+  /// The point is no longer alive (as the caller's list already says). When half of the
+  /// points in the cells have died, the cells are made again from the living.
+  void Remove(int i)
+  {
+    if (_slotOf[size_t(i)] >= 0) _slotAlive[size_t(_slotOf[size_t(i)])] = 0;
+    if (--_living < _built / 2 && _built > 64) Build();
+  }
 
   /// True when point i lies between two living points found near it; false: not known.
   bool Found(int i)
@@ -415,7 +434,6 @@ public:
     ++_stamp;
     _gathered.clear();
     _next.clear();
-    _unit.clear();
     const Vector3P at = _at[size_t(i)];
     const int c[3] = {GridAxis(at.X(), 0), GridAxis(at.Y(), 1), GridAxis(at.Z(), 2)};
     for (int ring = 0; ring <= MaxRing; ++ring)
