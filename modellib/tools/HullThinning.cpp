@@ -122,8 +122,14 @@ class TreeSearch
   static constexpr double MinReach = 1e-6;
   const std::vector<Vector3P> &_at;
   const std::vector<char> &_alive;
+  struct Item
+  {
+    Vec p;
+    int index;
+  };
   std::vector<Vec> _p;
-  std::vector<int> _order, _leafOf;
+  std::vector<Item> _order; // the points in the order of the leaves, with their positions
+  std::vector<int> _leafOf;
   std::vector<Node> _nodes;
   std::vector<int> _parent, _living; // of each node: its parent, its living points
   std::vector<int> _stamp;
@@ -152,14 +158,14 @@ class TreeSearch
     if (count <= LeafSize)
     {
       Node &leaf = _nodes[size_t(index)];
-      leaf.lo = leaf.hi = _p[size_t(_order[size_t(first)])];
+      leaf.lo = leaf.hi = _order[size_t(first)].p;
       for (int s = first; s < first + count; ++s)
       {
-        _leafOf[size_t(_order[size_t(s)])] = index;
+        _leafOf[size_t(_order[size_t(s)].index)] = index;
         for (size_t k = 0; k < 3; ++k)
         {
-          leaf.lo[k] = std::min(leaf.lo[k], _p[size_t(_order[size_t(s)])][k]);
-          leaf.hi[k] = std::max(leaf.hi[k], _p[size_t(_order[size_t(s)])][k]);
+          leaf.lo[k] = std::min(leaf.lo[k], _order[size_t(s)].p[k]);
+          leaf.hi[k] = std::max(leaf.hi[k], _order[size_t(s)].p[k]);
         }
       }
     }
@@ -169,8 +175,8 @@ class TreeSearch
       for (size_t k = 1; k < 3; ++k)
         if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
       auto begin = _order.begin() + first, mid = begin + count / 2;
-      std::nth_element(begin, mid, begin + count, [&](int a, int b) { return _p[size_t(a)][axis] < _p[size_t(b)][axis]; });
-      const double cut = _p[size_t(*mid)][axis];
+      std::nth_element(begin, mid, begin + count, [axis](const Item &a, const Item &b) { return a.p[axis] < b.p[axis]; });
+      const double cut = mid->p[axis];
       Vec leftHi = hi, rightLo = lo;
       leftHi[axis] = rightLo[axis] = cut;
       const int left = Build(first, count / 2, index, lo, leftHi);
@@ -232,11 +238,11 @@ class TreeSearch
     const Vector3P at = _at[size_t(_query)];
     for (int s = a.first; s < a.first + a.count; ++s)
     {
-      const int p = _order[size_t(s)];
+      const int p = _order[size_t(s)].index;
       if (p == _query || !_alive[size_t(p)]) continue;
       for (int t = (x == y ? s + 1 : b.first); t < b.first + b.count; ++t)
       {
-        const int k = _order[size_t(t)];
+        const int k = _order[size_t(t)].index;
         if (k == _query || !_alive[size_t(k)]) continue;
         if (Straight(at, _at[size_t(std::min(p, k))], _at[size_t(std::max(p, k))])) return true;
       }
@@ -287,7 +293,7 @@ public:
     for (size_t i = 0; i < at.size(); ++i)
     {
       _p[i] = {at[i].X(), at[i].Y(), at[i].Z()};
-      _order[i] = int(i);
+      _order[i] = {_p[i], int(i)};
     }
     _nodes.reserve(2 * at.size());
     _parent.reserve(2 * at.size());
