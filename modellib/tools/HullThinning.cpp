@@ -1,5 +1,6 @@
 // The hull's thinning (see HullThinning.hpp): one pass over the points, each tested for
-// a pair of the living points it lies between, by two boxes of a k-d tree at a time.
+// a pair of the living points it lies between: first among its nearest living points (a
+// grid), then by two boxes of a k-d tree at a time. Only the tree can say "none".
 #include "modellib/tools/HullThinning.hpp"
 
 #include "modellib/tools/DoubleVector.hpp"
@@ -520,17 +521,18 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
   {
     std::vector<std::array<double, 4>> planes;
     if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), planes)) planes.clear();
+    // The outward normal of the hull face nearest to point i, or none.
+    Vec normal{};
     auto nearestPlane = [&](int i) -> const Vec * {
+      const Vec p = {at[size_t(i)].X(), at[size_t(i)].Y(), at[size_t(i)].Z()};
       const std::array<double, 4> *best = nullptr;
       double least = 0;
       for (const std::array<double, 4> &plane : planes)
-        if (double depth = plane[3] - Dot({plane[0], plane[1], plane[2]}, Vec{at[size_t(i)].X(), at[size_t(i)].Y(), at[size_t(i)].Z()});
-            !best || depth < least)
+        if (double depth = plane[3] - Dot({plane[0], plane[1], plane[2]}, p); !best || depth < least)
           best = &plane, least = depth;
-      static thread_local Vec n;
       if (!best) return nullptr;
-      n = {(*best)[0], (*best)[1], (*best)[2]};
-      return &n;
+      normal = {(*best)[0], (*best)[1], (*best)[2]};
+      return &normal;
     };
     TreeSearch search(at, alive);
     NearSearch near(at, alive);

@@ -6,10 +6,12 @@
 // Deleting a point only takes pairs away from the others, so a point that has no pair
 // to lie between never gets one later: going through the points once in order, each
 // tested against the points still there, deletes what repeating the search from the
-// start deletes. Whether a point has a pair is looked for in a k-d tree of the points,
-// two boxes at a time: a pair of boxes whose directions from the point cannot be
-// nearly opposite is passed over, so deep inside a cloud a pair turns up at once and
-// near its surface only the boxes along the point's tangent plane are opened.
+// start deletes. A point's pair is looked for first among its nearest living points,
+// where deep inside a cloud it almost always lies; failing that, in a k-d tree of the
+// points, two boxes at a time: a pair of boxes whose directions from the point cannot be
+// nearly opposite is passed over, so near the surface only the boxes along the point's
+// tangent plane are opened. Every pair found is tested as the plain search tests it, so
+// the points deleted are the plain search's, in its order.
 
 #include "modellib/ObjectData.hpp"
 
