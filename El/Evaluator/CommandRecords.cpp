@@ -2,18 +2,6 @@
 
 #include "support/base/AppFrame.hpp"
 
-namespace
-{
-// The registries' key: a second handle to the name, lower-cased (A-Z only) in a copy of
-// its own when the name has capitals.
-RString LowerName(const RString &name)
-{
-  RString lower(name);
-  if (!lower.IsLowerCase()) lower.Lower();
-  return lower;
-}
-} // namespace
-
 GameTypeType::GameTypeType(const char *name, CreateGameDataFunction createFunction, const RString &typeName,
                            const RString &readableName, const RString &description, const RString &category)
   : _name(RStringB::LockedFromText(name)), _createFunction(createFunction), _typeName(typeName), _readableName(readableName),
@@ -32,37 +20,33 @@ RString GameTypeType::GetDisplayName() const
   return _typeName;
 }
 
-BinaryOperatorRecord::BinaryOperatorRecord(const GameType &retType, const RString &name, int priority,
+BinaryOperatorRecord::BinaryOperatorRecord(const GameType &retType, const char *name, int priority,
                                            BinaryFunction function, const GameType &leftType,
-                                           const GameType &rightType, const RString &leftArgName,
-                                           const RString &rightArgName, const RString &description,
-                                           const RString &example, const RString &exampleResult,
-                                           const RString &since, const RString &changed, const RString &category)
-  : _name(name), _lowerName(LowerName(name)), _priority(priority),
-    _operator(new BinaryOperator(function, retType, leftType, rightType)), _leftArgName(leftArgName),
-    _rightArgName(rightArgName), _description(description), _example(example), _exampleResult(exampleResult),
-    _since(since), _changed(changed), _category(category)
+                                           const GameType &rightType, const char *leftArgName,
+                                           const char *rightArgName, const char *description, const char *example,
+                                           const char *exampleResult, const char *since, const char *changed,
+                                           const char *category)
+  : _name(name), _priority(priority), _operator(new BinaryOperator(function, retType, leftType, rightType)),
+    _leftArgName(leftArgName), _rightArgName(rightArgName), _description(description), _example(example),
+    _exampleResult(exampleResult), _since(since), _changed(changed), _category(category)
 {
 }
 
-UnaryFunctionRecord::UnaryFunctionRecord(const GameType &retType, const RString &name, UnaryFunction function,
-                                         const GameType &argType, const RString &argName,
-                                         const RString &description, const RString &example,
-                                         const RString &exampleResult, const RString &since,
-                                         const RString &changed, const RString &category)
-  : _name(name), _lowerName(LowerName(name)), _operator(new UnaryOperator(function, retType, argType)),
-    _argName(argName), _description(description), _example(example), _exampleResult(exampleResult),
-    _since(since), _changed(changed), _category(category)
+UnaryFunctionRecord::UnaryFunctionRecord(const GameType &retType, const char *name, UnaryFunction function,
+                                         const GameType &argType, const char *argName, const char *description,
+                                         const char *example, const char *exampleResult, const char *since,
+                                         const char *changed, const char *category)
+  : _name(name), _operator(new UnaryOperator(function, retType, argType)), _argName(argName),
+    _description(description), _example(example), _exampleResult(exampleResult), _since(since), _changed(changed),
+    _category(category)
 {
 }
 
-NularOperatorRecord::NularOperatorRecord(const GameType &retType, const RString &name, NularFunction function,
-                                         const RString &description, const RString &example,
-                                         const RString &exampleResult, const RString &since,
-                                         const RString &changed, const RString &category)
-  : _name(name), _lowerName(LowerName(name)), _operator(new NularOperator(function, retType)),
-    _description(description), _example(example), _exampleResult(exampleResult), _since(since),
-    _changed(changed), _category(category)
+NularOperatorRecord::NularOperatorRecord(const GameType &retType, const char *name, NularFunction function,
+                                         const char *description, const char *example, const char *exampleResult,
+                                         const char *since, const char *changed, const char *category)
+  : _name(name), _operator(new NularOperator(function, retType)), _description(description), _example(example),
+    _exampleResult(exampleResult), _since(since), _changed(changed), _category(category)
 {
 }
 

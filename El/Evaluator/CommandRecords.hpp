@@ -1,7 +1,9 @@
 #pragma once
 // Registration records: every script type is made known by one static GameTypeType and
 // every command overload by one record in a static array of its library. A GameState
-// copies the records into its registries; copies share the texts and the handler object.
+// copies the records into its registries; copies share the handler object. The texts of
+// a record (its name and documentation) are constant texts that the record points to:
+// they must outlive every registry the record is copied into (string literals do).
 
 #include "El/Evaluator/GameValue.hpp"
 #include "support/text/StringBank.hpp"
@@ -88,24 +90,25 @@ public:
 class BinaryOperatorRecord
 {
 public:
-  RString _name;      ///< as registered ("setVariable")
-  RString _lowerName; ///< the registries' key ("setvariable"); shares _name's block when equal
+  const char *_name = ""; ///< as registered ("setVariable")
+  /// The registries' key ("setvariable"), interned: empty in a library's table, set in
+  /// the copy a registry keeps.
+  RString _lowerName;
   int _priority = 0;
   Ref<BinaryOperator> _operator;
-  RString _leftArgName;
-  RString _rightArgName;
-  RString _description;
-  RString _example;
-  RString _exampleResult;
-  RString _since;
-  RString _changed;
-  RString _category;
+  const char *_leftArgName = "";
+  const char *_rightArgName = "";
+  const char *_description = "";
+  const char *_example = "";
+  const char *_exampleResult = "";
+  const char *_since = "";
+  const char *_changed = "";
+  const char *_category = "";
 
-  BinaryOperatorRecord(const GameType &retType, const RString &name, int priority, BinaryFunction function,
-                       const GameType &leftType, const GameType &rightType, const RString &leftArgName,
-                       const RString &rightArgName, const RString &description, const RString &example,
-                       const RString &exampleResult, const RString &since, const RString &changed,
-                       const RString &category);
+  BinaryOperatorRecord(const GameType &retType, const char *name, int priority, BinaryFunction function,
+                       const GameType &leftType, const GameType &rightType, const char *leftArgName,
+                       const char *rightArgName, const char *description, const char *example,
+                       const char *exampleResult, const char *since, const char *changed, const char *category);
   /// An empty record (registry slots and the not-found entry).
   BinaryOperatorRecord() = default;
   BinaryOperatorRecord(const BinaryOperatorRecord &src) = default;
@@ -115,21 +118,20 @@ public:
 class UnaryFunctionRecord
 {
 public:
-  RString _name;
-  RString _lowerName;
+  const char *_name = "";
+  RString _lowerName; ///< as in BinaryOperatorRecord
   Ref<UnaryOperator> _operator;
-  RString _argName; ///< the argument stands to the right of the name
-  RString _description;
-  RString _example;
-  RString _exampleResult;
-  RString _since;
-  RString _changed;
-  RString _category;
+  const char *_argName = ""; ///< the argument stands to the right of the name
+  const char *_description = "";
+  const char *_example = "";
+  const char *_exampleResult = "";
+  const char *_since = "";
+  const char *_changed = "";
+  const char *_category = "";
 
-  UnaryFunctionRecord(const GameType &retType, const RString &name, UnaryFunction function,
-                      const GameType &argType, const RString &argName, const RString &description,
-                      const RString &example, const RString &exampleResult, const RString &since,
-                      const RString &changed, const RString &category);
+  UnaryFunctionRecord(const GameType &retType, const char *name, UnaryFunction function, const GameType &argType,
+                      const char *argName, const char *description, const char *example,
+                      const char *exampleResult, const char *since, const char *changed, const char *category);
   /// An empty record (registry slots and the not-found entry).
   UnaryFunctionRecord() = default;
   UnaryFunctionRecord(const UnaryFunctionRecord &src) = default;
@@ -139,19 +141,19 @@ public:
 class NularOperatorRecord
 {
 public:
-  RString _name;
-  RString _lowerName;
+  const char *_name = "";
+  RString _lowerName; ///< as in BinaryOperatorRecord
   Ref<NularOperator> _operator;
-  RString _description;
-  RString _example;
-  RString _exampleResult;
-  RString _since;
-  RString _changed;
-  RString _category;
+  const char *_description = "";
+  const char *_example = "";
+  const char *_exampleResult = "";
+  const char *_since = "";
+  const char *_changed = "";
+  const char *_category = "";
 
-  NularOperatorRecord(const GameType &retType, const RString &name, NularFunction function,
-                      const RString &description, const RString &example, const RString &exampleResult,
-                      const RString &since, const RString &changed, const RString &category);
+  NularOperatorRecord(const GameType &retType, const char *name, NularFunction function, const char *description,
+                      const char *example, const char *exampleResult, const char *since, const char *changed,
+                      const char *category);
   /// An empty record (registry slots and the not-found entry).
   NularOperatorRecord() = default;
   NularOperatorRecord(const NularOperatorRecord &src) = default;

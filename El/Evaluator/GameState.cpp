@@ -56,25 +56,13 @@ bool MayHaveKey(const uint32_t first[8], const uint32_t second[8], const char *k
 int TextLength(const char *name) { return name ? int(strlen(name)) : 0; }
 } // namespace
 
-namespace
-{
-// The interned lower-case form of a name.
-RString InternedLower(const RString &name)
-{
-  RString lower(name);
-  lower.Lower();
-  return InternName(lower);
-}
-} // namespace
-
-UnaryFunctionGroup::UnaryFunctionGroup(const RString &name)
-  : _name(name), _lowerName(InternedLower(name)), _hash(ScriptNameHash(_lowerName)), _keyLength(_lowerName.GetLength())
+UnaryFunctionGroup::UnaryFunctionGroup(const char *name, const RString &key)
+  : _name(name), _lowerName(key), _hash(ScriptNameHash(key)), _keyLength(key.GetLength())
 {
 }
 
-BinaryOperatorGroup::BinaryOperatorGroup(const RString &name, int priority)
-  : _name(name), _lowerName(InternedLower(name)), _hash(ScriptNameHash(_lowerName)), _keyLength(_lowerName.GetLength()),
-    _priority(priority)
+BinaryOperatorGroup::BinaryOperatorGroup(const char *name, const RString &key, int priority)
+  : _name(name), _lowerName(key), _hash(ScriptNameHash(key)), _keyLength(key.GetLength()), _priority(priority)
 {
 }
 
@@ -175,35 +163,55 @@ void GameState::RegisterType(const GameTypeType *type)
   _types.Add(type);
 }
 
+namespace
+{
+// The group of the table under the record's name, added (with the name interned) when
+// the table has none; the key's first two bytes are marked in first and second.
+template <class Table, class Record, class MakeGroup>
+auto &GroupOf(Table &table, const Record &record, uint32_t first[8], uint32_t second[8], MakeGroup makeGroup)
+{
+  LowerText key(record._name, TextLength(record._name));
+  auto *group = &table.Get(key);
+  if (table.IsNull(*group))
+  {
+    uint32_t hash = ScriptNameHash(key);
+    int bucket = table.AddAbsent(makeGroup(InternName(key)), hash);
+    auto &items = table.GetTable(bucket);
+    group = &items[items.Size() - 1];
+  }
+  MarkKey(first, second, group->_lowerName);
+  return *group;
+}
+} // namespace
+
 void GameState::RegisterUnary(const UnaryFunctionRecord &record)
 {
   _operatorTablesVersion++;
-  UnaryFunctionRecord copy(record);
-  if (_unaryFunctions.IsNull(_unaryFunctions.Get(copy._lowerName)))
-    _unaryFunctions.Add(UnaryFunctionGroup(copy._name));
-  UnaryFunctionGroup &group = _unaryFunctions.Get(copy._lowerName);
-  MarkKey(_unaryFirstBytes, _unarySecondBytes, group._lowerName);
-  copy._lowerName = group._lowerName;
-  group._overloads.Add(copy);
+  UnaryFunctionGroup &group = GroupOf(_unaryFunctions, record, _unaryFirstBytes, _unarySecondBytes,
+                                      [&](const RString &key) { return UnaryFunctionGroup(record._name, key); });
+  int index = group._overloads.Add(record);
+  group._overloads[index]._lowerName = group._lowerName;
 }
 
 void GameState::RegisterBinary(const BinaryOperatorRecord &record)
 {
   _operatorTablesVersion++;
-  BinaryOperatorRecord copy(record);
-  if (_binaryOperators.IsNull(_binaryOperators.Get(copy._lowerName)))
-    _binaryOperators.Add(BinaryOperatorGroup(copy._name, copy._priority));
-  BinaryOperatorGroup &group = _binaryOperators.Get(copy._lowerName);
-  MarkKey(_binaryFirstBytes, _binarySecondBytes, group._lowerName);
-  copy._lowerName = group._lowerName;
-  group._overloads.Add(copy);
+  BinaryOperatorGroup &group =
+    GroupOf(_binaryOperators, record, _binaryFirstBytes, _binarySecondBytes,
+            [&](const RString &key) { return BinaryOperatorGroup(record._name, key, record._priority); });
+  int index = group._overloads.Add(record);
+  group._overloads[index]._lowerName = group._lowerName;
 }
 
 void GameState::RegisterNular(const NularOperatorRecord &record)
 {
   // The first record registered under a name stays.
   _operatorTablesVersion++;
-  if (_nularOperators.IsNull(_nularOperators.Get(record._lowerName))) _nularOperators.Add(record);
+  LowerText key(record._name, TextLength(record._name));
+  if (_nularOperators.NotNull(_nularOperators.Get(key))) return;
+  NularOperatorRecord copy(record);
+  copy._lowerName = InternName(key);
+  _nularOperators.AddAbsent(copy, ScriptNameHash(key));
 }
 
 void GameState::RegisterUnaryArray(const UnaryFunctionRecord *records, int count)

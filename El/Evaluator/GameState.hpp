@@ -19,13 +19,14 @@ class UnaryFunctionGroup
 {
 public:
   AutoArray<UnaryFunctionRecord> _overloads;
-  RString _name;      ///< as spelled by the first record registered under it
-  RString _lowerName; ///< the key, interned
-  uint32_t _hash = 0; ///< of the key
-  int _keyLength = 0; ///< of the key
+  const char *_name = ""; ///< as spelled by the first record registered under it
+  RString _lowerName;     ///< the key, interned
+  uint32_t _hash = 0;     ///< of the key
+  int _keyLength = 0;     ///< of the key
 
   UnaryFunctionGroup() {}
-  explicit UnaryFunctionGroup(const RString &name);
+  /// The group of a name under its interned key.
+  UnaryFunctionGroup(const char *name, const RString &key);
   const char *GetKey() const { return _lowerName; }
 };
 
@@ -34,14 +35,14 @@ class BinaryOperatorGroup
 {
 public:
   AutoArray<BinaryOperatorRecord> _overloads;
-  RString _name;
+  const char *_name = "";
   RString _lowerName; ///< the key, interned
   uint32_t _hash = 0; ///< of the key
   int _keyLength = 0; ///< of the key
   int _priority = 0;  ///< that of the first record registered under the name
 
   BinaryOperatorGroup() {}
-  BinaryOperatorGroup(const RString &name, int priority);
+  BinaryOperatorGroup(const char *name, const RString &key, int priority);
   const char *GetKey() const { return _lowerName; }
 };
 

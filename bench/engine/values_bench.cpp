@@ -32,13 +32,13 @@ BENCHMARK(BM_ShareValue);
 
 void BM_FindUnary(benchmark::State &bench)
 {
-  GameState state;
+  // Records point to their names: the texts live as long as the state.
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; i++) names.push_back("command" + std::to_string(i));
   std::vector<UnaryFunctionRecord> records;
-  for (int i = 0; i < 300; i++)
-  {
-    std::string name = "command" + std::to_string(i);
-    records.emplace_back(GameScalar, RString(name.c_str()), Echo, GameScalar, "x", "", "", "", "", "", "Bench");
-  }
+  for (const std::string &name : names)
+    records.emplace_back(GameScalar, name.c_str(), Echo, GameScalar, "x", "", "", "", "", "", "Bench");
+  GameState state;
   state.RegisterUnaryArray(records.data(), int(records.size()));
   for (auto _ : bench) benchmark::DoNotOptimize(&state.FindUnary("command150"));
 }

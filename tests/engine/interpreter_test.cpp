@@ -41,17 +41,18 @@ TEST(CoreCatalogue, RecordCountsAndCategory)
   for (const BinaryOperatorRecord &record : CoreLibrary.binary)
   {
     EXPECT_STREQ(record._category, "Default");
-    EXPECT_FALSE(record._description.IsEmpty()) << record._name.Data();
-    EXPECT_TRUE(record._changed.IsEmpty());
+    EXPECT_STRNE(record._description, "") << record._name;
+    EXPECT_STREQ(record._changed, "");
   }
   for (const UnaryFunctionRecord &record : CoreLibrary.unary)
   {
     EXPECT_STREQ(record._category, "Default");
-    EXPECT_FALSE(record._description.IsEmpty()) << record._name.Data();
+    EXPECT_STRNE(record._description, "") << record._name;
   }
   for (const NularOperatorRecord &record : CoreLibrary.nular) EXPECT_STREQ(record._category, "Default");
   EXPECT_STREQ(CoreLibrary.binary[28]._name, "forEach");
-  EXPECT_STREQ(CoreLibrary.binary[28]._lowerName, "foreach");
+  GameState state;
+  EXPECT_STREQ(state.FindBinary("foreach")._overloads[0]._name, "forEach");
   EXPECT_STREQ(CoreLibrary.unary[55]._name, "scriptName");
   EXPECT_STREQ(CoreLibrary.nular[5]._name, "halt");
 }

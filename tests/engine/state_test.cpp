@@ -41,15 +41,23 @@ NularOperatorRecord Nular(const char *name, NularFunction function)
   return NularOperatorRecord(GameScalar, name, function, "", "", "", "", "", "Test");
 }
 
-TEST(CommandRecords, LowerNameSharesTheBlockUnlessItHasCapitals)
+TEST(CommandRecords, RegisteredCopiesAreKeyedByTheInternedLowerCaseName)
 {
-  BinaryOperatorRecord lower = Binary("zz_select", 4, GameArray, GameScalar);
-  EXPECT_EQ(lower._name.GetRef(), lower._lowerName.GetRef());
   BinaryOperatorRecord upper = Binary("zz_setVariable", 4, GameNamespace, GameArray);
-  EXPECT_NE(upper._name.GetRef(), upper._lowerName.GetRef());
   EXPECT_STREQ(upper._name, "zz_setVariable");
-  EXPECT_STREQ(upper._lowerName, "zz_setvariable");
+  EXPECT_TRUE(upper._lowerName.IsEmpty());
   EXPECT_TRUE(upper._operator->_rightType == GameArray);
+  GameState state;
+  state.RegisterBinary(upper);
+  state.RegisterNular(Nular("zz_Pi", GiveOne));
+  const BinaryOperatorGroup &group = state.FindBinary("zz_setvariable");
+  ASSERT_TRUE(state.IsFound(group));
+  EXPECT_STREQ(group._name, "zz_setVariable");
+  EXPECT_EQ(group._lowerName.GetRef(), InternName("zz_setvariable").GetRef());
+  EXPECT_EQ(group._overloads[0]._lowerName.GetRef(), group._lowerName.GetRef());
+  EXPECT_EQ(group._overloads[0]._name, upper._name);
+  EXPECT_EQ(group._overloads[0]._operator.GetRef(), upper._operator.GetRef());
+  EXPECT_EQ(state.FindNular("zz_pi")._lowerName.GetRef(), InternName("zz_pi").GetRef());
 }
 
 TEST(CommandRecords, CopiesShareTheHandlerObject)
@@ -60,7 +68,7 @@ TEST(CommandRecords, CopiesShareTheHandlerObject)
   {
     UnaryFunctionRecord copy(original);
     EXPECT_EQ(copy._operator.GetRef(), original._operator.GetRef());
-    EXPECT_EQ(copy._name.GetRef(), original._name.GetRef());
+    EXPECT_EQ(copy._name, original._name);
     EXPECT_EQ(original._operator->RefCounter(), 2);
   }
   EXPECT_EQ(original._operator->RefCounter(), 1);

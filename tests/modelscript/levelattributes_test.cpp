@@ -132,9 +132,9 @@ TEST(LevelAttributeCommands, RecordsOfTheUVSetsHaveTheirOwnCategory)
 {
   std::set<std::string> uvSets;
   for (const BinaryOperatorRecord &record : ObjectDataLibrary.binary)
-    if (record._category == RString("KvScriptLib::ObjectData::UVSets")) uvSets.insert(record._name.Data());
+    if (std::string(record._category) == "KvScriptLib::ObjectData::UVSets") uvSets.insert(record._name);
   for (const UnaryFunctionRecord &record : ObjectDataLibrary.unary)
-    if (record._category == RString("KvScriptLib::ObjectData::UVSets")) uvSets.insert(record._name.Data());
+    if (std::string(record._category) == "KvScriptLib::ObjectData::UVSets") uvSets.insert(record._name);
   EXPECT_EQ(uvSets, (std::set<std::string>{"isUVSet", "setActiveUVSet", "deleteUVSet", "changeIdOfActiveUVSet",
                                            "getUVSetList", "getActiveUVSet"}));
   EXPECT_EQ(ObjectDataLibrary.binary.size(), 46u);

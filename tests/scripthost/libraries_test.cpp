@@ -28,11 +28,11 @@ TEST(ScriptLibraries, EveryRecordCarriesTheCategoryOfItsLibrary)
     EXPECT_TRUE(names.insert(library->name).second);
     EXPECT_FALSE(library->binary.empty() && library->unary.empty() && library->nular.empty());
     for (const BinaryOperatorRecord &record : library->binary)
-      EXPECT_TRUE(BelongsTo(*library, record._category)) << record._name.Data();
+      EXPECT_TRUE(BelongsTo(*library, record._category)) << record._name;
     for (const UnaryFunctionRecord &record : library->unary)
-      EXPECT_TRUE(BelongsTo(*library, record._category)) << record._name.Data();
+      EXPECT_TRUE(BelongsTo(*library, record._category)) << record._name;
     for (const NularOperatorRecord &record : library->nular)
-      EXPECT_TRUE(BelongsTo(*library, record._category)) << record._name.Data();
+      EXPECT_TRUE(BelongsTo(*library, record._category)) << record._name;
   }
 }
 

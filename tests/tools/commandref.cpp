@@ -10,6 +10,7 @@
 #include "scripthost/program/ScriptLibraries.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -74,7 +75,7 @@ public:
     for (const BinaryOperatorRecord &record : library.binary)
     {
       const BinaryOperator &op = *record._operator;
-      std::string syntax = Type(op._leftType) + " " + record._name.Data() + " " + Type(op._rightType);
+      std::string syntax = Type(op._leftType) + " " + record._name + " " + Type(op._rightType);
       Heading(syntax, op._retType);
       std::printf("- operands: %s %s, %s %s; priority %d\n", Plain(record._leftArgName).c_str(),
                   Code(Type(op._leftType).c_str()).c_str(), Plain(record._rightArgName).c_str(),
@@ -84,13 +85,13 @@ public:
     for (const UnaryFunctionRecord &record : library.unary)
     {
       const UnaryOperator &op = *record._operator;
-      Heading(std::string(record._name.Data()) + " " + Type(op._argType), op._retType);
+      Heading(std::string(record._name) + " " + Type(op._argType), op._retType);
       std::printf("- operand: %s %s\n", Plain(record._argName).c_str(), Code(Type(op._argType).c_str()).c_str());
       Texts(library, record);
     }
     for (const NularOperatorRecord &record : library.nular)
     {
-      Heading(record._name.Data(), record._operator->_retType);
+      Heading(record._name, record._operator->_retType);
       Texts(library, record);
     }
     _records += int(library.binary.size() + library.unary.size() + library.nular.size());
@@ -115,11 +116,11 @@ private:
   // The texts of a record of any kind; its category when it is not the library's.
   static void Texts(const CommandLibrary &library, const auto &record)
   {
-    if (record._category != library.records._category)
+    if (strcmp(record._category, library.records._category) != 0)
       std::printf("- category: %s\n", Code(record._category).c_str());
-    if (record._description.GetLength()) std::printf("- %s\n", Plain(record._description).c_str());
-    if (record._example.GetLength()) std::printf("- example: %s\n", Code(record._example).c_str());
-    if (record._exampleResult.GetLength())
+    if (*record._description) std::printf("- %s\n", Plain(record._description).c_str());
+    if (*record._example) std::printf("- example: %s\n", Code(record._example).c_str());
+    if (*record._exampleResult)
       std::printf("- example result: %s\n", Plain(record._exampleResult).c_str());
   }
 };
