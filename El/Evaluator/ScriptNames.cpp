@@ -1,36 +1,55 @@
 #include "El/Evaluator/ScriptNames.hpp"
 
-#include "Es/Containers/MapStringToClass.hpp"
 #include "support/base/EarlyInit.hpp"
 
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace
 {
-struct NameTraits : MapClassTraits<RString>
-{
-  static const char *GetKey(const RString &item) { return item.Data(); }
-};
-
-// The names in use; each entry holds one count of its block.
+// The names in use, in an open-addressed table of slots (a power of two, at most half
+// of them used) that keep each name's hash; each slot holds one count of its block.
 struct NameTable
 {
-  MapStringToClass<RString, AutoArray<RString>, NameTraits> names;
+  struct Slot
+  {
+    RString name; ///< empty in a free slot
+    uint32_t hash = 0;
+  };
+  static constexpr size_t FirstSize = 1024;
+
+  std::vector<Slot> slots;
+  int count = 0;
   /// Names the table may hold before the next sweep.
   int sweepAt = 4096;
   std::mutex lock;
 
-  // Drops the names that nothing but the table holds.
-  void Sweep()
+  /// The slot of the text: the one that holds it, else the free one where it belongs.
+  Slot &Probe(const char *text, uint32_t hash)
   {
-    AutoArray<RString> kept;
-    names.ForEach([&kept](RString &name, auto *, void *) {
-      if (name.RefCounter() > 1) kept.Add(name);
-    });
-    names.Clear(true);
-    for (int i = 0; i < kept.Size(); i++) names.Add(kept[i]);
-    int survivors = names.NItems();
-    sweepAt = survivors * 2 > 4096 ? survivors * 2 : 4096;
+    size_t mask = slots.size() - 1;
+    for (size_t i = (hash ^ (hash >> 15)) & mask;; i = (i + 1) & mask)
+    {
+      Slot &slot = slots[i];
+      if (!slot.name.GetRef()) return slot;
+      if (slot.hash == hash && strcmp(slot.name, text) == 0) return slot;
+    }
+  }
+
+  /// Spreads the names over size slots again; with sweep, drops the names that nothing
+  /// but the table holds.
+  void Rebuild(size_t size, bool sweep)
+  {
+    std::vector<Slot> old(size);
+    old.swap(slots);
+    count = 0;
+    for (Slot &slot : old)
+    {
+      if (!slot.name.GetRef() || (sweep && slot.name.RefCounter() <= 1)) continue;
+      Probe(slot.name, slot.hash) = std::move(slot);
+      count++;
+    }
   }
 };
 
@@ -46,12 +65,21 @@ NameTable &Names()
 RString InternName(const char *text)
 {
   if (!text || !*text) return RString();
+  uint32_t hash = ScriptNameHash(text);
   NameTable &table = Names();
   std::lock_guard<std::mutex> guard(table.lock);
-  const RString &found = table.names.Get(text);
-  if (table.names.NotNull(found)) return found;
-  if (table.names.NItems() >= table.sweepAt) table.Sweep();
-  RString name(text);
-  table.names.Add(name);
-  return name;
+  if (table.slots.empty()) table.slots.resize(NameTable::FirstSize);
+  NameTable::Slot *slot = &table.Probe(text, hash);
+  if (slot->name.GetRef()) return slot->name;
+  if (table.count >= table.sweepAt)
+  {
+    table.Rebuild(table.slots.size(), true);
+    table.sweepAt = table.count * 2 > 4096 ? table.count * 2 : 4096;
+  }
+  if (size_t(table.count + 1) * 2 > table.slots.size()) table.Rebuild(table.slots.size() * 2, false);
+  slot = &table.Probe(text, hash);
+  slot->name = RString(text);
+  slot->hash = hash;
+  table.count++;
+  return slot->name;
 }
