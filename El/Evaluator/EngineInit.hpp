@@ -7,7 +7,8 @@
 //   records  the 13 core type records;
 //   nil      the shared nil;
 //   commands the core command arrays (binary, unary, nular);
-//   state    the program-wide GameState, then the global namespace "default".
+//   state    the global namespace "default" (the program-wide GameState, its owner,
+//            is made on first use and never destroyed).
 
 #if defined(__GNUC__)
 #define ENGINE_INIT_TYPES __attribute__((init_priority(300)))

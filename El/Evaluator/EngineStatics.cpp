@@ -1,8 +1,8 @@
 // The engine's static objects, in their start-up order (EngineInit.hpp): the order of
 // the core types, the error-name table, the type unions and the shared empty arrays;
 // the core type records; the shared nil; (the core command arrays, CoreRecords.cpp);
-// the program-wide GameState and the global namespace "default". They are destroyed in
-// the reverse order.
+// the global namespace "default". They are destroyed in the reverse order. The
+// program-wide GameState is made on first use.
 
 #include "El/Evaluator/GameStateSave.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
@@ -213,8 +213,8 @@ const GameTypeType GTypeWith ENGINE_INIT_RECORDS{"WITH",
 namespace
 {
 GameValue TheNil ENGINE_INIT_NIL{new GameDataNil(GameAny)};
-GameState TheGlobalState ENGINE_INIT_STATE;
-GameDataNamespace TheGlobalNamespace ENGINE_INIT_STATE{&TheGlobalState, RString("default"), true};
+// Its owner, the program-wide GameState, is made when first asked for and takes it then.
+GameDataNamespace TheGlobalNamespace ENGINE_INIT_STATE{nullptr, RString("default"), true};
 } // namespace
 
 const GameValue &GameNilValue()
@@ -224,7 +224,15 @@ const GameValue &GameNilValue()
 
 GameState &GlobalGameState()
 {
-  return TheGlobalState;
+  // Most runs never need it: made on first use (registering the core library is the
+  // larger part of a short run's start), and never destroyed, so that it serves static
+  // objects to the end.
+  static GameState &state = []() -> GameState & {
+    static NeverDestroyed<GameState> made;
+    made.value.AddNamespace(&TheGlobalNamespace);
+    return made.value;
+  }();
+  return state;
 }
 
 GameDataNamespace &GlobalNamespace()
