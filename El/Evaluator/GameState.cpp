@@ -182,6 +182,18 @@ auto &GroupOf(Table &table, const Record &record, uint32_t first[8], uint32_t se
   MarkKey(first, second, group->_lowerName);
   return *group;
 }
+
+// Appends a copy of the record under the group's key. Most groups hold one or two
+// overloads: their lists grow from one record by doubling rather than by the arrays'
+// usual step, which would give every group room for 32.
+template <class Group, class Record>
+void AddOverload(Group &group, const Record &record)
+{
+  auto &overloads = group._overloads;
+  if (overloads.Size() == overloads.MaxSize()) overloads.Realloc(overloads.Size() * 2 + 1);
+  int index = overloads.Add(record);
+  overloads[index]._lowerName = group._lowerName;
+}
 } // namespace
 
 void GameState::RegisterUnary(const UnaryFunctionRecord &record)
@@ -189,8 +201,7 @@ void GameState::RegisterUnary(const UnaryFunctionRecord &record)
   _operatorTablesVersion++;
   UnaryFunctionGroup &group = GroupOf(_unaryFunctions, record, _unaryFirstBytes, _unarySecondBytes,
                                       [&](const RString &key) { return UnaryFunctionGroup(record._name, key); });
-  int index = group._overloads.Add(record);
-  group._overloads[index]._lowerName = group._lowerName;
+  AddOverload(group, record);
 }
 
 void GameState::RegisterBinary(const BinaryOperatorRecord &record)
@@ -199,8 +210,7 @@ void GameState::RegisterBinary(const BinaryOperatorRecord &record)
   BinaryOperatorGroup &group =
     GroupOf(_binaryOperators, record, _binaryFirstBytes, _binarySecondBytes,
             [&](const RString &key) { return BinaryOperatorGroup(record._name, key, record._priority); });
-  int index = group._overloads.Add(record);
-  group._overloads[index]._lowerName = group._lowerName;
+  AddOverload(group, record);
 }
 
 void GameState::RegisterNular(const NularOperatorRecord &record)
