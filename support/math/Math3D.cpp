@@ -9,14 +9,15 @@
 // ---------------------------------------------------------------------------------------
 // Reciprocal square root
 
-InvSqrtTableData::InvSqrtTableData()
+constexpr InvSqrtTableData::InvSqrtTableData() : _entry()
 {
   for (uint32_t i = 0; i < uint32_t(InvSqrtTableSize); i++)
   {
     // x spans [0.5, 2): entries 0-4095 cover [0.5, 1), entries 4096-8191 cover [1, 2)
     float x = std::bit_cast<float>((i | 0x7E000u) << 11);
     // A float square root is the double one rounded once more (the double result has
-    // more than twice the bits), so every run-time gives the same bits here.
+    // more than twice the bits); square roots and quotients are correctly rounded by
+    // the compiler as by every run-time, so the bits are those a run-time would compute.
     float root = float(std::sqrt(double(x)));
     float y = 1.0f / root;
     _entry[i] = uint16_t((std::bit_cast<uint32_t>(y) + 32) >> 7);
@@ -26,7 +27,7 @@ InvSqrtTableData::InvSqrtTableData()
   _entry[4096] = 0xFFFF;
 }
 
-LIB_EARLY_INIT const InvSqrtTableData InvSqrtTable;
+constinit const InvSqrtTableData InvSqrtTable;
 
 float InvSqrt(float x)
 {

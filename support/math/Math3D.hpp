@@ -25,13 +25,13 @@ constexpr float SmallestNormalFloat = 1.17549435e-38f;
 float InvSqrt(float x);
 
 /// The upper 16 mantissa bits of 1/sqrt(x), rounded, for x in [0.5, 2), indexed by the
-/// lowest exponent bit and the top 12 mantissa bits of x (16 KB); built by the early
-/// start-up initialisers, before ordinary static objects.
+/// lowest exponent bit and the top 12 mantissa bits of x (16 KB); computed when the
+/// program is compiled, so that it is constant data ready before any code runs.
 constexpr int InvSqrtTableSize = 8192;
 struct InvSqrtTableData
 {
   uint16_t _entry[InvSqrtTableSize];
-  InvSqrtTableData();
+  constexpr InvSqrtTableData();
 };
 extern const InvSqrtTableData InvSqrtTable;
 

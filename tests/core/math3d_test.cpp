@@ -57,6 +57,20 @@ TEST(Math3D, InvSqrtIsExactAtPowersOfFour)
   EXPECT_EQ(InvSqrtTable._entry[4096], 0xFFFF);
 }
 
+TEST(Math3D, InvSqrtTableHoldsWhatTheRunTimeComputes)
+{
+  // The table is computed when the program is compiled: every entry must be the one the
+  // run-time's square root and division give.
+  for (uint32_t i = 0; i < uint32_t(InvSqrtTableSize); i++)
+  {
+    volatile float x = std::bit_cast<float>((i | 0x7E000u) << 11);
+    volatile float root = float(std::sqrt(double(x)));
+    float y = 1.0f / root;
+    uint16_t expected = i == 4096 ? 0xFFFF : uint16_t((std::bit_cast<uint32_t>(y) + 32) >> 7);
+    ASSERT_EQ(InvSqrtTable._entry[i], expected) << i;
+  }
+}
+
 TEST(Math3D, InvSqrtStaysWithinItsErrorOverEveryTableEntry)
 {
   // A stride through [0.25, 4) touches every table entry with both exponent parities,
