@@ -2,8 +2,8 @@
 
 #include "support/base/AppFrame.hpp"
 
-GameTypeType::GameTypeType(const char *name, CreateGameDataFunction createFunction, const RString &typeName,
-                           const RString &readableName, const RString &description, const RString &category)
+GameTypeType::GameTypeType(const char *name, CreateGameDataFunction createFunction, const char *typeName,
+                           const char *readableName, const char *description, const char *category)
   : _name(RStringB::LockedFromText(name)), _createFunction(createFunction), _typeName(typeName), _readableName(readableName),
     _description(description), _category(category)
 {
@@ -16,7 +16,7 @@ GameTypeType::~GameTypeType()
 
 RString GameTypeType::GetDisplayName() const
 {
-  if (_typeName[0] == '@') return CurrentLocalizeStringFunctions->Localize(_typeName.Data() + 1);
+  if (_typeName[0] == '@') return CurrentLocalizeStringFunctions->Localize(_typeName + 1);
   return _typeName;
 }
 
@@ -26,9 +26,9 @@ BinaryOperatorRecord::BinaryOperatorRecord(const GameType &retType, const char *
                                            const char *rightArgName, const char *description, const char *example,
                                            const char *exampleResult, const char *since, const char *changed,
                                            const char *category)
-  : _name(name), _priority(priority), _operator(new BinaryOperator(function, retType, leftType, rightType)),
-    _leftArgName(leftArgName), _rightArgName(rightArgName), _description(description), _example(example),
-    _exampleResult(exampleResult), _since(since), _changed(changed), _category(category)
+  : CommandRecordTexts{description, example, exampleResult, since, changed, category}, _name(name),
+    _priority(priority), _operator(new BinaryOperator(function, retType, leftType, rightType)),
+    _leftArgName(leftArgName), _rightArgName(rightArgName)
 {
 }
 
@@ -36,17 +36,16 @@ UnaryFunctionRecord::UnaryFunctionRecord(const GameType &retType, const char *na
                                          const GameType &argType, const char *argName, const char *description,
                                          const char *example, const char *exampleResult, const char *since,
                                          const char *changed, const char *category)
-  : _name(name), _operator(new UnaryOperator(function, retType, argType)), _argName(argName),
-    _description(description), _example(example), _exampleResult(exampleResult), _since(since), _changed(changed),
-    _category(category)
+  : CommandRecordTexts{description, example, exampleResult, since, changed, category}, _name(name),
+    _operator(new UnaryOperator(function, retType, argType)), _argName(argName)
 {
 }
 
 NularOperatorRecord::NularOperatorRecord(const GameType &retType, const char *name, NularFunction function,
                                          const char *description, const char *example, const char *exampleResult,
                                          const char *since, const char *changed, const char *category)
-  : _name(name), _operator(new NularOperator(function, retType)), _description(description), _example(example),
-    _exampleResult(exampleResult), _since(since), _changed(changed), _category(category)
+  : CommandRecordTexts{description, example, exampleResult, since, changed, category}, _name(name),
+    _operator(new NularOperator(function, retType))
 {
 }
 

@@ -26,13 +26,14 @@ class GameTypeType
 public:
   RStringB _name; ///< SCALAR, BOOL, ARRAY ..., interned
   CreateGameDataFunction _createFunction;
-  RString _typeName; ///< shown in messages; "@KEY" is localised through KEY
-  RString _readableName;
-  RString _description;
-  RString _category;
+  // Constant texts, as those of the command records.
+  const char *_typeName; ///< shown in messages; "@KEY" is localised through KEY
+  const char *_readableName;
+  const char *_description;
+  const char *_category;
 
-  GameTypeType(const char *name, CreateGameDataFunction createFunction, const RString &typeName,
-               const RString &readableName, const RString &description, const RString &category);
+  GameTypeType(const char *name, CreateGameDataFunction createFunction, const char *typeName,
+               const char *readableName, const char *description, const char *category);
   ~GameTypeType();
   GameTypeType(const GameTypeType &) = delete;
   GameTypeType &operator=(const GameTypeType &) = delete;
@@ -87,7 +88,18 @@ public:
   }
 };
 
-class BinaryOperatorRecord
+/// The documentation of a command record and the category it is listed under.
+struct CommandRecordTexts
+{
+  const char *_description = "";
+  const char *_example = "";
+  const char *_exampleResult = "";
+  const char *_since = "";
+  const char *_changed = "";
+  const char *_category = "";
+};
+
+class BinaryOperatorRecord : public CommandRecordTexts
 {
 public:
   const char *_name = ""; ///< as registered ("setVariable")
@@ -98,12 +110,6 @@ public:
   Ref<BinaryOperator> _operator;
   const char *_leftArgName = "";
   const char *_rightArgName = "";
-  const char *_description = "";
-  const char *_example = "";
-  const char *_exampleResult = "";
-  const char *_since = "";
-  const char *_changed = "";
-  const char *_category = "";
 
   BinaryOperatorRecord(const GameType &retType, const char *name, int priority, BinaryFunction function,
                        const GameType &leftType, const GameType &rightType, const char *leftArgName,
@@ -115,19 +121,13 @@ public:
   BinaryOperatorRecord &operator=(const BinaryOperatorRecord &src) = default;
 };
 
-class UnaryFunctionRecord
+class UnaryFunctionRecord : public CommandRecordTexts
 {
 public:
   const char *_name = "";
   RString _lowerName; ///< as in BinaryOperatorRecord
   Ref<UnaryOperator> _operator;
   const char *_argName = ""; ///< the argument stands to the right of the name
-  const char *_description = "";
-  const char *_example = "";
-  const char *_exampleResult = "";
-  const char *_since = "";
-  const char *_changed = "";
-  const char *_category = "";
 
   UnaryFunctionRecord(const GameType &retType, const char *name, UnaryFunction function, const GameType &argType,
                       const char *argName, const char *description, const char *example,
@@ -138,18 +138,12 @@ public:
   UnaryFunctionRecord &operator=(const UnaryFunctionRecord &src) = default;
 };
 
-class NularOperatorRecord
+class NularOperatorRecord : public CommandRecordTexts
 {
 public:
   const char *_name = "";
   RString _lowerName; ///< as in BinaryOperatorRecord
   Ref<NularOperator> _operator;
-  const char *_description = "";
-  const char *_example = "";
-  const char *_exampleResult = "";
-  const char *_since = "";
-  const char *_changed = "";
-  const char *_category = "";
 
   NularOperatorRecord(const GameType &retType, const char *name, NularFunction function, const char *description,
                       const char *example, const char *exampleResult, const char *since, const char *changed,
