@@ -495,13 +495,6 @@ bool GameState::IsVariableReadOnly(const char *name, GameDataNamespace *ns) cons
   return var && var->_readOnly;
 }
 
-bool GameState::IsVariableReadOnly(NameKey name, GameDataNamespace *ns) const
-{
-  GameDataNamespace *global = NamespaceOrDefault(ns);
-  const GameVariable *var = global ? global->FindVariable(name) : nullptr;
-  return var && var->_readOnly;
-}
-
 void GameState::CopyVariables(GameVarTable &vars)
 {
   vars.ForEach([this](const GameVariable &var, GameVarTable *, void *) {
@@ -510,26 +503,6 @@ void GameState::CopyVariables(GameVarTable &vars)
 }
 
 // --- Namespaces --------------------------------------------------------------------------
-
-GameDataNamespace *GameState::SwitchNamespace(GameDataNamespace *ns)
-{
-  GameDataNamespace *previous = _currentNamespace.GetRef();
-  if (ns != previous) _currentNamespace = ns;
-  return previous;
-}
-
-GameDataNamespace *GameState::NamespaceOrDefault(GameDataNamespace *ns) const
-{
-  if (ns) return ns;
-  return _defaultNamespaceAllowed ? &GlobalNamespace() : nullptr;
-}
-
-bool GameState::AllowDefaultNamespace(bool allowed)
-{
-  bool previous = _defaultNamespaceAllowed;
-  _defaultNamespaceAllowed = allowed;
-  return previous;
-}
 
 GameDataNamespace *GameState::ResolveNamespace(GameDataNamespace *ns, const char *text) const
 {

@@ -188,19 +188,34 @@ public:
   void VarSetLocal(const ScriptName &name, const GameValue &value, bool readOnly = false, bool forceLocal = false);
   void DeclareLocal(const char *name);
   bool IsVariableReadOnly(const char *name, GameDataNamespace *ns = nullptr) const;
-  bool IsVariableReadOnly(NameKey name, GameDataNamespace *ns = nullptr) const;
+  bool IsVariableReadOnly(NameKey name, GameDataNamespace *ns = nullptr) const
+  {
+    GameDataNamespace *global = NamespaceOrDefault(ns);
+    const GameVariable *var = global ? global->FindVariable(name) : nullptr;
+    return var && var->_readOnly;
+  }
   /// Sets every variable of the table into the current scope.
   void CopyVariables(GameVarTable &vars);
 
   // Namespaces.
   /// Makes ns current and returns the previous one for the caller to restore.
-  GameDataNamespace *SwitchNamespace(GameDataNamespace *ns);
+  GameDataNamespace *SwitchNamespace(GameDataNamespace *ns)
+  {
+    GameDataNamespace *previous = _currentNamespace.GetRef();
+    if (ns != previous) _currentNamespace = ns;
+    return previous;
+  }
   GameDataNamespace *GetCurrentNamespace() const { return _currentNamespace.GetRef(); }
   /// A named namespace owned by this GameState, compared without case; null when none.
   GameDataNamespace *FindNamespace(const char *name) const;
   /// Whether a missing namespace stands for "default" (an evaluation's option); returns
   /// the previous setting for the caller to restore.
-  bool AllowDefaultNamespace(bool allowed);
+  bool AllowDefaultNamespace(bool allowed)
+  {
+    bool previous = _defaultNamespaceAllowed;
+    _defaultNamespaceAllowed = allowed;
+    return previous;
+  }
   /// The namespace an evaluation of text uses: ns, else "default" when allowed; null,
   /// reported as "Global namespace not passed during: <text>", when not.
   GameDataNamespace *ResolveNamespace(GameDataNamespace *ns, const char *text) const;
@@ -338,15 +353,42 @@ protected:
   const BinaryOperator *ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left, const GameValue &right,
                                      ScriptToken &site);
   const UnaryOperator *ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument, ScriptToken &site);
-  void ReduceOperators(int minPriority);
+  /// The part of ChooseBinary and ChooseUnary that searches the group.
+  const BinaryOperator *SearchBinary(const BinaryOperatorGroup &group, const GameValue &left, const GameValue &right,
+                                     ScriptToken &site);
+  const UnaryOperator *SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument, ScriptToken &site);
+  /// Applies the operators on the stack whose priority is at least minPriority, as long
+  /// as an operand stands above them.
+  void ReduceOperators(int minPriority)
+  {
+    if (HasOperatorToApply(minPriority)) ApplyOperators(minPriority);
+  }
+  bool HasOperatorToApply(int minPriority) const
+  {
+    const GameEvaluator *context = _context;
+    int count = context->_stackCount;
+    if (count < 2 || context->_stack._kinds[count - 1] != GameEvaluator::OperNone) return false;
+    int kind = context->_stack._kinds[count - 2];
+    if (kind == GameEvaluator::OperNone || kind == GameEvaluator::OperList) return false;
+    return context->_stack._priorities[count - 2] >= minPriority;
+  }
+  void ApplyOperators(int minPriority);
   /// Applies what the element before "," or "]" holds and marks it as an array element;
   /// false on an error.
   bool EndListElement(int nesting);
   /// The value of the operand token (ns and variable: a global name's namespace and
   /// whether it holds the name); the cursor goes past it.
-  GameValue ReadOperand(const ScriptToken &token, GameDataNamespace *ns, bool variable);
-  void SkipBlanks();
-  void ClearValueStack();
+  GameValue ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool variable);
+  void SkipBlanks()
+  {
+    const char *&cursor = _context->_cursor;
+    while (IsScriptBlank(*cursor)) cursor++;
+  }
+  void ClearValueStack()
+  {
+    if (_context->_stackCount) ClearValues();
+  }
+  void ClearValues();
   /// Pushes an entry on the expression stack; LINE_LONG and false when it is full.
   bool PushEntry(GameValue &&value, int kind, int priority)
   {
@@ -385,7 +427,11 @@ protected:
   /// GetTypeName and GetTypeNameRaw: the names of the registered types that type holds.
   RString ListTypeNames(const GameType &type, bool raw) const;
   /// ns, else "default" when allowed, else null.
-  GameDataNamespace *NamespaceOrDefault(GameDataNamespace *ns) const;
+  GameDataNamespace *NamespaceOrDefault(GameDataNamespace *ns) const
+  {
+    if (ns) return ns;
+    return _defaultNamespaceAllowed ? &GlobalNamespace() : nullptr;
+  }
   /// The truth value of a text's result for EvaluateBool: a type error when it has none.
   bool TruthOfResult(const GameValue &value);
   /// The place line of the current context's error (ShowErrorPlace); empty when no text

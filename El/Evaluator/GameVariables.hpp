@@ -89,6 +89,13 @@ public:
   /// nil) when none does.
   bool Get(const char *name, GameValue &value) const;
   bool Get(NameKey name, GameValue &value) const;
+  /// The variable of the nearest space that holds name, or null.
+  const GameVariable *Find(NameKey name) const
+  {
+    for (const GameVarSpace *space = this; space; space = space->_parent)
+      if (const GameVariable *var = space->_vars.FindInterned(name.text, name.hash)) return var;
+    return nullptr;
+  }
   /// Sets the nearest variable of that name, else adds one here; true when added.
   bool Set(const char *name, const GameValue &value, bool readOnly);
   bool Set(const ScriptName &name, const GameValue &value, bool readOnly);

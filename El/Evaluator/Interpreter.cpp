@@ -215,13 +215,7 @@ void GameState::Execute(const RString &text, const GameEvaluationOptions *option
 
 // --- Statements ---------------------------------------------------------------------------
 
-void GameState::SkipBlanks()
-{
-  const char *&cursor = _context->_cursor;
-  while (IsScriptBlank(*cursor)) cursor++;
-}
-
-void GameState::ClearValueStack()
+void GameState::ClearValues()
 {
   GameEvaluator *context = _context;
   for (int i = 0; i < context->_stackCount; i++) context->_stack._values[i].Free();
@@ -380,6 +374,21 @@ bool GameState::OperandState()
       SetOperator(context->_stackCount - 1, unary->_lowerName, unary->_hash, unary, token);
       continue;
     }
+    // the commonest operands read here, the others by ReadOperand
+    if (token._kind == ScriptToken::LocalName)
+    {
+      GameVarSpace *local = context->_localVariables;
+      if (const GameVariable *var = local ? local->Find(token._name.Key()) : nullptr)
+      {
+        context->_cursor = start + token._end;
+        return PushEntry(GameValue(var->_value), GameEvaluator::OperNone, -1);
+      }
+    }
+    else if (token._kind == ScriptToken::Number)
+    {
+      context->_cursor = start + token._end;
+      return PushEntry(GameValue(token._number), GameEvaluator::OperNone, -1);
+    }
     GameValue operand = ReadOperand(token, ns, variable);
     if (context->_error != EvalOK) return false;
     return PushEntry(std::move(operand), GameEvaluator::OperNone, -1);
@@ -507,18 +516,13 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
   return true; // its right operand
 }
 
-void GameState::ReduceOperators(int minPriority)
+void GameState::ApplyOperators(int minPriority)
 {
   GameEvaluator *context = _context;
   auto &stack = context->_stack;
-  for (;;)
+  while (HasOperatorToApply(minPriority))
   {
     int count = context->_stackCount;
-    if (count < 2 || stack._kinds[count - 1] != GameEvaluator::OperNone) return;
-    int kind = stack._kinds[count - 2];
-    if (kind == GameEvaluator::OperNone || kind == GameEvaluator::OperList) return;
-    if (stack._priorities[count - 2] < minPriority) return;
-
     ApplyOperator(count - 2);
     if (context->_error != EvalOK) return;
     stack._kinds[count - 2] = GameEvaluator::OperNone;
@@ -528,7 +532,20 @@ void GameState::ReduceOperators(int minPriority)
   }
 }
 
-const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left,
+inline const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left,
+                                              const GameValue &right, ScriptToken &site)
+{
+  const GameTypeType *leftSingle = left.InlineTypeRecord();
+  const GameTypeType *rightSingle = right.InlineTypeRecord();
+  if (!leftSingle) leftSingle = left.GetType().GetSingleType();
+  if (!rightSingle) rightSingle = right.GetType().GetSingleType();
+  if (leftSingle && rightSingle && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == leftSingle &&
+      site._memoTypes[1] == rightSingle)
+    return static_cast<const BinaryOperator *>(site._memoChosen);
+  return SearchBinary(group, left, right, site);
+}
+
+const BinaryOperator *GameState::SearchBinary(const BinaryOperatorGroup &group, const GameValue &left,
                                               const GameValue &right, ScriptToken &site)
 {
   const GameTypeType *leftSingle = left.InlineTypeRecord();
@@ -536,9 +553,6 @@ const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, 
   if (!leftSingle) leftSingle = left.GetType().GetSingleType();
   if (!rightSingle) rightSingle = right.GetType().GetSingleType();
   bool remembered = leftSingle && rightSingle;
-  if (remembered && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == leftSingle &&
-      site._memoTypes[1] == rightSingle)
-    return static_cast<const BinaryOperator *>(site._memoChosen);
   const GameType &leftType = left.GetType();
   const GameType &rightType = right.GetType();
   const BinaryOperator *chosen = nullptr;
@@ -561,13 +575,21 @@ const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, 
   return chosen;
 }
 
-const UnaryOperator *GameState::ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument,
+inline const UnaryOperator *GameState::ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument,
                                             ScriptToken &site)
 {
   const GameTypeType *single = argument.InlineTypeRecord();
   if (!single) single = argument.GetType().GetSingleType();
   if (single && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == single)
     return static_cast<const UnaryOperator *>(site._memoChosen);
+  return SearchUnary(group, argument, site);
+}
+
+const UnaryOperator *GameState::SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument,
+                                            ScriptToken &site)
+{
+  const GameTypeType *single = argument.InlineTypeRecord();
+  if (!single) single = argument.GetType().GetSingleType();
   const GameType &type = argument.GetType();
   const UnaryOperator *chosen = nullptr;
   for (int i = 0; i < group._overloads.Size(); i++)
@@ -634,7 +656,7 @@ void GameState::ApplyOperator(int index)
 
 // --- Operands ------------------------------------------------------------------------------
 
-GameValue GameState::ReadOperand(const ScriptToken &token, GameDataNamespace *ns, bool variable)
+GameValue GameState::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool variable)
 {
   _context->_cursor = _context->_start + token._end;
   switch (token._kind)
@@ -650,20 +672,29 @@ GameValue GameState::ReadOperand(const ScriptToken &token, GameDataNamespace *ns
       SetEvalError(EvalNamespace);
       return GameValue();
     }
-    GameValue value;
-    if (local->Get(token._name.Key(), value)) return value;
+    if (const GameVariable *var = local->Find(token._name.Key())) return var->_value;
     // the name as written, for the text
     SetEvalError(EvalVar, RString(_context->_start + token._at, token._name.GetRString().GetLength()));
     return GameNilValue();
   }
-  case ScriptToken::String: return GameValue(token._text);
+  case ScriptToken::String:
+    if (!token._literal.GetData()) token._literal = GameValue(token._text);
+    return token._literal;
   case ScriptToken::Code:
   {
-    // A block of a script text keeps its place there.
+    // A block of a script text keeps its place there. The same block text may run from
+    // another source (or from none): the value is made anew for it.
     GameEvaluator *context = _context;
-    if (context->_source)
-      return GameValue(new GameDataCode(token._text, context->_source.GetRef(), context->_sourceOffset + token._at + 1));
-    return GameValue(token._text);
+    const ScriptSource *source = context->_source.GetRef();
+    int offset = context->_sourceOffset + token._at + 1;
+    const GameData *made = token._literal.GetData();
+    const GameDataCode *code = made ? made->AsCode() : nullptr;
+    if (made && token._literalSource == source && (!source || (code && code->GetOffset() == offset)))
+      return token._literal;
+    if (source) token._literal = GameValue(new GameDataCode(token._text, source, offset));
+    else token._literal = GameValue(token._text);
+    token._literalSource = source;
+    return token._literal;
   }
   case ScriptToken::Number: return GameValue(token._number);
   default: SetEvalError(token._error); return GameValue();

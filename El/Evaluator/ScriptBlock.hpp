@@ -21,12 +21,14 @@
 // pointers to them while an expression runs, and a block run again inside itself
 // (recursion) adds tokens without disturbing the outer run.
 
+#include "El/Evaluator/GameValue.hpp"
 #include "El/Evaluator/ScriptNames.hpp"
 #include "Es/Containers/Array.hpp"
 #include "support/base/RefCount.hpp"
 
 class GameTypeType;
 class NularOperatorRecord;
+class ScriptSource;
 
 struct ScriptToken
 {
@@ -78,6 +80,11 @@ struct ScriptToken
   uint32_t _memoVersion = 0;
   const GameTypeType *_memoTypes[2] = {};
   const void *_memoChosen = nullptr;
+
+  /// The value of a string or code literal, made at its first run and handed out again
+  /// (such values never change); a code value for the script source _literalSource only.
+  GameValue _literal;
+  const ScriptSource *_literalSource = nullptr;
 };
 
 class ScriptBlock : public RefCount
