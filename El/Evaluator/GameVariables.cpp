@@ -51,14 +51,6 @@ struct InternedKey
   uint32_t Hash() const { return name.Hash(); }
 };
 
-struct LookupKey
-{
-  NameKey key;
-
-  explicit LookupKey(NameKey name) : key(name) {}
-  GameVariable *In(GameVarTable &vars) const { return vars.FindInterned(key.text, key.hash); }
-};
-
 template <class Key>
 bool SpaceGet(const GameVarSpace *space, const Key &key, GameValue &value)
 {
@@ -122,11 +114,6 @@ bool GameVarSpace::Get(const char *name, GameValue &value) const
   return SpaceGet(this, TextKey(name), value);
 }
 
-bool GameVarSpace::Get(NameKey name, GameValue &value) const
-{
-  return SpaceGet(this, LookupKey(name), value);
-}
-
 bool GameVarSpace::Set(const char *name, const GameValue &value, bool readOnly)
 {
   return SpaceSet(this, TextKey(name), value, readOnly);
@@ -176,14 +163,6 @@ const GameVariable *GameDataNamespace::FindVariable(const char *name) const
 }
 
 bool GameDataNamespace::VarGet(const char *name, GameValue &value) const
-{
-  const GameVariable *var = FindVariable(name);
-  if (!var) return false;
-  value = var->_value;
-  return true;
-}
-
-bool GameDataNamespace::VarGet(NameKey name, GameValue &value) const
 {
   const GameVariable *var = FindVariable(name);
   if (!var) return false;

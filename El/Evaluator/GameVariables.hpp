@@ -88,7 +88,12 @@ public:
   /// The value of the nearest space that holds name (lower case); false (and the static
   /// nil) when none does.
   bool Get(const char *name, GameValue &value) const;
-  bool Get(NameKey name, GameValue &value) const;
+  bool Get(NameKey name, GameValue &value) const
+  {
+    const GameVariable *var = Find(name);
+    value = var ? var->_value : GameNilValue();
+    return var != nullptr;
+  }
   /// The variable of the nearest space that holds name, or null.
   const GameVariable *Find(NameKey name) const
   {
@@ -142,7 +147,13 @@ public:
 
   /// Name in lower case; false when absent.
   bool VarGet(const char *name, GameValue &value) const;
-  bool VarGet(NameKey name, GameValue &value) const;
+  bool VarGet(NameKey name, GameValue &value) const
+  {
+    const GameVariable *var = FindVariable(name);
+    if (!var) return false;
+    value = var->_value;
+    return true;
+  }
   /// True when the variable was added.
   bool VarSet(const char *name, const GameValue &value, bool readOnly);
   bool VarSet(const ScriptName &name, const GameValue &value, bool readOnly);

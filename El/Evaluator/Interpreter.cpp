@@ -333,7 +333,9 @@ void GameState::FindBinaryAt(ScriptToken &token)
   token._version = _operatorTablesVersion;
 }
 
-bool GameState::OperandState()
+// The two states are the body of EvaluateExpression's loop, written apart for reading:
+// the compiler is asked to join them into it, which spares a call for every token.
+[[gnu::always_inline]] inline bool GameState::OperandState()
 {
   GameEvaluator *context = _context;
   ScriptBlock &block = *context->_block;
@@ -395,7 +397,7 @@ bool GameState::OperandState()
   }
 }
 
-bool GameState::OperatorState(GameValue &result)
+[[gnu::always_inline]] inline bool GameState::OperatorState(GameValue &result)
 {
   GameEvaluator *context = _context;
   auto &stack = context->_stack;
