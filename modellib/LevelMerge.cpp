@@ -150,8 +150,9 @@ bool ObjectData::DetachSelectedFaces()
     for (Ref<AnimationPhase> &phase : _phases) (*phase)[copy] = (*phase)[p];
     _sel.Weights()[p] = 0;
     _sel.Weights()[copy] = 255;
+    // the copy is a new point: unselected until it takes the weight of its original
     for (NamedSelection *s : _namedSel)
-      if (s) s->Weights()[copy] = s->Weights()[p];
+      if (s && s->PointSelected(p)) s->SetPointWeightByte(copy, s->PointWeight(p));
   }
   for (int f = 0; f < NFaces(); ++f)
   {

@@ -16,13 +16,10 @@ bool ObjectData::SaveNamedSelection(const char *name, const Selection *sel)
     _namedSel[slot]->SetOwner(this);
     return false;
   }
-  for (int i = 0; i < MaxNamedSelections; ++i)
-    if (!_namedSel[i])
-    {
-      PutNamedSelection(i, new NamedSelection(*sel, name))->SetOwner(this);
-      return true;
-    }
-  return false;
+  slot = FreeNamedSelectionSlot();
+  if (slot < 0) return false;
+  PutNamedSelection(slot, new NamedSelection(*sel, name))->SetOwner(this);
+  return true;
 }
 
 bool ObjectData::UseSelection(int mode, const Selection &sel)
@@ -33,6 +30,7 @@ bool ObjectData::UseSelection(int mode, const Selection &sel)
   {
     _sel = sel;
     _sel.SetOwner(this); // the current selection stays this level's
+    _sel.Extend(); // a named selection may hold fewer entries than the level has
   }
   return true;
 }
@@ -50,6 +48,7 @@ bool ObjectData::DeleteNamedSelection(const char *name)
   if (slot < 0) return false;
   delete _namedSel[slot];
   _namedSel[slot] = nullptr;
+  if (slot < _namedSelFree) _namedSelFree = slot;
   return true;
 }
 

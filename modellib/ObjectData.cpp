@@ -56,6 +56,7 @@ void ObjectData::InitContent()
   _activePhase = -1;
   for (NamedSelection *&s : _namedSel) s = nullptr;
   _namedSelEnd = 0;
+  _namedSelFree = 0;
   for (NamedProperty *&p : _namedProp) p = nullptr;
   ReleasePhases();
   if (!GetUVSet(0)) AddUVSet(0);
@@ -69,6 +70,7 @@ void ObjectData::ClearNamedSelectionsAndProperties()
     delete s;
     s = nullptr;
   }
+  _namedSelFree = 0;
   for (NamedProperty *&p : _namedProp)
   {
     delete p;
@@ -101,7 +103,7 @@ void ObjectData::CopyFrom(const ObjectData &src)
     const NamedSelection *s = src._namedSel[i];
     if (!s) continue;
     delete _namedSel[i];
-    PutNamedSelection(i, new NamedSelection(Selection(*s, this), s->Name()))->Validate();
+    PutNamedSelection(i, new NamedSelection(Selection(*s, this), s->Name()))->Trim();
   }
   for (int i = 0; i < MaxNamedProperties; ++i)
   {
@@ -127,7 +129,7 @@ int ObjectData::ReservePoints(int n)
   if (n <= 0) return first;
   _points.Resize(first + n);
   for (int i = first; i < first + n; ++i) _points[i] = ObjPoint();
-  ForEachSelection([](Selection &s) { s.ValidatePoints(); });
+  ForEachWholeSelection([](Selection &s) { s.ValidatePoints(); });
   _mass.ResizeToOwner();
   for (Ref<AnimationPhase> &phase : _phases) phase->ResizeToOwner();
   return first;
@@ -138,7 +140,7 @@ int ObjectData::ReserveFaces(int n)
   int first = _faces.Size();
   if (n <= 0) return first;
   _faces.Resize(first + n);
-  ForEachSelection([](Selection &s) { s.ValidateFaces(); });
+  ForEachWholeSelection([](Selection &s) { s.ValidateFaces(); });
   return first;
 }
 
@@ -178,6 +180,13 @@ const NamedSelection *ObjectData::GetNamedSelectionByName(const char *name) cons
 {
   int slot = FindNamedSelection(name);
   return slot >= 0 ? _namedSel[slot] : nullptr;
+}
+
+int ObjectData::FreeNamedSelectionSlot() const
+{
+  for (int i = _namedSelFree; i < MaxNamedSelections; ++i)
+    if (!_namedSel[i]) return i;
+  return -1;
 }
 
 NamedSelection *ObjectData::CreateNamedSelection(int slot, const char *name)

@@ -8,7 +8,10 @@
 //   lie below the point and normal counts (readers check what they store);
 // - every animation phase has one position per point, and so has the mass array once
 //   it has been sized (a level read without masses has an empty mass array);
-// - selections are brought to the level's counts when used (Selection::Validate);
+// - the current, hidden and locked selections have the level's counts after a point or
+//   face is added; named selections may be shorter (they hold what they select, the
+//   rest reads as 0) and are brought to the counts where a whole array is needed
+//   (Selection::Validate);
 // - a level normally has a UV set with id 0, which cannot be deleted; after
 //   construction and InitContent it is the active set, which face accessors use.
 //
@@ -45,6 +48,7 @@ class ObjectData
   Selection _lock;
   NamedSelection *_namedSel[MaxNamedSelections]; // owned; null = free slot
   int _namedSelEnd = 0; // every slot from here on is free (new faces and points walk no further)
+  int _namedSelFree = 0; // every slot below this one is used
   NamedProperty *_namedProp[MaxNamedProperties]; // owned; null = free slot
   PointAttrib<float> _mass;
   AutoArray<Ref<AnimationPhase>> _phases;
@@ -90,11 +94,12 @@ public:
   AutoArray<ObjFace> &Faces() { return _faces; }
   const AutoArray<ObjFace> &Faces() const { return _faces; }
 
-  /// Appends n zeroed points and brings the three selections, the named selections,
-  /// the mass array and every phase to the new count; returns the first new index.
+  /// Appends n zeroed points and brings the current, hidden and locked selections, the
+  /// mass array and every phase to the new count; returns the first new index. Named
+  /// selections keep their size: the new points read as unselected in them.
   int ReservePoints(int n);
-  /// Appends n empty faces and brings the face flags of every selection to the new
-  /// count; returns the first new index.
+  /// Appends n empty faces and brings the face flags of the current, hidden and locked
+  /// selections to the new count; returns the first new index.
   int ReserveFaces(int n);
   ObjPoint &NewPoint() { return _points[ReservePoints(1)]; }
   int NewFace() { return ReserveFaces(1); }
@@ -167,6 +172,8 @@ public:
   int FindNamedSelection(const char *name) const;
   NamedSelection *GetNamedSelectionByName(const char *name);
   const NamedSelection *GetNamedSelectionByName(const char *name) const;
+  /// The first free slot, -1 when every slot is used.
+  int FreeNamedSelectionSlot() const;
   /// A new empty named selection in the slot (an old one there is deleted first); for
   /// readers that fill the slots in order. Null for a slot outside 0..2047.
   NamedSelection *CreateNamedSelection(int slot, const char *name);
@@ -333,6 +340,7 @@ private:
   {
     _namedSel[slot] = sel;
     if (slot >= _namedSelEnd) _namedSelEnd = slot + 1;
+    while (_namedSelFree < MaxNamedSelections && _namedSel[_namedSelFree]) ++_namedSelFree;
     return sel;
   }
   /// Runs f on the current, every named, the locked and the hidden selection.
@@ -342,6 +350,14 @@ private:
     f(_sel);
     for (int i = 0; i < _namedSelEnd; ++i)
       if (_namedSel[i]) f(*_namedSel[i]);
+    f(_lock);
+    f(_hide);
+  }
+  /// Runs f on the current, the locked and the hidden selection.
+  template <class F>
+  void ForEachWholeSelection(F f)
+  {
+    f(_sel);
     f(_lock);
     f(_hide);
   }

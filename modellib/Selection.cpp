@@ -38,6 +38,19 @@ void Selection::ValidateFaces(int atLeast)
   ResizeBytes(_faceFlags, n > atLeast ? n : atLeast);
 }
 
+void Selection::Trim()
+{
+  int np = _owner ? _owner->NPoints() : 0, nf = _owner ? _owner->NFaces() : 0;
+  if (_weights.Size() > np) _weights.Resize(np);
+  if (_faceFlags.Size() > nf) _faceFlags.Resize(nf);
+}
+
+void Selection::Extend()
+{
+  ValidatePoints(_weights.Size());
+  ValidateFaces(_faceFlags.Size());
+}
+
 void Selection::Clear()
 {
   _faceFlags.Clear();
@@ -218,11 +231,26 @@ Selection &Selection::operator|=(const Selection &other)
   return *this;
 }
 
-void Selection::Save(std::ostream &out)
+// Writes the first n bytes of the array (as they are, or as op makes them), and a 0 for
+// each of them the array does not hold.
+template <class Op>
+static void WriteBytes(std::ostream &out, const AutoArray<uint8_t> &a, int n, Op op)
 {
-  Validate();
-  for (uint8_t w : _weights) out.put(char(uint8_t(256 - w)));
-  if (_faceFlags.Size() > 0) out.write(reinterpret_cast<const char *>(_faceFlags.Data()), _faceFlags.Size());
+  char buffer[4096];
+  for (int done = 0; done < n;)
+  {
+    int chunk = n - done < int(sizeof(buffer)) ? n - done : int(sizeof(buffer));
+    for (int i = 0; i < chunk; ++i) buffer[i] = done + i < a.Size() ? char(op(a[done + i])) : 0;
+    out.write(buffer, chunk);
+    done += chunk;
+  }
+}
+
+void Selection::Save(std::ostream &out) const
+{
+  int np = _owner ? _owner->NPoints() : 0, nf = _owner ? _owner->NFaces() : 0;
+  WriteBytes(out, _weights, np, [](uint8_t w) { return uint8_t(256 - w); });
+  WriteBytes(out, _faceFlags, nf, [](uint8_t f) { return f; });
 }
 
 void Selection::Load(int np, std::istream &in, int nf, int skip)

@@ -60,6 +60,10 @@ public:
     ValidatePoints(-1);
     ValidateFaces(-1);
   }
+  /// Drops the entries beyond the owner's counts; shorter arrays stay as they are.
+  void Trim();
+  /// Brings shorter arrays to the owner's counts (new entries 0); longer ones stay.
+  void Extend();
   /// Everything unselected at the owner's counts.
   void Clear();
 
@@ -109,8 +113,9 @@ public:
   Selection &operator&=(const Selection &other);
   Selection &operator|=(const Selection &other);
 
-  /// Validate; one byte (256 - w) mod 256 per point, then the face flags as they are.
-  void Save(std::ostream &out);
+  /// One byte (256 - w) mod 256 per point of the owner, then a flag byte per face of
+  /// the owner, as after Validate (the selection itself is left as it is).
+  void Save(std::ostream &out) const;
   /// Reads np point bytes, sizes the face flags to at least nf and the weights to at
   /// least np, reads nf face bytes, sets weight i = (256 - byte i) mod 256 and moves the
   /// stream forward by skip bytes. Point bytes the stream does not deliver give weight

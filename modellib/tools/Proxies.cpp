@@ -90,11 +90,13 @@ namespace
 {
 
 // The first proxy selection name of the path that no named selection has; empty when
-// every number is taken. The name of number n is the name of number 1 with its last
-// three digits replaced: one walk over the slots finds the numbers in use, where a
-// search by name for every number tried walked them up to 999 times.
+// every number is taken, or when no slot is free to store it. The name of number n is
+// the name of number 1 with its last three digits replaced: one walk over the slots
+// finds the numbers in use, where a search by name for every number tried walked them
+// up to 999 times.
 std::string FreeProxySelectionName(const ObjectData &level, const char *modelPath)
 {
+  if (level.FreeNamedSelectionSlot() < 0) return std::string();
   std::vector<char> first(size_t(FormatProxySelectionName(modelPath, nullptr, 1, 0)));
   FormatProxySelectionName(modelPath, first.data(), 1, int(first.size()));
   const size_t length = first.size() - 1, stem = length - 3;
@@ -149,9 +151,15 @@ bool NameProxy(ObjectData &level, int face, int first, const char *modelPath)
 {
   std::string name = FreeProxySelectionName(level, modelPath);
   if (name.empty()) return false;
-  Selection sel(&level);
-  for (int i = 0; i < 3; ++i) sel.SetPointWeightByte(first + i, 255);
-  sel.SetFaceSelected(face, 1);
+  // sized to what it holds, not to the level: a level of many proxies would otherwise
+  // keep a byte per point and face of the whole level for each of them
+  Selection sel(nullptr);
+  AutoArray<uint8_t> &weights = sel.Weights();
+  AutoArray<uint8_t> &flags = sel.FaceFlagArray();
+  weights.Resize(first + 3);
+  for (int i = 0; i < first + 3; ++i) weights[i] = i < first ? 0 : 255;
+  flags.Resize(face + 1);
+  for (int f = 0; f <= face; ++f) flags[f] = f < face ? 0 : 1;
   if (!level.SaveNamedSelection(name.c_str(), &sel)) return false;
   level.UseSelection(0, sel);
   return true;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace
@@ -129,6 +130,7 @@ TEST(ObjectData, ReservePointsGrowsEveryPerPointTable)
   phase.TakePositions(level);
   ASSERT_TRUE(level.AddAnimation(phase));
   level.SaveNamedSelection("named");
+  level.GetNamedSelection(0)->SetPointWeightByte(1, 255);
   EXPECT_EQ(level.ReservePoints(3), 2);
   const AnimationPhase *kept = level.GetAnimation(0);
   ASSERT_EQ(kept->Size(), 5);
@@ -141,13 +143,25 @@ TEST(ObjectData, ReservePointsGrowsEveryPerPointTable)
     EXPECT_EQ(level.Point(i).x + level.Point(i).y + level.Point(i).z, 0.0f);
     EXPECT_EQ(level.Point(i).flags, 0);
   }
-  for (Selection *s : {&level.GetSelection(), &level.GetHidden(), &level.GetLocked(),
-                             static_cast<Selection *>(level.GetNamedSelection(0))})
+  for (Selection *s : {&level.GetSelection(), &level.GetHidden(), &level.GetLocked()})
     EXPECT_EQ(s->Weights().Size(), 5);
   EXPECT_EQ(level.Mass().Size(), 5);
   EXPECT_EQ(level.ReserveFaces(2), 0);
-  EXPECT_EQ(level.GetNamedSelection(0)->FaceFlagArray().Size(), 2);
+  EXPECT_EQ(level.GetSelection().FaceFlagArray().Size(), 2);
   EXPECT_EQ(level.Face(1).n, 0);
+  // a named selection keeps what it holds: the new points and faces read as unselected,
+  // and it is whole once used or saved
+  const NamedSelection &named = *level.GetNamedSelection(0);
+  EXPECT_EQ(named.Weights().Size(), 2);
+  EXPECT_EQ(named.FaceFlagArray().Size(), 0);
+  EXPECT_EQ(named.PointWeight(4), 0);
+  EXPECT_FALSE(named.FaceSelected(1));
+  ASSERT_TRUE(level.UseNamedSelection("named"));
+  EXPECT_EQ(level.GetSelection().Weights().Size(), 5);
+  EXPECT_EQ(level.GetSelection().FaceFlagArray().Size(), 2);
+  std::ostringstream saved;
+  named.Save(saved);
+  EXPECT_EQ(saved.str(), std::string("\0\1\0\0\0\0\0", 7));
 }
 
 TEST(ObjectData, NewNormalPointsUp)

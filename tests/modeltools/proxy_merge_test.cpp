@@ -160,7 +160,9 @@ TEST_F(Merge, KeptPartRenamedAndMovedOnceForEachPlacement)
   }
   const NamedSelection *first = merged.GetNamedSelectionByName("first");
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(Flags(*first), (std::vector<int>{1, 0, 0}));
+  Selection whole(*first); // over the level's faces (the later faces read as unselected)
+  whole.Validate();
+  EXPECT_EQ(Flags(whole), (std::vector<int>{1, 0, 0}));
 
   // The negative levels on their own: the keep-selection is missing there, so each
   // placement merges its whole level.
