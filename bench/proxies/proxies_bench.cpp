@@ -1,9 +1,11 @@
 // Proxies at scale: createProxy in a loop (free numbers found in one walk over the
-// slots), and the grouping of createProxyGroups (neighbours through a grid, seeds from an
-// ordered set) at 1,000 to 16,000 proxies. A level holds 2,048 named selections, so past
-// that createProxy stores no more selections (and says so), and createProxyGroups itself
-// is measured up to 2,000 proxies; the grouping's own work is measured on node lists of
-// any size (LinkProxyNodes and GroupProxyNodes, as createProxyGroups runs them).
+// slots, each proxy's selection as long as its own triangle needs), and the grouping of
+// createProxyGroups (neighbours through a grid, seeds from an ordered set) at 1,000 to
+// 16,000 proxies. A level holds 2,048 named selections, so createProxy is measured up to
+// that (2048: every proxy stored) and past it, where the rest are added without a
+// selection (and say so); createProxyGroups itself is measured up to 2,000 proxies; the
+// grouping's own work is measured on node lists of any size (LinkProxyNodes and
+// GroupProxyNodes, as createProxyGroups runs them).
 // The proxies' model, a unit box, lies on drive P:, mapped to a temporary folder.
 
 #include "modellib/LODObject.hpp"
@@ -66,7 +68,7 @@ void CreateProxy(benchmark::State &state)
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(CreateProxy)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(CreateProxy)->Arg(1000)->Arg(2048)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void CreateProxyGroups(benchmark::State &state)
 {
