@@ -46,9 +46,7 @@ bool ObjectData::DeleteNamedSelection(const char *name)
 {
   int slot = FindNamedSelection(name);
   if (slot < 0) return false;
-  delete _namedSel[slot];
-  _namedSel[slot] = nullptr;
-  if (slot < _namedSelFree) _namedSelFree = slot;
+  FreeNamedSlot(slot);
   return true;
 }
 

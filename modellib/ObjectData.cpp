@@ -54,9 +54,7 @@ void ObjectData::InitContent()
   _sharpEdges.Clear();
   _dirty = false;
   _activePhase = -1;
-  for (NamedSelection *&s : _namedSel) s = nullptr;
-  _namedSelEnd = 0;
-  _namedSelFree = 0;
+  ResetNamedSlots(false);
   for (NamedProperty *&p : _namedProp) p = nullptr;
   ReleasePhases();
   if (!GetUVSet(0)) AddUVSet(0);
@@ -65,12 +63,7 @@ void ObjectData::InitContent()
 
 void ObjectData::ClearNamedSelectionsAndProperties()
 {
-  for (NamedSelection *&s : _namedSel)
-  {
-    delete s;
-    s = nullptr;
-  }
-  _namedSelFree = 0;
+  ResetNamedSlots(true);
   for (NamedProperty *&p : _namedProp)
   {
     delete p;
@@ -102,7 +95,7 @@ void ObjectData::CopyFrom(const ObjectData &src)
   {
     const NamedSelection *s = src._namedSel[i];
     if (!s) continue;
-    delete _namedSel[i];
+    FreeNamedSlot(i);
     PutNamedSelection(i, new NamedSelection(Selection(*s, this), s->Name()))->Trim();
   }
   for (int i = 0; i < MaxNamedProperties; ++i)
@@ -164,10 +157,8 @@ const char *ObjectData::NamedSelectionName(int slot) const
 
 int ObjectData::FindNamedSelection(const char *name) const
 {
-  if (!name) name = "";
-  for (int i = 0; i < MaxNamedSelections; ++i)
-    if (_namedSel[i] && std::strcmp(_namedSel[i]->Name(), name) == 0) return i;
-  return -1;
+  auto found = _namedIndex.find(name ? name : "");
+  return found != _namedIndex.end() ? found->second.first : -1;
 }
 
 NamedSelection *ObjectData::GetNamedSelectionByName(const char *name)
@@ -192,8 +183,50 @@ int ObjectData::FreeNamedSelectionSlot() const
 NamedSelection *ObjectData::CreateNamedSelection(int slot, const char *name)
 {
   if (slot < 0 || slot >= MaxNamedSelections) return nullptr;
-  delete _namedSel[slot];
+  FreeNamedSlot(slot);
   return PutNamedSelection(slot, new NamedSelection(this, name));
+}
+
+NamedSelection *ObjectData::PutNamedSelection(int slot, NamedSelection *sel)
+{
+  _namedSel[slot] = sel;
+  if (slot >= _namedSelEnd) _namedSelEnd = slot + 1;
+  while (_namedSelFree < MaxNamedSelections && _namedSel[_namedSelFree]) ++_namedSelFree;
+  auto [entry, added] = _namedIndex.try_emplace(sel->Name().Data(), NamedSlots{slot, 0});
+  if (slot < entry->second.first) entry->second.first = slot;
+  ++entry->second.count;
+  return sel;
+}
+
+void ObjectData::FreeNamedSlot(int slot)
+{
+  NamedSelection *sel = _namedSel[slot];
+  if (!sel) return;
+  auto entry = _namedIndex.find(sel->Name().Data());
+  if (--entry->second.count == 0) _namedIndex.erase(entry);
+  else if (entry->second.first == slot)
+  {
+    // the next slot of the same name becomes the first
+    int next = slot + 1;
+    while (next < MaxNamedSelections - 1 && (!_namedSel[next] || std::strcmp(_namedSel[next]->Name(), sel->Name()) != 0))
+      ++next;
+    entry->second.first = next;
+  }
+  delete sel;
+  _namedSel[slot] = nullptr;
+  if (slot < _namedSelFree) _namedSelFree = slot;
+}
+
+void ObjectData::ResetNamedSlots(bool own)
+{
+  for (NamedSelection *&s : _namedSel)
+  {
+    if (own) delete s;
+    s = nullptr;
+  }
+  _namedSelEnd = 0;
+  _namedSelFree = 0;
+  _namedIndex.clear();
 }
 
 // Named properties ---------------------------------------------------------------

@@ -30,6 +30,8 @@
 #include "support/base/RefCount.hpp"
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace KorvaneLib
 {
@@ -49,6 +51,19 @@ class ObjectData
   NamedSelection *_namedSel[MaxNamedSelections]; // owned; null = free slot
   int _namedSelEnd = 0; // every slot from here on is free (new faces and points walk no further)
   int _namedSelFree = 0; // every slot below this one is used
+
+public:
+  /// Where the named selections of one name lie: the first slot and how many have it.
+  struct NamedSlots
+  {
+    int first;
+    int count;
+  };
+  /// Every name of a named selection, in strcmp order.
+  using NamedSelectionIndex = std::map<std::string, NamedSlots>;
+
+private:
+  NamedSelectionIndex _namedIndex;
   NamedProperty *_namedProp[MaxNamedProperties]; // owned; null = free slot
   PointAttrib<float> _mass;
   AutoArray<Ref<AnimationPhase>> _phases;
@@ -174,6 +189,8 @@ public:
   const NamedSelection *GetNamedSelectionByName(const char *name) const;
   /// The first free slot, -1 when every slot is used.
   int FreeNamedSelectionSlot() const;
+  /// The names in use, each with its first slot.
+  const NamedSelectionIndex &NamedSelectionNames() const { return _namedIndex; }
   /// A new empty named selection in the slot (an old one there is deleted first); for
   /// readers that fill the slots in order. Null for a slot outside 0..2047.
   NamedSelection *CreateNamedSelection(int slot, const char *name);
@@ -335,14 +352,13 @@ private:
   bool IndexPhaseTimes() const;
   /// NearestAnimation, with |time - t| of the phase found.
   int NearestAnimation(float time, float &distance) const;
-  /// Stores a new named selection in a slot.
-  NamedSelection *PutNamedSelection(int slot, NamedSelection *sel)
-  {
-    _namedSel[slot] = sel;
-    if (slot >= _namedSelEnd) _namedSelEnd = slot + 1;
-    while (_namedSelFree < MaxNamedSelections && _namedSel[_namedSelFree]) ++_namedSelFree;
-    return sel;
-  }
+  // ObjectData.cpp
+  /// Stores a new named selection in a free slot.
+  NamedSelection *PutNamedSelection(int slot, NamedSelection *sel);
+  /// Deletes the named selection in the slot, if any; the slot becomes free.
+  void FreeNamedSlot(int slot);
+  /// Every slot free (the selections deleted first when own is true).
+  void ResetNamedSlots(bool own);
   /// Runs f on the current, every named, the locked and the hidden selection.
   template <class F>
   void ForEachSelection(F f)

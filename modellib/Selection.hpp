@@ -132,8 +132,8 @@ public:
   NamedSelection(ObjectData *owner, const char *name) : Selection(owner), _name(name) {}
   NamedSelection(const Selection &src, const char *name) : Selection(src), _name(name) {}
 
+  /// The name stays as the selection was made with it: the level finds its slots by it.
   const RString &Name() const { return _name; }
-  void SetName(const char *name) { _name = name; }
 };
 
 } // namespace KorvaneLib

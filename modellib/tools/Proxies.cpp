@@ -91,34 +91,34 @@ namespace
 
 // The first proxy selection name of the path that no named selection has; empty when
 // every number is taken, or when no slot is free to store it. The name of number n is
-// the name of number 1 with its last three digits replaced: one walk over the slots
-// finds the numbers in use, where a search by name for every number tried walked them
-// up to 999 times.
+// the name of number 1 with its last three digits replaced, so the names of the path
+// that are in use follow each other in the level's ordered index of names, by number:
+// the walk stops at the first number missing.
 std::string FreeProxySelectionName(const ObjectData &level, const char *modelPath)
 {
   if (level.FreeNamedSelectionSlot() < 0) return std::string();
   std::vector<char> first(size_t(FormatProxySelectionName(modelPath, nullptr, 1, 0)));
   FormatProxySelectionName(modelPath, first.data(), 1, int(first.size()));
   const size_t length = first.size() - 1, stem = length - 3;
-  bool used[MaxProxyNumber + 1] = {};
-  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+  const ObjectData::NamedSelectionIndex &names = level.NamedSelectionNames();
+  int number = 1;
+  for (auto it = names.lower_bound(first.data()); it != names.end() && number <= MaxProxyNumber; ++it)
   {
-    const char *name = level.NamedSelectionName(slot);
-    if (!name || std::strncmp(name, first.data(), stem) != 0 || std::strlen(name) != length) continue;
-    const char *digits = name + stem;
+    const std::string &name = it->first;
+    if (name.compare(0, stem, first.data(), stem) != 0) break;
+    if (name.size() != length) continue;
+    const char *digits = name.c_str() + stem;
     if (!std::isdigit((unsigned char)digits[0]) || !std::isdigit((unsigned char)digits[1]) ||
         !std::isdigit((unsigned char)digits[2]))
       continue;
-    used[(digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0')] = true;
+    // three digits order as their numbers do
+    if ((digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0') != number) break;
+    ++number;
   }
-  for (int number = 1; number <= MaxProxyNumber; ++number)
-  {
-    if (used[number]) continue;
-    std::vector<char> name(first);
-    FormatProxySelectionName(modelPath, name.data(), number, int(name.size()));
-    return name.data();
-  }
-  return std::string();
+  if (number > MaxProxyNumber) return std::string();
+  std::vector<char> name(first);
+  FormatProxySelectionName(modelPath, name.data(), number, int(name.size()));
+  return name.data();
 }
 
 // The proxy triangle of InsertProxy in face `face` over the points first to first + 2,

@@ -229,6 +229,46 @@ TEST(ObjectData, CopyKeepsSlotsAndOwnsItsOwnPhases)
   EXPECT_EQ(assigned.FindNamedSelection("second"), 1);
 }
 
+// Readers fill slots in order and may repeat a name: lookups give the first slot of a
+// name, and new selections the first free slot, however the slots were freed.
+TEST(ObjectData, NamedSelectionSlotsByNameAndFirstFree)
+{
+  ObjectData level;
+  level.CreateNamedSelection(3, "twice");
+  level.CreateNamedSelection(1, "twice");
+  level.CreateNamedSelection(0, "once");
+  EXPECT_EQ(level.FindNamedSelection("twice"), 1);
+  EXPECT_EQ(level.FindNamedSelection("Twice"), -1); // with case
+  EXPECT_EQ(level.FreeNamedSelectionSlot(), 2);
+  EXPECT_TRUE(level.DeleteNamedSelection("twice"));
+  EXPECT_EQ(level.FindNamedSelection("twice"), 3);
+  EXPECT_EQ(level.FreeNamedSelectionSlot(), 1);
+  EXPECT_TRUE(level.SaveNamedSelection("new"));
+  EXPECT_EQ(level.FindNamedSelection("new"), 1);
+  EXPECT_FALSE(level.SaveNamedSelection("twice")); // overwritten in its slot
+  EXPECT_EQ(level.FindNamedSelection("twice"), 3);
+  level.CreateNamedSelection(3, "renamed"); // the slot's old selection goes
+  EXPECT_EQ(level.FindNamedSelection("twice"), -1);
+  EXPECT_EQ(level.FindNamedSelection("renamed"), 3);
+  EXPECT_TRUE(level.DeleteNamedSelection("once"));
+  EXPECT_FALSE(level.DeleteNamedSelection("once"));
+  EXPECT_EQ(level.FreeNamedSelectionSlot(), 0);
+  level.CreateNamedSelection(MaxNamedSelections - 1, "");
+  EXPECT_EQ(level.FindNamedSelection(nullptr), MaxNamedSelections - 1);
+
+  ObjectData copy(level);
+  EXPECT_EQ(copy.FindNamedSelection("renamed"), 3);
+  EXPECT_EQ(copy.FreeNamedSelectionSlot(), 0);
+  level.ClearNamedSelectionsAndProperties();
+  EXPECT_EQ(level.FindNamedSelection("renamed"), -1);
+  EXPECT_EQ(level.FreeNamedSelectionSlot(), 0);
+  for (int i = 0; i < MaxNamedSelections; ++i) ASSERT_TRUE(level.SaveNamedSelection(std::to_string(i).c_str()));
+  EXPECT_EQ(level.FreeNamedSelectionSlot(), -1);
+  EXPECT_FALSE(level.SaveNamedSelection("one more"));
+  EXPECT_EQ(level.FindNamedSelection("one more"), -1);
+  EXPECT_EQ(level.FindNamedSelection("2047"), 2047);
+}
+
 TEST(ObjectData, InitContentKeepsOtherUVSets)
 {
   ObjectData level;

@@ -177,6 +177,28 @@ TEST(ProxyInsert, NoFreeNameOrSlotFailsPromptly)
   EXPECT_STREQ(level.NamedSelectionName(MaxProxyNumber), "proxy:\\data\\bush.001");
 }
 
+// A path takes its first number that no selection has: a freed number is taken again,
+// and names that only look alike (another path that begins the same, a number of
+// another width, letters for digits) take none.
+TEST(ProxyInsert, FirstFreeNumberOfThePath)
+{
+  ObjectData level;
+  Selection empty(&level);
+  for (const char *name : {"proxy:\\data\\tree.0010", "proxy:\\data\\tree.0a2", "proxy:\\data\\tree1.002",
+                           "proxy:\\data\\tree.000", "proxy:\\data\\tree.00", "proxy:\\data\\tree.1000"})
+    ASSERT_TRUE(level.SaveNamedSelection(name, &empty)) << name;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(InsertProxy(level, "data\\tree.ext", nullptr, nullptr));
+  for (int number = 1; number <= 4; ++number)
+    EXPECT_GE(level.FindNamedSelection(ProxyName("data\\tree.ext", number).c_str()), 0) << number;
+  ASSERT_TRUE(level.DeleteNamedSelection("proxy:\\data\\tree.002"));
+  ASSERT_TRUE(InsertProxy(level, "data\\tree.ext", nullptr, nullptr));
+  EXPECT_STREQ(level.NamedSelectionName(7), "proxy:\\data\\tree.002"); // the slot freed too
+  ASSERT_TRUE(InsertProxy(level, "data\\tree.ext", nullptr, nullptr));
+  EXPECT_STREQ(level.NamedSelectionName(10), "proxy:\\data\\tree.005");
+  ASSERT_TRUE(InsertProxy(level, "data\\tree1.ext", nullptr, nullptr));
+  EXPECT_STREQ(level.NamedSelectionName(11), "proxy:\\data\\tree1.001");
+}
+
 // Proxies added together (as the ZqFXT reader adds them) make the level that adding
 // them one by one makes, selections and all: past the numbers of one path, with a
 // second path among them, over a level that had points, a face and a named selection.
