@@ -157,9 +157,11 @@ bool NameProxy(ObjectData &level, int face, int first, const char *modelPath)
   AutoArray<uint8_t> &weights = sel.Weights();
   AutoArray<uint8_t> &flags = sel.FaceFlagArray();
   weights.Resize(first + 3);
-  for (int i = 0; i < first + 3; ++i) weights[i] = i < first ? 0 : 255;
+  std::memset(weights.Data(), 0, size_t(first));
+  std::memset(weights.Data() + first, 255, 3);
   flags.Resize(face + 1);
-  for (int f = 0; f <= face; ++f) flags[f] = f < face ? 0 : 1;
+  std::memset(flags.Data(), 0, size_t(face));
+  flags[face] = 1;
   if (!level.SaveNamedSelection(name.c_str(), &sel)) return false;
   level.UseSelection(0, sel);
   return true;
