@@ -156,7 +156,7 @@ public:
   bool Deep(double x, double y, double z) const
   {
     for (const std::array<double, 4> &plane : _planes)
-      if (plane[3] - (plane[0] * x + plane[1] * y + plane[2] * z) < _deep) return false;
+      if (PlaneDepth(plane, x, y, z) < _deep) return false;
     return true;
   }
   bool Deep(const Vector3P &p) const { return Deep(p.X(), p.Y(), p.Z()); }
@@ -174,15 +174,12 @@ public:
   bool Partners(const ObjectData &level, const AutoArray<int> &list, std::vector<std::vector<int>> &partners) const
   {
     const int m = list.Size();
-    auto depth = [&](const std::array<double, 4> &plane, const Vector3P &p) {
-      return plane[3] - (plane[0] * p.X() + plane[1] * p.Y() + plane[2] * p.Z());
-    };
     double outside = 0, scale = 0;
     for (int j = 0; j < m; ++j)
     {
       const Vector3P p = PointPos(level, list[j]);
       for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(p[k])));
-      for (const std::array<double, 4> &plane : _planes) outside = std::max(outside, -depth(plane, p));
+      for (const std::array<double, 4> &plane : _planes) outside = std::max(outside, -PlaneDepth(plane, p));
     }
     // Room for the points a little outside the planes and for rounding.
     const double shallow = 2 * _deep + outside + 1e-12 * (1 + scale);
@@ -192,7 +189,7 @@ public:
     for (size_t f = 0; f < _planes.size(); ++f)
     {
       for (int j = 0; j < m; ++j)
-        if (depth(_planes[f], PointPos(level, list[j])) < shallow)
+        if (PlaneDepth(_planes[f], PointPos(level, list[j])) < shallow)
         {
           nearPlane[f].push_back(j);
           planesOf[size_t(j)].push_back(int(f));

@@ -524,11 +524,10 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
     // The outward normal of the hull face nearest to point i, or none.
     Vec normal{};
     auto nearestPlane = [&](int i) -> const Vec * {
-      const Vec p = {at[size_t(i)].X(), at[size_t(i)].Y(), at[size_t(i)].Z()};
       const std::array<double, 4> *best = nullptr;
       double least = 0;
       for (const std::array<double, 4> &plane : planes)
-        if (double depth = plane[3] - Dot({plane[0], plane[1], plane[2]}, p); !best || depth < least)
+        if (double depth = PlaneDepth(plane, at[size_t(i)]); !best || depth < least)
           best = &plane, least = depth;
       if (!best) return nullptr;
       normal = {(*best)[0], (*best)[1], (*best)[2]};

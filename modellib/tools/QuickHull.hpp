@@ -42,4 +42,14 @@ bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std:
 /// finite or past 1e5).
 bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes);
 
+/// How far (x, y, z) lies inside a plane of HullPlanes: d - n . p.
+inline double PlaneDepth(const std::array<double, 4> &plane, double x, double y, double z)
+{
+  return plane[3] - (plane[0] * x + plane[1] * y + plane[2] * z);
+}
+inline double PlaneDepth(const std::array<double, 4> &plane, const Vector3P &p)
+{
+  return PlaneDepth(plane, p.X(), p.Y(), p.Z());
+}
+
 } // namespace KorvaneLib
