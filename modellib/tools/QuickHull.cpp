@@ -368,20 +368,17 @@ struct Facet
   int v[3];
 };
 
-} // namespace
-
-namespace
-{
-
-// The positions of the points, in single and double precision, and the largest
-// coordinate; false when one is not finite.
+// The positions of the points, in single and double precision, and the tolerance of
+// Quickhull over them; false when there are fewer than four or a coordinate is not
+// finite or, far from the origin, blurs single precision beyond the wrapping's tests.
 bool HullInput(const ObjectData &level, const std::vector<int> &points, std::vector<Vector3P> &at, std::vector<Vec> &p,
-               double &scale)
+               double &tolerance)
 {
   const size_t m = points.size();
+  if (m < 4) return false;
   at.resize(m);
   p.resize(m);
-  scale = 0;
+  double scale = 0;
   for (size_t i = 0; i < m; ++i)
   {
     at[i] = level.Point(points[i]).Position();
@@ -392,6 +389,8 @@ bool HullInput(const ObjectData &level, const std::vector<int> &points, std::vec
       scale = std::max(scale, std::fabs(p[i][size_t(k)]));
     }
   }
+  if (scale > 1e5) return false;
+  tolerance = 1e-9 * std::max(scale, 1.0);
   return true;
 }
 
@@ -402,9 +401,9 @@ bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::ve
   planes.clear();
   std::vector<Vector3P> at;
   std::vector<Vec> p;
-  double scale;
-  if (points.size() < 4 || !HullInput(level, points, at, p, scale) || scale > 1e5) return false;
-  QuickHull hull(p, 1e-9 * std::max(scale, 1.0));
+  double tolerance;
+  if (!HullInput(level, points, at, p, tolerance)) return false;
+  QuickHull hull(p, tolerance);
   if (!hull.Build()) return false;
   for (const Face *f : hull.Faces()) planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
   return true;
@@ -414,14 +413,11 @@ bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std:
 {
   faces.clear();
   const int m = int(points.size());
-  if (m < 4) return false;
   std::vector<Vector3P> at;
   std::vector<Vec> p;
-  double scale;
-  if (!HullInput(level, points, at, p, scale)) return false;
-  // Far from the origin single precision blurs the wrapping's tests altogether.
-  if (scale > 1e5) return false;
-  QuickHull hull(p, 1e-9 * std::max(scale, 1.0));
+  double tolerance;
+  if (!HullInput(level, points, at, p, tolerance)) return false;
+  QuickHull hull(p, tolerance);
   if (!hull.Build()) return false;
 
   // The faces in the wrapping's orientation, their vertices, and every directed edge.
