@@ -31,24 +31,39 @@ bool Straight(const Vector3P &at, const Vector3P &p, const Vector3P &k)
   return CosineOf(p - at, k - at, cosine) && cosine <= StraightCosine;
 }
 
+// Whether at lies between points p and k of the list, tested with the smaller first.
+bool Straight(const Vector3P &at, const std::vector<Vector3P> &points, int p, int k)
+{
+  return Straight(at, points[size_t(std::min(p, k))], points[size_t(std::max(p, k))]);
+}
+
+// Unit directions sorted into cells, per axis over [-1, 1]. A cell is wider than the
+// chord of the 2.6 degrees a cosine of -0.999 allows, with room to spare, so a
+// direction's partners lie in the cells around its opposite.
+constexpr int DirectionCells = 20;
+constexpr double DirectionCellSize = 2.0 / DirectionCells;
+
+int DirectionCell(double u)
+{
+  return std::clamp(int((u + 1) / DirectionCellSize), 0, DirectionCells - 1);
+}
+int DirectionCellIndex(int x, int y, int z)
+{
+  return (x * DirectionCells + y) * DirectionCells + z;
+}
+
 // The search through directions sorted into cells, for every point: taken when the tree's
 // bounds cannot be trusted (coordinates that are not finite or too large for the squares
 // of single precision). Each point's directions to all others are sorted into cells, each
 // direction tried only against those in the cells around its opposite.
 class CellSearch
 {
-  // Cells per axis over [-1, 1] of the unit directions. A cell is wider than the chord
-  // of the 2.6 degrees a cosine of -0.999 allows, with room to spare, so a direction's
-  // partners lie in the cells around its opposite.
-  static constexpr int Cells = 20;
-  static constexpr double CellSize = 2.0 / Cells;
+  static constexpr int Cells = DirectionCells;
   const std::vector<Vector3P> &_at;
   const std::vector<char> &_alive;
   std::vector<int> _cellStart, _inCell, _cellOf;
   std::vector<Vec> _direction;
 
-  static int CellAxis(double u) { return std::clamp(int((u + 1) / CellSize), 0, Cells - 1); }
-  static int CellIndex(int x, int y, int z) { return (x * Cells + y) * Cells + z; }
 
 public:
   CellSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive) {}
@@ -69,7 +84,7 @@ public:
       if (!(length > 0)) continue; // no cosine with it
       for (double &c : u) c /= length;
       _direction[size_t(k)] = u;
-      _cellOf[size_t(k)] = CellIndex(CellAxis(u[0]), CellAxis(u[1]), CellAxis(u[2]));
+      _cellOf[size_t(k)] = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
       ++_cellStart[size_t(_cellOf[size_t(k)]) + 1];
     }
     for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
@@ -81,16 +96,16 @@ public:
     {
       if (_cellOf[size_t(p)] < 0) continue;
       int c[3];
-      for (int a = 0; a < 3; ++a) c[a] = CellAxis(-_direction[size_t(p)][size_t(a)]);
+      for (int a = 0; a < 3; ++a) c[a] = DirectionCell(-_direction[size_t(p)][size_t(a)]);
       for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, Cells - 1); ++x)
         for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, Cells - 1); ++y)
           for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, Cells - 1); ++z)
           {
-            const int cell = CellIndex(x, y, z);
+            const int cell = DirectionCellIndex(x, y, z);
             for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
             {
               int k = _inCell[size_t(slot)];
-              if (k != p && Straight(at, _at[size_t(std::min(p, k))], _at[size_t(std::max(p, k))])) return true;
+              if (k != p && Straight(at, _at, p, k)) return true;
             }
           }
     }
@@ -245,7 +260,7 @@ class TreeSearch
       {
         const int k = _order[size_t(t)].index;
         if (k == _query || !_alive[size_t(k)]) continue;
-        if (Straight(at, _at[size_t(std::min(p, k))], _at[size_t(std::max(p, k))])) return true;
+        if (Straight(at, _at, p, k)) return true;
       }
     }
     return false;
@@ -338,8 +353,7 @@ public:
 // two of their nearest. Only a pair found answers; without one the tree decides.
 class NearSearch
 {
-  static constexpr int Cells = 20; // direction cells per axis over [-1, 1]
-  static constexpr double CellSize = 2.0 / Cells;
+  static constexpr int Cells = DirectionCells;
   /// How far a straight partner's unit direction may stray from the opposite, per axis.
   static constexpr double Slack = 0.05;
   static constexpr int Gather = 256; // living points looked at before giving up
@@ -357,10 +371,8 @@ class NearSearch
   std::vector<int> _head, _headStamp, _next, _gathered;
   int _stamp = 0;
 
-  static int CellAxis(double u) { return std::clamp(int((u + 1) / CellSize), 0, Cells - 1); }
   int GridAxis(double v, int k) const { return std::clamp(int((v - _lo[size_t(k)]) / _cell), 0, _size[k] - 1); }
 
-public:
   // Sorts the living points into cells of about one point each.
   void Build()
   {
@@ -470,22 +482,22 @@ public:
               int lo[3], hi[3];
               for (int a = 0; a < 3; ++a)
               {
-                lo[a] = CellAxis(-u[a] - Slack);
-                hi[a] = CellAxis(-u[a] + Slack);
+                lo[a] = DirectionCell(-u[a] - Slack);
+                hi[a] = DirectionCell(-u[a] + Slack);
               }
               for (int dx = lo[0]; dx <= hi[0]; ++dx)
                 for (int dy = lo[1]; dy <= hi[1]; ++dy)
                   for (int dz = lo[2]; dz <= hi[2]; ++dz)
                   {
-                    const int dc = (dx * Cells + dy) * Cells + dz;
+                    const int dc = DirectionCellIndex(dx, dy, dz);
                     if (_headStamp[size_t(dc)] != _stamp) continue;
                     for (int g = _head[size_t(dc)]; g >= 0; g = _next[size_t(g)])
                     {
                       const int p = _gathered[size_t(g)];
-                      if (Straight(at, _at[size_t(std::min(p, k))], _at[size_t(std::max(p, k))])) return true;
+                      if (Straight(at, _at, p, k)) return true;
                     }
                   }
-              const int own = (CellAxis(u[0]) * Cells + CellAxis(u[1])) * Cells + CellAxis(u[2]);
+              const int own = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
               if (_headStamp[size_t(own)] != _stamp) _headStamp[size_t(own)] = _stamp, _head[size_t(own)] = -1;
               _gathered.push_back(k);
               _next.push_back(_head[size_t(own)]);
