@@ -34,6 +34,15 @@ int FaceCount(const ObjectData &level, int n)
   return count;
 }
 
+// A repeatable generator of floats in [-1, 1) from the seed.
+auto UnitRandom(uint32_t seed)
+{
+  return [seed]() mutable {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24) * 2 - 1;
+  };
+}
+
 TEST(Topology, ClosednessBeforeAndAfterClosing)
 {
   struct Case
@@ -185,11 +194,7 @@ std::string LevelText(const ObjectData &level)
 // most of the random sets.
 TEST(Topology, FastHullLeavesWhatTheWrappingLeaves)
 {
-  uint32_t seed = 2024;
-  auto random = [&] {
-    seed = seed * 1664525u + 1013904223u;
-    return float(seed >> 8) / float(1 << 24) * 2 - 1;
-  };
+  auto random = UnitRandom(2024);
   int cases = 0, differing = 0;
   for (int round = 0; round < 60; ++round)
   {
@@ -225,11 +230,7 @@ TEST(Topology, FastHullLeavesWhatTheWrappingLeaves)
 // the thinning takes, flat sets, clusters within the plane tolerance, far coordinates.
 TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
 {
-  uint32_t seed = 77;
-  auto random = [&] {
-    seed = seed * 1664525u + 1013904223u;
-    return float(seed >> 8) / float(1 << 24) * 2 - 1;
-  };
+  auto random = UnitRandom(77);
   AllowFastConvexHull(false);
   // Past the first rounds: denser clouds through a ball, points on the faces of a box
   // (flat regions), a sphere's surface over a cloud inside, a far cloud.
@@ -282,11 +283,7 @@ TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
 // sets, tiny and far coordinates.
 TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
 {
-  uint32_t seed = 5;
-  auto random = [&] {
-    seed = seed * 1664525u + 1013904223u;
-    return float(seed >> 8) / float(1 << 24) * 2 - 1;
-  };
+  auto random = UnitRandom(5);
   auto plain = [](const ObjectData &level) {
     std::vector<char> alive(size_t(level.NPoints()), 1);
     std::vector<int> doomed;
