@@ -2,6 +2,8 @@
 // Three-component vectors in double precision for the tools that decide geometry from
 // single-precision positions (hull faces, flat bones) and need the room.
 
+#include "support/math/Math3D.hpp"
+
 #include <array>
 #include <cmath>
 
@@ -12,6 +14,10 @@ namespace DoubleVector
 
 using Vec = std::array<double, 3>;
 
+inline Vec ToVec(const Vector3P &v)
+{
+  return {v.X(), v.Y(), v.Z()};
+}
 inline Vec Sub(const Vec &a, const Vec &b)
 {
   return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};

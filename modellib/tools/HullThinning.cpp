@@ -78,8 +78,7 @@ public:
     for (int k = 0; k < m; ++k)
     {
       if (k == i || !_alive[size_t(k)]) continue;
-      Vector3P d = _at[size_t(k)] - at;
-      Vec u = {d.X(), d.Y(), d.Z()};
+      Vec u = ToVec(_at[size_t(k)] - at);
       double length = Length(u);
       if (!(length > 0)) continue; // no cosine with it
       for (double &c : u) c /= length;
@@ -308,7 +307,7 @@ public:
     _sumLimit = -2 * std::cos(limit / 2);
     for (size_t i = 0; i < at.size(); ++i)
     {
-      _p[i] = {at[i].X(), at[i].Y(), at[i].Z()};
+      _p[i] = ToVec(at[i]);
       _order[i] = {_p[i], int(i)};
     }
     _nodes.reserve(2 * at.size());

@@ -382,11 +382,11 @@ bool HullInput(const ObjectData &level, const std::vector<int> &points, std::vec
   for (size_t i = 0; i < m; ++i)
   {
     at[i] = level.Point(points[i]).Position();
-    for (int k = 0; k < 3; ++k)
+    p[i] = ToVec(at[i]);
+    for (double c : p[i])
     {
-      p[i][size_t(k)] = at[i][k];
-      if (!std::isfinite(p[i][size_t(k)])) return false;
-      scale = std::max(scale, std::fabs(p[i][size_t(k)]));
+      if (!std::isfinite(c)) return false;
+      scale = std::max(scale, std::fabs(c));
     }
   }
   if (scale > 1e5) return false;

@@ -26,7 +26,7 @@ bool IsFlat(const std::vector<Vector3P> &at)
   std::vector<Vec> p(at.size());
   for (size_t i = 0; i < at.size(); ++i)
   {
-    for (int k = 0; k < 3; ++k) p[i][size_t(k)] = at[i][k];
+    p[i] = ToVec(at[i]);
     if (!std::isfinite(p[i][0]) || !std::isfinite(p[i][1]) || !std::isfinite(p[i][2])) return false;
   }
   auto farthest = [&](auto distance) {
