@@ -80,7 +80,9 @@ public:
       if (k == i || !_alive[size_t(k)]) continue;
       Vec u = ToVec(_at[size_t(k)] - at);
       double length = Length(u);
-      if (!(length > 0)) continue; // no cosine with it
+      // No cosine with it: no length, or a component past the range of single precision
+      // (and no direction to sort).
+      if (!(length > 0) || !std::isfinite(length)) continue;
       for (double &c : u) c /= length;
       _direction[size_t(k)] = u;
       _cellOf[size_t(k)] = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
@@ -370,7 +372,9 @@ class NearSearch
   std::vector<int> _head, _headStamp, _next, _gathered;
   int _stamp = 0;
 
-  int GridAxis(double v, int k) const { return std::clamp(int((v - _lo[size_t(k)]) / _cell), 0, _size[k] - 1); }
+  // Clamped before the conversion: along a long thin set the cells are small beside the
+  // set's length, and the count of cells to a point may pass the range of int.
+  int GridAxis(double v, int k) const { return int(std::clamp((v - _lo[size_t(k)]) / _cell, 0.0, double(_size[k] - 1))); }
 
   // Sorts the living points into cells of about one point each.
   void Build()

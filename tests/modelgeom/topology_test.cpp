@@ -302,7 +302,7 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
     }
     return doomed;
   };
-  enum Shape { Ball, Shell, Cluster, Lines, Flat };
+  enum Shape { Ball, Shell, Cluster, Lines, Flat, Axis };
   struct Case
   {
     Shape shape;
@@ -310,7 +310,10 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
     float scale;
   };
   const Case cases[] = {{Ball, 300, 10}, {Ball, 120, 1e-20f}, {Ball, 150, 2e9f}, {Shell, 240, 10}, {Cluster, 160, 1},
-                        {Cluster, 160, 3e7f}, {Lines, 180, 5}, {Flat, 240, 10}, {Flat, 120, 2e9f}};
+                        {Cluster, 160, 3e7f}, {Lines, 180, 5}, {Flat, 240, 10}, {Flat, 120, 2e9f},
+                        // a long line along an axis (near cells tiny beside its length); a
+                        // cloud whose differences pass the range of single precision
+                        {Axis, 200, 1e4f}, {Ball, 120, 3e38f}};
   for (const Case &c : cases)
   {
     std::vector<Vector3P> unit;
@@ -324,6 +327,7 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
       if (c.shape == Lines && i % 3 == 2) // on the line through the two before it, inside or beyond
         p = unit[size_t(i - 2)] + (unit[size_t(i - 1)] - unit[size_t(i - 2)]) * (i % 2 ? 0.5f : 1.7f);
       if (c.shape == Flat) p = Vector3P(p.X(), p.Y(), 0);
+      if (c.shape == Axis) p = Vector3P(p.X(), 0, 0);
       unit.push_back(p);
     }
     ObjectData level;
