@@ -359,16 +359,6 @@ private:
   void FreeNamedSlot(int slot);
   /// Every slot free (the selections deleted first when own is true).
   void ResetNamedSlots(bool own);
-  /// Runs f on the current, every named, the locked and the hidden selection.
-  template <class F>
-  void ForEachSelection(F f)
-  {
-    f(_sel);
-    for (int i = 0; i < _namedSelEnd; ++i)
-      if (_namedSel[i]) f(*_namedSel[i]);
-    f(_lock);
-    f(_hide);
-  }
   /// Runs f on the current, the locked and the hidden selection.
   template <class F>
   void ForEachWholeSelection(F f)
@@ -376,6 +366,14 @@ private:
     f(_sel);
     f(_lock);
     f(_hide);
+  }
+  /// Runs f on those three and on every named selection.
+  template <class F>
+  void ForEachSelection(F f)
+  {
+    ForEachWholeSelection(f);
+    for (int i = 0; i < _namedSelEnd; ++i)
+      if (_namedSel[i]) f(*_namedSel[i]);
   }
 };
 
