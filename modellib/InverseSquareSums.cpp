@@ -20,7 +20,8 @@ struct Node
   double centre[3] = {0, 0, 0}; ///< centre of weight
   double weight = 0;
   double size = 0; ///< longest side of the bounding box
-  /// Second moments of the weights about the centre: xx, yy, zz, xy, xz, yz.
+  /// Second moments of the weights about the centre: xx, yy, zz, xy, xz, yz. Only a
+  /// node that is not a leaf stands for its sources, so a leaf keeps them 0.
   double moment[6] = {0, 0, 0, 0, 0, 0};
   int first = 0, count = 0;     ///< the node's sources in the ordered index
   int children[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -71,16 +72,16 @@ int Tree::Build(int first, int count, int depth)
     node.centre[k] = node.weight > 0 ? node.centre[k] / node.weight : (lo[k] + hi[k]) / 2;
     node.size = std::max(node.size, hi[k] - lo[k]);
   }
-  for (int i = first; i < first + count; ++i)
-  {
-    const Vector3P &p = _at[size_t(_order[size_t(i)])];
-    double w = _weight[size_t(_order[size_t(i)])];
-    double x = double(p[0]) - node.centre[0], y = double(p[1]) - node.centre[1], z = double(p[2]) - node.centre[2];
-    node.moment[0] += w * x * x, node.moment[1] += w * y * y, node.moment[2] += w * z * z;
-    node.moment[3] += w * x * y, node.moment[4] += w * x * z, node.moment[5] += w * y * z;
-  }
   if (count > LeafSize && depth < MaxDepth && node.size > 0)
   {
+    for (int i = first; i < first + count; ++i)
+    {
+      const Vector3P &p = _at[size_t(_order[size_t(i)])];
+      double w = _weight[size_t(_order[size_t(i)])];
+      double x = double(p[0]) - node.centre[0], y = double(p[1]) - node.centre[1], z = double(p[2]) - node.centre[2];
+      node.moment[0] += w * x * x, node.moment[1] += w * y * y, node.moment[2] += w * z * z;
+      node.moment[3] += w * x * y, node.moment[4] += w * x * z, node.moment[5] += w * y * z;
+    }
     // Eight octants around the middle of the box, each a run of the ordered index.
     double mid[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
     auto octant = [&](int source) {

@@ -49,7 +49,7 @@ class ObjectData
   Selection _hide;
   Selection _lock;
   NamedSelection *_namedSel[MaxNamedSelections]; // owned; null = free slot
-  int _namedSelEnd = 0; // every slot from here on is free (new faces and points walk no further)
+  int _namedSelEnd = 0; // every slot from here on is free (ForEachSelection walks no further)
   int _namedSelFree = 0; // every slot below this one is used
 
 public:
@@ -176,8 +176,8 @@ public:
   /// table, in either direction. Works on the heap: any size of model is fine.
   void FloodSelectPoints(uint8_t *visited, const CEdges &table, int p, bool select);
 
-  // ObjectData.cpp: named selections by slot and by name (names compared with case;
-  // slots searched from 0 to 2047).
+  // ObjectData.cpp: named selections by slot and by name (names compared with case; a
+  // name is found in the lowest slot that has it).
   /// The slot's selection (null when free); the caller keeps the slot in range.
   NamedSelection *GetNamedSelection(int slot) { return _namedSel[slot]; }
   const NamedSelection *GetNamedSelection(int slot) const { return _namedSel[slot]; }
@@ -359,16 +359,6 @@ private:
   void FreeNamedSlot(int slot);
   /// Every slot free (the selections deleted first when own is true).
   void ResetNamedSlots(bool own);
-  /// Runs f on the current, every named, the locked and the hidden selection.
-  template <class F>
-  void ForEachSelection(F f)
-  {
-    f(_sel);
-    for (int i = 0; i < _namedSelEnd; ++i)
-      if (_namedSel[i]) f(*_namedSel[i]);
-    f(_lock);
-    f(_hide);
-  }
   /// Runs f on the current, the locked and the hidden selection.
   template <class F>
   void ForEachWholeSelection(F f)
@@ -376,6 +366,14 @@ private:
     f(_sel);
     f(_lock);
     f(_hide);
+  }
+  /// Runs f on those three and on every named selection.
+  template <class F>
+  void ForEachSelection(F f)
+  {
+    ForEachWholeSelection(f);
+    for (int i = 0; i < _namedSelEnd; ++i)
+      if (_namedSel[i]) f(*_namedSel[i]);
   }
 };
 

@@ -6,7 +6,6 @@
 #include "modeltools/TextScan.hpp"
 #include "modeltools/ZqFXT.hpp"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,7 @@ void ReadZqFXTText(const char *text, size_t size, ObjectData &level)
   for (;;)
   {
     std::string kind, path;
-    float f[18]; // f[3] .. f[17]: the fields 3 to 17
-    for (float &v : f) v = std::nanf("");
+    float f[18] = {}; // f[3] .. f[17]: the fields 3 to 17
     if (!Word(scan, kind) || !Word(scan, path)) break;
     bool whole = true;
     for (int i = 3; i <= 17 && whole; ++i)

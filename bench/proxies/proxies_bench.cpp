@@ -1,5 +1,6 @@
-// Proxies at scale: createProxy in a loop (free numbers found in one walk over the
-// slots, each proxy's selection as long as its own triangle needs), and the grouping of
+// Proxies at scale: createProxy in a loop (a free number found by walking the path's
+// names in the level's ordered index of names up to the first gap, each proxy's
+// selection as long as its own triangle needs), and the grouping of
 // createProxyGroups (neighbours through a grid, seeds from an ordered set) at 1,000 to
 // 16,000 proxies. A level holds 2,048 named selections, so createProxy is measured up to
 // that (2048: every proxy stored) and past it, where the rest are added without a

@@ -3,7 +3,6 @@
 
 #include "modellib/tools/DoubleVector.hpp"
 
-#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>

@@ -209,7 +209,7 @@ TEST(ProxyInsert, ManyAtOnceAsOneByOne)
   {
     Matrix4P m = MIdentity;
     m.SetPosition(Vector3P(float(i), float(i % 7), 0));
-    proxies.push_back(ProxyPlacement{m, i % 100 == 3 ? "data\bush.ext" : "data\tree.ext"});
+    proxies.push_back(ProxyPlacement{m, i % 100 == 3 ? "data\\bush.ext" : "data\\tree.ext"});
   }
   ObjectData oneByOne, atOnce;
   for (ObjectData *level : {&oneByOne, &atOnce})
