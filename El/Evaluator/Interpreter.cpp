@@ -1,8 +1,9 @@
-// The text interpreter. Script text is read straight from a cursor: operands are
-// evaluated as soon as they are read, operators wait on the context's expression stack
-// until their priority lets them apply, and a statement's value is ready when its last
-// character has been read. Code blocks are plain texts that the commands running them
-// hand back to EvaluateText.
+// The text interpreter. Script text is read from a cursor, through the parsed form of
+// its block (ScriptBlock.hpp), which reads each position once: operands are evaluated as
+// soon as they are read, operators wait on the context's expression stack until their
+// priority lets them apply, and a statement's value is ready when its last character
+// has been read. Code blocks are plain texts that the commands running them hand back
+// to EvaluateText or EvaluateCode.
 //
 // An entry of the expression stack pairs a value with the operator written after it:
 // a binary operator sits in its left operand's entry, a unary function in an entry of
