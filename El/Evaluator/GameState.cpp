@@ -276,8 +276,7 @@ const BinaryOperatorGroup &GameState::FindBinary(const ScriptName &key) const
 
 const NularOperatorRecord &GameState::FindNular(const ScriptName &key) const
 {
-  // Nular records keep the spelling of their library: looked up by text.
-  return _nularOperators.GetHashed(key.Text(), key.Hash());
+  return _nularOperators.GetInterned(key.Text(), key.Hash());
 }
 
 // --- Contexts --------------------------------------------------------------------------

@@ -353,10 +353,13 @@ protected:
   const BinaryOperator *ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left, const GameValue &right,
                                      ScriptToken &site);
   const UnaryOperator *ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument, ScriptToken &site);
-  /// The part of ChooseBinary and ChooseUnary that searches the group.
+  /// The part of ChooseBinary and ChooseUnary that searches the group, with the single
+  /// types of the operands (null for one that has none) that they found.
   const BinaryOperator *SearchBinary(const BinaryOperatorGroup &group, const GameValue &left, const GameValue &right,
+                                     const GameTypeType *leftSingle, const GameTypeType *rightSingle,
                                      ScriptToken &site);
-  const UnaryOperator *SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument, ScriptToken &site);
+  const UnaryOperator *SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument,
+                                   const GameTypeType *single, ScriptToken &site);
   /// Applies the operators on the stack whose priority is at least minPriority, as long
   /// as an operand stands above them.
   void ReduceOperators(int minPriority)
@@ -448,5 +451,3 @@ public:
 
 /// The program-wide GameState (type names of debugger views, owner of "default").
 GameState &GlobalGameState();
-/// The global namespace "default".
-GameDataNamespace &GlobalNamespace();

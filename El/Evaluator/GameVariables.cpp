@@ -101,12 +101,6 @@ bool TableSet(GameVarTable &vars, const Key &key, const GameValue &value, bool r
   vars.AddAbsent(GameVariable(key.Name(), value, readOnly), key.Hash());
   return true;
 }
-
-template <class Key>
-const GameVariable *NamespaceFind(const GameVarTable &vars, const Key &key)
-{
-  return key.In(const_cast<GameVarTable &>(vars));
-}
 } // namespace
 
 bool GameVarSpace::Get(const char *name, GameValue &value) const
@@ -159,7 +153,7 @@ const GameType &GameDataNamespace::GetType() const
 
 const GameVariable *GameDataNamespace::FindVariable(const char *name) const
 {
-  return NamespaceFind(_vars, TextKey(name));
+  return TextKey(name).In(const_cast<GameVarTable &>(_vars));
 }
 
 bool GameDataNamespace::VarGet(const char *name, GameValue &value) const

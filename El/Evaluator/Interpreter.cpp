@@ -1,8 +1,9 @@
-// The text interpreter. Script text is read straight from a cursor: operands are
-// evaluated as soon as they are read, operators wait on the context's expression stack
-// until their priority lets them apply, and a statement's value is ready when its last
-// character has been read. Code blocks are plain texts that the commands running them
-// hand back to EvaluateText.
+// The text interpreter. Script text is read from a cursor, through the parsed form of
+// its block (ScriptBlock.hpp), which reads each position once: operands are evaluated as
+// soon as they are read, operators wait on the context's expression stack until their
+// priority lets them apply, and a statement's value is ready when its last character
+// has been read. Code blocks are plain texts that the commands running them hand back
+// to EvaluateText or EvaluateCode.
 //
 // An entry of the expression stack pairs a value with the operator written after it:
 // a binary operator sits in its left operand's entry, a unary function in an entry of
@@ -544,16 +545,13 @@ inline const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &
   if (leftSingle && rightSingle && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == leftSingle &&
       site._memoTypes[1] == rightSingle)
     return static_cast<const BinaryOperator *>(site._memoChosen);
-  return SearchBinary(group, left, right, site);
+  return SearchBinary(group, left, right, leftSingle, rightSingle, site);
 }
 
 const BinaryOperator *GameState::SearchBinary(const BinaryOperatorGroup &group, const GameValue &left,
-                                              const GameValue &right, ScriptToken &site)
+                                              const GameValue &right, const GameTypeType *leftSingle,
+                                              const GameTypeType *rightSingle, ScriptToken &site)
 {
-  const GameTypeType *leftSingle = left.InlineTypeRecord();
-  const GameTypeType *rightSingle = right.InlineTypeRecord();
-  if (!leftSingle) leftSingle = left.GetType().GetSingleType();
-  if (!rightSingle) rightSingle = right.GetType().GetSingleType();
   bool remembered = leftSingle && rightSingle;
   const GameType &leftType = left.GetType();
   const GameType &rightType = right.GetType();
@@ -584,14 +582,12 @@ inline const UnaryOperator *GameState::ChooseUnary(const UnaryFunctionGroup &gro
   if (!single) single = argument.GetType().GetSingleType();
   if (single && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == single)
     return static_cast<const UnaryOperator *>(site._memoChosen);
-  return SearchUnary(group, argument, site);
+  return SearchUnary(group, argument, single, site);
 }
 
 const UnaryOperator *GameState::SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument,
-                                            ScriptToken &site)
+                                            const GameTypeType *single, ScriptToken &site)
 {
-  const GameTypeType *single = argument.InlineTypeRecord();
-  if (!single) single = argument.GetType().GetSingleType();
   const GameType &type = argument.GetType();
   const UnaryOperator *chosen = nullptr;
   for (int i = 0; i < group._overloads.Size(); i++)

@@ -9,16 +9,15 @@
 // since the last sweep, the names that only the table still holds leave it. The table is
 // shared by every thread (variables of the global namespace are); a lock guards it.
 
+#include "Es/Containers/MapStringToClass.hpp"
 #include "support/base/RString.hpp"
 
 #include <cstdint>
 
-/// The hash of a key in the variable and operator tables.
+/// The hash of a key in the variable and operator tables: the one they look keys up by.
 inline uint32_t ScriptNameHash(const char *text)
 {
-  uint32_t h = 0;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) h = h * 33 + *p;
-  return h;
+  return MapKeyHash(text);
 }
 
 /// The interned block of a text (which must already be in lower case where names are

@@ -18,6 +18,14 @@
 #include <cstring>
 #include <new>
 
+/// The hash of a key compared byte for byte.
+inline uint32_t MapKeyHash(const char *key)
+{
+  uint32_t h = 0;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) h = h * 33 + *p;
+  return h;
+}
+
 /// How a map sees its items: their key text, hashing and comparing keys, the null item.
 /// The default takes the key from the item's GetKey() and compares byte for byte.
 template <class Type>
@@ -25,12 +33,7 @@ struct MapClassTraits
 {
   using KeyType = const char *;
 
-  static unsigned int CalculateHashValue(KeyType key)
-  {
-    uint32_t h = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) h = h * 33 + *p;
-    return h;
-  }
+  static unsigned int CalculateHashValue(KeyType key) { return MapKeyHash(key); }
   static int CmpKey(KeyType a, KeyType b) { return strcmp(a, b); }
   static KeyType GetKey(const Type &item) { return item.GetKey(); }
   /// The item every failed lookup returns; built on first use, never destroyed.

@@ -35,6 +35,21 @@ T *AllocateArray(int count)
   if (!array) FatalOutOfMemory(size_t(count) * sizeof(T));
   return array;
 }
+
+/// The array of count items that slot holds, made by the first caller (null while count
+/// is 0): when threads race, one thread's array wins and any other is let go.
+template <class T>
+T *MadeOnFirstUse(std::atomic<T *> &slot, int count)
+{
+  T *array = slot.load();
+  if (!array && count > 0)
+  {
+    T *made = AllocateArray<T>(count);
+    if (slot.compare_exchange_strong(array, made)) array = made;
+    else delete[] made;
+  }
+  return array;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -116,15 +131,7 @@ PerfCounters::~PerfCounters()
 
 PerfCounterRecord *PerfCounters::Records()
 {
-  PerfCounterRecord *records = _counters.load();
-  if (!records && _capacity > 0)
-  {
-    // One thread's array wins, any other is let go.
-    PerfCounterRecord *made = AllocateArray<PerfCounterRecord>(_capacity);
-    if (_counters.compare_exchange_strong(records, made)) records = made;
-    else delete[] made;
-  }
-  return records;
+  return MadeOnFirstUse(_counters, _capacity);
 }
 
 int PerfCounters::New(const char *name, const char *group, int scale)
@@ -153,8 +160,9 @@ int PerfCounters::New(const char *name, const char *group, int scale)
 int PerfCounters::Find(const char *name) const
 {
   int n = std::clamp(int(_used), 0, _capacity);
+  const PerfCounterRecord *records = _counters.load();
   for (int i = 0; i < n; i++)
-    if (strcmp(_counters.load()[i]._name, name) == 0) return i;
+    if (strcmp(records[i]._name, name) == 0) return i;
   return -1;
 }
 
@@ -164,7 +172,8 @@ void PerfCounters::Reset()
   _separatorPending = 1;
   _lineCount = 0;
   int n = std::clamp(int(_used), 0, _capacity);
-  for (int i = 0; i < n; i++) _counters.load()[i].FrameReset();
+  PerfCounterRecord *records = _counters.load();
+  for (int i = 0; i < n; i++) records[i].FrameReset();
 }
 
 int PerfCounters::SampleCount() const
@@ -176,14 +185,15 @@ void PerfCounters::FrameReport(float fps)
 {
   _previousFrameTime = _frameTime;
   int n = std::clamp(int(_used), 0, _capacity);
+  PerfCounterRecord *records = _counters.load();
   for (int i = 0; i < n; i++)
   {
-    _counters.load()[i]._lastValue = _counters.load()[i]._value;
-    _counters.load()[i]._lastValue2 = _counters.load()[i]._value2;
+    records[i]._lastValue = records[i]._value;
+    records[i]._lastValue2 = records[i]._value2;
   }
   for (int i = 0; i < n; i++)
   {
-    PerfCounterRecord &r = _counters.load()[i];
+    PerfCounterRecord &r = records[i];
     if (!r._hidden && !r._shown && r._value != 0) r._shown = 1;
   }
   if (!_logging) return;
@@ -206,7 +216,7 @@ void PerfCounters::FrameReport(float fps)
       _log.Write(" NFree");
       for (int i = 0; i < n; i++)
       {
-        const PerfCounterRecord &r = _counters.load()[i];
+        const PerfCounterRecord &r = records[i];
         if (!r._shown || r._hidden) continue;
         char column[PerfCounterRecord::NameSize + 8];
         NumText::Format(column, sizeof(column), "%6s", r._name);
@@ -230,7 +240,7 @@ void PerfCounters::FrameReport(float fps)
     _log.WriteInt(1); // NFree
     for (int i = 0; i < n; i++)
     {
-      const PerfCounterRecord &r = _counters.load()[i];
+      const PerfCounterRecord &r = records[i];
       if (!r._shown || r._hidden || r._scale == 0) continue;
       // In 64 bits, so that the most negative value divided by -1 cannot overflow.
       _log.WriteInt(int(int32_t(uint32_t(int64_t(r._value) / r._scale))));
@@ -244,15 +254,7 @@ void PerfCounters::AddSample(int64_t start, int64_t end, const RString &name, co
   int k = Platform::InterlockedIncrement(_sampleCount);
   if (k <= 0 || k > _sampleCapacity) return; // full: dropped
   if (start < _frameStart) start = _frameStart;
-  PerfSample *samples = _samples.load();
-  if (!samples)
-  {
-    // The first sample: one thread's buffer wins, any other is let go.
-    PerfSample *made = AllocateArray<PerfSample>(_sampleCapacity);
-    if (_samples.compare_exchange_strong(samples, made)) samples = made;
-    else delete[] made;
-  }
-  PerfSample &sample = samples[k - 1];
+  PerfSample &sample = MadeOnFirstUse(_samples, _sampleCapacity)[k - 1];
   sample._start = int32_t(uint32_t(uint64_t(start - _frameStart)));
   sample._duration = int32_t(uint32_t(uint64_t(end - start)));
   sample._counter = counter.IndexIfRegistered();
