@@ -224,13 +224,13 @@ public:
   /// the key, interned too, and its hash: keys compare by address.
   Type &GetInterned(KeyType key, unsigned int hash)
   {
-    int bucket, index;
-    return LocateInterned(key, hash, bucket, index) ? _table[bucket][index] : Null();
+    Type *item = FindInterned(key, hash);
+    return item ? *item : Null();
   }
   const Type &GetInterned(KeyType key, unsigned int hash) const
   {
-    int bucket, index;
-    return LocateInterned(key, hash, bucket, index) ? _table[bucket][index] : Null();
+    const Type *item = FindInterned(key, hash);
+    return item ? *item : Null();
   }
   /// GetInterned, null for a key that is not there.
   Type *FindInterned(KeyType key, unsigned int hash)
