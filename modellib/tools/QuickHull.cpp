@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -368,11 +369,22 @@ struct Facet
   int v[3];
 };
 
-// The positions of the points, in single and double precision, and the tolerance of
-// Quickhull over them; false when there are fewer than four or a coordinate is not
-// finite or, far from the origin, blurs single precision beyond the wrapping's tests.
-bool HullInput(const ObjectData &level, const std::vector<int> &points, std::vector<Vector3P> &at, std::vector<Vec> &p,
-               double &tolerance)
+// The positions of the points, in single and double precision, the tolerance of
+// Quickhull over them and Quickhull's hull of them. Build is false when there are fewer
+// than four points or a coordinate is not finite or, far from the origin, blurs single
+// precision beyond the wrapping's tests, or when Quickhull gives up. The hull refers to
+// p: the object stays where it was made.
+struct HullOfPoints
+{
+  std::vector<Vector3P> at;
+  std::vector<Vec> p;
+  double tolerance = 0;
+  std::optional<QuickHull> hull;
+
+  bool Build(const ObjectData &level, const std::vector<int> &points);
+};
+
+bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points)
 {
   const size_t m = points.size();
   if (m < 4) return false;
@@ -391,7 +403,8 @@ bool HullInput(const ObjectData &level, const std::vector<int> &points, std::vec
   }
   if (scale > 1e5) return false;
   tolerance = 1e-9 * std::max(scale, 1.0);
-  return true;
+  hull.emplace(p, tolerance);
+  return hull->Build();
 }
 
 } // namespace
@@ -399,13 +412,9 @@ bool HullInput(const ObjectData &level, const std::vector<int> &points, std::vec
 bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes)
 {
   planes.clear();
-  std::vector<Vector3P> at;
-  std::vector<Vec> p;
-  double tolerance;
-  if (!HullInput(level, points, at, p, tolerance)) return false;
-  QuickHull hull(p, tolerance);
-  if (!hull.Build()) return false;
-  for (const Face *f : hull.Faces()) planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
+  HullOfPoints input;
+  if (!input.Build(level, points)) return false;
+  for (const Face *f : input.hull->Faces()) planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
   return true;
 }
 
@@ -413,12 +422,11 @@ bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std:
 {
   faces.clear();
   const int m = int(points.size());
-  std::vector<Vector3P> at;
-  std::vector<Vec> p;
-  double tolerance;
-  if (!HullInput(level, points, at, p, tolerance)) return false;
-  QuickHull hull(p, tolerance);
-  if (!hull.Build()) return false;
+  HullOfPoints input;
+  if (!input.Build(level, points)) return false;
+  const std::vector<Vector3P> &at = input.at;
+  const std::vector<Vec> &p = input.p;
+  const QuickHull &hull = *input.hull;
 
   // The faces in the wrapping's orientation, their vertices, and every directed edge.
   std::vector<Facet> facets;
