@@ -181,12 +181,16 @@ bool OpenPipeStreams(GdIOStream &stream, const char *command)
     return false;
   }
   Platform::ProcessHandle process = Platform::StartChildProcess(command, bRead, aWrite);
-  PipeWaiterRecord *record = new PipeWaiterRecord{bRead, aWrite, process};
-  if (!Platform::StartDetachedThread(PipeWaiterThread, record))
+  PipeWaiterRecord *record = process ? new PipeWaiterRecord{bRead, aWrite, process} : nullptr;
+  // A child that did not start has nothing to wait for: its ends close at once, so that
+  // reading sees the end of the data and writing fails, without a thread that could
+  // still be starting up when the program ends.
+  if (!record || !Platform::StartDetachedThread(PipeWaiterThread, record))
   {
-    // No thread to wait: the child keeps its own copies of its ends.
+    // No thread to wait: a started child keeps its own copies of its ends.
     Platform::CloseFile(bRead);
     Platform::CloseFile(aWrite);
+    if (record) Platform::ReleaseChildProcess(process);
     delete record;
   }
   SetHandleStreams(stream, aRead, bWrite);
