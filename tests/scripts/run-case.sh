@@ -53,6 +53,7 @@
 # Line ends: compared exactly on POSIX; a Windows program writes in text mode, so there
 # "\r\n" in the outputs and in the expected outputs counts as "\n".
 set -u
+. "$(dirname "$0")/wine-output.sh"
 case_dir=$1 kvscript=$2 work_root=$3 standin_dir=$4 modeltool=$5
 shift 5
 emulator=("$@")
@@ -182,7 +183,7 @@ cwd_shown=${cwd_shown//\//\\}
 [ $windows = 1 ] && cwd_shown="Z:$cwd_shown"
 for stream in stdout stderr; do
   if [ $windows = 1 ]; then
-    content=$(sed 's/\r$//' "$work/$stream"; echo .)
+    content=$(windows_output "$work/$stream"; echo .)
   else
     content=$(cat "$work/$stream"; echo .)
   fi

@@ -21,6 +21,7 @@
 # Line ends are compared exactly on POSIX; a Windows program writes its error output in
 # text mode, so "\r\n" counts as "\n" there.
 set -u
+. "$(dirname "$0")/wine-output.sh"
 case_file=$1 kvscript=$2 work=$3
 shift 3
 emulator=("$@")
@@ -86,7 +87,7 @@ while [ $i -lt $count ]; do
     expected+=("$expect")
   fi
   if [ $windows = 1 ]; then
-    mapfile -t actual < <(sed 's/\r$//' "$work/stderr" | debugger_records)
+    mapfile -t actual < <(windows_output "$work/stderr" | debugger_records)
   else
     mapfile -t actual < "$work/stderr"
   fi
