@@ -40,17 +40,21 @@ echo "== Windows x86_64 tests under wine64"
 # more run; a fault of our own fails both.
 xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs" --repeat until-pass:2
 
-echo "== Windows i686 build"
-configure build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-cmake --build build/win32 -j "$jobs"
 # 32-bit wine is a 32-bit Linux program: it runs only on a kernel that runs those (IA-32
 # emulation). A kernel without it refuses the loader itself ("Exec format error"); then
-# the i686 tests cannot run at all, and the closing line says so.
+# the i686 tests cannot run at all: only the three programs that ship are built (the
+# tests' code is the x86_64 build's, which compiles and runs every test), and the
+# closing line says so.
+configure build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  echo "== Windows i686 build"
+  cmake --build build/win32 -j "$jobs"
   echo "== Windows i686 tests under 32-bit wine"
   xvfb-run -a ctest --test-dir build/win32 --output-on-failure -j "$jobs" --repeat until-pass:2
   echo "== all builds and tests passed"
 else
+  echo "== Windows i686 build of the shipped programs"
+  cmake --build build/win32 -j "$jobs" --target layer_check KvScript Lumaret setup
   echo "== all builds passed; native and Windows x86_64 tests passed;" \
     "Windows i686 tests NOT RUN: this kernel does not run 32-bit programs (/usr/lib/wine/wine fails to start)"
 fi
