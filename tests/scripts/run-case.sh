@@ -27,6 +27,10 @@
 #                    variant (full, noimport; see tests/modelscript/StandInMeshport.cpp),
 #                    then in-current-folder to put it into the current folder instead.
 #                    It logs to meshport.log in the current folder (see expected-files)
+#   dbghelp          under wine, the stand-in crash dump writer (tests/scripthost/
+#                    StandInDbgHelp.cpp) beside a private copy of the program, in place of
+#                    the system's, whose full-memory dump takes minutes there; natively
+#                    nothing (the program writes its own text report)
 #   expect-files     names (one a line) that must exist in the current folder afterwards
 #   links            symbolic links made in the current folder before the run, one a
 #                    line: the link's path, a blank, what it points to
@@ -65,7 +69,7 @@ mkdir -p "$work/cwd"
 (cd "$case_dir" && tar chf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
   --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
   --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env --exclude=read-only \
-  --exclude=native-only --exclude=meshport .) |
+  --exclude=native-only --exclude=meshport --exclude=dbghelp .) |
   (cd "$work/cwd" && tar xf -)
 if [ -f "$case_dir/links" ]; then
   while read -r link target || [ -n "$link" ]; do
@@ -97,7 +101,8 @@ fi
 
 program=$kvscript
 debugger_options=
-if [ -d "$case_dir/program-files" ] || [ -f "$case_dir/debugger" ] || [ -f "$case_dir/meshport" ]; then
+if [ -d "$case_dir/program-files" ] || [ -f "$case_dir/debugger" ] || [ -f "$case_dir/meshport" ] ||
+  [ -f "$case_dir/dbghelp" ]; then
   mkdir -p "$work/program"
   cp "$kvscript" "$work/program/"
   program="$work/program/$(basename "$kvscript")"
@@ -133,6 +138,11 @@ if [ -d "$case_dir/program-files" ] || [ -f "$case_dir/debugger" ] || [ -f "$cas
       *) echo "unknown meshport variant $variant"; exit 1 ;;
     esac
     place_standin Meshport "$built" "$placement"
+  fi
+  if [ -f "$case_dir/dbghelp" ] && [[ "$kvscript" == *.exe ]]; then
+    cp "$standin_dir/DbgHelp.dll" "$work/program/DbgHelp.dll"
+    # Wine takes its own DbgHelp.dll before one beside the program unless told otherwise.
+    run_env+=("VEXA_WINE_NATIVE_DLLS=dbghelp")
   fi
 fi
 
