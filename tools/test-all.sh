@@ -19,6 +19,12 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHD
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 jobs=$(nproc)
 
+# The Windows builds are optimised as shipped (-O2) but carry no debug information: it
+# takes a quarter of their compile time, and wine maps it into memory with every start of
+# a test program (KvScript.exe is 55 MB with it, a few MB without).
+windows_release=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+
 configure() { # dir, extra args...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja --no-warn-unused-cli "${launcher[@]}" "$@" >/dev/null
@@ -31,7 +37,7 @@ echo "== native tests"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/native --output-on-failure -j "$jobs"
 
 echo "== Windows x86_64 build"
-configure build/win64 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+configure build/win64 "${windows_release[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 cmake --build build/win64 -j "$jobs"
 echo "== Windows x86_64 tests under wine64"
 # A wine program now and then ended with no output at all, about once in a thousand
@@ -45,7 +51,7 @@ xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs" --repeat
 # the i686 tests cannot run at all: only the three programs that ship are built (the
 # tests' code is the x86_64 build's, which compiles and runs every test), and the
 # closing line says so.
-configure build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+configure build/win32 "${windows_release[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
   echo "== Windows i686 build"
   cmake --build build/win32 -j "$jobs"
