@@ -1,7 +1,8 @@
 # The layers of the tree, bottom up: each names its folders and the layers right below
 # it; a file may include headers of its own layer and of every layer below it, never of
-# one above or beside it. The library targets follow the same table (a layer's target
-# links only the targets of the layers below). CheckLayers.cmake reads this table.
+# one above or beside it. The targets follow the same table: a target belongs to the
+# layer of its sources and links only targets of its own layer and the layers below.
+# CheckLayers.cmake holds the includes and the link lines to this table.
 #
 # vexa_layer(<name> DIRS <folders> [BELOW <layers>]); a folder belongs to the layer that
 # names it most precisely (modellib/tools is modelgeom, the rest of modellib modelcore).

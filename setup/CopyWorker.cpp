@@ -16,6 +16,7 @@
 #include "support/base/AppFrame.hpp"
 #include "support/platform/Files.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -42,6 +43,39 @@ Platform::FileHandle OpenDestination(const std::string &path)
       !Platform::SetFileReadOnly(path.c_str(), false))
     return Platform::InvalidFileHandle;
   return Platform::OpenFileReplace(path.c_str());
+}
+
+/// How a copy of blocks ended.
+enum class BlockCopy
+{
+  Ended,
+  Stopped,
+  ReadFailed,
+  WriteFailed
+};
+
+/// The copy loop of every source: the blocks that read gives (it returns their byte
+/// count, 0 at the end and a negative count on a read error) go to out, into the CRC and
+/// the count, and into the setup's copied bytes; a stop asked for by then ends the loop.
+/// stopped: one was asked for before the first block.
+template <class Read>
+BlockCopy CopyBlocks(CSetupObject &setup, Read &&read, Platform::FileHandle out, Crc32 &crc, int64_t &count,
+                     bool stopped)
+{
+  std::vector<char> block(CopyBlockSize);
+  while (!stopped)
+  {
+    const int32_t n = read(block.data(), int32_t(block.size()));
+    if (n == 0) return BlockCopy::Ended;
+    if (n < 0) return BlockCopy::ReadFailed;
+    crc.Add(block.data(), size_t(n));
+    count += n;
+    if (!Platform::WriteFileData(out, block.data(), n)) return BlockCopy::WriteFailed;
+    std::lock_guard<std::recursive_mutex> lock(setup._copyLock);
+    setup._bytesCopied += n;
+    stopped = setup._stopRequested != 0;
+  }
+  return BlockCopy::Stopped;
 }
 
 } // namespace
@@ -256,7 +290,6 @@ void CSetupObject::CopyPlainFile(const WString &source, const WString &destinati
                                  uint32_t expectedCrc)
 {
   Crc32 crc;
-  std::vector<char> block(CopyBlockSize);
   std::string target = WideToAnsi(destination);
   for (int attempt = 0; attempt < MaxCopyAttempts; attempt++)
   {
@@ -280,35 +313,24 @@ void CSetupObject::CopyPlainFile(const WString &source, const WString &destinati
       std::lock_guard<std::recursive_mutex> lock(_copyLock);
       stopped = _stopRequested != 0;
     }
-    while (!stopped)
-    {
-      int n = gzread(in, block.data(), unsigned(block.size()));
-      if (n <= 0)
-      {
-        // A gzip file cut short reads as ending; only gzerror tells.
-        int error = Z_OK;
-        gzerror(in, &error);
-        if (n == 0 && error == Z_OK) break;
-        gzclose(in);
-        Platform::DiscardFile(out);
-        SetCopyError(u"SETUP_STR_ERR_FILE_READ", source);
-        return;
-      }
-      crc.Add(block.data(), size_t(n));
-      count += n;
-      if (!Platform::WriteFileData(out, block.data(), n))
-      {
-        gzclose(in);
-        Platform::DiscardFile(out);
-        SetCopyError(u"SETUP_STR_ERR_FILE_WRITE", destination);
-        return;
-      }
-      std::lock_guard<std::recursive_mutex> lock(_copyLock);
-      _bytesCopied += n;
-      stopped = _stopRequested != 0;
-    }
+    auto read = [in](char *data, int32_t size) {
+      int n = gzread(in, data, unsigned(size));
+      if (n > 0) return n;
+      // A gzip file cut short reads as ending; only gzerror tells.
+      int error = Z_OK;
+      gzerror(in, &error);
+      return n == 0 && error == Z_OK ? 0 : -1;
+    };
+    const BlockCopy end = CopyBlocks(*this, read, out, crc, count, stopped);
     gzclose(in);
-    if (stopped) Platform::DiscardFile(out);
+    if (end == BlockCopy::ReadFailed || end == BlockCopy::WriteFailed)
+    {
+      Platform::DiscardFile(out);
+      if (end == BlockCopy::ReadFailed) SetCopyError(u"SETUP_STR_ERR_FILE_READ", source);
+      else SetCopyError(u"SETUP_STR_ERR_FILE_WRITE", destination);
+      return;
+    }
+    if (end == BlockCopy::Stopped) Platform::DiscardFile(out);
     else if (!Platform::CloseFile(out))
     {
       SetCopyError(u"SETUP_STR_ERR_FILE_WRITE", destination);
@@ -383,24 +405,12 @@ void CSetupObject::CopyVolumeFile(const VolumeTable &volumes, const WString &car
     if (failed) SetCopyError(u"SETUP_STR_ERR_CREATE_FILE", destination);
     else
     {
-      std::vector<char> block(CopyBlockSize);
-      bool stopped = false;
-      while (!stopped)
-      {
-        int32_t n = reader->Read(block.data(), int32_t(block.size()));
-        if (n <= 0) break;
-        crc.Add(block.data(), size_t(n));
-        count += n;
-        if (!Platform::WriteFileData(out, block.data(), n))
-        {
-          SetCopyError(u"SETUP_STR_ERR_FILE_WRITE", destination);
-          failed = true;
-          break;
-        }
-        std::lock_guard<std::recursive_mutex> lock(_copyLock);
-        _bytesCopied += n;
-        stopped = _stopRequested != 0;
-      }
+      // A stream tells no read error apart from its end; the gzip stream tells it after.
+      auto read = [reader](char *data, int32_t size) { return std::max(reader->Read(data, size), int32_t(0)); };
+      const BlockCopy end = CopyBlocks(*this, read, out, crc, count, false);
+      const bool stopped = end == BlockCopy::Stopped;
+      failed = end == BlockCopy::WriteFailed;
+      if (failed) SetCopyError(u"SETUP_STR_ERR_FILE_WRITE", destination);
       if (!failed && gzip && gzip->Damaged())
       {
         SetCopyError(u"SETUP_STR_ERR_FILE_READ", sourcePath);

@@ -59,7 +59,6 @@ std::vector<Vector3P> BallPoints(int n)
 void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fast)
 {
   const int n = int(points.size());
-  AllowFastConvexHull(fast);
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -68,10 +67,9 @@ void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fas
     for (int i = 0; i < n; ++i) level.Point(i).SetPosition(points[size_t(i)]);
     level.GetSelection().SelectAll();
     state.ResumeTiming();
-    ComponentConvexHull(level);
+    ComponentConvexHull(level, {.quickhull = fast});
     benchmark::DoNotOptimize(level.NFaces());
   }
-  AllowFastConvexHull(true);
   state.SetComplexityN(n);
 }
 

@@ -14,7 +14,7 @@
 
 #include "materialhost/SccAtRequest.hpp"
 #include "materialhost/app/PluginInterfaces.hpp"
-#include "materialhost/viewer/ExternalViewer.hpp"
+#include "materialhost/viewer/win32/ExternalViewer.hpp"
 #include "support/scc/SccProvider.hpp"
 
 #include <windows.h>

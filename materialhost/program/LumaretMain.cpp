@@ -8,7 +8,7 @@
 #include "materialhost/app/MatApp.hpp"
 #include "materialhost/CommandLineName.hpp"
 #include "materialhost/LumaretResource.hpp"
-#include "materialhost/PackagesWin32.hpp"
+#include "materialhost/win32/PackagesWin32.hpp"
 #include "materialhost/StringRes.hpp"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "materialhost/PeerWin32.hpp"
+#include "materialhost/win32/PeerWin32.hpp"
 
 namespace PackagePeer
 {

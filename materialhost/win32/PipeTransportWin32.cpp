@@ -1,5 +1,5 @@
-#include "materialhost/PackagesWin32.hpp"
-#include "materialhost/PeerWin32.hpp"
+#include "materialhost/win32/PackagesWin32.hpp"
+#include "materialhost/win32/PeerWin32.hpp"
 
 #include <cstdlib>
 

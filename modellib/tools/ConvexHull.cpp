@@ -1,13 +1,17 @@
-// The convex hull of the points of the current selection by gift wrapping over edges
-// (points in general position take QuickHull.cpp's path to the same faces):
+// The convex hull of the points of the current selection by gift wrapping over edges:
 // the flattest-free first triangle, then for each open edge the point that makes a
 // triangle with every selected point on its inner side, preferring triangles that close
 // the most open edges. The loop adds at most HullFacesPerPoint triangles per point,
 // which bounds it on inputs (coplanar clusters, damaged data) where edges would keep
-// reopening. The thinning goes through the points once (HullThinning.hpp), the
-// wrapping looks only at the points that are not deep inside the hull, and the points
-// that make a hull face across an edge are listed once per edge: all give what the
-// plain steps give.
+// reopening.
+//
+// Three routes lead to the same faces, and ComponentConvexHull chooses among them in one
+// place. Points in general position take Quickhull (QuickHull.hpp). Other points take
+// the wrapping with its shortcuts: the thinning goes through the points once
+// (HullThinning.hpp), the wrapping looks only at the points that are not deep inside the
+// hull, and the points that make a hull face across an edge are listed once per edge.
+// The plain wrapping takes each step as written above; it is the reference that the
+// tests hold the other two to (ConvexHullOptions).
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/HullThinning.hpp"
 #include "modellib/tools/QuickHull.hpp"
@@ -35,6 +39,7 @@ namespace
 {
 
 using Edge = SharpEdge; // a directed pair of points
+using Triangle = std::array<int, 3>;
 // The ratio a best triangle must beat: a triangle without area never wins.
 constexpr double NoRatio = 1e50;
 
@@ -75,13 +80,31 @@ bool ThinOnePoint(ObjectData &level)
       {
         int k = points[b];
         float cosine;
-        if (k == i || !CosineOf(PointPos(level, p) - pi, PointPos(level, k) - pi, cosine) || cosine > -0.999f) continue;
+        if (k == i || !CosineOf(PointPos(level, p) - pi, PointPos(level, k) - pi, cosine) ||
+            cosine > -StraightCosine)
+          continue;
         level.DeletePoint(i);
         return true;
       }
     }
   }
   return false;
+}
+
+// The plain thinning: the search from the start again after each deletion.
+void ThinPointByPoint(ObjectData &level)
+{
+  ProgressBar<int> progress(level.NPoints());
+  while (ThinOnePoint(level)) progress.SetPos(progress.GetTotal() - level.NPoints());
+}
+
+// The thinning in one pass, which deletes the same points (HullThinning.hpp).
+void ThinInOnePass(ObjectData &level)
+{
+  ProgressBar<int> progress(level.NPoints());
+  std::vector<int> doomed = ThinnedPoints(level, SelectedPoints(level));
+  for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) level.DeletePoint(*i);
+  progress.SetPos(progress.GetTotal() - level.NPoints());
 }
 
 // IsHullFace over a fixed list of the selected points. Whether any point fails does
@@ -100,8 +123,7 @@ public:
   {
     if (x == y || y == z || x == z) return false;
     Vector3P px = PointPos(_level, x), py = PointPos(_level, y), pz = PointPos(_level, z);
-    float cosine;
-    if (CosineOf(py - px, pz - px, cosine) && std::fabs(cosine) >= 0.999f) return false;
+    if (DegenerateCorner(px, py, pz)) return false;
     Vector3P n = TriangleNormalSum(px, py, pz);
     const int count = _points.Size();
     for (int k = 0; k < count; ++k)
@@ -115,28 +137,136 @@ public:
   }
 };
 
-bool WrappingShortcuts = true;
-
-void ThinPoints(ObjectData &level)
+// The first face: of the triangles tried, the first hull face of the smallest ratio. The
+// plain wrapping makes the hull test first, the shortcuts look at the ratio first (a
+// triangle that does not beat the best is passed over either way): the order changes
+// only the time.
+class FirstFace
 {
-  ProgressBar<int> progress(level.NPoints());
-  if (!WrappingShortcuts)
+  const ObjectData &_level;
+  HullTest &_isHullFace;
+  double _bestRatio = NoRatio;
+  Triangle _face = {-1, -1, -1};
+
+  void Take(int j, int k, int l, float ratio)
   {
-    while (ThinOnePoint(level)) progress.SetPos(progress.GetTotal() - level.NPoints());
-    return;
+    if (!(ratio < _bestRatio)) return;
+    _bestRatio = ratio;
+    _face = {j, k, l};
   }
-  std::vector<int> doomed = ThinnedPoints(level, SelectedPoints(level));
-  for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) level.DeletePoint(*i);
-  progress.SetPos(progress.GetTotal() - level.NPoints());
+
+public:
+  FirstFace(const ObjectData &level, HullTest &isHullFace) : _level(level), _isHullFace(isHullFace) {}
+
+  /// The hull test first.
+  void Try(int j, int k, int l)
+  {
+    if (_isHullFace(j, k, l)) Take(j, k, l, Ratio(_level, j, k, l));
+  }
+  /// The ratio first.
+  void TryByRatio(int j, int k, int l)
+  {
+    const float ratio = Ratio(_level, j, k, l);
+    if (ratio < _bestRatio && _isHullFace(j, k, l)) Take(j, k, l, ratio);
+  }
+  bool Found() const { return _face[0] >= 0; }
+  const Triangle &Face() const { return _face; }
+};
+
+// The edges of the wrapping. The open list keeps its order (it decides the order of the
+// candidates), and a count of each edge in it answers whether an edge is open; the
+// closed edges are only looked up.
+class WrapEdges
+{
+  AutoArray<Edge> _open;
+  std::unordered_map<uint64_t, int> _openCount;
+  std::unordered_set<uint64_t> _closed;
+
+  void AddOpen(int u, int v)
+  {
+    _open.Add(Edge{u, v});
+    ++_openCount[DirectedEdgeKey(u, v)];
+  }
+
+public:
+  explicit WrapEdges(const Triangle &first)
+  {
+    for (int e = 0; e < 3; ++e) AddOpen(first[e], first[(e + 1) % 3]);
+  }
+  const AutoArray<Edge> &Open() const { return _open; }
+  bool IsClosed(int u, int v) const { return _closed.count(DirectedEdgeKey(u, v)) != 0; }
+  bool IsOpen(int u, int v) const
+  {
+    auto found = _openCount.find(DirectedEdgeKey(u, v));
+    return found != _openCount.end() && found->second > 0;
+  }
+  /// After a triangle is added: each of its edges closes the open edge it reverses, or
+  /// is open itself unless its reverse was closed already.
+  void Added(const Triangle &tri)
+  {
+    for (int e = 0; e < 3; ++e)
+    {
+      int u = tri[e], v = tri[(e + 1) % 3];
+      int at = FindPair(_open, Edge{v, u});
+      if (at >= 0)
+      {
+        _closed.insert(DirectedEdgeKey(u, v));
+        _closed.insert(DirectedEdgeKey(v, u));
+        _open.Delete(at);
+        --_openCount[DirectedEdgeKey(v, u)];
+      }
+      else if (!IsClosed(v, u))
+        AddOpen(u, v);
+    }
+  }
+};
+
+// The wrapping from its first face, for at most maxFaces faces in all. facesAcross(a, b)
+// gives the points k, in the order of the points, for which (b, a, k) is a hull face.
+template <class FacesAcross>
+void WrapFrom(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross)
+{
+  AddSelectedTriangle(level, first[0], first[1], first[2]);
+  WrapEdges edges(first);
+  for (long long faces = 1; edges.Open().Size() > 0 && faces < maxFaces; ++faces)
+  {
+    int bestScore = 0;
+    double ratioOfBest = NoRatio;
+    Triangle tri = {-1, -1, -1};
+    for (const Edge &pair : edges.Open())
+    {
+      int a = pair.first, b = pair.second;
+      if (edges.IsClosed(b, a))
+      {
+        LogMessage("Some closed edge is opened.");
+        continue;
+      }
+      for (int k : facesAcross(a, b))
+      {
+        if (edges.IsClosed(a, k) || edges.IsClosed(k, b)) continue;
+        int score = edges.IsOpen(a, b) + edges.IsOpen(k, a) + edges.IsOpen(b, k);
+        float ratio = Ratio(level, b, a, k);
+        if (score > bestScore || (score == bestScore && ratio < ratioOfBest))
+        {
+          bestScore = score;
+          ratioOfBest = ratio;
+          tri = {b, a, k};
+        }
+      }
+    }
+    if (tri[0] < 0) break;
+    AddSelectedTriangle(level, tri[0], tri[1], tri[2]);
+    edges.Added(tri);
+  }
 }
 
 // The points that can be corners of a triangle the wrapping tries, and the only ones
-// whose plane tests decide it. A point deeper inside the hull than its plane tolerance
-// (0.001), with room for single precision, lies on no triangle that passes: the plane
-// through it has points of the hull that far behind it. And when it fails a plane test,
-// so does the corner of the hull deepest behind that plane. For the same reason no
-// triangle that passes has two corners whose midpoint lies that deep. The list keeps
-// the order of the points.
+// whose plane tests decide it. A point deeper inside the hull than the plane tolerance,
+// with room for single precision, lies on no triangle that passes: the plane through it
+// has points of the hull that far behind it. And when it fails a plane test, so does
+// the corner of the hull deepest behind that plane. For the same reason no triangle
+// that passes has two corners whose midpoint lies that deep. The list keeps the order
+// of the points.
 class HullInside
 {
   std::vector<std::array<double, 4>> _planes;
@@ -150,7 +280,7 @@ public:
     double scale = 0;
     for (int p : points)
       for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(PointPos(level, p)[k])));
-    _deep = 0.002 + 1e-5 * scale;
+    _deep = 2 * PlaneTolerance + 1e-5 * scale;
     return true;
   }
   bool Deep(double x, double y, double z) const
@@ -192,7 +322,7 @@ public:
         if (PlaneDepth(_planes[f], PointPos(level, list[j])) < shallow)
         {
           nearPlane[f].push_back(j);
-          planesOf[size_t(j)].push_back(int(f));
+          planesOf[j].push_back(int(f));
         }
       work += double(nearPlane[f].size()) * double(nearPlane[f].size());
     }
@@ -202,14 +332,14 @@ public:
     for (int j = 0; j < m; ++j)
     {
       const Vector3P pj = PointPos(level, list[j]);
-      for (int f : planesOf[size_t(j)])
-        for (int k : nearPlane[size_t(f)])
-          if (k != j && seen[size_t(k)] != j)
+      for (int f : planesOf[j])
+        for (int k : nearPlane[f])
+          if (k != j && seen[k] != j)
           {
-            seen[size_t(k)] = j;
-            if (!MidpointDeep(pj, PointPos(level, list[k]))) partners[size_t(j)].push_back(k);
+            seen[k] = j;
+            if (!MidpointDeep(pj, PointPos(level, list[k]))) partners[j].push_back(k);
           }
-      std::sort(partners[size_t(j)].begin(), partners[size_t(j)].end());
+      std::sort(partners[j].begin(), partners[j].end());
     }
     return true;
   }
@@ -222,34 +352,110 @@ void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<in
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
 }
 
-} // namespace
 
-void AllowConvexHullShortcuts(bool allow)
+// The plain gift wrapping: the thinning repeated from the start, every triple of the
+// points tried for the first face, every point tried across every open edge, each
+// against every point. False when there is no first face.
+bool PlainWrapping(ObjectData &level)
 {
-  WrappingShortcuts = allow;
-}
-
-bool IsHullFace(const ObjectData &level, int x, int y, int z)
-{
+  ThinPointByPoint(level);
   AutoArray<int> points = SelectedPoints(level);
-  return HullTest(level, points)(x, y, z);
+  HullTest isHullFace(level, points);
+  FirstFace first(level, isHullFace);
+  for (int j : points)
+    for (int k : points)
+      if (k != j)
+        for (int l : points) first.Try(j, k, l);
+  if (!first.Found()) return false;
+  std::vector<int> across;
+  WrapFrom(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
+           [&](int a, int b) -> const std::vector<int> & {
+             across.clear();
+             for (int k : points)
+               if (isHullFace(b, a, k)) across.push_back(k);
+             return across;
+           });
+  return true;
 }
 
-namespace
+// The gift wrapping with its shortcuts, which give the plain wrapping's faces: the
+// thinning in one pass, the points deep inside the hull left out, a triangle's corners
+// taken only among each other's partners (HullInside::Partners), and the points across
+// each open edge listed once: which points make a hull face across an edge does not
+// change as faces are added. False when there is no first face.
+bool WrappingWithShortcuts(ObjectData &level)
 {
+  ThinInOnePass(level);
+  AutoArray<int> points = SelectedPoints(level);
+  HullInside inside;
+  const bool found = inside.Find(level, points);
+  AutoArray<int> near;
+  for (int p : points)
+    if (!found || !inside.Deep(PointPos(level, p))) near.Add(p);
+  HullTest isHullFace(level, near);
+  std::vector<std::vector<int>> partners;
+  const bool paired = found && inside.Partners(level, near, partners);
+  std::vector<int> position(size_t(level.NPoints()), -1), common;
+  for (int at = 0; at < near.Size(); ++at) position[near[at]] = at;
 
-bool FastPathAllowed = true;
+  FirstFace first(level, isHullFace);
+  if (paired)
+    for (int a = 0; a < near.Size(); ++a)
+      for (int b : partners[a])
+      {
+        Common(partners[a], partners[b], common);
+        for (int c : common) first.TryByRatio(near[a], near[b], near[c]);
+      }
+  else
+    for (int j : near)
+      for (int k : near)
+        if (k != j && !(found && inside.MidpointDeep(PointPos(level, j), PointPos(level, k))))
+          for (int l : near) first.TryByRatio(j, k, l);
+  if (!first.Found()) return false;
+
+  std::unordered_map<uint64_t, std::vector<int>> across;
+  WrapFrom(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
+           [&](int a, int b) -> const std::vector<int> & {
+             auto [at, fresh] = across.try_emplace(DirectedEdgeKey(a, b));
+             std::vector<int> &list = at->second;
+             if (!fresh) return list;
+             if (paired)
+             {
+               Common(partners[position[a]], partners[position[b]], common);
+               for (int c : common)
+                 if (isHullFace(b, a, near[c])) list.push_back(near[c]);
+               return list;
+             }
+             for (int k : near)
+               if (isHullFace(b, a, k)) list.push_back(k);
+             return list;
+           });
+  return true;
+}
 
 // Whether a face of the level uses one of the points: the thinning's deletions would
-// take such faces with them, which the fast path does not do.
+// take such faces with them, which Quickhull's route does not do.
 bool UsedByFaces(const ObjectData &level, const std::vector<int> &points)
 {
   std::vector<char> listed(size_t(level.NPoints()), 0);
-  for (int p : points) listed[size_t(p)] = 1;
+  for (int p : points) listed[p] = 1;
   for (const ObjFace &face : level.Faces())
     for (int k = 0; k < UsedVertices(face); ++k)
-      if (face.vs[k].point >= 0 && face.vs[k].point < level.NPoints() && listed[size_t(face.vs[k].point)]) return true;
+      if (face.vs[k].point >= 0 && face.vs[k].point < level.NPoints() && listed[face.vs[k].point]) return true;
   return false;
+}
+
+// Points in general position: Quickhull gives the wrapping's faces in its order
+// (QuickHull.hpp), and the points the thinning would delete are inside and go at the
+// end (FinishHull). False, and the level untouched, for other points.
+bool QuickhullFaces(ObjectData &level)
+{
+  AutoArray<int> selected = SelectedPoints(level);
+  std::vector<int> points(selected.begin(), selected.end());
+  std::vector<Triangle> faces;
+  if (UsedByFaces(level, points) || !WrapHullFaces(level, points, faces)) return false;
+  for (const Triangle &t : faces) AddSelectedTriangle(level, t[0], t[1], t[2]);
+  return true;
 }
 
 // The end of the hull: every selected point that no face uses is deleted, from the
@@ -269,168 +475,22 @@ void FinishHull(ObjectData &level)
 
 } // namespace
 
-void AllowFastConvexHull(bool allow)
+bool IsHullFace(const ObjectData &level, int x, int y, int z)
 {
-  FastPathAllowed = allow;
+  AutoArray<int> points = SelectedPoints(level);
+  return HullTest(level, points)(x, y, z);
 }
 
-void ComponentConvexHull(ObjectData &level)
+void ComponentConvexHull(ObjectData &level, const ConvexHullOptions &options)
 {
-  // Points in general position take the fast path, which gives the wrapping's faces in
-  // its order (QuickHull.hpp); the points it thins out are inside and go at the end.
-  {
-    AutoArray<int> selected = SelectedPoints(level);
-    std::vector<int> points(selected.begin(), selected.end());
-    std::vector<std::array<int, 3>> faces;
-    if (FastPathAllowed && !UsedByFaces(level, points) && WrapHullFaces(level, points, faces))
-    {
-      for (const std::array<int, 3> &t : faces) AddSelectedTriangle(level, t[0], t[1], t[2]);
-      FinishHull(level);
-      return;
-    }
-  }
-  ThinPoints(level);
-
-  AutoArray<int> points = SelectedPoints(level);
-  HullInside inside;
-  const bool shortcuts = WrappingShortcuts && inside.Find(level, points);
-  AutoArray<int> near;
-  for (int p : points)
-    if (!shortcuts || !inside.Deep(PointPos(level, p))) near.Add(p);
-  HullTest isHullFace(level, near);
-  // With the shortcuts a triangle's corners are taken only among each other's partners
-  // (HullInside::Partners), and its ratio is looked at before the longer hull test: one
-  // that does not beat the best is passed over either way.
-  std::vector<std::vector<int>> partners;
-  const bool paired = shortcuts && inside.Partners(level, near, partners);
-  std::vector<int> position(size_t(level.NPoints()), -1), common;
-  for (int at = 0; at < near.Size(); ++at) position[size_t(near[at])] = at;
-  double bestRatio = NoRatio;
-  int first[3] = {-1, -1, -1};
-  auto tryFirst = [&](int j, int k, int l) {
-    float ratio;
-    if (WrappingShortcuts)
-    {
-      ratio = Ratio(level, j, k, l);
-      if (!(ratio < bestRatio) || !isHullFace(j, k, l)) return;
-    }
-    else
-    {
-      if (!isHullFace(j, k, l)) return;
-      ratio = Ratio(level, j, k, l);
-      if (!(ratio < bestRatio)) return;
-    }
-    bestRatio = ratio;
-    first[0] = j;
-    first[1] = k;
-    first[2] = l;
-  };
-  if (paired)
-    for (int a = 0; a < near.Size(); ++a)
-      for (int b : partners[size_t(a)])
-      {
-        Common(partners[size_t(a)], partners[size_t(b)], common);
-        for (int c : common) tryFirst(near[a], near[b], near[c]);
-      }
+  bool built;
+  if (options.quickhull && QuickhullFaces(level))
+    built = true;
+  else if (options.wrappingShortcuts)
+    built = WrappingWithShortcuts(level);
   else
-    for (int j : near)
-      for (int k : near)
-      {
-        if (k == j || (shortcuts && inside.MidpointDeep(PointPos(level, j), PointPos(level, k)))) continue;
-        for (int l : near) tryFirst(j, k, l);
-      }
-  if (first[0] < 0) return;
-  AddSelectedTriangle(level, first[0], first[1], first[2]);
-  // The open list keeps its order (it decides the order of the candidates), and a count
-  // of each edge in it answers whether an edge is open; the closed edges are only
-  // looked up.
-  auto key = [](int u, int v) { return uint64_t(uint32_t(u)) << 32 | uint32_t(v); };
-  AutoArray<Edge> open;
-  std::unordered_map<uint64_t, int> openCount;
-  std::unordered_set<uint64_t> closed;
-  auto isClosed = [&](int u, int v) { return closed.count(key(u, v)) != 0; };
-  auto isOpen = [&](int u, int v) {
-    if (!WrappingShortcuts) return FindPair(open, Edge{u, v}) >= 0;
-    auto found = openCount.find(key(u, v));
-    return found != openCount.end() && found->second > 0;
-  };
-  auto addOpen = [&](int u, int v) {
-    open.Add(Edge{u, v});
-    ++openCount[key(u, v)];
-  };
-  addOpen(first[0], first[1]);
-  addOpen(first[1], first[2]);
-  addOpen(first[2], first[0]);
-
-  // Which points make a hull face across an edge does not change as faces are added:
-  // each open edge's list of them is made once, in the order of the points.
-  std::unordered_map<uint64_t, std::vector<int>> across;
-  std::vector<int> once; // the list when it is not kept
-  auto facesAcross = [&](int a, int b) -> const std::vector<int> & {
-    if (WrappingShortcuts)
-      if (auto found = across.find(key(a, b)); found != across.end()) return found->second;
-    std::vector<int> &list = WrappingShortcuts ? across[key(a, b)] : once;
-    list.clear();
-    if (paired)
-    {
-      Common(partners[size_t(position[size_t(a)])], partners[size_t(position[size_t(b)])], common);
-      for (int c : common)
-        if (isHullFace(b, a, near[c])) list.push_back(near[c]);
-      return list;
-    }
-    for (int k : near)
-      if (isHullFace(b, a, k)) list.push_back(k);
-    return list;
-  };
-
-  const long long maxFaces = (long long)HullFacesPerPoint * points.Size();
-  for (long long faces = 1; open.Size() > 0 && faces < maxFaces; ++faces)
-  {
-    int bestScore = 0;
-    double ratioOfBest = NoRatio;
-    int tri[3] = {-1, -1, -1};
-    for (const Edge &pair : open)
-    {
-      int a = pair.first, b = pair.second;
-      if (isClosed(b, a))
-      {
-        LogMessage("Some closed edge is opened.");
-        continue;
-      }
-      for (int k : facesAcross(a, b))
-      {
-        if (isClosed(a, k) || isClosed(k, b)) continue;
-        int score = isOpen(a, b) + isOpen(k, a) + isOpen(b, k);
-        float ratio = Ratio(level, b, a, k);
-        if (score > bestScore || (score == bestScore && ratio < ratioOfBest))
-        {
-          bestScore = score;
-          ratioOfBest = ratio;
-          tri[0] = b;
-          tri[1] = a;
-          tri[2] = k;
-        }
-      }
-    }
-    if (tri[0] < 0) break;
-    AddSelectedTriangle(level, tri[0], tri[1], tri[2]);
-    for (int e = 0; e < 3; ++e)
-    {
-      int u = tri[e], v = tri[(e + 1) % 3];
-      int at = FindPair(open, Edge{v, u});
-      if (at >= 0)
-      {
-        closed.insert(key(u, v));
-        closed.insert(key(v, u));
-        open.Delete(at);
-        --openCount[key(v, u)];
-      }
-      else if (!isClosed(v, u))
-        addOpen(u, v);
-    }
-  }
-
-  FinishHull(level);
+    built = PlainWrapping(level);
+  if (built) FinishHull(level);
 }
 
 } // namespace KorvaneLib

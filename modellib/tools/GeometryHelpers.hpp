@@ -5,6 +5,7 @@
 #include "modellib/ObjectData.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace KorvaneLib
 {
@@ -64,13 +65,22 @@ inline float TrianglePerimeter(const Vector3P &a, const Vector3P &b, const Vecto
   return LengthOrZero(a - c) + LengthOrZero(b - a) + LengthOrZero(c - b);
 }
 
+/// The plane test's tolerance (model units): a point this close behind a face's plane
+/// still passes it (PassesPlane). The hull's routes all rest on this one value.
+constexpr double PlaneTolerance = 0.001;
+/// The cosine of a nearly straight angle: the hull's thinning deletes a point that lies
+/// between two others at a cosine of -StraightCosine or less, and the hull takes no
+/// face with a corner whose cosine is StraightCosine or more in magnitude.
+constexpr float StraightCosine = 0.999f;
+
 /// The plane test of the topology tools: p passes against the plane through q with
-/// normal n when it lies on the side n points to, or less than 0.001 x |n| / |n| from
-/// the plane (d = n . (p - q); d >= 0 or d^2 < 1e-6 |n|^2).
+/// normal n when it lies on the side n points to, or less than PlaneTolerance x |n| / |n|
+/// from the plane (d = n . (p - q); d >= 0 or d^2 < PlaneTolerance^2 |n|^2).
 inline bool PassesPlane(const Vector3P &p, const Vector3P &n, const Vector3P &q)
 {
+  constexpr float squared = float(PlaneTolerance * PlaneTolerance);
   float d = n.DotProduct(p - q);
-  return d >= 0 || d * d < 1e-6f * n.SquareSize();
+  return d >= 0 || d * d < squared * n.SquareSize();
 }
 
 /// The cosine between a and b; false (no cosine) when either has no length.
@@ -80,6 +90,20 @@ inline bool CosineOf(const Vector3P &a, const Vector3P &b, float &cosine)
   if (!(g > 0)) return false;
   cosine = a.DotProduct(b) / std::sqrt(g);
   return true;
+}
+
+/// Whether the angle at x of the triangle x, y, z is nearly 0 or nearly 180 degrees (a
+/// cosine of StraightCosine or more in magnitude): the hull takes no such face.
+inline bool DegenerateCorner(const Vector3P &x, const Vector3P &y, const Vector3P &z)
+{
+  float cosine;
+  return CosineOf(y - x, z - x, cosine) && std::fabs(cosine) >= StraightCosine;
+}
+
+/// A directed pair of points as one key, u in the high half.
+inline uint64_t DirectedEdgeKey(int u, int v)
+{
+  return uint64_t(uint32_t(u)) << 32 | uint32_t(v);
 }
 
 /// Vertex count of a face limited to its slots.

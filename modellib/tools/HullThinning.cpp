@@ -20,25 +20,22 @@ namespace
 
 using namespace DoubleVector;
 
-/// The cosine at or below which a point lies between two others.
-constexpr float StraightCosine = -0.999f;
-
 // A point lies between p and k when the single-precision cosine of p - at and k - at is
-// StraightCosine or less.
+// -StraightCosine or less.
 bool Straight(const Vector3P &at, const Vector3P &p, const Vector3P &k)
 {
   float cosine;
-  return CosineOf(p - at, k - at, cosine) && cosine <= StraightCosine;
+  return CosineOf(p - at, k - at, cosine) && cosine <= -StraightCosine;
 }
 
 // Whether at lies between points p and k of the list, tested with the smaller first.
 bool Straight(const Vector3P &at, const std::vector<Vector3P> &points, int p, int k)
 {
-  return Straight(at, points[size_t(std::min(p, k))], points[size_t(std::max(p, k))]);
+  return Straight(at, points[std::min(p, k)], points[std::max(p, k)]);
 }
 
 // Unit directions sorted into cells, per axis over [-1, 1]. A cell is wider than the
-// chord of the 2.6 degrees a cosine of -0.999 allows, with room to spare, so a
+// chord of the 2.6 degrees a cosine of -StraightCosine allows, with room to spare, so a
 // direction's partners lie in the cells around its opposite.
 constexpr int DirectionCells = 20;
 constexpr double DirectionCellSize = 2.0 / DirectionCells;
@@ -71,41 +68,41 @@ public:
   bool Between(int i)
   {
     const int m = int(_at.size());
-    const Vector3P at = _at[size_t(i)];
+    const Vector3P at = _at[i];
     _cellStart.assign(Cells * Cells * Cells + 1, 0);
     _cellOf.assign(size_t(m), -1);
     _direction.resize(size_t(m));
     for (int k = 0; k < m; ++k)
     {
-      if (k == i || !_alive[size_t(k)]) continue;
-      Vec u = ToVec(_at[size_t(k)] - at);
+      if (k == i || !_alive[k]) continue;
+      Vec u = ToVec(_at[k] - at);
       double length = Length(u);
       // No cosine with it: no length, or a component past the range of single precision
       // (and no direction to sort).
       if (!(length > 0) || !std::isfinite(length)) continue;
       for (double &c : u) c /= length;
-      _direction[size_t(k)] = u;
-      _cellOf[size_t(k)] = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
-      ++_cellStart[size_t(_cellOf[size_t(k)]) + 1];
+      _direction[k] = u;
+      _cellOf[k] = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
+      ++_cellStart[_cellOf[k] + 1];
     }
     for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     _inCell.resize(size_t(m));
     std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
     for (int k = 0; k < m; ++k)
-      if (_cellOf[size_t(k)] >= 0) _inCell[size_t(fill[size_t(_cellOf[size_t(k)])]++)] = k;
+      if (_cellOf[k] >= 0) _inCell[fill[_cellOf[k]]++] = k;
     for (int p = 0; p < m; ++p)
     {
-      if (_cellOf[size_t(p)] < 0) continue;
+      if (_cellOf[p] < 0) continue;
       int c[3];
-      for (int a = 0; a < 3; ++a) c[a] = DirectionCell(-_direction[size_t(p)][size_t(a)]);
+      for (int a = 0; a < 3; ++a) c[a] = DirectionCell(-_direction[p][a]);
       for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, Cells - 1); ++x)
         for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, Cells - 1); ++y)
           for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, Cells - 1); ++z)
           {
             const int cell = DirectionCellIndex(x, y, z);
-            for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
+            for (int slot = _cellStart[cell]; slot < _cellStart[cell + 1]; ++slot)
             {
-              int k = _inCell[size_t(slot)];
+              int k = _inCell[slot];
               if (k != p && Straight(at, _at, p, k)) return true;
             }
           }
@@ -174,15 +171,15 @@ class TreeSearch
     _living.push_back(count);
     if (count <= LeafSize)
     {
-      Node &leaf = _nodes[size_t(index)];
-      leaf.lo = leaf.hi = _order[size_t(first)].p;
+      Node &leaf = _nodes[index];
+      leaf.lo = leaf.hi = _order[first].p;
       for (int s = first; s < first + count; ++s)
       {
-        _leafOf[size_t(_order[size_t(s)].index)] = index;
+        _leafOf[_order[s].index] = index;
         for (size_t k = 0; k < 3; ++k)
         {
-          leaf.lo[k] = std::min(leaf.lo[k], _order[size_t(s)].p[k]);
-          leaf.hi[k] = std::max(leaf.hi[k], _order[size_t(s)].p[k]);
+          leaf.lo[k] = std::min(leaf.lo[k], _order[s].p[k]);
+          leaf.hi[k] = std::max(leaf.hi[k], _order[s].p[k]);
         }
       }
     }
@@ -198,16 +195,16 @@ class TreeSearch
       leftHi[axis] = rightLo[axis] = cut;
       const int left = Build(first, count / 2, index, lo, leftHi);
       const int right = Build(first + count / 2, count - count / 2, index, rightLo, hi);
-      Node &inner = _nodes[size_t(index)];
+      Node &inner = _nodes[index];
       inner.left = left;
       inner.right = right;
       for (size_t k = 0; k < 3; ++k)
       {
-        inner.lo[k] = std::min(_nodes[size_t(left)].lo[k], _nodes[size_t(right)].lo[k]);
-        inner.hi[k] = std::max(_nodes[size_t(left)].hi[k], _nodes[size_t(right)].hi[k]);
+        inner.lo[k] = std::min(_nodes[left].lo[k], _nodes[right].lo[k]);
+        inner.hi[k] = std::max(_nodes[left].hi[k], _nodes[right].hi[k]);
       }
     }
-    Node &done = _nodes[size_t(index)];
+    Node &done = _nodes[index];
     for (size_t k = 0; k < 3; ++k) done.centre[k] = (done.lo[k] + done.hi[k]) / 2;
     done.radius = Length(Sub(done.hi, done.lo)) / 2;
     return index;
@@ -215,10 +212,10 @@ class TreeSearch
 
   const Cone &ConeOf(int x)
   {
-    if (_stamp[size_t(x)] == _query) return _cone[size_t(x)];
-    _stamp[size_t(x)] = _query;
-    Cone &cone = _cone[size_t(x)];
-    const Node &node = _nodes[size_t(x)];
+    if (_stamp[x] == _query) return _cone[x];
+    _stamp[x] = _query;
+    Cone &cone = _cone[x];
+    const Node &node = _nodes[x];
     Vec c = Sub(node.centre, _from);
     double d = Length(c);
     cone.cosine = -1;
@@ -251,16 +248,16 @@ class TreeSearch
 
   bool PointsStraight(int x, int y) const
   {
-    const Node &a = _nodes[size_t(x)], &b = _nodes[size_t(y)];
-    const Vector3P at = _at[size_t(_query)];
+    const Node &a = _nodes[x], &b = _nodes[y];
+    const Vector3P at = _at[_query];
     for (int s = a.first; s < a.first + a.count; ++s)
     {
-      const int p = _order[size_t(s)].index;
-      if (p == _query || !_alive[size_t(p)]) continue;
+      const int p = _order[s].index;
+      if (p == _query || !_alive[p]) continue;
       for (int t = (x == y ? s + 1 : b.first); t < b.first + b.count; ++t)
       {
-        const int k = _order[size_t(t)].index;
-        if (k == _query || !_alive[size_t(k)]) continue;
+        const int k = _order[t].index;
+        if (k == _query || !_alive[k]) continue;
         if (Straight(at, _at, p, k)) return true;
       }
     }
@@ -271,8 +268,8 @@ class TreeSearch
   // between.
   bool Search(int x, int y)
   {
-    const Node &a = _nodes[size_t(x)], &b = _nodes[size_t(y)];
-    if (_living[size_t(x)] == 0 || _living[size_t(y)] == 0 || (x == y && _living[size_t(x)] < 2)) return false;
+    const Node &a = _nodes[x], &b = _nodes[y];
+    if (_living[x] == 0 || _living[y] == 0 || (x == y && _living[x] < 2)) return false;
     const Cone &ca = ConeOf(x);
     const Cone &cb = ConeOf(y);
     if (ca.cosine >= 0 && cb.cosine >= 0 && (Apart(ca, cb, x == y) || (_planeSet && ca.rise + cb.rise < _sumLimit)))
@@ -287,7 +284,7 @@ class TreeSearch
     else if ((ca.cosine < 0) != (cb.cosine < 0)) openA = ca.cosine < 0;
     else openA = ca.sine >= cb.sine;
     const int open = openA ? x : y, other = openA ? y : x;
-    int first = _nodes[size_t(open)].left, second = _nodes[size_t(open)].right;
+    int first = _nodes[open].left, second = _nodes[open].right;
     const Cone &co = ConeOf(other);
     if (co.cosine >= 0)
     {
@@ -303,7 +300,7 @@ public:
     : _at(at), _alive(alive), _p(at.size()), _order(at.size()), _leafOf(at.size(), -1)
   {
     // The widest angle of a straight pair, less a margin of 0.4 degrees.
-    const double limit = std::acos(double(StraightCosine)) - 0.007;
+    const double limit = std::acos(double(-StraightCosine)) - 0.007;
     _cosLimit = std::cos(limit);
     _sinLimit = std::sin(limit);
     _sumLimit = -2 * std::cos(limit / 2);
@@ -332,7 +329,7 @@ public:
   bool Between(int i, const Vec *normal)
   {
     _query = i;
-    _from = _p[size_t(i)];
+    _from = _p[i];
     _planeSet = normal != nullptr;
     if (normal) _normal = *normal;
     // The point itself counts as no living point of its boxes while it is tested.
@@ -345,7 +342,7 @@ public:
   /// The point is no longer alive (by -1: again alive).
   void Remove(int i, int by = 1)
   {
-    for (int x = _leafOf[size_t(i)]; x >= 0; x = _parent[size_t(x)]) _living[size_t(x)] -= by;
+    for (int x = _leafOf[i]; x >= 0; x = _parent[x]) _living[x] -= by;
   }
 };
 
@@ -374,7 +371,7 @@ class NearSearch
 
   // Clamped before the conversion: along a long thin set the cells are small beside the
   // set's length, and the count of cells to a point may pass the range of int.
-  int GridAxis(double v, int k) const { return int(std::clamp((v - _lo[size_t(k)]) / _cell, 0.0, double(_size[k] - 1))); }
+  int GridAxis(double v, int k) const { return int(std::clamp((v - _lo[k]) / _cell, 0.0, double(_size[k] - 1))); }
 
   // Sorts the living points into cells of about one point each.
   void Build()
@@ -385,10 +382,10 @@ class NearSearch
     bool any = false;
     for (int i = 0; i < m; ++i)
     {
-      if (!_alive[size_t(i)]) continue;
+      if (!_alive[i]) continue;
       for (size_t k = 0; k < 3; ++k)
       {
-        double v = _at[size_t(i)][int(k)];
+        double v = _at[i][int(k)];
         if (!any || v < _lo[k]) _lo[k] = v;
         if (!any || v > hi[k]) hi[k] = v;
       }
@@ -413,24 +410,24 @@ class NearSearch
     std::vector<int> cellOf(static_cast<size_t>(m), -1);
     for (int i = 0; i < m; ++i)
     {
-      if (!_alive[size_t(i)]) continue;
-      const Vector3P &p = _at[size_t(i)];
-      cellOf[size_t(i)] = (GridAxis(p.X(), 0) * _size[1] + GridAxis(p.Y(), 1)) * _size[2] + GridAxis(p.Z(), 2);
-      ++_cellStart[size_t(cellOf[size_t(i)]) + 1];
+      if (!_alive[i]) continue;
+      const Vector3P &p = _at[i];
+      cellOf[i] = (GridAxis(p.X(), 0) * _size[1] + GridAxis(p.Y(), 1)) * _size[2] + GridAxis(p.Z(), 2);
+      ++_cellStart[cellOf[i] + 1];
     }
     for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     _inCell.assign(size_t(_living), -1);
     std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
     _slotOf.assign(size_t(m), -1);
     for (int i = 0; i < m; ++i)
-      if (cellOf[size_t(i)] >= 0)
+      if (cellOf[i] >= 0)
       {
-        _slotOf[size_t(i)] = fill[size_t(cellOf[size_t(i)])]++;
-        _inCell[size_t(_slotOf[size_t(i)])] = i;
+        _slotOf[i] = fill[cellOf[i]]++;
+        _inCell[_slotOf[i]] = i;
       }
     _slotAt.resize(size_t(_living));
     _slotAlive.assign(size_t(_living), 1);
-    for (int slot = 0; slot < _living; ++slot) _slotAt[size_t(slot)] = _at[size_t(_inCell[size_t(slot)])];
+    for (int slot = 0; slot < _living; ++slot) _slotAt[slot] = _at[_inCell[slot]];
   }
 
 public:
@@ -446,7 +443,7 @@ public:
   /// points in the cells have died, the cells are made again from the living.
   void Remove(int i)
   {
-    if (_slotOf[size_t(i)] >= 0) _slotAlive[size_t(_slotOf[size_t(i)])] = 0;
+    if (_slotOf[i] >= 0) _slotAlive[_slotOf[i]] = 0;
     if (--_living < _built / 2 && _built > 64) Build();
   }
 
@@ -456,7 +453,7 @@ public:
     ++_stamp;
     _gathered.clear();
     _next.clear();
-    const Vector3P at = _at[size_t(i)];
+    const Vector3P at = _at[i];
     const int c[3] = {GridAxis(at.X(), 0), GridAxis(at.Y(), 1), GridAxis(at.Z(), 2)};
     for (int ring = 0; ring <= MaxRing; ++ring)
     {
@@ -471,14 +468,14 @@ public:
               continue;
             }
             const int cell = (x * _size[1] + y) * _size[2] + z;
-            for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
+            for (int slot = _cellStart[cell]; slot < _cellStart[cell + 1]; ++slot)
             {
-              if (!_slotAlive[size_t(slot)]) continue;
-              const int k = _inCell[size_t(slot)];
+              if (!_slotAlive[slot]) continue;
+              const int k = _inCell[slot];
               if (k == i) continue;
               // The cells only steer the look (a pair found is tested exactly), so
               // single precision does for the direction.
-              const Vector3P d = _slotAt[size_t(slot)] - at;
+              const Vector3P d = _slotAt[slot] - at;
               const float length = std::sqrt(d.SquareSize());
               if (!(length > 0) || !std::isfinite(length)) continue;
               const float u[3] = {d.X() / length, d.Y() / length, d.Z() / length};
@@ -493,18 +490,18 @@ public:
                   for (int dz = lo[2]; dz <= hi[2]; ++dz)
                   {
                     const int dc = DirectionCellIndex(dx, dy, dz);
-                    if (_headStamp[size_t(dc)] != _stamp) continue;
-                    for (int g = _head[size_t(dc)]; g >= 0; g = _next[size_t(g)])
+                    if (_headStamp[dc] != _stamp) continue;
+                    for (int g = _head[dc]; g >= 0; g = _next[g])
                     {
-                      const int p = _gathered[size_t(g)];
+                      const int p = _gathered[g];
                       if (Straight(at, _at, p, k)) return true;
                     }
                   }
               const int own = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
-              if (_headStamp[size_t(own)] != _stamp) _headStamp[size_t(own)] = _stamp, _head[size_t(own)] = -1;
+              if (_headStamp[own] != _stamp) _headStamp[own] = _stamp, _head[own] = -1;
               _gathered.push_back(k);
-              _next.push_back(_head[size_t(own)]);
-              _head[size_t(own)] = int(_gathered.size()) - 1;
+              _next.push_back(_head[own]);
+              _head[own] = int(_gathered.size()) - 1;
               if (int(_gathered.size()) >= Gather) return false;
             }
           }
@@ -526,9 +523,9 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
   bool tree = true;
   for (int i = 0; i < m; ++i)
   {
-    at[size_t(i)] = PointPos(level, points[i]);
+    at[i] = PointPos(level, points[i]);
     for (int k = 0; k < 3; ++k)
-      if (!(std::fabs(at[size_t(i)][k]) <= TreeCoordinateLimit)) tree = false;
+      if (!(std::fabs(at[i][k]) <= TreeCoordinateLimit)) tree = false;
   }
   std::vector<char> alive(size_t(m), 1);
   std::vector<int> doomed;
@@ -542,7 +539,7 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
       const std::array<double, 4> *best = nullptr;
       double least = 0;
       for (const std::array<double, 4> &plane : planes)
-        if (double depth = PlaneDepth(plane, at[size_t(i)]); !best || depth < least)
+        if (double depth = PlaneDepth(plane, at[i]); !best || depth < least)
           best = &plane, least = depth;
       if (!best) return nullptr;
       normal = {(*best)[0], (*best)[1], (*best)[2]};
@@ -553,7 +550,7 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
     for (int i = 0; i < m; ++i)
       if (near.Found(i) || search.Between(i, nearestPlane(i)))
       {
-        alive[size_t(i)] = 0;
+        alive[i] = 0;
         search.Remove(i);
         near.Remove(i);
         doomed.push_back(points[i]);
@@ -564,7 +561,7 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
   for (int i = 0; i < m; ++i)
     if (search.Between(i))
     {
-      alive[size_t(i)] = 0;
+      alive[i] = 0;
       doomed.push_back(points[i]);
     }
   return doomed;

@@ -1,7 +1,7 @@
 #pragma once
 // The thinning before the hull's gift wrapping: a point that lies between two others on
-// a nearly straight line (the cosine of the angle at it -0.999 or less, in single
-// precision) is deleted, over and over until no point is.
+// a nearly straight line (the cosine of the angle at it -StraightCosine or less, in
+// single precision) is deleted, over and over until no point is.
 //
 // Deleting a point only takes pairs away from the others, so a point that has no pair
 // to lie between never gets one later: going through the points once in order, each

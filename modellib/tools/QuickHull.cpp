@@ -24,11 +24,12 @@ using namespace DoubleVector;
 
 // Limits of the checks.
 /// Distance (in model units) from a hull face's plane within which no point other than
-/// its corners may lie: the wrapping's plane test lets points pass up to 0.001 behind a
-/// plane, so a point closer than this may make another triangle a hull face for it.
-constexpr double Clearance = 0.0011;
-/// The thinning deletes a point between two others at a cosine of -0.999 or less; a hull
-/// vertex must stay clear of that by this much.
+/// its corners may lie: the wrapping's plane test lets points pass up to PlaneTolerance
+/// behind a plane, so a point closer than this may make another triangle a hull face
+/// for it.
+constexpr double Clearance = PlaneTolerance * 1.1;
+/// The thinning deletes a point between two others at a cosine of -StraightCosine or
+/// less; a hull vertex must stay clear of that by this much.
 constexpr float CosineMargin = 1e-4f;
 /// Candidate points the checks may look at, per point of the hull's input, before they
 /// give up (flat regions put many points near many planes).
@@ -57,15 +58,15 @@ class QuickHull
   double _tol;
   std::vector<Face> _faces;
 
-  double Distance(const Face &f, int p) const { return Dot(f.n, _p[size_t(p)]) - f.d; }
+  double Distance(const Face &f, int p) const { return Dot(f.n, _p[p]) - f.d; }
   bool SetPlane(Face &f) const
   {
-    Vec n = Cross(Sub(_p[size_t(f.v[1])], _p[size_t(f.v[0])]), Sub(_p[size_t(f.v[2])], _p[size_t(f.v[0])]));
+    Vec n = Cross(Sub(_p[f.v[1]], _p[f.v[0]]), Sub(_p[f.v[2]], _p[f.v[0]]));
     double length = Length(n);
     if (!(length > 0)) return false;
     for (double &c : n) c /= length;
     f.n = n;
-    f.d = Dot(n, _p[size_t(f.v[0])]);
+    f.d = Dot(n, _p[f.v[0]]);
     return true;
   }
   int NewFace(int a, int b, int c)
@@ -83,7 +84,7 @@ class QuickHull
     int best = -1;
     double far = _tol;
     for (int f : faces)
-      if (double d = Distance(_faces[size_t(f)], p); d > far) far = d, best = f;
+      if (double d = Distance(_faces[f], p); d > far) far = d, best = f;
     return best;
   }
   bool Start(std::vector<int> &all);
@@ -108,27 +109,27 @@ bool QuickHull::Start(std::vector<int> &all)
   for (int i = 0; i < n; ++i)
     for (int k = 0; k < 3; ++k)
     {
-      if (_p[size_t(i)][size_t(k)] < _p[size_t(extreme[2 * k])][size_t(k)]) extreme[2 * k] = i;
-      if (_p[size_t(i)][size_t(k)] > _p[size_t(extreme[2 * k + 1])][size_t(k)]) extreme[2 * k + 1] = i;
+      if (_p[i][k] < _p[extreme[2 * k]][k]) extreme[2 * k] = i;
+      if (_p[i][k] > _p[extreme[2 * k + 1]][k]) extreme[2 * k + 1] = i;
     }
   int a = 0, b = 0;
   double far = -1;
   for (int x : extreme)
     for (int y : extreme)
-      if (double d = Length(Sub(_p[size_t(x)], _p[size_t(y)])); d > far) far = d, a = x, b = y;
+      if (double d = Length(Sub(_p[x], _p[y])); d > far) far = d, a = x, b = y;
   if (!(far > _tol)) return false;
-  Vec ab = Sub(_p[size_t(b)], _p[size_t(a)]);
+  Vec ab = Sub(_p[b], _p[a]);
   int c = -1;
   far = _tol;
   for (int i = 0; i < n; ++i)
-    if (double d = Length(Cross(ab, Sub(_p[size_t(i)], _p[size_t(a)]))) / Length(ab); d > far) far = d, c = i;
+    if (double d = Length(Cross(ab, Sub(_p[i], _p[a]))) / Length(ab); d > far) far = d, c = i;
   if (c < 0) return false;
-  Vec normal = Cross(ab, Sub(_p[size_t(c)], _p[size_t(a)]));
+  Vec normal = Cross(ab, Sub(_p[c], _p[a]));
   double nl = Length(normal);
   int e = -1;
   far = _tol;
   for (int i = 0; i < n; ++i)
-    if (double d = std::fabs(Dot(normal, Sub(_p[size_t(i)], _p[size_t(a)]))) / nl; d > far) far = d, e = i;
+    if (double d = std::fabs(Dot(normal, Sub(_p[i], _p[a]))) / nl; d > far) far = d, e = i;
   if (e < 0) return false;
 
   const int t[4] = {a, b, c, e};
@@ -148,15 +149,14 @@ bool QuickHull::Start(std::vector<int> &all)
     for (int i = 0; i < 3; ++i)
       for (int g = 0; g < 4; ++g)
         for (int j = 0; j < 3; ++j)
-          if (g != f && _faces[size_t(g)].v[j] == _faces[size_t(f)].v[(i + 1) % 3] &&
-              _faces[size_t(g)].v[(j + 1) % 3] == _faces[size_t(f)].v[i])
-            _faces[size_t(f)].next[i] = g;
+          if (g != f && _faces[g].v[j] == _faces[f].v[(i + 1) % 3] && _faces[g].v[(j + 1) % 3] == _faces[f].v[i])
+            _faces[f].next[i] = g;
   all = {0, 1, 2, 3};
   for (int i = 0; i < n; ++i)
   {
     if (i == a || i == b || i == c || i == e) continue;
     int f = OutsideOf(all, i);
-    if (f >= 0) _faces[size_t(f)].outside.push_back(i);
+    if (f >= 0) _faces[f].outside.push_back(i);
   }
   return true;
 }
@@ -171,20 +171,20 @@ bool QuickHull::Build()
   {
     int f = work.back();
     work.pop_back();
-    if (!_faces[size_t(f)].alive || _faces[size_t(f)].outside.empty()) continue;
+    if (!_faces[f].alive || _faces[f].outside.empty()) continue;
     // The farthest outside point, and the faces it sees (they form one region).
     int eye = -1;
     double far = -1;
-    for (int p : _faces[size_t(f)].outside)
-      if (double d = Distance(_faces[size_t(f)], p); d > far) far = d, eye = p;
+    for (int p : _faces[f].outside)
+      if (double d = Distance(_faces[f], p); d > far) far = d, eye = p;
     ++stamp;
     visible.assign(1, f);
-    _faces[size_t(f)].stamp = stamp;
+    _faces[f].stamp = stamp;
     for (size_t i = 0; i < visible.size(); ++i)
-      for (int g : _faces[size_t(visible[i])].next)
-        if (_faces[size_t(g)].stamp != stamp && Distance(_faces[size_t(g)], eye) > _tol)
+      for (int g : _faces[visible[i]].next)
+        if (_faces[g].stamp != stamp && Distance(_faces[g], eye) > _tol)
         {
-          _faces[size_t(g)].stamp = stamp;
+          _faces[g].stamp = stamp;
           visible.push_back(g);
         }
     // The horizon: edges of visible faces whose other face is not visible. Each becomes
@@ -194,21 +194,21 @@ bool QuickHull::Build()
     for (int g : visible)
       for (int i = 0; i < 3; ++i)
       {
-        int h = _faces[size_t(g)].next[i];
-        if (_faces[size_t(h)].stamp == stamp) continue;
-        int a = _faces[size_t(g)].v[i], b = _faces[size_t(g)].v[(i + 1) % 3];
+        int h = _faces[g].next[i];
+        if (_faces[h].stamp == stamp) continue;
+        int a = _faces[g].v[i], b = _faces[g].v[(i + 1) % 3];
         int nf = NewFace(a, b, eye);
         if (nf < 0 || !byStart.emplace(a, nf).second || !byEnd.emplace(b, nf).second) return false;
-        Face &created = _faces[size_t(nf)];
+        Face &created = _faces[nf];
         created.next[0] = h;
-        Face &other = _faces[size_t(h)];
+        Face &other = _faces[h];
         for (int j = 0; j < 3; ++j)
           if (other.v[j] == b && other.v[(j + 1) % 3] == a) other.next[j] = nf;
         fresh.push_back(nf);
       }
     for (int nf : fresh)
     {
-      Face &created = _faces[size_t(nf)];
+      Face &created = _faces[nf];
       auto after = byStart.find(created.v[1]), before = byEnd.find(created.v[0]);
       if (after == byStart.end() || before == byEnd.end()) return false;
       created.next[1] = after->second;  // across b -> eye
@@ -217,7 +217,7 @@ bool QuickHull::Build()
     orphans.clear();
     for (int g : visible)
     {
-      Face &dead = _faces[size_t(g)];
+      Face &dead = _faces[g];
       dead.alive = false;
       for (int p : dead.outside)
         if (p != eye) orphans.push_back(p);
@@ -227,10 +227,10 @@ bool QuickHull::Build()
     for (int p : orphans)
     {
       int g = OutsideOf(fresh, p);
-      if (g >= 0) _faces[size_t(g)].outside.push_back(p);
+      if (g >= 0) _faces[g].outside.push_back(p);
     }
     for (int nf : fresh)
-      if (!_faces[size_t(nf)].outside.empty()) work.push_back(nf);
+      if (!_faces[nf].outside.empty()) work.push_back(nf);
   }
   // Convex at every edge: the far corner of each neighbour lies below the face.
   for (const Face &f : _faces)
@@ -238,7 +238,7 @@ bool QuickHull::Build()
     if (!f.alive) continue;
     for (int i = 0; i < 3; ++i)
     {
-      const Face &g = _faces[size_t(f.next[i])];
+      const Face &g = _faces[f.next[i]];
       if (!g.alive) return false;
       for (int j = 0; j < 3; ++j)
         if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < -_tol)) return false;
@@ -267,12 +267,12 @@ class SlabTree
   {
     Node node;
     node.first = first, node.count = count;
-    node.lo = node.hi = _p[size_t(_order[size_t(first)])];
+    node.lo = node.hi = _p[_order[first]];
     for (int i = first; i < first + count; ++i)
       for (int k = 0; k < 3; ++k)
       {
-        node.lo[size_t(k)] = std::min(node.lo[size_t(k)], _p[size_t(_order[size_t(i)])][size_t(k)]);
-        node.hi[size_t(k)] = std::max(node.hi[size_t(k)], _p[size_t(_order[size_t(i)])][size_t(k)]);
+        node.lo[k] = std::min(node.lo[k], _p[_order[i]][k]);
+        node.hi[k] = std::max(node.hi[k], _p[_order[i]][k]);
       }
     int index = int(_nodes.size());
     _nodes.push_back(node);
@@ -280,14 +280,14 @@ class SlabTree
     {
       int axis = 0;
       for (int k = 1; k < 3; ++k)
-        if (node.hi[size_t(k)] - node.lo[size_t(k)] > node.hi[size_t(axis)] - node.lo[size_t(axis)]) axis = k;
+        if (node.hi[k] - node.lo[k] > node.hi[axis] - node.lo[axis]) axis = k;
       auto begin = _order.begin() + first, mid = begin + count / 2;
       std::nth_element(begin, mid, begin + count,
-                       [&](int a, int b) { return _p[size_t(a)][size_t(axis)] < _p[size_t(b)][size_t(axis)]; });
+                       [&](int a, int b) { return _p[a][axis] < _p[b][axis]; });
       int left = Build(first, count / 2, depth + 1);
       int right = Build(first + count / 2, count - count / 2, depth + 1);
-      _nodes[size_t(index)].left = left;
-      _nodes[size_t(index)].right = right;
+      _nodes[index].left = left;
+      _nodes[index].right = right;
     }
     return index;
   }
@@ -309,11 +309,11 @@ public:
     stack[top++] = 0;
     while (top > 0)
     {
-      const Node &node = _nodes[size_t(stack[--top])];
+      const Node &node = _nodes[stack[--top]];
       double low = 0, high = 0;
       for (int k = 0; k < 3; ++k)
       {
-        double a = n[size_t(k)] * node.lo[size_t(k)], b = n[size_t(k)] * node.hi[size_t(k)];
+        double a = n[k] * node.lo[k], b = n[k] * node.hi[k];
         low += std::min(a, b);
         high += std::max(a, b);
       }
@@ -322,8 +322,8 @@ public:
       {
         for (int i = node.first; i < node.first + node.count; ++i)
         {
-          double s = Dot(n, _p[size_t(_order[size_t(i)])]);
-          if (s >= lo && s <= hi && !visit(_order[size_t(i)])) return false;
+          double s = Dot(n, _p[_order[i]]);
+          if (s >= lo && s <= hi && !visit(_order[i])) return false;
         }
         continue;
       }
@@ -340,16 +340,13 @@ public:
 
 float WrapRatio(const std::vector<Vector3P> &at, int a, int b, int c)
 {
-  return TrianglePerimeter(at[size_t(a)], at[size_t(b)], at[size_t(c)]) /
-         TriangleArea(at[size_t(a)], at[size_t(b)], at[size_t(c)]);
+  return TrianglePerimeter(at[a], at[b], at[c]) / TriangleArea(at[a], at[b], at[c]);
 }
 
-// The corner test of IsHullFace at x: false when the cosine of the angle is 0.999 or
-// more in magnitude.
+// The corner test of IsHullFace at x.
 bool CornerPasses(const std::vector<Vector3P> &at, int x, int y, int z)
 {
-  float cosine;
-  return !(CosineOf(at[size_t(y)] - at[size_t(x)], at[size_t(z)] - at[size_t(x)], cosine) && std::fabs(cosine) >= 0.999f);
+  return !DegenerateCorner(at[x], at[y], at[z]);
 }
 
 // IsHullFace(x, y, z) over the given points (the hull vertices): the plane test of
@@ -357,9 +354,9 @@ bool CornerPasses(const std::vector<Vector3P> &at, int x, int y, int z)
 bool AcceptedOver(const std::vector<Vector3P> &at, const std::vector<int> &over, int x, int y, int z)
 {
   if (x == y || y == z || x == z || !CornerPasses(at, x, y, z)) return false;
-  Vector3P n = TriangleNormalSum(at[size_t(x)], at[size_t(y)], at[size_t(z)]);
+  Vector3P n = TriangleNormalSum(at[x], at[y], at[z]);
   for (int p : over)
-    if (!PassesPlane(at[size_t(p)], n, at[size_t(x)])) return false;
+    if (!PassesPlane(at[p], n, at[x])) return false;
   return true;
 }
 
@@ -407,6 +404,243 @@ bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points
   return hull->Build();
 }
 
+// ---------------------------------------------------------------------------------
+// WrapHullFaces in its four steps: the faces in the wrapping's orientation; the hull
+// vertices that the thinning keeps; the faces that no other point or triangle comes
+// near; the replay of the wrapping's order.
+
+// The corner of a facet that follows the edge starting at from.
+int ThirdCorner(const Facet &facet, int from)
+{
+  int r = 0;
+  while (facet.v[r] != from) ++r;
+  return facet.v[(r + 2) % 3];
+}
+
+// Quickhull's faces in the wrapping's orientation, their vertices (ascending) and the
+// facet of every directed edge. Make is false when they are not a closed hull of
+// triangles: each edge once in each direction, and 2V - 4 faces for V vertices.
+struct HullFacets
+{
+  std::vector<Facet> facets;
+  std::vector<int> vertices;
+  std::unordered_map<uint64_t, int> edgeFacet; // directed edge u -> v of a facet
+
+  bool Make(const QuickHull &hull, size_t points)
+  {
+    std::vector<char> isVertex(points, 0);
+    for (const Face *f : hull.Faces())
+    {
+      facets.push_back(Facet{{f->v[0], f->v[2], f->v[1]}});
+      for (int v : f->v)
+        if (!isVertex[v]) isVertex[v] = 1, vertices.push_back(v);
+    }
+    std::sort(vertices.begin(), vertices.end());
+    if (facets.size() + 4 != 2 * vertices.size()) return false;
+    for (int f = 0; f < int(facets.size()); ++f)
+      for (int i = 0; i < 3; ++i)
+        if (!edgeFacet.emplace(DirectedEdgeKey(facets[f].v[i], facets[f].v[(i + 1) % 3]), f).second) return false;
+    for (const auto &e : edgeFacet)
+      if (!edgeFacet.count(DirectedEdgeKey(int(e.first & 0xFFFFFFFF), int(e.first >> 32)))) return false;
+    return true;
+  }
+};
+
+// Every hull vertex stays through the thinning: the directions to all points lie in the
+// cone of the edges to its neighbours, and no two of those are nearly opposite.
+bool VerticesSurviveThinning(const std::vector<Vector3P> &at, const HullFacets &hull)
+{
+  std::vector<std::vector<int>> neighbours(at.size());
+  for (const Facet &f : hull.facets)
+    for (int i = 0; i < 3; ++i) neighbours[f.v[i]].push_back(f.v[(i + 1) % 3]);
+  for (int v : hull.vertices)
+  {
+    const std::vector<int> &ring = neighbours[v];
+    if (ring.size() > 512) return false;
+    for (size_t a = 0; a < ring.size(); ++a)
+      for (size_t b = a + 1; b < ring.size(); ++b)
+      {
+        float cosine;
+        if (!CosineOf(at[ring[a]] - at[v], at[ring[b]] - at[v], cosine) ||
+            !(cosine > -StraightCosine + CosineMargin))
+          return false;
+      }
+  }
+  return true;
+}
+
+// Each face, in each of its three rotations, passes the wrapping's corner test; no point
+// but its corners lies near its plane; and across each of its edges no other triangle
+// passes the wrapping's tests over the hull vertices.
+bool FacesStandApart(const HullOfPoints &input, const HullFacets &hull)
+{
+  const std::vector<Vector3P> &at = input.at;
+  const std::vector<Vec> &p = input.p;
+  SlabTree tree(p);
+  int64_t budget = CandidatesPerPoint * int64_t(p.size()) + 100000;
+  double diameter = 0;
+  for (size_t k = 0; k < 3; ++k)
+  {
+    double lo = p[0][k], hi = lo;
+    for (const Vec &q : p) lo = std::min(lo, q[k]), hi = std::max(hi, q[k]);
+    diameter += (hi - lo) * (hi - lo);
+  }
+  diameter = std::sqrt(diameter);
+  for (const Facet &f : hull.facets)
+  {
+    const int x = f.v[0], y = f.v[1], z = f.v[2];
+    Vec n = Cross(Sub(p[y], p[x]), Sub(p[z], p[x]));
+    double length = Length(n);
+    // How far the wrapping's single-precision plane test of this face may stray, as a
+    // distance: its normal's error grows with the face's narrowest corner, and the test
+    // multiplies it by the distance of the point tested.
+    double corner = 1;
+    for (int r = 0; r < 3; ++r)
+    {
+      int a = f.v[r], b = f.v[(r + 1) % 3], c = f.v[(r + 2) % 3];
+      corner = std::max(corner, Length(Sub(p[b], p[a])) * Length(Sub(p[c], p[a])) / length);
+    }
+    const double stray = 1e-6 * corner * diameter;
+    if (stray > PlaneTolerance / 2) return false;
+    // In each rotation the corner test passes and so does the plane test of its own
+    // corners (the other points lie clear of the plane, below).
+    for (int r = 0; r < 3; ++r)
+    {
+      int a = f.v[r], b = f.v[(r + 1) % 3], c = f.v[(r + 2) % 3];
+      if (!CornerPasses(at, a, b, c)) return false;
+      Vector3P normal = TriangleNormalSum(at[a], at[b], at[c]);
+      for (int q : f.v)
+        if (!PassesPlane(at[q], normal, at[a])) return false;
+    }
+    for (double &c : n) c /= length;
+    const double base = Dot(n, p[x]); // inward normal: points have n . q >= base
+    bool clear = tree.Slab(n, base - Clearance, base + Clearance, [&](int q) {
+      return q == x || q == y || q == z;
+    });
+    if (!clear) return false;
+    // A triangle across the edge u -> v (the wrapping's (u, v, k)) turns the face's plane
+    // about the edge; for the face's third corner w to lie within PlaneTolerance behind
+    // it, k must lie within about PlaneTolerance x diameter / (w's distance from the
+    // edge) of the plane.
+    for (int r = 0; r < 3; ++r)
+    {
+      const int u = f.v[r], v = f.v[(r + 1) % 3], w = f.v[(r + 2) % 3];
+      Vec uv = Sub(p[v], p[u]);
+      double height = Length(Cross(uv, Sub(p[w], p[u]))) / Length(uv);
+      double reach = (PlaneTolerance + 2 * stray) * std::max(1.0, diameter / height) + 1e-9 * diameter;
+      bool alone = tree.Slab(n, base - Clearance, base + reach, [&](int k) {
+        if (k == u || k == v || k == w) return true;
+        if (--budget < 0) return false;
+        return !AcceptedOver(at, hull.vertices, u, v, k) && !AcceptedOver(at, hull.vertices, v, k, u) &&
+               !AcceptedOver(at, hull.vertices, k, u, v);
+      });
+      if (!alone) return false;
+    }
+  }
+  return true;
+}
+
+// The replay's first face: the face rotation of the smallest ratio, the first in index
+// order of equals (the points are in ascending index order). False when a ratio is not
+// finite.
+bool FirstFace(const std::vector<Vector3P> &at, const HullFacets &hull, std::array<int, 3> &first)
+{
+  float best = 0;
+  first = {-1, -1, -1};
+  for (const Facet &f : hull.facets)
+    for (int r = 0; r < 3; ++r)
+    {
+      std::array<int, 3> t = {f.v[r], f.v[(r + 1) % 3], f.v[(r + 2) % 3]};
+      float ratio = WrapRatio(at, t[0], t[1], t[2]);
+      if (!std::isfinite(ratio)) return false;
+      if (first[0] < 0 || ratio < best || (ratio == best && t < first)) best = ratio, first = t;
+    }
+  return true;
+}
+
+// The replay of the wrapping's order from the first face. The open edges are kept in the
+// order they were opened, each with the face across it (the one that holds its reverse)
+// and the ratio of that face begun at the edge's end. The next face is that of the open
+// edge whose face has the most built neighbours, then the smallest ratio, then the edge
+// opened first.
+class Replay
+{
+  struct Open
+  {
+    int a, b, facet;
+    float ratio;
+    int64_t seq;
+  };
+  using Key = std::tuple<int, float, int64_t>; // (-score, ratio, seq)
+
+  const std::vector<Vector3P> &_at;
+  const HullFacets &_hull;
+  std::vector<int> _built;                    // of each face: built
+  std::vector<int> _score;                    // its edges whose reverse is open
+  std::vector<std::vector<int64_t>> _openOf;  // its open edges by sequence
+  std::unordered_map<uint64_t, int64_t> _seq; // directed open edge -> sequence
+  std::vector<Open> _opened;                  // by sequence
+  std::set<Key> _order;
+
+  Key KeyOf(const Open &o) const { return Key{-_score[o.facet], o.ratio, o.seq}; }
+
+  void OpenEdge(int a, int b)
+  {
+    const int g = _hull.edgeFacet.find(DirectedEdgeKey(b, a))->second;
+    const Open o{a, b, g, WrapRatio(_at, b, a, ThirdCorner(_hull.facets[g], b)), int64_t(_opened.size())};
+    // The face's other open edges move up with its score.
+    for (int64_t s : _openOf[g]) _order.erase(KeyOf(_opened[s]));
+    ++_score[g];
+    for (int64_t s : _openOf[g]) _order.insert(KeyOf(_opened[s]));
+    _opened.push_back(o);
+    _openOf[g].push_back(o.seq);
+    _seq[DirectedEdgeKey(a, b)] = o.seq;
+    _order.insert(KeyOf(o));
+  }
+
+  // Face g, begun as t: each of its edges closes the open edge it reverses or opens.
+  void Build(int g, const std::array<int, 3> &t)
+  {
+    _built[g] = 1;
+    for (int i = 0; i < 3; ++i)
+    {
+      int u = t[i], v = t[(i + 1) % 3];
+      auto reverse = _seq.find(DirectedEdgeKey(v, u));
+      if (reverse != _seq.end())
+      {
+        _order.erase(KeyOf(_opened[reverse->second]));
+        _seq.erase(reverse);
+      }
+      else OpenEdge(u, v);
+    }
+  }
+
+public:
+  Replay(const std::vector<Vector3P> &at, const HullFacets &hull)
+    : _at(at), _hull(hull), _built(hull.facets.size(), 0), _score(hull.facets.size(), 0), _openOf(hull.facets.size())
+  {
+  }
+
+  /// The faces in the wrapping's order, as points of the level; false when a face would
+  /// come twice (which a closed hull does not allow).
+  bool Run(const std::array<int, 3> &first, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces)
+  {
+    auto add = [&](int g, const std::array<int, 3> &t) {
+      faces.push_back({points[t[0]], points[t[1]], points[t[2]]});
+      Build(g, t);
+    };
+    add(_hull.edgeFacet.at(DirectedEdgeKey(first[0], first[1])), first);
+    while (!_order.empty())
+    {
+      const Open &o = _opened[std::get<2>(*_order.begin())];
+      const int g = o.facet;
+      if (_built[g]) return false;
+      add(g, {o.b, o.a, ThirdCorner(_hull.facets[g], o.b)});
+    }
+    return faces.size() == _hull.facets.size();
+  }
+};
+
 } // namespace
 
 bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes)
@@ -421,192 +655,12 @@ bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::ve
 bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces)
 {
   faces.clear();
-  const int m = int(points.size());
   HullOfPoints input;
-  if (!input.Build(level, points)) return false;
-  const std::vector<Vector3P> &at = input.at;
-  const std::vector<Vec> &p = input.p;
-  const QuickHull &hull = *input.hull;
-
-  // The faces in the wrapping's orientation, their vertices, and every directed edge.
-  std::vector<Facet> facets;
-  std::vector<int> vertices;
-  std::vector<char> isVertex(size_t(m), 0);
-  for (const Face *f : hull.Faces())
-  {
-    facets.push_back(Facet{{f->v[0], f->v[2], f->v[1]}});
-    for (int v : f->v)
-      if (!isVertex[size_t(v)]) isVertex[size_t(v)] = 1, vertices.push_back(v);
-  }
-  std::sort(vertices.begin(), vertices.end());
-  const int nf = int(facets.size());
-  if (nf != 2 * int(vertices.size()) - 4) return false;
-  std::unordered_map<uint64_t, int> edgeFacet; // directed edge u -> v of a facet
-  auto key = [](int u, int v) { return uint64_t(uint32_t(u)) << 32 | uint32_t(v); };
-  for (int f = 0; f < nf; ++f)
-    for (int i = 0; i < 3; ++i)
-      if (!edgeFacet.emplace(key(facets[size_t(f)].v[i], facets[size_t(f)].v[(i + 1) % 3]), f).second) return false;
-  for (const auto &e : edgeFacet)
-    if (!edgeFacet.count(key(int(e.first & 0xFFFFFFFF), int(e.first >> 32)))) return false;
-
-  // Every hull vertex stays through the thinning: the directions to all points lie in
-  // the cone of the edges to its neighbours, and no two of those are nearly opposite.
-  std::vector<std::vector<int>> neighbours(static_cast<size_t>(m));
-  for (const Facet &f : facets)
-    for (int i = 0; i < 3; ++i) neighbours[size_t(f.v[i])].push_back(f.v[(i + 1) % 3]);
-  for (int v : vertices)
-  {
-    const std::vector<int> &ring = neighbours[size_t(v)];
-    if (ring.size() > 512) return false;
-    for (size_t a = 0; a < ring.size(); ++a)
-      for (size_t b = a + 1; b < ring.size(); ++b)
-      {
-        float cosine;
-        if (!CosineOf(at[size_t(ring[a])] - at[size_t(v)], at[size_t(ring[b])] - at[size_t(v)], cosine) ||
-            !(cosine > -0.999f + CosineMargin))
-          return false;
-      }
-  }
-
-  // Each face, in each of its three rotations, passes the wrapping's corner test; no
-  // point but its corners lies near its plane; and across each of its edges no other
-  // triangle passes the wrapping's tests over the hull vertices.
-  SlabTree tree(p);
-  int64_t budget = CandidatesPerPoint * m + 100000;
-  double diameter = 0;
-  for (int k = 0; k < 3; ++k)
-  {
-    double lo = p[0][size_t(k)], hi = lo;
-    for (const Vec &q : p) lo = std::min(lo, q[size_t(k)]), hi = std::max(hi, q[size_t(k)]);
-    diameter += (hi - lo) * (hi - lo);
-  }
-  diameter = std::sqrt(diameter);
-  for (const Facet &f : facets)
-  {
-    const int x = f.v[0], y = f.v[1], z = f.v[2];
-    Vec n = Cross(Sub(p[size_t(y)], p[size_t(x)]), Sub(p[size_t(z)], p[size_t(x)]));
-    double length = Length(n);
-    // How far the wrapping's single-precision plane test of this face may stray, as a
-    // distance: its normal's error grows with the face's narrowest corner, and the test
-    // multiplies it by the distance of the point tested.
-    double corner = 1;
-    for (int r = 0; r < 3; ++r)
-    {
-      int a = f.v[r], b = f.v[(r + 1) % 3], c = f.v[(r + 2) % 3];
-      corner = std::max(corner, Length(Sub(p[size_t(b)], p[size_t(a)])) * Length(Sub(p[size_t(c)], p[size_t(a)])) / length);
-    }
-    const double stray = 1e-6 * corner * diameter;
-    if (stray > 0.0005) return false;
-    // In each rotation the corner test passes and so does the plane test of its own
-    // corners (the other points lie clear of the plane, below).
-    for (int r = 0; r < 3; ++r)
-    {
-      int a = f.v[r], b = f.v[(r + 1) % 3], c = f.v[(r + 2) % 3];
-      if (!CornerPasses(at, a, b, c)) return false;
-      Vector3P normal = TriangleNormalSum(at[size_t(a)], at[size_t(b)], at[size_t(c)]);
-      for (int q : f.v)
-        if (!PassesPlane(at[size_t(q)], normal, at[size_t(a)])) return false;
-    }
-    for (double &c : n) c /= length;
-    const double base = Dot(n, p[size_t(x)]); // inward normal: points have n . q >= base
-    bool clear = tree.Slab(n, base - Clearance, base + Clearance, [&](int q) {
-      return q == x || q == y || q == z;
-    });
-    if (!clear) return false;
-    // A triangle across the edge u -> v (the wrapping's (u, v, k)) turns the face's plane
-    // about the edge; for the face's third corner w to lie within 0.001 behind it, k must
-    // lie within about 0.001 x diameter / (w's distance from the edge) of the plane.
-    for (int r = 0; r < 3; ++r)
-    {
-      const int u = f.v[r], v = f.v[(r + 1) % 3], w = f.v[(r + 2) % 3];
-      Vec uv = Sub(p[size_t(v)], p[size_t(u)]);
-      double height = Length(Cross(uv, Sub(p[size_t(w)], p[size_t(u)]))) / Length(uv);
-      double reach = (0.001 + 2 * stray) * std::max(1.0, diameter / height) + 1e-9 * diameter;
-      bool alone = tree.Slab(n, base - Clearance, base + reach, [&](int k) {
-        if (k == u || k == v || k == w) return true;
-        if (--budget < 0) return false;
-        return !AcceptedOver(at, vertices, u, v, k) && !AcceptedOver(at, vertices, v, k, u) &&
-               !AcceptedOver(at, vertices, k, u, v);
-      });
-      if (!alone) return false;
-    }
-  }
-
-  // The replay. The first face: the face rotation of the smallest ratio, the first in
-  // index order of equals (the points are in ascending index order).
-  float best = 0;
-  std::array<int, 3> first = {-1, -1, -1};
-  for (const Facet &f : facets)
-    for (int r = 0; r < 3; ++r)
-    {
-      std::array<int, 3> t = {f.v[r], f.v[(r + 1) % 3], f.v[(r + 2) % 3]};
-      float ratio = WrapRatio(at, t[0], t[1], t[2]);
-      if (!std::isfinite(ratio)) return false;
-      if (first[0] < 0 || ratio < best || (ratio == best && t < first)) best = ratio, first = t;
-    }
-
-  // The open edges in the order they were opened, each with the face across it (the one
-  // that holds its reverse) and the ratio of that face begun at the edge's end. The
-  // next face is that of the open edge whose face has the most built neighbours, then
-  // the smallest ratio, then the edge opened first.
-  struct Open
-  {
-    int a, b, facet;
-    float ratio;
-    int64_t seq;
-  };
-  std::vector<int> built(size_t(nf), 0);   // built faces
-  std::vector<int> score(size_t(nf), 0);   // its edges whose reverse is open
-  std::vector<std::vector<int64_t>> openOf(static_cast<size_t>(nf)); // its open edges by sequence
-  std::unordered_map<uint64_t, int64_t> openSeq;        // directed open edge -> sequence
-  std::vector<Open> opened;                             // by sequence
-  using Key = std::tuple<int, float, int64_t>;          // (-score, ratio, seq)
-  std::set<Key> order;
-  auto keyOf = [&](const Open &o) { return Key{-score[size_t(o.facet)], o.ratio, o.seq}; };
-  auto open = [&](int a, int b) {
-    auto across = edgeFacet.find(key(b, a));
-    int g = across->second;
-    Open o{a, b, g, 0.0f, int64_t(opened.size())};
-    const Facet &h = facets[size_t(g)];
-    int r = 0;
-    while (h.v[r] != b) ++r;
-    o.ratio = WrapRatio(at, b, a, h.v[(r + 2) % 3]);
-    // The face's other open edges move up with its score.
-    for (int64_t s : openOf[size_t(g)]) order.erase(keyOf(opened[size_t(s)]));
-    ++score[size_t(g)];
-    for (int64_t s : openOf[size_t(g)]) order.insert(keyOf(opened[size_t(s)]));
-    opened.push_back(o);
-    openOf[size_t(g)].push_back(o.seq);
-    openSeq[key(a, b)] = o.seq;
-    order.insert(keyOf(o));
-  };
-  auto build = [&](int g, const std::array<int, 3> &t) {
-    built[size_t(g)] = 1;
-    faces.push_back({points[size_t(t[0])], points[size_t(t[1])], points[size_t(t[2])]});
-    for (int i = 0; i < 3; ++i)
-    {
-      int u = t[size_t(i)], v = t[size_t((i + 1) % 3)];
-      auto reverse = openSeq.find(key(v, u));
-      if (reverse != openSeq.end())
-      {
-        order.erase(keyOf(opened[size_t(reverse->second)]));
-        openSeq.erase(reverse);
-      }
-      else open(u, v);
-    }
-  };
-  build(edgeFacet.at(key(first[0], first[1])), first);
-  while (!order.empty())
-  {
-    const Open &o = opened[size_t(std::get<2>(*order.begin()))];
-    int g = o.facet;
-    if (built[size_t(g)]) return false; // cannot happen on a closed hull
-    const Facet &h = facets[size_t(g)];
-    int r = 0;
-    while (h.v[r] != o.b) ++r;
-    build(g, {o.b, o.a, h.v[(r + 2) % 3]});
-  }
-  return int(faces.size()) == nf;
+  HullFacets hull;
+  std::array<int, 3> first;
+  return input.Build(level, points) && hull.Make(*input.hull, points.size()) &&
+         VerticesSurviveThinning(input.at, hull) && FacesStandApart(input, hull) && FirstFace(input.at, hull, first) &&
+         Replay(input.at, hull).Run(first, points, faces);
 }
 
 } // namespace KorvaneLib

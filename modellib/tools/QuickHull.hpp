@@ -13,11 +13,12 @@
 // open edges replays the wrapping's choices.
 //
 // That the two agree rests on the points standing apart from one another as the
-// wrapping's tolerances ask: no point (a hull vertex or not) within about 0.0011 of the
-// plane of a hull face it is not a corner of, no hull vertex where the hull is so flat
-// that the wrapping's thinning (three points on a line within a cosine of 0.999) would
-// delete it, no face whose corner angle the wrapping's 0.999 cosine test refuses, and
-// no other triangle across a hull edge that the wrapping's plane test would take. The
+// wrapping's tolerances (GeometryHelpers.hpp) ask: no point (a hull vertex or not)
+// within a little more than PlaneTolerance of the plane of a hull face it is not a
+// corner of, no hull vertex where the hull is so flat that the wrapping's thinning
+// (three points on a line within StraightCosine) would delete it, no face whose corner
+// angle the wrapping's StraightCosine test refuses, and no other triangle across a hull
+// edge that the wrapping's plane test would take. The
 // points are checked for all of this; where one fails (coplanar and collinear points,
 // flat regions, clusters within the tolerance, duplicates, coordinates so large that
 // single precision blurs the tolerance) the caller keeps the gift wrapping.

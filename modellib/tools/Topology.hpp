@@ -4,9 +4,10 @@
 // selection, the named selections, the faces it adds or the sharp-edge list.
 //
 // The plane test: a point passes a face's plane when it lies on the side that the
-// face's normal (by its vertex order) points to, or less than 0.001 from the plane; so
-// a closed convex body whose face normals point into it passes every test, and the
-// hull is built in that orientation.
+// face's normal (by its vertex order) points to, or less than the plane tolerance
+// (PlaneTolerance, GeometryHelpers.hpp) from the plane; so a closed convex body whose
+// face normals point into it passes every test, and the hull is built in that
+// orientation.
 
 #include "Es/Containers/Array.hpp"
 #include "modellib/CEdges.hpp"
@@ -41,18 +42,21 @@ void CheckConvexComponents(ObjectData &level);
 void SelectNonConvexPoints(ObjectData &level);
 /// "compoconvexhull": every component is replaced by its convex hull.
 void ComponentsConvexHull(ObjectData &level);
+/// The routes ComponentConvexHull may take to the hull's faces. Each gives the faces of
+/// the plain gift wrapping; the tests compare them, the benchmark times them.
+struct ConvexHullOptions
+{
+  /// Points in general position by Quickhull.
+  bool quickhull = true;
+  /// The gift wrapping thins in one pass, leaves out points deep inside the hull and
+  /// keeps the points across each edge.
+  bool wrappingShortcuts = true;
+};
 /// Builds the convex hull of the points of the current selection as selected faces;
 /// points on nearly straight lines between two others and points left inside are
 /// deleted. Logs "Some closed edge is opened." when the hull meets an edge it has
 /// closed already.
-void ComponentConvexHull(ObjectData &level);
-/// Whether ComponentConvexHull may find the faces of points in general position by
-/// Quickhull (on unless turned off; the tests compare the two ways).
-void AllowFastConvexHull(bool allow);
-/// Whether the gift wrapping may thin in one pass, leave out points deep inside the hull
-/// and keep the points across each edge (on unless turned off; the tests compare it with
-/// the plain wrapping).
-void AllowConvexHullShortcuts(bool allow);
+void ComponentConvexHull(ObjectData &level, const ConvexHullOptions &options = {});
 /// Whether the triangle x, y, z can be a face of the hull of the current selection.
 bool IsHullFace(const ObjectData &level, int x, int y, int z);
 

@@ -3,6 +3,7 @@
 // whole installation (command line, language, title, then the steps until the end).
 
 #include "setup/SetupApp.hpp"
+#include "setup/SetupStart.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/ui/SetupHost.hpp"
 

@@ -1,7 +1,7 @@
 // Packages of both transports delivered to pkgpeer, a process of its own that prints
 // every package it takes.
 
-#include "materialhost/PackagesWin32.hpp"
+#include "materialhost/win32/PackagesWin32.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "common/TempFolder.hpp"
 #include "common/WindowDriver.hpp"
 #include "common/WinePath.hpp"
-#include "materialhost/PackagesWin32.hpp"
+#include "materialhost/win32/PackagesWin32.hpp"
 
 #include <gtest/gtest.h>
 

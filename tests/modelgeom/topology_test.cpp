@@ -210,9 +210,7 @@ TEST(Topology, FastHullLeavesWhatTheWrappingLeaves)
     }
     SelectAll(level);
     ObjectData wrapped(level);
-    AllowFastConvexHull(false);
-    ComponentConvexHull(wrapped);
-    AllowFastConvexHull(true);
+    ComponentConvexHull(wrapped, {.quickhull = false});
     std::vector<int> points;
     for (int i = 0; i < level.NPoints(); ++i) points.push_back(i);
     std::vector<std::array<int, 3>> faces;
@@ -231,7 +229,6 @@ TEST(Topology, FastHullLeavesWhatTheWrappingLeaves)
 TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
 {
   auto random = UnitRandom(77);
-  AllowFastConvexHull(false);
   // Past the first rounds: denser clouds through a ball, points on the faces of a box
   // (flat regions), a sphere's surface over a cloud inside, a far cloud.
   for (int round = 0; round < 20; ++round)
@@ -266,13 +263,10 @@ TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
     }
     SelectAll(level);
     ObjectData plain(level);
-    AllowConvexHullShortcuts(false);
-    ComponentConvexHull(plain);
-    AllowConvexHullShortcuts(true);
-    ComponentConvexHull(level);
+    ComponentConvexHull(plain, {.quickhull = false, .wrappingShortcuts = false});
+    ComponentConvexHull(level, {.quickhull = false});
     EXPECT_EQ(LevelText(level), LevelText(plain)) << round;
   }
-  AllowFastConvexHull(true);
 }
 
 // The thinning's searches (a quick look among the nearest points, boxes of a k-d tree

@@ -4,7 +4,7 @@
 #include "FakeServices.hpp"
 #include "common/TempFolder.hpp"
 #include "setup/Localize.hpp"
-#include "setup/SetupApp.hpp"
+#include "setup/SetupStart.hpp"
 #include "setup/SetupObject.hpp"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "common/SetupFixtures.hpp"
 #include "setup/Crc32.hpp"
-#include "setup/SetupApp.hpp"
+#include "setup/SetupStart.hpp"
 #include "setuprun/SetupRun.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The installer's command line and title in whole runs: "-DEBUG" alone turns on the
 // reports of unknown script lines, and the title's "%0" shows the product in captions.
 
-#include "setup/SetupApp.hpp"
+#include "setup/SetupStart.hpp"
 #include "setuprun/SetupRun.hpp"
 
 #include <gtest/gtest.h>

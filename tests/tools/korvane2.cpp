@@ -17,7 +17,7 @@
 //   --suffix          one more notifier, titled with " 2" after the name
 // It ends by itself after two minutes, when the test has not ended it before.
 
-#include "materialhost/PackagesWin32.hpp"
+#include "materialhost/win32/PackagesWin32.hpp"
 
 #include <windows.h>
 

@@ -12,7 +12,7 @@
 //
 //   pkgpeer [--reply N] [--delay MS] [--count N]
 
-#include "materialhost/PackagesWin32.hpp"
+#include "materialhost/win32/PackagesWin32.hpp"
 
 #include <windows.h>
 

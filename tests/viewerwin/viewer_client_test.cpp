@@ -3,7 +3,7 @@
 
 #include "common/TempFolder.hpp"
 #include "common/ViewerSource.hpp"
-#include "materialhost/viewer/ExternalViewer.hpp"
+#include "materialhost/viewer/win32/ExternalViewer.hpp"
 
 #include <gtest/gtest.h>
 

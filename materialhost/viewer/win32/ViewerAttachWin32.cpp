@@ -1,7 +1,7 @@
 // Finding, starting, attaching and detaching the viewer.
 
-#include "materialhost/PeerWin32.hpp"
-#include "materialhost/viewer/ExternalViewer.hpp"
+#include "materialhost/win32/PeerWin32.hpp"
+#include "materialhost/viewer/win32/ExternalViewer.hpp"
 #include "materialhost/viewer/ViewerSearch.hpp"
 
 #include <process.h>

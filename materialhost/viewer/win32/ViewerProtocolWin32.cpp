@@ -1,8 +1,8 @@
 // The messages to an attached viewer, the shared blocks and the reply hand-off between
 // the caller's thread and the working thread.
 
-#include "materialhost/PeerWin32.hpp"
-#include "materialhost/viewer/ExternalViewer.hpp"
+#include "materialhost/win32/PeerWin32.hpp"
+#include "materialhost/viewer/win32/ExternalViewer.hpp"
 #include "materialhost/viewer/ModelBlock.hpp"
 #include "materialhost/viewer/ViewerCopy.hpp"
 

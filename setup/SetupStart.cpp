@@ -1,4 +1,4 @@
-#include "setup/SetupApp.hpp"
+#include "setup/SetupStart.hpp"
 
 #include "El/Stringtable/Stringtable.hpp"
 #include "setup/SetupObject.hpp"
