@@ -30,6 +30,7 @@
 #   expect-files     names (one a line) that must exist in the current folder afterwards
 #   links            symbolic links made in the current folder before the run, one a
 #                    line: the link's path, a blank, what it points to
+#   expect-links     names (one a line) that must still be symbolic links afterwards
 #   tools            built test programs (beside MODELTOOL) copied into the current
 #                    folder, one a line: the program's name, a blank, the path to copy it
 #                    to (it may hold blanks; ".exe" is added for a Windows program)
@@ -43,7 +44,8 @@
 #                    the prefix's dosdevices under wine; such cases hold a ctest lock)
 #   read-only        names (one a line) made read-only by their mode bits before the run
 #   native-only      the case opens windows that nobody answers where there are windows
-#                    (the source-control options): under wine it is skipped (exit 77)
+#                    (the source-control options), or needs what only POSIX gives (files
+#                    written through symbolic links): under wine it is skipped (exit 77)
 #   expected-files/  files that the current folder must hold afterwards, byte for byte
 #                    (at the same relative paths; symbolic links are followed)
 #   dumps            names (one a line) of model files in the current folder afterwards:
@@ -63,7 +65,7 @@ mkdir -p "$work/cwd"
 
 (cd "$case_dir" && tar chf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
   --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
-  --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env --exclude=read-only \
+  --exclude=expect-links --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env --exclude=read-only \
   --exclude=native-only --exclude=meshport .) |
   (cd "$work/cwd" && tar xf -)
 if [ -f "$case_dir/links" ]; then
@@ -231,6 +233,15 @@ if [ -f "$case_dir/expect-files" ]; then
       status=1
     fi
   done < "$case_dir/expect-files"
+fi
+if [ -f "$case_dir/expect-links" ]; then
+  while IFS= read -r file || [ -n "$file" ]; do
+    [ -z "$file" ] && continue
+    if [ ! -L "$work/cwd/$file" ]; then
+      echo "== $name: $file is no longer a symbolic link after the run"
+      status=1
+    fi
+  done < "$case_dir/expect-links"
 fi
 if [ -d "$case_dir/expected-files" ]; then
   while IFS= read -r -d '' file; do
