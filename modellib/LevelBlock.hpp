@@ -28,6 +28,7 @@
 #include "support/base/RString.hpp"
 
 #include <iosfwd>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -45,8 +46,10 @@ int SaveLevelBlock(ObjectData &level, std::ostream &out, int flags);
 /// Whether two animation phase times are one phase to the reader: their distance (in
 /// single precision) is below AnimationTimeTolerance. Times that are not numbers never are.
 bool SamePhaseTime(float a, float b);
-/// Two phases of the level (list indices, the smaller first) that the reader would take as
-/// one, so that one of them would be lost; false when there are none.
+/// Two of the times (indices, the smaller first) that a reader adding phases one by one
+/// would take as one phase, so that one of them would be lost; false when there are none.
+bool FindMergedTimes(const std::vector<float> &times, int &first, int &second);
+/// FindMergedTimes over the times of the level's phases, in list order.
 bool FindMergedPhases(const ObjectData &level, int &first, int &second);
 /// Whether the reader gives the level back as it is written: every texture and material
 /// name within MaxFaceNameLength characters, no two phases as one (FindMergedPhases).

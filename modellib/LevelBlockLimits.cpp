@@ -17,15 +17,12 @@ bool SamePhaseTime(float a, float b)
   return std::fabs(a - b) < AnimationTimeTolerance;
 }
 
-bool FindMergedPhases(const ObjectData &level, int &first, int &second)
+bool FindMergedTimes(const std::vector<float> &phaseTimes, int &first, int &second)
 {
   std::vector<std::pair<float, int>> times;
-  times.reserve(size_t(level.NAnimations()));
-  for (int i = 0; i < level.NAnimations(); ++i)
-  {
-    float t = level.GetAnimation(i)->GetTime();
-    if (!std::isnan(t)) times.emplace_back(t, i);
-  }
+  times.reserve(phaseTimes.size());
+  for (size_t i = 0; i < phaseTimes.size(); ++i)
+    if (!std::isnan(phaseTimes[i])) times.emplace_back(phaseTimes[i], int(i));
   // Any two phases within the tolerance lie next to each other in time order or have a
   // third one between them that is within the tolerance of both.
   std::sort(times.begin(), times.end());
@@ -37,6 +34,14 @@ bool FindMergedPhases(const ObjectData &level, int &first, int &second)
       return true;
     }
   return false;
+}
+
+bool FindMergedPhases(const ObjectData &level, int &first, int &second)
+{
+  std::vector<float> times;
+  times.reserve(size_t(level.NAnimations()));
+  for (int i = 0; i < level.NAnimations(); ++i) times.push_back(level.GetAnimation(i)->GetTime());
+  return FindMergedTimes(times, first, second);
 }
 
 bool LevelBlockFits(const ObjectData &level, RString *why)

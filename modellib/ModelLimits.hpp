@@ -28,6 +28,10 @@ constexpr int FacePoolKeepCount = 10;
 /// terminator. A longer bone name fails the export; a field without a terminator fails
 /// the import.
 constexpr int RtmNameFieldSize = 32;
+/// The time of the reference pose that the RTM import adds before the frames; a frame
+/// whose time is within AnimationTimeTolerance of it, or of another frame, would not be
+/// added, so the writer refuses such frames.
+constexpr float RtmReferenceTime = -0.5f;
 /// The highest number of a proxy selection name ("%03d"); when every number from 1 up
 /// to it is taken for a model path, no further proxy of that path can be stored.
 constexpr int MaxProxyNumber = 999;

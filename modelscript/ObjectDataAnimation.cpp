@@ -244,10 +244,15 @@ GameValue ExportRTMFile(GameState *, const GameValue &, ObjectData &level, const
 {
   RString fileName = name.GetString();
   uint32_t attributes = Platform::FileAttributes(fileName);
-  if (attributes != Platform::InvalidAttributes && (attributes & Platform::AttributeReadOnly)) return GameValue(false);
-  float zStep = level.GetNamedProperty("Step") ? StepProperty(level, "Step") : StepProperty(level, "ZStep");
-  float xStep = StepProperty(level, "XStep");
-  return GameValue(ExportRTM(level, fileName, zStep, xStep));
+  RString why = "the file is read-only";
+  if (attributes == Platform::InvalidAttributes || !(attributes & Platform::AttributeReadOnly))
+  {
+    float zStep = level.GetNamedProperty("Step") ? StepProperty(level, "Step") : StepProperty(level, "ZStep");
+    float xStep = StepProperty(level, "XStep");
+    if (ExportRTM(level, fileName, zStep, xStep, &why)) return GameValue(true);
+  }
+  ErrorMessage("exportRTM: cannot write \"%s\": %s", fileName.Data(), why.Data());
+  return GameValue(false);
 }
 
 // True when the level has more than one phase afterwards; a file that cannot be read
