@@ -225,24 +225,21 @@ if [ "$code" != "$expected_code" ]; then
   echo "== $name: exit code $code, expected $expected_code"
   status=1
 fi
-if [ -f "$case_dir/expect-files" ]; then
+# Each name of the control file $1 must pass the test $2 (-e, -L) afterwards; $3 says
+# what is wrong when it does not.
+check_names() {
+  local file
+  [ -f "$case_dir/$1" ] || return 0
   while IFS= read -r file || [ -n "$file" ]; do
     [ -z "$file" ] && continue
-    if [ ! -e "$work/cwd/$file" ]; then
-      echo "== $name: $file is missing after the run"
+    if ! test "$2" "$work/cwd/$file"; then
+      echo "== $name: $file $3"
       status=1
     fi
-  done < "$case_dir/expect-files"
-fi
-if [ -f "$case_dir/expect-links" ]; then
-  while IFS= read -r file || [ -n "$file" ]; do
-    [ -z "$file" ] && continue
-    if [ ! -L "$work/cwd/$file" ]; then
-      echo "== $name: $file is no longer a symbolic link after the run"
-      status=1
-    fi
-  done < "$case_dir/expect-links"
-fi
+  done < "$case_dir/$1"
+}
+check_names expect-files -e "is missing after the run"
+check_names expect-links -L "is no longer a symbolic link after the run"
 if [ -d "$case_dir/expected-files" ]; then
   while IFS= read -r -d '' file; do
     file=${file#./}
