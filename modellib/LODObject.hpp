@@ -115,7 +115,8 @@ public:
   // The model file: Save in LodFileWrite.cpp, Load in LodFileRead.cpp.
   /// Writes the model as "MLOD" to a temporary file beside the target and renames it
   /// over the target; 0, or -1 (the old file untouched) when the active level's
-  /// property "-binarized" is "1", the model has no level, or writing fails. On -1,
+  /// property "-binarized" is "1", the model has no level, a level would not read back
+  /// as it is (LevelBlockFits), or writing fails. On -1,
   /// *why (when given) tells why in words.
   int Save(const Pathname &path, RString *why = nullptr);
   /// Reads the file, replacing every level; 0 or -1. For an empty path or a file that

@@ -25,7 +25,10 @@
 // selection body), which the reader turns back into the named selection in its slot
 // order and which readers that do not know it pass over.
 
+#include "support/base/RString.hpp"
+
 #include <iosfwd>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -39,6 +42,19 @@ constexpr int LevelBlockWriteMass = 1;
 /// active animation phase first takes the current point positions, and the mass array
 /// and every phase are brought to the point count.
 int SaveLevelBlock(ObjectData &level, std::ostream &out, int flags);
+
+/// Whether two animation phase times are one phase to the reader: their distance (in
+/// single precision) is below AnimationTimeTolerance. Times that are not numbers never are.
+bool SamePhaseTime(float a, float b);
+/// Two of the times (indices, the smaller first) that a reader adding phases one by one
+/// would take as one phase, so that one of them would be lost; false when there are none.
+bool FindMergedTimes(const std::vector<float> &times, int &first, int &second);
+/// FindMergedTimes over the times of the level's phases, in list order.
+bool FindMergedPhases(const ObjectData &level, int &first, int &second);
+/// Whether the reader gives the level back as it is written: every texture and material
+/// name within MaxFaceNameLength characters, no two phases as one (FindMergedPhases).
+/// False, with *why (when given) naming the value and the limit.
+bool LevelBlockFits(const ObjectData &level, RString *why);
 
 /// Replaces the content of the level by the block read; 0 with the level clean, or -1
 /// with the level partly filled.

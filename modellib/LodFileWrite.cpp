@@ -41,6 +41,16 @@ int LODObject::Save(const Pathname &path, RString *why)
   if (binarized && EqualNoCaseAscii(binarized, "1"))
     return failed("it is the placeholder of a binarized model, which cannot be saved");
 
+  for (int i = 0; i < NLevels(); ++i)
+  {
+    RString problem;
+    if (!LevelBlockFits(*Level(i), &problem))
+    {
+      if (why) *why = RString::Format("level %d (resolution %g): %s", i, double(Resolution(i)), problem.Data());
+      return -1;
+    }
+  }
+
   PlatformFileBuf file;
   if (!file.OpenReplace(path.GetFullPath())) return failed(ModelFileProblem(Platform::LastFileError(), true));
   std::ostream out(&file);

@@ -17,7 +17,8 @@ constexpr int MaxFaceVertices = 4;
 constexpr int FaceUVCacheSlots = 11;
 /// The id a level reader gives a UV set before it knows the set's real id.
 constexpr int PlaceholderUVSetId = 2147483647;
-/// Two animation phases whose times are closer than this count as the same phase.
+/// Two animation phases whose times are closer than this count as the same phase (the
+/// level block reader keeps the first; the model writer refuses such a level).
 constexpr float AnimationTimeTolerance = 0.0001f;
 /// Detached-face blocks given back to the pool between two that are freed.
 constexpr int FacePoolKeepCount = 10;
@@ -27,6 +28,10 @@ constexpr int FacePoolKeepCount = 10;
 /// terminator. A longer bone name fails the export; a field without a terminator fails
 /// the import.
 constexpr int RtmNameFieldSize = 32;
+/// The time of the reference pose that the RTM import adds before the frames; a frame
+/// whose time is within AnimationTimeTolerance of it, or of another frame, would not be
+/// added, so the writer refuses such frames.
+constexpr float RtmReferenceTime = -0.5f;
 /// The highest number of a proxy selection name ("%03d"); when every number from 1 up
 /// to it is taken for a model path, no further proxy of that path can be stored.
 constexpr int MaxProxyNumber = 999;
@@ -35,7 +40,7 @@ constexpr int MaxProxyNumber = 999;
 /// Levels of a model.
 constexpr int MaxLevels = 32;
 /// Characters of a texture or material name in a level block; a longer name fails the
-/// block.
+/// block, so the writer refuses it and setTexture and setMaterial do not take it.
 constexpr int MaxFaceNameLength = 8999;
 /// Bytes of the level block header that every current-form block has at least.
 constexpr int LevelHeaderSize = 28;

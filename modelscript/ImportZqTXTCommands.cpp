@@ -23,11 +23,14 @@ GdLODObject &Value(const GameValue &model)
   return *static_cast<GdLODObject *>(model.GetData());
 }
 
-GameValue Export(const GameValue &model, const GameValue &file, int mode)
+GameValue Export(const GameValue &model, const GameValue &file, int mode, const char *command)
 {
   Ref<LODObjectRef> ref = Value(model).GetObjectRef();
   RString name = file.GetString();
-  return GameValue(CZqTXTExport().Export(mode, name.Data(), ref->GetObject()));
+  RString why;
+  if (CZqTXTExport().Export(mode, name.Data(), ref->GetObject(), &why)) return GameValue(true);
+  ErrorMessage("%s: cannot write \"%s\": %s", command, name.Data(), why.Data());
+  return GameValue(false);
 }
 
 } // namespace
@@ -65,15 +68,15 @@ GameValue ImportZqTXT(GameState *, const GameValue &model, const GameValue &file
 
 GameValue ExportSG(GameState *, const GameValue &model, const GameValue &file)
 {
-  return Export(model, file, CZqTXTExport::ModeSmoothGroups);
+  return Export(model, file, CZqTXTExport::ModeSmoothGroups, "exportZqTXT_SG");
 }
 GameValue ExportNormals(GameState *, const GameValue &model, const GameValue &file)
 {
-  return Export(model, file, CZqTXTExport::ModeNormals);
+  return Export(model, file, CZqTXTExport::ModeNormals, "exportZqTXT_Normals");
 }
 GameValue ExportEdges(GameState *, const GameValue &model, const GameValue &file)
 {
-  return Export(model, file, CZqTXTExport::ModeEdges);
+  return Export(model, file, CZqTXTExport::ModeEdges, "exportZqTXT_Edges");
 }
 
 GameValue GetLastZqTXTImportError(GameState *)

@@ -4,6 +4,7 @@
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
+#include "modellib/LevelBlock.hpp"
 #include "modellib/tools/AnimationTools.hpp"
 #include "modellib/tools/RtmFile.hpp"
 #include "modelscript/ModelOperands.hpp"
@@ -122,7 +123,18 @@ GameValue SetFrameTime(GameState *state, const GameValue &object, ObjectData &le
   }
   int i = FrameOperand(state, level, items[0]);
   if (i < 0) return GameValue();
-  level.GetAnimation(i)->SetTime(items[1].GetScalar());
+  float time = items[1].GetScalar();
+  // Two frames of one time would be one frame in a model file.
+  for (int j = 0; j < level.NAnimations(); ++j)
+    if (j != i && SamePhaseTime(level.GetAnimation(j)->GetTime(), time))
+    {
+      state->SetEvalError(EvalForeign,
+                          RString::Format("The time %g lies within %g of the time of frame %d (%g)", double(time),
+                                          double(AnimationTimeTolerance), j,
+                                          double(level.GetAnimation(j)->GetTime())));
+      return GameValue();
+    }
+  level.GetAnimation(i)->SetTime(time);
   level.SortAnimations();
   return object;
 }
@@ -211,9 +223,18 @@ GameValue CopyFrame(GameState *state, const GameValue &object, ObjectData &level
   return object;
 }
 
-GameValue NormAnimation(GameState *, const GameValue &object, ObjectData &level)
+GameValue NormAnimation(GameState *state, const GameValue &object, ObjectData &level)
 {
-  NormalizeAnimation(level);
+  int frames;
+  float gap;
+  if (!NormalizeAnimation(level, &frames, &gap))
+  {
+    state->SetEvalError(EvalForeign,
+                        RString::Format("Spread over 0 to 1, two of %d frames would lie %g apart, closer than the %g "
+                                        "within which two frames are one",
+                                        frames, double(gap), double(AnimationTimeTolerance)));
+    return GameValue();
+  }
   return object;
 }
 
@@ -223,10 +244,15 @@ GameValue ExportRTMFile(GameState *, const GameValue &, ObjectData &level, const
 {
   RString fileName = name.GetString();
   uint32_t attributes = Platform::FileAttributes(fileName);
-  if (attributes != Platform::InvalidAttributes && (attributes & Platform::AttributeReadOnly)) return GameValue(false);
-  float zStep = level.GetNamedProperty("Step") ? StepProperty(level, "Step") : StepProperty(level, "ZStep");
-  float xStep = StepProperty(level, "XStep");
-  return GameValue(ExportRTM(level, fileName, zStep, xStep));
+  RString why = "the file is read-only";
+  if (attributes == Platform::InvalidAttributes || !(attributes & Platform::AttributeReadOnly))
+  {
+    float zStep = level.GetNamedProperty("Step") ? StepProperty(level, "Step") : StepProperty(level, "ZStep");
+    float xStep = StepProperty(level, "XStep");
+    if (ExportRTM(level, fileName, zStep, xStep, &why)) return GameValue(true);
+  }
+  ErrorMessage("exportRTM: cannot write \"%s\": %s", fileName.Data(), why.Data());
+  return GameValue(false);
 }
 
 // True when the level has more than one phase afterwards; a file that cannot be read

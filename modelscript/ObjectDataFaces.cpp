@@ -55,8 +55,24 @@ GameValue SetVertices(GameState *state, const GameValue &face, ObjectData &level
   return face;
 }
 
-GameValue SetTexture(GameState *, const GameValue &face, ObjectData &level, const GameValue &name)
+namespace
 {
+
+/// A face name longer than a model file holds is refused with an error the script sees.
+bool NameFitsModelFile(GameState *state, const char *kind, const GameValue &name)
+{
+  int length = name.GetString().GetLength();
+  if (length <= MaxFaceNameLength) return true;
+  state->SetEvalError(EvalForeign, RString::Format("%s name of %d characters; a model file holds at most %d", kind,
+                                                   length, MaxFaceNameLength));
+  return false;
+}
+
+} // namespace
+
+GameValue SetTexture(GameState *state, const GameValue &face, ObjectData &level, const GameValue &name)
+{
+  if (!NameFitsModelFile(state, "Texture", name)) return GameValue();
   FaceT(&level, FaceValue(face).GetIndex()).SetTexture(name.GetString());
   return face;
 }
@@ -66,8 +82,9 @@ GameValue GetTexture(GameState *, const GameValue &face, ObjectData &level)
   return GameValue(RString(FaceT(&level, FaceValue(face).GetIndex()).GetTexture().Data()));
 }
 
-GameValue SetMaterial(GameState *, const GameValue &face, ObjectData &level, const GameValue &name)
+GameValue SetMaterial(GameState *state, const GameValue &face, ObjectData &level, const GameValue &name)
 {
+  if (!NameFitsModelFile(state, "Material", name)) return GameValue();
   FaceT(&level, FaceValue(face).GetIndex()).SetMaterial(name.GetString());
   return face;
 }

@@ -59,7 +59,8 @@ void BuildPartModel(const char *root, PartRecord &part, const AutoArray<XRefInst
   const Vector3P centre = model.CenterAll();
   Pathname file(path);
   file.CreateFolder();
-  if (model.Save(file) != 0) ErrorMessage("Cannot write the part model %s", path);
+  RString why;
+  if (model.Save(file, &why) != 0) ErrorMessage("Cannot write the part model %s: %s", path, why.Data());
   part.model = path;
   part.offset = centre;
 }

@@ -6,6 +6,7 @@
 #include "modellib/tools/Proxies.hpp"
 #include "modeltools/CentringAndShadow.hpp"
 #include "modeltools/ProxyModels.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/files/PathText.hpp"
 
 #include <string>
@@ -50,7 +51,13 @@ void centerProxies(ObjectData &level, const NamedSelection *const *proxies, int 
       LODObject model;
       if (model.Load(path) != 0) continue;
       c = model.CenterAll();
-      if (model.Save(path) != 0) continue;
+      RString why;
+      if (model.Save(path, &why) != 0)
+      {
+        // The proxies of a model that keeps its old place stay where they are.
+        ErrorMessage("Cannot save the centred proxy model %s: %s", path.GetFullPath(), why.Data());
+        continue;
+      }
       centred.push_back({path.GetFullPath(), c});
     }
 

@@ -92,10 +92,11 @@ void createProxiesFromGroups(ObjectData &level, AutoArray<RString> &out, const c
     LODObject model;
     Matrix4P reference;
     createLODObject(level, model, found.Data(), found.Size(), reference, root, true, false);
-    if (model.Save(path) != 0)
+    RString why;
+    if (model.Save(path, &why) != 0)
     {
       // The group stays as it was: its proxies still stand for their models.
-      ErrorMessage("Cannot save the model of the proxy group %s to %s", slotName, path.GetFullPath());
+      ErrorMessage("Cannot save the model of the proxy group %s to %s: %s", slotName, path.GetFullPath(), why.Data());
       continue;
     }
     out.Add(RString(path.GetFullPath()));

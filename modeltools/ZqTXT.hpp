@@ -214,12 +214,14 @@ public:
     ModeEdges = 3,
   };
   /// Writes the whole model to a temporary file beside the target and renames it over
-  /// the target. False, with the old file whole, when the file cannot be written, when
-  /// a name holds a double quote or a number to be written is not finite (neither
-  /// could be read back).
-  bool Export(int mode, const char *fileName, LODObject &model);
+  /// the target. False, with the old file whole, when the file cannot be written, or
+  /// when the reader would not read back what is written: a name (texture, material,
+  /// named selection) longer than ZqTXTTokenMaxLength or holding a double quote, a
+  /// number that is not finite (a coordinate, once in millimetres, included). On false,
+  /// *why (when given) names the value, its place and the limit.
+  bool Export(int mode, const char *fileName, LODObject &model, RString *why = nullptr);
   /// Writes the file's content into text; false under the same conditions.
-  bool ExportText(int mode, LODObject &model, std::string &text);
+  bool ExportText(int mode, LODObject &model, std::string &text, RString *why = nullptr);
 };
 
 } // namespace KorvaneLib

@@ -2,6 +2,7 @@
 // blank (the smoothing-group mask excepted), "\r\n" line ends.
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/Topology.hpp"
+#include "modeltools/ModelToolsLimits.hpp"
 #include "modeltools/ZqTXT.hpp"
 #include "support/base/NumberText.hpp"
 #include "support/base/ProgressBar.hpp"
@@ -17,7 +18,8 @@ namespace
 {
 
 // Collects the text and, when a file is given, hands it over in large blocks. A token
-// that the reader could not read back marks the whole output as failed.
+// that the reader could not read back marks the whole output as failed; the first such
+// token is told, with the place set by At, in Why.
 class Writer
 {
 public:
@@ -31,11 +33,24 @@ public:
     _text += CZqTXTCommon::KeywordText(id);
     _text += ' ';
   }
+  /// Where the next tokens belong, for the message of a refusal: a level, and a thing
+  /// of it with an index ("point", 3), or -1 for none.
+  void AtLevel(int level, float resolution)
+  {
+    _level = level;
+    _resolution = resolution;
+  }
+  void At(const char *what, int index = -1)
+  {
+    _what = what;
+    _index = index;
+  }
   void Float(float value)
   {
-    if (!std::isfinite(value)) _failed = true;
     char buf[64];
     NumText::Format(buf, sizeof(buf), "%g", double(value));
+    if (!std::isfinite(value))
+      Refuse(RString::Format("%s is %s; the ZqTXT reader takes finite numbers only", Place().Data(), buf));
     _text += buf;
     if (!std::strpbrk(buf, ".eE")) _text += ".0";
     _text += ' ';
@@ -55,7 +70,12 @@ public:
   }
   void String(const char *text)
   {
-    if (std::strchr(text, '"')) _failed = true;
+    size_t length = std::strlen(text);
+    if (length > size_t(ZqTXTTokenMaxLength))
+      Refuse(RString::Format("%s has %zu characters, more than the %d the ZqTXT reader takes in a string",
+                             Place().Data(), length, ZqTXTTokenMaxLength));
+    else if (std::strchr(text, '"'))
+      Refuse(RString::Format("%s holds a double quote, which would end it in a ZqTXT file", Place().Data()));
     _text += '"';
     _text += text;
     _text += "\" ";
@@ -87,19 +107,36 @@ public:
     _text.clear();
     return !_writeFailed;
   }
-  bool Failed() const { return _failed || _writeFailed; }
+  bool Failed() const { return !_why.IsEmpty() || _writeFailed; }
+  /// Why the output is refused; empty when it is not (a failed write has no words here).
+  const RString &Why() const { return _why; }
 
 private:
+  void Refuse(const RString &why)
+  {
+    if (_why.IsEmpty()) _why = why;
+  }
+  RString Place() const
+  {
+    RString what = _index >= 0 ? RString::Format("%s %d", _what, _index) : RString(_what);
+    return RString::Format("level %d (resolution %g): %s", _level, double(_resolution), what.Data());
+  }
+
   std::string &_text;
   Platform::FileHandle _file;
-  bool _failed = false;
+  RString _why;
   bool _writeFailed = false;
+  int _level = 0;
+  float _resolution = 0;
+  const char *_what = "the header";
+  int _index = -1;
 };
 
 void WriteLevel(Writer &w, int mode, ObjectData &level, float resolution)
 {
   using C = CZqTXTCommon;
   if (mode == CZqTXTExport::ModeNormals) level.RecalcNormals();
+  w.At("the resolution");
   w.Keyword(C::KwLod);
   w.Float(resolution);
   w.LineEnd();
@@ -111,6 +148,7 @@ void WriteLevel(Writer &w, int mode, ObjectData &level, float resolution)
   w.LineEnd();
   for (int i = 0; i < level.NPoints(); ++i)
   {
+    w.At("a coordinate (in millimetres) of point", i);
     w.Vector(level.Point(i).Position(), 1000.0f);
     w.LineEnd();
   }
@@ -127,6 +165,7 @@ void WriteLevel(Writer &w, int mode, ObjectData &level, float resolution)
     w.LineEnd();
     if (mode == CZqTXTExport::ModeNormals)
     {
+      w.At("a normal of face", f);
       w.Keyword(C::KwNormal);
       for (int j = 0; j < n; ++j)
       {
@@ -143,6 +182,7 @@ void WriteLevel(Writer &w, int mode, ObjectData &level, float resolution)
     }
     if (mapped)
     {
+      w.At("a texture coordinate of face", f);
       w.Keyword(C::KwUV);
       for (int j = 0; j < n; ++j)
       {
@@ -160,12 +200,14 @@ void WriteLevel(Writer &w, int mode, ObjectData &level, float resolution)
     }
     if (face.GetTexture().GetLength() > 0)
     {
+      w.At("the texture name of face", f);
       w.Keyword(C::KwTexture);
       w.String(face.GetTexture().Data());
       w.LineEnd();
     }
     if (face.GetMaterial().GetLength() > 0)
     {
+      w.At("the material name of face", f);
       w.Keyword(C::KwMaterial);
       w.String(face.GetMaterial().Data());
       w.LineEnd();
@@ -190,6 +232,7 @@ void WriteLevel(Writer &w, int mode, ObjectData &level, float resolution)
   {
     const NamedSelection *sel = level.GetNamedSelection(s);
     if (!sel) continue;
+    w.At("the name of named selection", s);
     w.Keyword(C::KwSelection);
     w.String(sel->Name().Data());
     w.LineEnd();
@@ -206,6 +249,7 @@ void WriteLevel(Writer &w, int mode, ObjectData &level, float resolution)
 
   if (InGeometryBand(resolution))
   {
+    w.At("the mass of a point");
     w.Keyword(C::KwMass);
     w.LineEnd();
     for (int i = 0; i < level.NPoints(); ++i) w.Float(level.Mass().Get(i));
@@ -237,6 +281,7 @@ bool WriteModel(Writer &w, int mode, LODObject &model)
     ObjectData &level = *model.Level(i);
     done += level.NPoints() + level.NFaces();
     bar.SetNextPos(done);
+    w.AtLevel(i, model.Resolution(i));
     WriteLevel(w, mode, level, model.Resolution(i));
   }
   w.Keyword(C::KwEnd);
@@ -245,25 +290,35 @@ bool WriteModel(Writer &w, int mode, LODObject &model)
 
 } // namespace
 
-bool CZqTXTExport::ExportText(int mode, LODObject &model, std::string &text)
+bool CZqTXTExport::ExportText(int mode, LODObject &model, std::string &text, RString *why)
 {
   text.clear();
   Writer w(text);
-  return WriteModel(w, mode, model);
+  bool written = WriteModel(w, mode, model);
+  if (!written && why) *why = w.Why();
+  return written;
 }
 
-bool CZqTXTExport::Export(int mode, const char *fileName, LODObject &model)
+bool CZqTXTExport::Export(int mode, const char *fileName, LODObject &model, RString *why)
 {
   Platform::FileHandle file = Platform::OpenFileReplace(fileName);
-  if (!Platform::IsValidFileHandle(file)) return false;
+  if (!Platform::IsValidFileHandle(file))
+  {
+    if (why) *why = ModelFileProblem(Platform::LastFileError(), true);
+    return false;
+  }
   std::string text;
   Writer w(text, file);
   if (!WriteModel(w, mode, model))
   {
+    uint32_t error = Platform::LastFileError();
     Platform::DiscardFile(file);
+    if (why) *why = w.Why().IsEmpty() ? RString(ModelFileProblem(error, true)) : w.Why();
     return false;
   }
-  return Platform::CloseFile(file);
+  if (Platform::CloseFile(file)) return true;
+  if (why) *why = ModelFileProblem(Platform::LastFileError(), true);
+  return false;
 }
 
 } // namespace KorvaneLib

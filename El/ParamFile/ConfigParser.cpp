@@ -558,8 +558,51 @@ int ParamFile::ParseStream(QIStream &in, IParamClassSource *source, void *evalAr
   return result;
 }
 
+namespace
+{
+
+// The parser's nesting rule for what the writer writes: the root's members are at depth
+// 1, each class and array one deeper than what holds it, and depth ConfigMaxNesting is
+// refused. Stops at the limit, so it recurses no deeper than the parser would.
+bool ItemTooDeep(const IParamArrayValue &item, int depth)
+{
+  if (!item.IsArray()) return false;
+  if (depth >= ConfigMaxNesting) return true;
+  for (int i = 0; i < item.GetItemCount(); i++)
+    if (ItemTooDeep(*item.GetItem(i), depth + 1)) return true;
+  return false;
+}
+
+bool MembersTooDeep(const ParamClass &cls, int depth)
+{
+  for (int i = 0; i < cls.GetEntryCount(); i++)
+  {
+    ParamEntryRef entry = cls.GetEntry(i);
+    if (ParamClass *member = entry->GetClassInterface())
+    {
+      if (depth + 1 >= ConfigMaxNesting || MembersTooDeep(*member, depth + 1)) return true;
+    }
+    else if (entry->IsArray())
+    {
+      if (depth + 1 >= ConfigMaxNesting) return true;
+      for (int k = 0; k < entry->Size(); k++)
+        if (ItemTooDeep((*entry)[k], depth + 2)) return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 int ParamFile::Save(const char *name) const
 {
+  // What the parser would refuse is not written, and the old file stays.
+  if (MembersTooDeep(*this, 0))
+  {
+    ErrorMessage("Config %s: classes and arrays nested deeper than %d levels cannot be read back; not saved", name,
+                 ConfigMaxNesting);
+    return LSStructure;
+  }
   QOFStream out(name);
   SaveText(out, 0, "\r\n");
   out.Close();

@@ -35,6 +35,8 @@ public:
   int ParseStream(QIStream &in, IParamClassSource *source = nullptr, void *evalArgA = nullptr,
                   void *evalArgB = nullptr);
   /// Writes the whole file as config text ("\r\n" line ends); the stream's error code.
+  /// A tree nested deeper than the parser reads (ConfigMaxNesting) is refused with an
+  /// error message and LSStructure, the old file untouched.
   int Save(const char *name) const;
   /// Deletes all members, the name and the evaluator.
   void Clear() override;

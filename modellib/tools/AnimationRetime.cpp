@@ -1,4 +1,5 @@
 // Halving, mirroring and normalising the times of a level's animation phases.
+#include "modellib/LevelBlock.hpp"
 #include "modellib/tools/AnimationTools.hpp"
 
 namespace KorvaneLib
@@ -53,11 +54,20 @@ bool mirroranim(ObjectData &level)
   return level.SortAnimations();
 }
 
-void NormalizeAnimation(ObjectData &level)
+bool NormalizeAnimation(ObjectData &level, int *frames, float *gap)
 {
   int n = CountFrames(level);
   // One frame would get 0 x (1 / 0), which is not a number: it starts the animation.
   float step = n > 1 ? 1.0f / float(n - 1) : 0.0f;
+  // Frames closer than the phase tolerance would be one phase in a model file: with
+  // more than about 10,000 frames nothing is retimed.
+  for (int k = 1; k < n; ++k)
+    if (SamePhaseTime(float(k - 1) * step, float(k) * step))
+    {
+      if (frames) *frames = n;
+      if (gap) *gap = float(k) * step - float(k - 1) * step;
+      return false;
+    }
   int k = 0;
   for (int i = 0; i < level.NAnimations(); ++i)
   {
@@ -66,6 +76,7 @@ void NormalizeAnimation(ObjectData &level)
     phase->SetTime(float(k) * step);
     ++k;
   }
+  return true;
 }
 
 } // namespace KorvaneLib

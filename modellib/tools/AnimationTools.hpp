@@ -23,7 +23,10 @@ bool halfrateanim(ObjectData &level);
 bool mirroranim(ObjectData &level);
 
 /// Spreads the frames evenly over 0 to 1 in list order: the k-th of n gets k / (n - 1).
-/// A single frame gets the time 0. The list is not re-sorted.
-void NormalizeAnimation(ObjectData &level);
+/// A single frame gets the time 0. The list is not re-sorted. False, with no time
+/// changed, when two neighbouring frames would be one phase (SamePhaseTime: more than
+/// about 10,000 frames); *frames and *gap (when given) then take the number of frames
+/// and the gap between them.
+bool NormalizeAnimation(ObjectData &level, int *frames = nullptr, float *gap = nullptr);
 
 } // namespace KorvaneLib

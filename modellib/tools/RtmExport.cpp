@@ -1,11 +1,14 @@
 // The RTM writer: binary "RTM_0101" and the text dump.
 #include "modellib/BinaryStream.hpp"
+#include "modellib/LODObject.hpp"
+#include "modellib/LevelBlock.hpp"
 #include "modellib/TotalOrder.hpp"
 #include "modellib/tools/RtmFile.hpp"
 #include "modellib/tools/RtmFit.hpp"
 #include "support/base/NumberText.hpp"
 #include "support/files/Pathname.hpp"
 #include "support/files/PlatformFileBuf.hpp"
+#include "support/platform/Files.hpp"
 #include "support/base/ProgressBar.hpp"
 
 #include <cstring>
@@ -77,16 +80,37 @@ void WriteMatrix(std::ostream &out, const Matrix4P &m, bool textDump)
 
 } // namespace
 
-bool WriteRTM(std::ostream &out, const ObjectData &level, float zStep, float xStep, bool textDump)
+bool WriteRTM(std::ostream &out, const ObjectData &level, float zStep, float xStep, bool textDump, RString *why)
 {
-  if (level.NAnimations() < 2) return false;
+  auto refuse = [why](const RString &text) {
+    if (why) *why = text;
+    return false;
+  };
+  if (level.NAnimations() < 2)
+    return refuse(RString::Format("the level has %d animation phases; an RTM file needs the reference pose and a frame",
+                                  level.NAnimations()));
   std::vector<Bone> bones;
   for (int slot = 0; slot < MaxNamedSelections; ++slot)
   {
     const NamedSelection *sel = level.GetNamedSelection(slot);
     if (!sel || !IsRtmBoneName(sel->Name())) continue;
-    if (std::strlen(sel->Name()) >= size_t(RtmNameFieldSize)) return false;
+    const RString name(sel->Name());
+    if (name.GetLength() >= RtmNameFieldSize)
+      return refuse(RString::Format("the bone name \"%s\" has %d characters, more than the %d an RTM file holds",
+                                    name.Data(), name.GetLength(), RtmNameFieldSize - 1));
     bones.push_back(Bone{sel, {-1, -1, -1, -1}});
+  }
+  if (!textDump)
+  {
+    // The import adds the reference pose at its own time, then frame after frame.
+    std::vector<float> times{RtmReferenceTime};
+    for (int i = 1; i < level.NAnimations(); ++i) times.push_back(level.GetAnimation(i)->GetTime());
+    int first, second;
+    if (FindMergedTimes(times, first, second))
+      return refuse(RString::Format("animation phases %d and %d would import at the times %g and %g, closer than the "
+                                    "%g within which two phases are one",
+                                    first, second, double(times[size_t(first)]), double(times[size_t(second)]),
+                                    double(AnimationTimeTolerance)));
   }
 
   if (textDump)
@@ -149,19 +173,27 @@ bool WriteRTM(std::ostream &out, const ObjectData &level, float zStep, float xSt
   return bool(out);
 }
 
-bool ExportRTM(const ObjectData &level, const char *fileName, float zStep, float xStep)
+bool ExportRTM(const ObjectData &level, const char *fileName, float zStep, float xStep, RString *why)
 {
-  if (!fileName || !*fileName) return false;
+  auto failed = [why](const char *text) {
+    if (why) *why = text;
+    return false;
+  };
+  if (!fileName || !*fileName) return failed("the file name is empty");
   bool textDump = CompareNoCaseAscii(GetFileExtension(fileName), ".txt") == 0;
   PlatformFileBuf file;
-  if (!file.OpenReplace(fileName)) return false;
+  if (!file.OpenReplace(fileName)) return failed(ModelFileProblem(Platform::LastFileError(), true));
   std::ostream out(&file);
-  if (!WriteRTM(out, level, zStep, xStep, textDump) || !out.flush())
+  RString refused;
+  if (!WriteRTM(out, level, zStep, xStep, textDump, &refused) || !out.flush())
   {
+    uint32_t error = Platform::LastFileError();
     file.Discard();
-    return false;
+    if (!refused.IsEmpty()) return failed(refused);
+    return failed(ModelFileProblem(error, true));
   }
-  return file.Commit();
+  if (!file.Commit()) return failed(ModelFileProblem(Platform::LastFileError(), true));
+  return true;
 }
 
 } // namespace KorvaneLib

@@ -30,13 +30,18 @@ namespace KorvaneLib
 bool IsRtmBoneName(const char *name);
 
 /// Writes the level's animation: phase 0 is the reference, phases 1 .. n-1 are the
-/// frames. False, with nothing written, when the level has fewer than two phases or a
-/// bone's name does not fit a name field; false when the stream fails.
-bool WriteRTM(std::ostream &out, const ObjectData &level, float zStep, float xStep, bool textDump);
+/// frames. False, with nothing written, when the level has fewer than two phases, a
+/// bone's name does not fit a name field, or (binary form) two frames, or a frame and
+/// the reference pose that the import places at -0.5, would import as one phase
+/// (SamePhaseTime); *why (when given) then names the value and the limit. False when
+/// the stream fails.
+bool WriteRTM(std::ostream &out, const ObjectData &level, float zStep, float xStep, bool textDump,
+              RString *why = nullptr);
 
 /// WriteRTM into the file (the text dump for a ".txt" extension), which is replaced only
-/// when everything was written: false leaves an existing file as it was and creates none.
-bool ExportRTM(const ObjectData &level, const char *fileName, float zStep, float xStep);
+/// when everything was written: false leaves an existing file as it was and creates none,
+/// with *why (when given) telling why.
+bool ExportRTM(const ObjectData &level, const char *fileName, float zStep, float xStep, RString *why = nullptr);
 
 /// The content of an RTM file as read.
 struct RtmAnimation

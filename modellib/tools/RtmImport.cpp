@@ -145,7 +145,7 @@ void ApplyRTM(ObjectData &level, const RtmAnimation &animation)
 
   AnimationPhase base(&level);
   base.TakePositions(level);
-  base.SetTime(-0.5f);
+  base.SetTime(RtmReferenceTime);
   level.AddAnimation(base);
 
   // Only the bones' matrices are read, and only the points they weigh move: a frame

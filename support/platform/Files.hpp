@@ -12,7 +12,9 @@
 // - read-only is judged by the attribute or mode bits, never by an access check;
 // - a file opened with OpenFileReplace is written to a temporary file beside it, which
 //   CloseFile renames over it, so the old content stays whole until the new one is
-//   complete, and DiscardFile leaves it untouched.
+//   complete, and DiscardFile leaves it untouched. On POSIX a path that is a symbolic
+//   link (or a chain of them) writes the file at the end of the chain: the temporary file
+//   lies beside that file and replaces it, and the link stays as it was.
 
 #include <cstdint>
 

@@ -224,6 +224,46 @@ TEST(ConfigParser, NestingDepthIsBounded)
   EXPECT_EQ(messages.lines[0].text, "File , line 1: Config: Classes and arrays nested deeper than 128 levels");
 }
 
+// The writer refuses a tree that the parser would refuse (built in memory one level
+// deeper than any text the parser takes), and leaves the old file; at the limit the
+// saved text parses back.
+TEST(ConfigFile, SaveRefusesNestingThatTheParserRefuses)
+{
+  TempFolder dir;
+  const std::string path = dir.Path("a.cfg");
+  for (bool arrays : {false, true})
+  {
+    ParamFile file;
+    std::string text = arrays ? "a[]=" + Nested("{", "}", ConfigMaxNesting - 1) + ";"
+                              : Nested("class A {", "};", ConfigMaxNesting - 1);
+    ASSERT_EQ(ParseText(file, text), 0);
+    ASSERT_EQ(file.Save(path.c_str()), 0) << arrays;
+    ParamFile back;
+    EXPECT_EQ(back.Parse(path.c_str()), 0) << arrays;
+
+    // One level more, below the deepest class or array.
+    if (arrays)
+    {
+      const IParamArrayValue *item = &(*file.FindEntry("a"))[0];
+      while (item->GetItemCount() > 0) item = item->GetItem(0);
+      const_cast<IParamArrayValue *>(item)->AppendArray();
+    }
+    else
+    {
+      ParamClass *cls = &file;
+      while (cls->GetEntryCount() > 0) cls = cls->GetEntry(0)->GetClassInterface();
+      cls->AddClass("B");
+    }
+    dir.Write("a.cfg", "old");
+    MessageCapture messages;
+    EXPECT_EQ(file.Save(path.c_str()), LSStructure) << arrays;
+    EXPECT_EQ(dir.Read("a.cfg"), "old");
+    EXPECT_EQ(messages.Joined(), "Config " + path +
+                                   ": classes and arrays nested deeper than 128 levels cannot be read back; not saved\n")
+      << arrays;
+  }
+}
+
 /// An evaluator that records what the parser hands it.
 class RecordingEvaluator : public Evaluator
 {

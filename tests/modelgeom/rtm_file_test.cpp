@@ -206,16 +206,42 @@ TEST(RtmExport, FailsWithoutTouchingTheFile)
   SelectAll(name32, std::string(32, 'b').c_str(), 0, 2);
   EXPECT_TRUE(ExportRTM(name31, folder.Path("ok.rtm").c_str(), 0, 0));
 
-  const ObjectData *failing[] = {&onePhase, &name32};
-  for (const ObjectData *level : failing)
+  // Frames the import would take as one phase: two of one time, one at the time the
+  // import gives the reference pose. The text dump, which is not read back, takes them.
+  ObjectData twoFramesAsOne, frameAsReference;
+  MakeArmLevel(twoFramesAsOne);
+  MakeArmLevel(frameAsReference);
+  twoFramesAsOne.GetAnimation(2)->SetTime(0.50005f);
+  frameAsReference.GetAnimation(0)->SetTime(-0.50005f);
+  frameAsReference.GetAnimation(1)->SetTime(-0.50005f);
+  EXPECT_TRUE(ExportRTM(twoFramesAsOne, folder.Path("dump.txt").c_str(), 0, 0));
+
+  struct Failing
   {
-    EXPECT_FALSE(ExportRTM(*level, folder.Path("absent.rtm").c_str(), 0, 0));
+    const ObjectData *level;
+    const char *why;
+  };
+  const Failing failing[] = {
+    {&onePhase, "the level has 1 animation phases; an RTM file needs the reference pose and a frame"},
+    {&name32, "the bone name \"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\" has 32 characters, more than the 31 an RTM file holds"},
+    {&twoFramesAsOne, "animation phases 1 and 2 would import at the times 0.5 and 0.50005, closer than the 0.0001 "
+                      "within which two phases are one"},
+    {&frameAsReference, "animation phases 0 and 1 would import at the times -0.5 and -0.50005, closer than the 0.0001 "
+                        "within which two phases are one"},
+  };
+  for (const Failing &c : failing)
+  {
+    RString why;
+    EXPECT_FALSE(ExportRTM(*c.level, folder.Path("absent.rtm").c_str(), 0, 0, &why));
+    EXPECT_STREQ(why.Data(), c.why);
     EXPECT_FALSE(std::filesystem::exists(folder.SlashPath("absent.rtm")));
     folder.Write("old.rtm", "old content");
-    EXPECT_FALSE(ExportRTM(*level, folder.Path("old.rtm").c_str(), 0, 0));
+    EXPECT_FALSE(ExportRTM(*c.level, folder.Path("old.rtm").c_str(), 0, 0));
     EXPECT_EQ(folder.Read("old.rtm"), "old content");
   }
-  EXPECT_FALSE(ExportRTM(fine, folder.Path("no-such-folder\\x.rtm").c_str(), 0, 0));
+  RString why;
+  EXPECT_FALSE(ExportRTM(fine, folder.Path("no-such-folder\\x.rtm").c_str(), 0, 0, &why));
+  EXPECT_STREQ(why.Data(), "its folder does not exist");
 }
 
 /// A stream buffer that takes a number of bytes and then fails.

@@ -448,4 +448,48 @@ TEST(ZqTXTWriter, UnreadableContentFailsAndKeepsTheOldFile)
   EXPECT_FALSE(writer.Export(CZqTXTExport::ModeEdges, folder.Path("no\\such\\t.txt").c_str(), model));
 }
 
+// Each refusal names the value, its place and the reader's limit; one character less
+// (or a finite number) is written.
+TEST(ZqTXTWriter, RefusalsNameTheValueAndTheLimit)
+{
+  struct Case
+  {
+    const char *name;
+    void (*spoil)(LODObject &model, int length);
+    const char *why;
+  };
+  const Case cases[] = {
+    {"texture", [](LODObject &m, int n) { FaceT(*m.Active(), 0).SetTexture(std::string(size_t(n), 't').c_str()); },
+     "level 0 (resolution 0): the texture name of face 0 has 1024 characters, more than the 1023 the ZqTXT reader "
+     "takes in a string"},
+    {"material", [](LODObject &m, int n) { FaceT(*m.Active(), 0).SetMaterial(std::string(size_t(n), 'm').c_str()); },
+     "level 0 (resolution 0): the material name of face 0 has 1024 characters, more than the 1023 the ZqTXT reader "
+     "takes in a string"},
+    {"selection", [](LODObject &m, int n) { m.Active()->SaveNamedSelection(std::string(size_t(n), 's').c_str()); },
+     "level 0 (resolution 0): the name of named selection 0 has 1024 characters, more than the 1023 the ZqTXT "
+     "reader takes in a string"},
+    // 1e36 m is finite, but not in millimetres.
+    {"coordinate", [](LODObject &m, int n) { m.Active()->Point(2).z = n > 1023 ? 1e36f : 1e35f; },
+     "level 0 (resolution 0): a coordinate (in millimetres) of point 2 is 1.#INF; the ZqTXT reader takes finite "
+     "numbers only"},
+    {"resolution",
+     [](LODObject &m, int n) { m.ChangeResolution(0, n > 1023 ? -std::numeric_limits<float>::infinity() : 1e30f); },
+     "level 0 (resolution -1.#INF): the resolution is -1.#INF; the ZqTXT reader takes finite numbers only"},
+  };
+  for (const Case &c : cases)
+  {
+    for (int length : {1023, 1024})
+    {
+      LODObject model;
+      Triangle(model);
+      c.spoil(model, length);
+      std::string text;
+      RString why;
+      bool written = CZqTXTExport().ExportText(CZqTXTExport::ModeSmoothGroups, model, text, &why);
+      EXPECT_EQ(written, length == 1023) << c.name << " " << length;
+      EXPECT_STREQ(why.Data(), length == 1023 ? "" : c.why) << c.name << " " << length;
+    }
+  }
+}
+
 } // namespace

@@ -34,6 +34,7 @@
 #   expect-files     names (one a line) that must exist in the current folder afterwards
 #   links            symbolic links made in the current folder before the run, one a
 #                    line: the link's path, a blank, what it points to
+#   expect-links     names (one a line) that must still be symbolic links afterwards
 #   tools            built test programs (beside MODELTOOL) copied into the current
 #                    folder, one a line: the program's name, a blank, the path to copy it
 #                    to (it may hold blanks; ".exe" is added for a Windows program)
@@ -47,7 +48,8 @@
 #                    the prefix's dosdevices under wine; such cases hold a ctest lock)
 #   read-only        names (one a line) made read-only by their mode bits before the run
 #   native-only      the case opens windows that nobody answers where there are windows
-#                    (the source-control options): under wine it is skipped (exit 77)
+#                    (the source-control options), or needs what only POSIX gives (files
+#                    written through symbolic links): under wine it is skipped (exit 77)
 #   expected-files/  files that the current folder must hold afterwards, byte for byte
 #                    (at the same relative paths; symbolic links are followed)
 #   dumps            names (one a line) of model files in the current folder afterwards:
@@ -68,8 +70,8 @@ mkdir -p "$work/cwd"
 
 (cd "$case_dir" && tar chf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
   --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
-  --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env --exclude=read-only \
-  --exclude=native-only --exclude=meshport --exclude=dbghelp .) |
+  --exclude=expect-links --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env \
+  --exclude=read-only --exclude=native-only --exclude=meshport --exclude=dbghelp .) |
   (cd "$work/cwd" && tar xf -)
 if [ -f "$case_dir/links" ]; then
   while read -r link target || [ -n "$link" ]; do
@@ -234,15 +236,21 @@ if [ "$code" != "$expected_code" ]; then
   echo "== $name: exit code $code, expected $expected_code"
   status=1
 fi
-if [ -f "$case_dir/expect-files" ]; then
+# Each name of the control file $1 must pass the test $2 (-e, -L) afterwards; $3 says
+# what is wrong when it does not.
+check_names() {
+  local file
+  [ -f "$case_dir/$1" ] || return 0
   while IFS= read -r file || [ -n "$file" ]; do
     [ -z "$file" ] && continue
-    if [ ! -e "$work/cwd/$file" ]; then
-      echo "== $name: $file is missing after the run"
+    if ! test "$2" "$work/cwd/$file"; then
+      echo "== $name: $file $3"
       status=1
     fi
-  done < "$case_dir/expect-files"
-fi
+  done < "$case_dir/$1"
+}
+check_names expect-files -e "is missing after the run"
+check_names expect-links -L "is no longer a symbolic link after the run"
 if [ -d "$case_dir/expected-files" ]; then
   while IFS= read -r -d '' file; do
     file=${file#./}

@@ -147,6 +147,43 @@ FileHandle OpenFileRead(const char *path)
   return Handle(fd);
 }
 
+namespace
+{
+
+/// Follows a chain of symbolic links from `path` to the name that is not a link (which
+/// may not exist yet), so that a replacing write puts its temporary file beside the file
+/// a link points to and renames it over that file, and the link stays a link. A relative
+/// target is taken from the folder of the link that names it. False (ErrorGenFailure, as
+/// the system's own loop check gives) after too many links.
+bool FollowLinks(std::string &path)
+{
+  for (int hop = 0; hop < 40; hop++)
+  {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return FailErrno();
+    if (size_t(n) >= target.size())
+    {
+      errno = ENAMETOOLONG;
+      return FailErrno();
+    }
+    std::string next(target.data(), size_t(n));
+    if (next.empty()) return true;
+    if (next[0] != '/')
+    {
+      size_t slash = path.rfind('/');
+      if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    }
+    path = std::move(next);
+  }
+  errno = ELOOP;
+  return FailErrno();
+}
+
+} // namespace
+
 // Files are not locked against writers on POSIX.
 FileHandle OpenFileReadSequential(const char *path)
 {
@@ -157,7 +194,7 @@ FileHandle OpenFileReplace(const char *path)
 {
   Posix::SeeWritesPastTheSizeLimit();
   std::string native;
-  if (!Native(path, native)) return InvalidFileHandle;
+  if (!Native(path, native) || !FollowLinks(native)) return InvalidFileHandle;
   struct stat st;
   bool exists = stat(native.c_str(), &st) == 0;
   if (exists && (Posix::Attributes(st) & (AttributeDirectory | AttributeReadOnly)))
