@@ -168,10 +168,14 @@ public:
       QuietState state;
       RegisterScriptLibraries(state);
       state.SetDebugger(this);
+      // Global variables go to a namespace of the run's own: the global namespace
+      // "default" belongs to the process, and one example's variables must not reach the
+      // next.
+      GameDataNamespace globals(&state, RString("example"), false);
       GameVarSpace variables(false);
       state.BeginContext(&variables);
       GameEvaluationOptions options;
-      GameValue value = state.EvaluateText(code.c_str(), &options);
+      GameValue value = state.EvaluateText(code.c_str(), &options, &globals);
       _outcome.result = value.GetText().Data();
       state.EndContext();
       state.SetDebugger(nullptr);
