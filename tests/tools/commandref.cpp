@@ -216,7 +216,7 @@ template <class Table> auto *FindIn(const Table &table, const std::string &entry
 class Reference
 {
 public:
-  Reference(const GameState &state, ExampleRunner &runner) : _state(state), _runner(runner) {}
+  Reference(const GameState &state, ExampleRunner &runner, bool run) : _state(state), _runner(runner), _run(run) {}
 
   void Library(const CommandLibrary &library)
   {
@@ -275,7 +275,7 @@ public:
           line += length + (end ? 1 : 0);
         }
         _out += Format("\ngives `%s`.", worked.result);
-        ExampleRunner::Outcome outcome = _runner.Run(worked.code);
+        ExampleRunner::Outcome outcome = _run ? _runner.Run(worked.code) : ExampleRunner::Outcome{true, "", worked.result};
         if (!outcome.runs || outcome.result != worked.result)
           Fail("code of a section gives %s%s, not %s:\n%s\n", outcome.result.c_str(),
                outcome.runs ? "" : (" (" + outcome.error + ")").c_str(), worked.result, worked.code);
@@ -297,6 +297,7 @@ public:
 private:
   const GameState &_state;
   ExampleRunner &_runner;
+  bool _run;
   std::string _out;
   int _records = 0;
   int _types = 0;
@@ -342,9 +343,19 @@ private:
   void Example(const std::string &entry, const char *example)
   {
     _examples++;
+    const CommandRefTexts::Correction *correction = FindIn(CommandRefTexts::Corrections, entry, example);
+    if (!_run)
+    {
+      // The marks as the tables give them, nothing run.
+      if (correction)
+      {
+        _corrected++;
+        _out += Format("- the example does not run as written; it runs as: %s\n", Code(correction->corrected).c_str());
+      }
+      return;
+    }
     const CommandRefTexts::CheckedAs *checked = FindIn(CommandRefTexts::CheckedForms, entry, example);
     ExampleRunner::Outcome outcome = _runner.Run(checked ? checked->checked : Decoded(example));
-    const CommandRefTexts::Correction *correction = FindIn(CommandRefTexts::Corrections, entry, example);
     if (outcome.runs)
     {
       if (correction) Fail("%s: the example %s runs now: drop its correction\n", entry.c_str(), example);
@@ -358,8 +369,7 @@ private:
       return;
     }
     _corrected++;
-    _out += Format("- the example does not run as written (%s); it runs as: %s\n",
-                   Plain(outcome.error.c_str()).c_str(), Code(correction->corrected).c_str());
+    _out += Format("- the example does not run as written; it runs as: %s\n", Code(correction->corrected).c_str());
     ExampleRunner::Outcome fixed = _runner.Run(correction->corrected);
     if (!fixed.runs)
       Fail("%s: the corrected form %s does not run (%s)\n", entry.c_str(), correction->corrected,
@@ -399,14 +409,17 @@ private:
 };
 } // namespace
 
-int main()
+// "--no-run": the same text without running anything (the Windows builds, whose tests run
+// under wine: examples there open dialogs and message boxes that nobody answers).
+int main(int argc, char **argv)
 {
+  bool run = !(argc > 1 && strcmp(argv[1], "--no-run") == 0);
   EnglishErrorTexts errorTexts;
   GameState state;
   RegisterScriptLibraries(state);
 
   ExampleRunner runner;
-  Reference reference(state, runner);
+  Reference reference(state, runner, run);
   {
     QuietOutput quiet;
     reference.Add(
