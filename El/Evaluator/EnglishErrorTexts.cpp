@@ -12,10 +12,11 @@ struct KeyText
 
 // Arguments as the raising sites give them: VAR the variable's name; OPER the name read
 // where an operator was expected and the word before it (a symbol: an empty name, the
-// word before and the symbol); TYPE the type found and the type expected, the operator
-// or command put in front by the engine; GEN from an operator the operator and the
-// operands' types; DIM the size found and the size expected; FOREIGN the command's own
-// text; SCOPE_NOT_FOUND the scope's name; UNHANDLED_EXCEPTION the value thrown.
+// word before and the symbol), or only the name that no command or variable has; TYPE
+// the type found and the type expected, the operator or command put in front by the
+// engine; GEN from an operator the operator and the operands' types; DIM the size found
+// and the size expected; FOREIGN the command's own text; SCOPE_NOT_FOUND the scope's
+// name; UNHANDLED_EXCEPTION the value thrown.
 constexpr KeyText Texts[] = {
   {"STR_EVAL_OK", "No error"},
   {"STR_EVAL_GEN", "The operation cannot be done with these values"},
@@ -39,7 +40,7 @@ constexpr KeyText Texts[] = {
   {"STR_EVAL_QUOTE", "The string is not closed: '\"' expected"},
   {"STR_EVAL_SINGLE_QUOTE", "The string is not closed: \"'\" expected"},
   {"STR_EVAL_OPER", "An operator was expected"},
-  {"STR_EVAL_OPER/1", "Unknown operator %s"},
+  {"STR_EVAL_OPER/1", "Unknown command or variable %s"},
   {"STR_EVAL_OPER/2", "An operator or ';' was expected after %2$s, not %1$s"},
   {"STR_EVAL_OPER/3", "An operator or ';' was expected after %2$s, not %3$s"},
   {"STR_EVAL_LINE_LONG", "The expression is too long: more than 256 values wait for their operators"},

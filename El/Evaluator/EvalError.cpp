@@ -203,6 +203,14 @@ void GameState::ShowError()
   if (position < statement) position = statement;
   size_t end = length - position > size_t(EvalLimits::ErrorShownAfter) ? position + EvalLimits::ErrorShownAfter
                                                                         : length;
+  // The statement is shown up to the end of the error's line, not with the lines that
+  // follow it: one report takes a few lines, whatever the length of the script.
+  for (size_t i = position; i < end; i++)
+    if (start[i] == '\n' || start[i] == '\r')
+    {
+      end = i;
+      break;
+    }
 
   RString expression = Piece(start + statement, start + end);
   RString marked = Piece(start + statement, start + position) + "|#|" + Piece(start + position, start + end);

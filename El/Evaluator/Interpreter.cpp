@@ -19,12 +19,45 @@
 #include "El/Evaluator/ScriptBlock.hpp"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
 // Priority of every unary function; each enclosing "(" or "[" adds NestingStep.
 constexpr int UnaryPriority = 8;
 constexpr int NestingStep = 10;
+
+bool IsAsciiLetter(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether an operand can begin with the character: a name, a number, a string, a block,
+// an array or a parenthesis.
+bool StartsOperand(char c)
+{
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '"' || c == '\'' || c == '(' ||
+         c == '[' || c == '{';
+}
+
+// Whether the text, as written, is a name that starts with a letter and is neither a
+// command of any kind nor a variable of the namespace: most likely a misspelled command.
+bool IsUnknownName(const GameState &state, GameDataNamespace *ns, const char *text, int length)
+{
+  if (length <= 0 || !IsAsciiLetter(text[0])) return false;
+  std::string lower;
+  for (int i = 0; i < length; i++)
+  {
+    char c = text[i];
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    lower += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  }
+  const char *key = lower.c_str();
+  if (state.IsFound(state.FindNular(key)) || state.IsFound(state.FindUnary(key)) ||
+      state.IsFound(state.FindBinary(key)))
+    return false;
+  return !ns || !ns->FindVariable(key);
+}
 
 // The first one or two characters of text (two when there are two): the keys under
 // which symbol operators are looked up, longest first.
@@ -493,8 +526,29 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
     {
       // the name as written, and what stands before it
       const char *written = context->_start + token._at;
-      SetEvalError(EvalOper, RString(written, token._name.GetRString().GetLength()),
-                   WordBefore(context->_start, written));
+      int length = token._name.GetRString().GetLength();
+      // A name that nothing knows, with an operand after it or after another such name,
+      // is a command that does not exist ("q3m exportZqTXT ..."); so is a name that
+      // nothing knows before the operand read here ("coutn _a"): both are reported by
+      // that name, placed at it.
+      const char *after = written + length;
+      while (IsScriptBlank(*after)) after++;
+      RString before = WordBefore(context->_start, written);
+      bool unknownBefore = IsUnknownName(*this, StatementNamespace(), before, before.GetLength());
+      if ((StartsOperand(*after) || unknownBefore) && IsUnknownName(*this, StatementNamespace(), written, length))
+      {
+        SetEvalError(EvalOper, RString(written, length));
+        return false;
+      }
+      if (unknownBefore)
+      {
+        const char *end = written;
+        while (end > context->_start && IsScriptBlank(end[-1])) end--;
+        context->_cursor = end - before.GetLength();
+        SetEvalError(EvalOper, before);
+        return false;
+      }
+      SetEvalError(EvalOper, RString(written, length), before);
       return false;
     }
   }

@@ -2,149 +2,452 @@
 // output, from the registration tables of the libraries KvScript registers: the core
 // library first, then the script libraries in their order; in each library its types,
 // then its binary, unary and nullary records in registration order, each with its
-// operand and result types, description, example and example result. A test compares the
-// checked-in file with this output.
+// operand and result types, description, example and example result, with the notes of
+// CommandRefTexts; then the hand-written sections on patterns and on reading files. A test
+// compares the checked-in file with this output.
+//
+// Every example, and every piece of code of the sections, is run as it is written, each in
+// a GameState of its own in an empty scratch folder (standard output goes nowhere while they
+// run). An example counts as running when it gives no error, or only errors of undefined
+// variables (those the reader is meant to supply). An example that does not run is marked,
+// with its corrected form from CommandRefTexts, which must run; code of the sections must
+// give the value shown. When an example or a corrected form stops running, or a correction
+// is no longer needed, the program says so on the error output and exits with 1.
 
+#include "CommandRefTexts.hpp"
 #include "El/Evaluator/CoreLibrary.hpp"
+#include "El/Evaluator/EnglishErrorTexts.hpp"
 #include "El/Evaluator/GameState.hpp"
+#include "El/Evaluator/GameVariables.hpp"
 #include "scripthost/program/ScriptLibraries.hpp"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#define NULL_DEVICE "NUL"
+#else
+#include <unistd.h>
+#define NULL_DEVICE "/dev/null"
+#endif
 
 namespace
 {
+namespace fs = std::filesystem;
+
+// The texts of the tables hold a few HTML entities (&lt;, &gt;, &amp;, &quot;, &apos;):
+// the reference writes the characters.
+std::string Decoded(const char *text)
+{
+  static const struct
+  {
+    const char *entity;
+    char character;
+  } entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  for (const char *c = text; *c;)
+  {
+    bool replaced = false;
+    for (const auto &e : entities)
+    {
+      size_t length = strlen(e.entity);
+      if (strncmp(c, e.entity, length) == 0)
+      {
+        out += e.character;
+        c += length;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += *c++;
+  }
+  return out;
+}
+
 // Text of the tables as Markdown text: the characters Markdown would read as markup are
-// escaped, and line ends become blanks.
+// escaped with a backslash, and line ends become blanks.
 std::string Plain(const char *text)
 {
   std::string out;
-  for (const char *c = text; *c; c++)
+  for (char c : Decoded(text))
   {
-    switch (*c)
+    switch (c)
     {
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '&': out += "&amp;"; break;
     case '\r': break;
     case '\n': out += ' '; break;
-    case '\\': case '`': case '*': case '_': case '[': case ']': case '|': case '#':
+    case '<': case '>': case '&': case '\\': case '`': case '*': case '_': case '[': case ']': case '|': case '#':
       out += '\\';
-      out += *c;
+      out += c;
       break;
-    default: out += *c;
+    default: out += c;
     }
   }
   return out;
 }
 
-// Text of the tables as a code span, fenced by more backticks than it holds in a row.
-std::string Code(const char *text)
+// Text as a code span, fenced by more backticks than it holds in a row.
+std::string Code(const std::string &text)
 {
   int run = 0, longest = 0;
   std::string body;
-  for (const char *c = text; *c; c++)
+  for (char c : text)
   {
-    run = *c == '`' ? run + 1 : 0;
+    run = c == '`' ? run + 1 : 0;
     if (run > longest) longest = run;
-    body += *c == '\n' || *c == '\r' ? ' ' : *c;
+    body += c == '\n' || c == '\r' ? ' ' : c;
   }
   std::string fence(longest + 1, '`');
   bool pad = body.empty() || body.front() == '`' || body.back() == '`';
   return pad ? fence + " " + body + " " + fence : fence + body + fence;
 }
+std::string Code(const char *text) { return Code(Decoded(text)); }
+
+std::string Format(const char *format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  char buffer[4096];
+  vsnprintf(buffer, sizeof(buffer), format, args);
+  va_end(args);
+  return buffer;
+}
+
+// The interpreter of the runs: what echo writes is dropped.
+class QuietState : public GameState
+{
+public:
+  void Echo(const char *) const override {}
+};
+
+// Runs code the way a script runs it, in a GameState of its own, in a scratch folder
+// emptied before each run and holding the files of CommandRefTexts::ScratchFiles.
+class ExampleRunner : public IGameDebugger
+{
+public:
+  struct Outcome
+  {
+    bool runs = true;
+    std::string error;  ///< the first error that is not an undefined variable
+    std::string result; ///< the value as str writes it
+  };
+
+  ExampleRunner()
+  {
+#ifdef _WIN32
+    int pid = _getpid();
+#else
+    int pid = int(getpid());
+#endif
+    _home = fs::current_path();
+    _scratch = fs::temp_directory_path() / ("commandref-" + std::to_string(pid));
+    fs::remove_all(_scratch);
+    fs::create_directories(_scratch);
+  }
+  virtual ~ExampleRunner()
+  {
+    std::error_code ignored;
+    fs::current_path(_home, ignored);
+    fs::remove_all(_scratch, ignored);
+  }
+
+  Outcome Run(const std::string &code)
+  {
+    for (const fs::directory_entry &entry : fs::directory_iterator(_scratch)) fs::remove_all(entry.path());
+    for (const CommandRefTexts::ScratchFile &file : CommandRefTexts::ScratchFiles)
+      std::ofstream(_scratch / file.name, std::ios::binary) << file.bytes;
+    fs::current_path(_scratch);
+    _outcome = Outcome();
+    {
+      QuietState state;
+      RegisterScriptLibraries(state);
+      state.SetDebugger(this);
+      // Global variables go to a namespace of the run's own: the global namespace
+      // "default" belongs to the process, and one example's variables must not reach the
+      // next.
+      GameDataNamespace globals(&state, RString("example"), false);
+      GameVarSpace variables(false);
+      state.BeginContext(&variables);
+      GameEvaluationOptions options;
+      GameValue value = state.EvaluateText(code.c_str(), &options, &globals);
+      _outcome.result = value.GetText().Data();
+      state.EndContext();
+      state.SetDebugger(nullptr);
+    }
+    fs::current_path(_home);
+    return _outcome;
+  }
+
+  // IGameDebugger: every error of the run, in any block, comes here instead of being shown.
+  bool OnStatement(GameState *) override { return true; }
+  void Reserved1() override {}
+  void Reserved2() override {}
+  bool OnError(GameState *state, const char *text) override
+  {
+    if (state->GetLastError() != EvalVar && _outcome.runs)
+    {
+      _outcome.runs = false;
+      _outcome.error = text;
+    }
+    return true;
+  }
+  void OnVariableSet(GameState *, const char *, IDebugValue *, bool) override {}
+
+private:
+  fs::path _home;
+  fs::path _scratch;
+  Outcome _outcome;
+};
+
+// The row of a table for an example; a row with an empty entry serves every entry.
+template <class Table> auto *FindIn(const Table &table, const std::string &entry, const char *example)
+{
+  for (const auto &row : table)
+    if ((!*row.entry || entry == row.entry) && strcmp(example, row.example) == 0) return &row;
+  return static_cast<decltype(&table[0])>(nullptr);
+}
 
 class Reference
 {
 public:
-  explicit Reference(const GameState &state) : _state(state) {}
+  Reference(const GameState &state, ExampleRunner &runner, bool run) : _state(state), _runner(runner), _run(run) {}
 
   void Library(const CommandLibrary &library)
   {
-    std::printf("\n## %s\n\n", Plain(library.name).c_str());
-    std::printf("Category %s; binary commands bind with priority %d unless they say otherwise.\n",
-                Code(library.records._category).c_str(), library.records._priority);
+    _out += Format("\n## %s\n\n", Plain(library.name).c_str());
+    _out += Format("Category %s; binary commands bind with priority %d unless they say otherwise.\n",
+                   Code(library.records._category).c_str(), library.records._priority);
     if (!library.types.empty())
     {
-      std::printf("\nTypes:\n\n");
+      _out += "\nTypes:\n\n";
       for (const GameTypeType *type : library.types)
-        std::printf("- %s (%s): %s\n", Code(type->_name).c_str(), Plain(type->_readableName).c_str(),
-                    Plain(type->_description).c_str());
+        _out += Format("- %s (%s): %s\n", Code(type->_name).c_str(), Plain(type->_readableName).c_str(),
+                       Plain(type->_description).c_str());
     }
     for (const BinaryOperatorRecord &record : library.binary)
     {
       const BinaryOperator &op = *record._operator;
       std::string syntax = Type(op._leftType) + " " + record._name + " " + Type(op._rightType);
       Heading(syntax, op._retType);
-      std::printf("- operands: %s %s, %s %s; priority %d\n", Plain(record._leftArgName).c_str(),
-                  Code(Type(op._leftType).c_str()).c_str(), Plain(record._rightArgName).c_str(),
-                  Code(Type(op._rightType).c_str()).c_str(), record._priority);
-      Texts(library, record);
+      _out += Format("- operands: %s %s, %s %s; priority %d\n", Plain(record._leftArgName).c_str(),
+                     Code(Type(op._leftType)).c_str(), Plain(record._rightArgName).c_str(),
+                     Code(Type(op._rightType)).c_str(), record._priority);
+      Texts(library, record, syntax);
     }
     for (const UnaryFunctionRecord &record : library.unary)
     {
       const UnaryOperator &op = *record._operator;
-      Heading(std::string(record._name) + " " + Type(op._argType), op._retType);
-      std::printf("- operand: %s %s\n", Plain(record._argName).c_str(), Code(Type(op._argType).c_str()).c_str());
-      Texts(library, record);
+      std::string syntax = std::string(record._name) + " " + Type(op._argType);
+      Heading(syntax, op._retType);
+      _out += Format("- operand: %s %s\n", Plain(record._argName).c_str(), Code(Type(op._argType)).c_str());
+      Texts(library, record, syntax);
     }
     for (const NularOperatorRecord &record : library.nular)
     {
       Heading(record._name, record._operator->_retType);
-      Texts(library, record);
+      Texts(library, record, record._name);
     }
     _records += int(library.binary.size() + library.unary.size() + library.nular.size());
     _types += int(library.types.size());
   }
 
+  // A hand-written section; its code blocks are run and must give the values shown.
+  void Section(const CommandRefTexts::Section &section)
+  {
+    _out += "\n";
+    for (const char *c = section.text; *c;)
+    {
+      int n = 0;
+      if (sscanf(c, "@CODE %d@", &n) == 1 && n >= 0 && size_t(n) < section.examples.size())
+      {
+        const CommandRefTexts::Worked &worked = section.examples[size_t(n)];
+        for (const char *line = worked.code; *line;)
+        {
+          const char *end = strchr(line, '\n');
+          size_t length = end ? size_t(end - line) : strlen(line);
+          _out += "    " + std::string(line, length) + "\n";
+          line += length + (end ? 1 : 0);
+        }
+        _out += Format("\ngives `%s`.", worked.result);
+        ExampleRunner::Outcome outcome = _run ? _runner.Run(worked.code) : ExampleRunner::Outcome{true, "", worked.result};
+        if (!outcome.runs || outcome.result != worked.result)
+          Fail("code of a section gives %s%s, not %s:\n%s\n", outcome.result.c_str(),
+               outcome.runs ? "" : (" (" + outcome.error + ")").c_str(), worked.result, worked.code);
+        c = strchr(c + 1, '@') + 1;
+        continue;
+      }
+      _out += *c++;
+    }
+  }
+
+  void Add(const std::string &text) { _out += text; }
+  const std::string &Text() const { return _out; }
   int Records() const { return _records; }
   int Types() const { return _types; }
+  int Examples() const { return _examples; }
+  int Corrected() const { return _corrected; }
+  bool Failed() const { return _failed; }
 
 private:
   const GameState &_state;
+  ExampleRunner &_runner;
+  bool _run;
+  std::string _out;
   int _records = 0;
   int _types = 0;
+  int _examples = 0;
+  int _corrected = 0;
+  bool _failed = false;
 
   std::string Type(const GameType &type) const { return _state.GetTypeNameRaw(type).Data(); }
 
-  void Heading(const std::string &syntax, const GameType &result) const
+  void Fail(const char *format, ...)
   {
-    std::printf("\n### %s\n\n- result: %s\n", Code(syntax.c_str()).c_str(), Code(Type(result).c_str()).c_str());
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    _failed = true;
+  }
+
+  void Heading(const std::string &syntax, const GameType &result)
+  {
+    _out += Format("\n### %s\n\n- result: %s\n", Code(syntax).c_str(), Code(Type(result)).c_str());
   }
 
   // The texts of a record of any kind; its category when it is not the library's.
-  static void Texts(const CommandLibrary &library, const auto &record)
+  void Texts(const CommandLibrary &library, const auto &record, const std::string &entry)
   {
     if (strcmp(record._category, library.records._category) != 0)
-      std::printf("- category: %s\n", Code(record._category).c_str());
-    if (*record._description) std::printf("- %s\n", Plain(record._description).c_str());
-    if (*record._example) std::printf("- example: %s\n", Code(record._example).c_str());
+      _out += Format("- category: %s\n", Code(record._category).c_str());
+    if (*record._description) _out += Format("- %s\n", Plain(record._description).c_str());
+    for (const CommandRefTexts::Note &note : CommandRefTexts::Notes)
+      if (entry == note.entry) _out += Format("- note: %s\n", note.text);
+    if (*record._example)
+    {
+      _out += Format("- example: %s\n", Code(record._example).c_str());
+      Example(entry, record._example);
+    }
     if (*record._exampleResult)
-      std::printf("- example result: %s\n", Plain(record._exampleResult).c_str());
+      _out += Format("- example result: %s\n", Plain(record._exampleResult).c_str());
   }
+
+  // Runs an example (or the form it is checked in); one that does not run is marked with
+  // its corrected form, which must run.
+  void Example(const std::string &entry, const char *example)
+  {
+    _examples++;
+    const CommandRefTexts::Correction *correction = FindIn(CommandRefTexts::Corrections, entry, example);
+    if (!_run)
+    {
+      // The marks as the tables give them, nothing run.
+      if (correction)
+      {
+        _corrected++;
+        _out += Format("- the example does not run as written; it runs as: %s\n", Code(correction->corrected).c_str());
+      }
+      return;
+    }
+    const CommandRefTexts::CheckedAs *checked = FindIn(CommandRefTexts::CheckedForms, entry, example);
+    ExampleRunner::Outcome outcome = _runner.Run(checked ? checked->checked : Decoded(example));
+    if (outcome.runs)
+    {
+      if (correction) Fail("%s: the example %s runs now: drop its correction\n", entry.c_str(), example);
+      return;
+    }
+    if (!correction)
+    {
+      Fail("%s: the example %s does not run (%s): give it a corrected form\n", entry.c_str(), example,
+           outcome.error.c_str());
+      _out += Format("- the example does not run as written (%s)\n", Plain(outcome.error.c_str()).c_str());
+      return;
+    }
+    _corrected++;
+    _out += Format("- the example does not run as written; it runs as: %s\n", Code(correction->corrected).c_str());
+    ExampleRunner::Outcome fixed = _runner.Run(correction->corrected);
+    if (!fixed.runs)
+      Fail("%s: the corrected form %s does not run (%s)\n", entry.c_str(), correction->corrected,
+           fixed.error.c_str());
+  }
+};
+
+// Standard output goes to the null device while examples run (some of them write to it).
+class QuietOutput
+{
+public:
+  QuietOutput()
+  {
+    fflush(stdout);
+    _saved = dup(1);
+    int null = open(NULL_DEVICE, O_WRONLY);
+    if (null >= 0)
+    {
+      dup2(null, 1);
+      close(null);
+    }
+  }
+  ~QuietOutput()
+  {
+    fflush(stdout);
+    if (_saved >= 0)
+    {
+      dup2(_saved, 1);
+      close(_saved);
+    }
+  }
+  QuietOutput(const QuietOutput &) = delete;
+  QuietOutput &operator=(const QuietOutput &) = delete;
+
+private:
+  int _saved = -1;
 };
 } // namespace
 
-int main()
+// "--no-run": the same text without running anything (the Windows builds, whose tests run
+// under wine: examples there open dialogs and message boxes that nobody answers).
+int main(int argc, char **argv)
 {
+  bool run = !(argc > 1 && strcmp(argv[1], "--no-run") == 0);
+  EnglishErrorTexts errorTexts;
   GameState state;
   RegisterScriptLibraries(state);
 
-  Reference reference(state);
-  std::printf("# KvScript commands\n\n"
-              "Every command of `KvScript`, from its registration tables: the core library, then the "
-              "libraries in the order the program registers them; in each its types, then its binary "
-              "commands (`left name right`), unary commands (`name operand`) and nullary commands, in the "
-              "order of their records. A type list such as `SCALAR,BOOL` takes either type; `ANY` takes "
-              "every value. In a script, `supportInfo \"\"` lists the same commands by name and types.\n\n"
-              "This file is generated (a test fails when it is out of date); after a change to a table, "
-              "write it again with\n\n"
-              "    cmake --build build/native --target commandref && build/native/tests/commandref > "
-              "docs/commands.md\n");
-  reference.Library(CoreLibrary);
-  for (const CommandLibrary *library : ScriptLibraries) reference.Library(*library);
-  std::printf("\n%d records and %d types in %d libraries.\n", reference.Records(), reference.Types(),
-              int(ScriptLibraries.size()) + 1);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  ExampleRunner runner;
+  Reference reference(state, runner, run);
+  {
+    QuietOutput quiet;
+    reference.Add(
+      "# KvScript commands\n\n"
+      "Every command of `KvScript`, from its registration tables: the core library, then the "
+      "libraries in the order the program registers them; in each its types, then its binary "
+      "commands (`left name right`), unary commands (`name operand`) and nullary commands, in the "
+      "order of their records. A type list such as `SCALAR,BOOL` takes either type; `ANY` takes "
+      "every value. In a script, `supportInfo \"\"` lists the same commands by name and types. "
+      "At the end: [Patterns](#patterns) of `exploreFor` and [Reading a file line by "
+      "line](#reading-a-file-line-by-line).\n\n"
+      "Every example is run when this file is made, in an empty folder: an example that fails only "
+      "because a variable it uses is not defined (one the reader supplies, as `_f` or `_object`) "
+      "counts as running; one that does not run as written is marked so, with a form that does "
+      "(examples that wait for a peer are run with a shorter time-out). This file is generated "
+      "(a test fails when it is out of date, or when an example or a corrected form stops running); "
+      "after a change to a table, write it again with\n\n"
+      "    cmake --build build/native --target commandref && build/native/tests/commandref > "
+      "docs/commands.md\n");
+    reference.Library(CoreLibrary);
+    for (const CommandLibrary *library : ScriptLibraries) reference.Library(*library);
+    reference.Add(Format("\n%d records and %d types in %d libraries; %d examples, %d of them with a "
+                         "corrected form.\n",
+                         reference.Records(), reference.Types(), int(ScriptLibraries.size()) + 1,
+                         reference.Examples(), reference.Corrected()));
+    for (const CommandRefTexts::Section &section : CommandRefTexts::Sections) reference.Section(section);
+  }
+  fwrite(reference.Text().data(), 1, reference.Text().size(), stdout);
+  if (std::fflush(stdout) != 0) return 1;
+  return reference.Failed() ? 1 : 0;
 }

@@ -1,0 +1,211 @@
+#include "CommandRefTexts.hpp"
+
+namespace CommandRefTexts
+{
+namespace
+{
+
+constexpr Note NoteTable[] = {
+  {"IOStream exploreFor STRING",
+   "The pattern syntax, what is anchored at the read position and the limits: [Patterns](#patterns)."},
+  {"IOStream skipUntil STRING",
+   "The text is looked for as it is written: `_`, `.` and the other pattern characters stand for "
+   "themselves here. Patterns are those of `exploreFor` ([Patterns](#patterns))."},
+  {"eof IOStream",
+   "`eof` turns true when a read has run into the end of the input, not when the last line has been "
+   "read: after the last line end the next `getLine` gives \"\" and only then is `eof` true. A loop "
+   "that gives exactly the file's lines: [Reading a file line by line](#reading-a-file-line-by-line)."},
+  {"getLine IOStream",
+   "At the end of the input it gives \"\" (and `eof` is true from then on); a last line without a "
+   "line end is given whole. [Reading a file line by line](#reading-a-file-line-by-line)."},
+  {"openFile ARRAY",
+   "Test the result before using it: `if (isNil \"_f\") exitWith {...}`; a missing file is not an "
+   "error of the script, and the stream commands on nil report \"Nothing given where IOStream is "
+   "expected\"."},
+  {"eoln",
+   "`eoln` is CR LF, carriage return and line feed, on every system, Linux included: text written with "
+   "it has Windows line ends (a `grep 'x$'` or a CSV reader on Linux meets a carriage return before "
+   "each line feed). For a plain line feed write `chr 10` instead: `_f << \"line\" << chr 10`. "
+   "`getLine` reads lines ended either way."},
+};
+
+// An empty entry: the example in every entry that has it.
+constexpr Correction CorrectionTable[] = {
+  {"", "for \"_x\" from 1 to 10 do {debugLog _x;}", "for \"_x\" from 1 to 10 do {echo str _x;}"},
+  {"", "for \"_x\" from 20 to 10 step -2 do {..code..}", "for \"_x\" from 20 to 10 step -2 do {echo str _x}"},
+  {"", "for [{_x=1},{_x<=10},{_x=_x+1}] do {debugLog _x;}", "for [{_x=1},{_x<=10},{_x=_x+1}] do {echo str _x;}"},
+  {"", "breakTo \"main\"",
+   "scopeName \"main\"; for \"_i\" from 1 to 10 do {if (_i == 3) then {breakTo \"main\"}}"},
+  {"", "breakOut \"main\"",
+   "scopeName \"main\"; for \"_i\" from 1 to 10 do {if (_i == 3) then {breakOut \"main\"}}"},
+  {"", "throw \"invalid argument\"", "try {throw \"invalid argument\"} catch {echo _exception}"},
+  {"", "while \"_q3m DeleteLevel 0\" {};", "while {count _q3m > 1} do {_q3m deleteLevel 0};"},
+  {"", "q3m mergeTexturesByMaterials [\"p:\\merged.qtx\",\"P:\\\"]",
+   "_q3m mergeMaterialsByTextures [\"p:\\merged.qtx\",\"P:\\\"]"},
+  {"", "same kind as forEachPoint",
+   "_mesh forEachFace [\"true\",\"echo str _x\"];nil"},
+  {"", "_nwfc=face addFace _object;", "_nwfc = addFace _object;"},
+  {"", "selectPointFromFaces _sel", "selectPointsFromFaces _sel"},
+  {"", "openHybridStream [openFile [\"in.txt\", 1], openStandardIO]",
+   "openHybridStream [openMemoryStream \"input text\", openStandardIO]"},
+  {"LODObject exportZqTXT_SG STRING", "q3m exportZqTXT<SG> \"shape.txt\";", "_q3m exportZqTXT_SG \"shape.txt\";"},
+  {"LODObject exportZqTXT_Normals STRING", "q3m exportZqTXT<SG> \"shape.txt\";",
+   "_q3m exportZqTXT_Normals \"shape.txt\";"},
+  {"LODObject exportZqTXT_Edges STRING", "q3m exportZqTXT<SG> \"shape.txt\";", "_q3m exportZqTXT_Edges \"shape.txt\";"},
+  {"", "preprocCurLevel", "\"main.h\" preprocFile {str preprocCurLevel}"},
+};
+
+// The time-outs are in milliseconds.
+constexpr CheckedAs CheckedTable[] = {
+  {"openNetworkStream ARRAY", "openNetworkStream [\"127.0.0.1:8080\", 5000]",
+   "openNetworkStream [\"127.0.0.1:8080\", 1]"},
+  {"openNetworkServer ARRAY", "openNetworkServer [8080, 10000]", "openNetworkServer [8080, 1]"},
+};
+
+constexpr ScratchFile FileTable[] = {
+  {"three.txt", "one\ntwo\nthree\n"},
+  {"empty.txt", ""},
+};
+
+constexpr Worked PatternExamples[] = {
+  // a word at the read position
+  {"_s = openMemoryStream \"house12 roof\";\n"
+   "_word = if (_s exploreFor \"[a-zA-Z]+[0-9]*\") then {_s get 0} else {\"\"};\n"
+   "[_word, _s exploreFor \"roof\", _s exploreFor \"_+roof\"]",
+   "[\"house12\",false,true]"},
+  // a name with "_" and "." in it, matched literally
+  {"_s = openMemoryStream \"rock_co.paa\";\n"
+   "[_s exploreFor \"rock_co.paa\", _s exploreFor \"rock\\_co\\.paa\", _s exploreFor \"rock[_]co[.]paa\"]",
+   "[false,true,true]"},
+  // a texture name anywhere in a line
+  {"_s = openMemoryStream (\"a.q3m: \\data\\rock_co.paa, 2\" + chr 10 + \"\\data\\rock_co.paa\");\n"
+   "_found = _s exploreFor \"[^\\n]*\\\\data\\\\rock\\_co\\.paa\";\n"
+   "[_found, _s get 0, getLine _s]",
+   "[true,\"a.q3m: \\data\\rock_co.paa\",\", 2\"]"},
+};
+
+constexpr const char PatternText[] = R"(## Patterns
+
+`exploreFor` tests a pattern at the read position of a stream without reading anything;
+`get 0` then reads what matched and `ignore 0` drops it. `testNumber`, `testNumberInt`,
+`testIdentifier`, `getLine` and `testXMLTag` test patterns of their own (the table at the
+end). `skipUntil` looks for a literal text, not a pattern. The pattern language is small
+and fixed; what it has:
+
+| atom | matches |
+|---|---|
+| a character other than `^ $ . [ ( ) \| ? + * \ _` | itself; letters are compared with their case |
+| `.` | any one character |
+| `_` | one blank: tab, vertical tab, blank, bell (7), backspace (8), form feed or carriage return; not a line feed. So `rock_co.paa` does not match the text rock_co.paa |
+| `\x` | the character x itself, whatever it is: `\_` an underscore, `\.` a dot, `\\` a backslash, `\(` a parenthesis. Outside a class a backslash only quotes: `\n` is the letter n and `\d` the letter d |
+| `[...]` | one character of the class (below) |
+| `[^...]` | one character that is not in the class (never the end of the input) |
+| `^` | the read position (the command already puts one in front of the pattern) |
+| `$` | the end of the input (of the whole stream, not of a line) |
+| `(...)` | a group: for alternatives and repetition; what a group matched is not given to the script |
+
+Classes: the characters listed are members, `_` and `.` among them (`[_]` is an underscore,
+`[.]` a dot); `a-z` is a range by byte value (an end below the start is an error); a `]` or `-`
+right after `[` or `[^`, and a `-` right before the closing `]`, is a member. Escapes in a class
+(the letter in either case): `\n` line feed, `\r` carriage return, `\t` tab, `\f` form feed,
+`\s` the line feed and the blanks of `_`, `\_` the blanks of `_`, `\c` the characters 1 to 30,
+`\\` a backslash; a backslash before any other character is that character, and a backslash
+right before the closing `]` is a backslash member.
+
+Repetition, after an atom or a group: `*` none or more, `+` one or more, `?` none or one. The
+longest repetition is tried first, then shorter ones until the rest matches. After a run of
+literal characters the operator takes the last one only (`ab+` is a, then one or more b). There
+is no counted repetition (`{3}` is the three characters), no `\d`, `\w` or `\s` outside classes
+(write `[0-9]`, `[a-zA-Z0-9_]`, `[\s]`), no back references and no case-insensitive matching.
+
+Anchoring: the pattern must match at the read position: `roof` does not match "house roof",
+`[^\n]*roof` finds roof later in the line and `.*roof` anywhere in the rest of the input
+(`tested`, and so `get 0`, then covers everything from the read position through roof). A
+top-level `|` splits the pattern into alternatives of which only the first is anchored: the
+others are looked for at every later position, and `get 0` still reads from the read position
+as many characters as the match is long (`a|b` on "xb" is true and `get 0` gives "x"). Put
+alternatives in a group, `(a|b)`, to anchor them all.
+
+A pattern that does not compile makes the command report "Error in regular expression: " and
+the reason, and give false: "Mismatched () or []" (a group or class not closed, a `)` without
+its group, more than 19 groups), "Illegal ?, +, or * usage" (an operator with nothing before
+it), "Illegal nesting" (two operators in a row, `a**`), "Illegal use of * or +" (after
+something that can match nothing, `(a*)*`), "Illegal [] range", "Illegal backslashes" (a
+backslash at the end), "Extraneous characters".
+
+Limits: at most 19 groups; the compiled pattern takes at most 2048 bytes (about a byte for
+each literal character or class member, three for each atom, operator and group; `[a-z]` takes
+30), a longer one fails with "Parse overload"; a test may nest its backtracking 2000 deep
+(alternatives tried, group boundaries and each repetition of a group)
+and take 20,000,000 steps in all: beyond either it stops with "Parse overload" and false
+instead of exhausting the stack or running for ever.
+
+A word at the read position, and what an anchored pattern does not find (`_+roof` takes the
+blank first):
+
+@CODE 0@
+
+A name with `_` and `.` in it matched literally, with the two characters quoted or in a class:
+
+@CODE 1@
+
+A texture name anywhere in a line: `[^\n]*` takes the rest of the line before the name, and
+`\\` in a pattern is one backslash of the text:
+
+@CODE 2@
+
+The patterns of the other commands:
+
+| command | pattern |
+|---|---|
+| `testNumber` | `[-+]?[0-9]*[.]?[0-9]+([Ee][-+]?[0-9]+)?` |
+| `testNumberInt` | `[-+]?[0-9]+` |
+| `testIdentifier` | `[_a-zA-Z][_a-zA-Z0-9]*` |
+| `getLine` | the line `[^\r\n]*`, then its end `[\r]*[\n]` |
+| `testXMLTag` | `<`, blanks, the name as given (its pattern characters keep their meaning), attributes `name="value"`, then `/>` or `>` |
+)";
+
+constexpr Worked ReadingExamples[] = {
+  {"_readLines = {\n"
+   "  _f = openFile [_this, 1];\n"
+   "  if (isNil \"_f\") exitWith {openErrorIO << (\"Cannot open \" + _this + chr 10); false};\n"
+   "  _lines = [];\n"
+   "  _line = \"\";\n"
+   "  while {_line = getLine _f; !(eof _f) || _line != \"\"} do {_lines = _lines + [_line]};\n"
+   "  _lines\n"
+   "};\n"
+   "[\"three.txt\" call _readLines, \"empty.txt\" call _readLines, \"missing.txt\" call _readLines]",
+   "[[\"one\",\"two\",\"three\"],[],false]"},
+};
+
+constexpr const char ReadingText[] = R"(## Reading a file line by line
+
+`getLine` gives the next line without its line end (CR LF or LF). `eof` turns true only when a
+read has run into the end of the input: after the last line end one more `getLine` gives "" and
+sets it. So `while {!eof _f} do {_l = getLine _f}` gives an extra "" for every file that ends
+with a line end (and one for an empty file), and does nothing, silently, for a file that does not
+open. This loop gives exactly the file's lines: a line is kept when `eof` is still false after
+it, or when it is not empty (a last line without a line end); the file is tested first
+(`openFile` gives nil for a file that does not open). For a file "three.txt" holding one, two and
+three, each followed by a line end, an empty "empty.txt" and no "missing.txt" (which writes
+"Cannot open missing.txt" on the error output):
+
+@CODE 0@
+
+`examples/read-lines.zqkvs` is the same loop as a script that takes the file's name.
+)";
+
+constexpr Section SectionTable[] = {
+  {PatternText, PatternExamples},
+  {ReadingText, ReadingExamples},
+};
+
+} // namespace
+
+const std::span<const Note> Notes = NoteTable;
+const std::span<const Correction> Corrections = CorrectionTable;
+const std::span<const CheckedAs> CheckedForms = CheckedTable;
+const std::span<const ScratchFile> ScratchFiles = FileTable;
+const std::span<const Section> Sections = SectionTable;
+
+} // namespace CommandRefTexts

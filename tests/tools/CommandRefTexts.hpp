@@ -1,0 +1,67 @@
+#pragma once
+// The hand-written parts of the command reference (commandref): notes to entries,
+// corrected forms of examples that do not run as the registration tables write them, and
+// the sections on patterns and on reading a file, with the code they show. The tables'
+// own texts stay as they are (supportInfo shows them); the reference prints these beside
+// them, and commandref runs every piece of code here as it runs the tables' examples.
+
+#include <span>
+
+namespace CommandRefTexts
+{
+
+/// A note printed under an entry, after its description. `entry` is the entry's heading
+/// as the reference writes it ("eoln", "eof IOStream", "IOStream exploreFor STRING").
+struct Note
+{
+  const char *entry;
+  const char *text; ///< Markdown
+};
+
+/// An example of the tables that does not run as written, with a form that does.
+struct Correction
+{
+  const char *entry;
+  const char *example;   ///< the example exactly as the table has it
+  const char *corrected; ///< code that runs
+};
+
+/// Examples that run but wait for a peer or another program: they are run in the form
+/// given here (a shorter time-out), which the reference does not show.
+struct CheckedAs
+{
+  const char *entry;
+  const char *example;
+  const char *checked;
+};
+
+/// A file that worked examples read, made in the scratch folder before they run.
+struct ScratchFile
+{
+  const char *name;
+  const char *bytes;
+};
+
+/// Code shown in a hand-written section, with the value it must give (the value's text
+/// as `str` writes it).
+struct Worked
+{
+  const char *code;
+  const char *result;
+};
+
+/// A hand-written section: Markdown in which "@CODE n@" stands for worked example n,
+/// shown as an indented code block followed by its result.
+struct Section
+{
+  const char *text;
+  std::span<const Worked> examples;
+};
+
+extern const std::span<const Note> Notes;
+extern const std::span<const Correction> Corrections;
+extern const std::span<const CheckedAs> CheckedForms;
+extern const std::span<const ScratchFile> ScratchFiles;
+extern const std::span<const Section> Sections;
+
+} // namespace CommandRefTexts
