@@ -1,8 +1,9 @@
-// modelgrid <file> <faces> [wavy|flat|double]: writes a ZqTXT model of one level, a quad
-// grid of about <faces> faces (a test and benchmark tool). Points lie one metre apart;
-// "wavy" (the default) lifts them on two waves so that no two neighbouring faces are
-// coplanar, "flat" leaves the grid in one plane, "double" is the flat grid with a second,
-// reversed face over every face. Every face gets UV coordinates from its place in the
+// modelgrid <file> <faces> [wavy|flat|double|shifted]: writes a ZqTXT model of one level, a
+// quad grid of about <faces> faces (a test and benchmark tool). Points lie one metre
+// apart; "wavy" (the default) lifts them on two waves so that no two neighbouring faces
+// are coplanar, "flat" leaves the grid in one plane, "double" is the flat grid with a
+// second, reversed face over every face, "shifted" the flat grid with the UV coordinates
+// of each face moved by a few whole units. Every face gets UV coordinates from its place in the
 // grid, every second row of edges across the grid is sharp, and the named selection
 // "grid" holds the points of the first half of the rows.
 #include <algorithm>
@@ -15,13 +16,14 @@ int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
   {
-    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double]\n");
+    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted]\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
   const char *kind = argc == 4 ? argv[3] : "wavy";
   const bool wavy = std::strcmp(kind, "wavy") == 0, twin = std::strcmp(kind, "double") == 0;
-  if (faces < 1 || (!wavy && !twin && std::strcmp(kind, "flat") != 0))
+  const bool shifted = std::strcmp(kind, "shifted") == 0;
+  if (faces < 1 || (!wavy && !twin && !shifted && std::strcmp(kind, "flat") != 0))
   {
     std::fprintf(stderr, "modelgrid: bad arguments\n");
     return 2;
@@ -42,8 +44,9 @@ int main(int argc, char **argv)
     }
   auto face = [&](long i, long j, bool reversed) {
     long p[4] = {point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)};
-    double u[4] = {double(i), double(i + 1), double(i + 1), double(i)};
-    double v[4] = {double(j), double(j), double(j + 1), double(j + 1)};
+    double su = shifted ? double((i * 7 + j * 3) % 5 * cols) : 0, sv = shifted ? double((i + 2 * j) % 3 * rows) : 0;
+    double u[4] = {i + su, i + 1 + su, i + 1 + su, i + su};
+    double v[4] = {j + sv, j + sv, j + 1 + sv, j + 1 + sv};
     std::fprintf(f, ":face index");
     for (int k = 0; k < 4; ++k) std::fprintf(f, " %ld", p[reversed ? 3 - k : k] + 1);
     std::fprintf(f, " uv");
