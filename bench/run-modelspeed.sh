@@ -3,7 +3,8 @@
 # build), on wavy quad grids (tests/tools/modelgrid.cpp: every second row of edges sharp)
 # with every face and point selected. Each command runs once a size in a script that
 # imports the grid, selects everything and runs it; the import alone is timed too and
-# taken off. Prints the seconds for each size and the exponent between the first and the
+# taken off. Times are CPU seconds (user and system) of the run, which a busy shared
+# machine disturbs less than wall time. Prints the seconds for each size and the exponent between the first and the
 # last size (1 is linear; n log n shows as about 1.1). A measurement, not a test.
 #   bash bench/run-modelspeed.sh [FACES...]        (20000 80000 320000 when left out)
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
@@ -43,16 +44,13 @@ commands=(
   "mergePoints|_s mergePoints 0.5"
 )
 
-# seconds SCRIPT-BODY FILE: wall seconds of one run (">limit" when it ran out of time)
+# seconds SCRIPT-BODY FILE: CPU seconds of one run (">limit" when it ran out of time)
 seconds() {
   printf '_m = newLODObject; _ok = _m importZqTXT this; _o = getActiveObject _m; _s = newSelection _o; selectAll _s; _o save (_s as "_current"); %s; _ok\n' \
     "$1" > "$work/run.zqkvs"
-  local start end
-  start=$(date +%s%N)
-  (cd "$work" && timeout "$limit" "$kvscript" -q run.zqkvs "$2" >/dev/null 2>&1)
+  (cd "$work" && /usr/bin/time -f '%U %S' -o "$work/time" timeout "$limit" "$kvscript" -q run.zqkvs "$2" >/dev/null 2>&1)
   local rc=$?
-  end=$(date +%s%N)
-  if [ $rc -eq 124 ]; then echo ">$limit"; else echo "scale=3; ($end - $start) / 1000000000" | bc -l; fi
+  if [ $rc -eq 124 ]; then echo ">$limit"; else tail -1 "$work/time" | awk '{ printf "%.3f\n", $1 + $2 }'; fi
 }
 
 for n in "${sizes[@]}"; do "$generator" "$work/grid$n.txt" "$n" || exit 1; done
