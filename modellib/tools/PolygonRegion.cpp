@@ -159,7 +159,7 @@ int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, i
   }
 }
 
-void PolygonRegion::Build(const int *outline, int length, const Selection &regionFaces, const ObjectData &level)
+void PolygonRegion::Build(const int *outline, int length, const AutoArray<int> &regionFaces, const ObjectData &level)
 {
   int kept = 0;
   WalkOutline(
@@ -169,8 +169,7 @@ void PolygonRegion::Build(const int *outline, int length, const Selection &regio
       points.Add(outline[k]);
       ++kept;
     });
-  for (int f = 0; f < level.NFaces(); ++f)
-    if (regionFaces.FaceSelected(f)) faces.Add(f);
+  for (int f : regionFaces) faces.Add(f);
 }
 
 void PolygonRegion::LoadMapping(const ObjectData &level)

@@ -24,9 +24,9 @@ struct PolygonRegion
   RString material;
 
   /// Points: the outline's corners (entries where the outline turns by more than about
-  /// 18 degrees, and enough others to keep three per loop); faces: those flagged in
-  /// faces.
-  void Build(const int *outline, int length, const Selection &regionFaces, const ObjectData &level);
+  /// 18 degrees, and enough others to keep three per loop); faces: regionFaces, which
+  /// are in ascending order.
+  void Build(const int *outline, int length, const AutoArray<int> &regionFaces, const ObjectData &level);
   /// Texture and material of the first face; each point takes the coordinates of the
   /// last face of the list that uses it.
   void LoadMapping(const ObjectData &level);
