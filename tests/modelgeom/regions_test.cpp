@@ -63,8 +63,8 @@ TEST(Regions, OutlineOfAGrid)
   int n = FindPolygonRegion(level, 4, graph, outline, RegionDefaultFlags, &region, nullptr, &faces);
   EXPECT_EQ(std::vector<int>(outline, outline + n), (std::vector<int>{0, 1, 2, 3, 7, 11, 15, 14, 13, 12, 8, 4}));
   EXPECT_EQ(region.NFaces(), 9);
-  // the faces in the order they joined: the seed, then outwards
-  EXPECT_EQ(std::vector<int>(faces.begin(), faces.end()), (std::vector<int>{4, 1, 3, 5, 7, 0, 2, 6, 8}));
+  // the faces in the order they joined: the seed, then its neighbours and theirs
+  EXPECT_EQ(std::vector<int>(faces.begin(), faces.end()), (std::vector<int>{4, 1, 5, 7, 3, 2, 0, 8, 6}));
 
   std::sort(faces.begin(), faces.end());
   PolygonRegion kept;
