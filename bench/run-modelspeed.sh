@@ -7,6 +7,7 @@
 # machine disturbs less than wall time. Prints the seconds for each size and the exponent between the first and the
 # last size (1 is linear; n log n shows as about 1.1). A measurement, not a test.
 #   bash bench/run-modelspeed.sh [FACES...]        (20000 80000 320000 when left out)
+# RUNS=<n> takes the least of n runs of each (3 when left out).
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after
 # that long (default 300; such a run shows as ">LIMIT").
@@ -44,8 +45,20 @@ commands=(
   "mergePoints|_s mergePoints 0.5"
 )
 
-# seconds SCRIPT-BODY FILE: CPU seconds of one run (">limit" when it ran out of time)
+# seconds SCRIPT-BODY FILE: the least CPU seconds of RUNS runs (">limit" when one ran out
+# of time)
 seconds() {
+  local best= t
+  for _ in $(seq "${RUNS:-3}"); do
+    t=$(once "$@")
+    [[ "$t" == ">"* ]] && { echo "$t"; return; }
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  done
+  echo "$best"
+}
+
+# once SCRIPT-BODY FILE: CPU seconds of one run
+once() {
   printf '_m = newLODObject; _ok = _m importZqTXT this; _o = getActiveObject _m; _s = newSelection _o; selectAll _s; _o save (_s as "_current"); %s; _ok\n' \
     "$1" > "$work/run.zqkvs"
   (cd "$work" && /usr/bin/time -f '%U %S' -o "$work/time" timeout "$limit" "$kvscript" -q run.zqkvs "$2" >/dev/null 2>&1)
