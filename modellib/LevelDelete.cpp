@@ -136,21 +136,20 @@ bool ObjectData::DeleteSelected(Selection *sel)
     progress.SetPos(++done);
   }
 
-  for (int i = 0; i < _sharpEdges.Size();)
+  // edges that lose a point go; the others move down in one pass, in order
+  int keptEdges = 0;
+  for (int i = 0; i < _sharpEdges.Size(); ++i)
   {
-    SharpEdge &e = _sharpEdges[i];
+    const SharpEdge e = _sharpEdges[i];
     int a = e.first >= 0 && e.first < np ? pointMap[e.first] : -1;
     int b = e.second >= 0 && e.second < np ? pointMap[e.second] : -1;
     progress.SetPos(++done);
-    if (a < 0 || b < 0)
-    {
-      _sharpEdges.Delete(i);
-      continue;
-    }
-    e.first = a;
-    e.second = b;
-    ++i;
+    if (a < 0 || b < 0) continue;
+    _sharpEdges[keptEdges].first = a;
+    _sharpEdges[keptEdges].second = b;
+    ++keptEdges;
   }
+  _sharpEdges.Resize(keptEdges);
 
   _faces.Resize(keptFaces.Size());
   _points.Resize(keptPoints);

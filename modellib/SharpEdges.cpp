@@ -40,11 +40,10 @@ int ObjectData::FindSharpEdge(int a, int b) const
 
 void ObjectData::AddSharpEdge(int a, int b)
 {
-  if (FindSharpEdge(a, b) >= 0) return;
   SharpEdge e = Ordered(a, b);
-  int at = 0;
-  while (at < _sharpEdges.Size() && _sharpEdges[at] < e) ++at;
-  _sharpEdges.Insert(at, e);
+  const SharpEdge *at = std::lower_bound(_sharpEdges.begin(), _sharpEdges.end(), e);
+  if (at != _sharpEdges.end() && *at == e) return;
+  _sharpEdges.Insert(int(at - _sharpEdges.begin()), e);
 }
 
 void ObjectData::RemoveSharpEdge(int a, int b)

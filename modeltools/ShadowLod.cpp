@@ -19,6 +19,15 @@ Vector3P FirstVertexNormal(const ObjectData &level, int f)
   return n >= 0 && n < level.NNormals() ? level.Normal(n) : Vector3P(0, 0, 0);
 }
 
+/// Whether open holds a point of face f.
+bool HasOpenPoint(const ObjectData &level, int f, const Selection &open)
+{
+  const ObjFace &face = level.Face(f);
+  for (int k = 0; k < face.n && k < MaxFaceVertices; ++k)
+    if (open.PointSelected(face.vs[k].point)) return true;
+  return false;
+}
+
 /// Gives weight 255 in work to every point of face f that open holds; whether any.
 bool WeighOpenPoints(const ObjectData &level, int f, const Selection &open, Selection &work)
 {
@@ -46,8 +55,10 @@ void MergeOpenPoints(ObjectData &level, bool opposite)
     // Looked up again for every face: each merge renumbers the level's points.
     const NamedSelection *open = level.GetNamedSelectionByName(ShadowLodPointsName);
     if (!open) return;
+    // A face without open points does nothing: no selection of the level's size for it.
+    if (!HasOpenPoint(level, i, *open)) continue;
     Selection work(&level);
-    if (!WeighOpenPoints(level, i, *open, work)) continue;
+    WeighOpenPoints(level, i, *open, work);
     const Vector3P normal = FirstVertexNormal(level, i), reverse = normal * -1.f;
     for (int k = i + 1; k < level.NFaces() && size_t(k) < taken.size(); ++k)
     {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -70,15 +71,37 @@ void SelectNonConvexPoints(ObjectData &level)
   const Selection &sel = level.GetSelection();
   Selection marked(&level);
   marked.Validate();
+  struct Plane
+  {
+    Vector3P n, q;
+  };
+  std::vector<Plane> planes;
   for (int f = 0; f < level.NFaces(); ++f)
   {
     if (!sel.FaceSelected(f)) continue;
     const ObjFace &face = level.Face(f);
     if (UsedVertices(face) == 0) continue;
     FaceT accessor(level, f);
-    Vector3P n = accessor.NormalSum(), q = accessor.Position(0);
-    for (int i = 0; i < level.NPoints(); ++i)
-      if (sel.PointSelected(i) && !PassesPlane(PointPos(level, i), n, q)) marked.Weights()[i] = 255;
+    planes.push_back(Plane{accessor.NormalSum(), accessor.Position(0)});
+  }
+  // A point is marked by the first plane found that it lies behind. The search starts
+  // at the plane that marked the point before: neighbouring points tend to lie behind
+  // the same planes, so on a bent surface a point costs a few tests. A point in front
+  // of every plane (a convex component) is tested against all of them.
+  const size_t count = planes.size();
+  size_t last = 0;
+  for (int i = 0; i < level.NPoints() && count > 0; ++i)
+  {
+    if (!sel.PointSelected(i)) continue;
+    const Vector3P p = PointPos(level, i);
+    for (size_t t = 0; t < count; ++t)
+    {
+      const size_t at = last + t < count ? last + t : last + t - count;
+      if (PassesPlane(p, planes[at].n, planes[at].q)) continue;
+      marked.Weights()[i] = 255;
+      last = at;
+      break;
+    }
   }
   if (marked.NPoints() == 0)
   {

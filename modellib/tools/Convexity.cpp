@@ -49,15 +49,17 @@ void ConcaveEdgesToSharp(ObjectData &level, const CEdges &table)
   level.ClearSharpEdges();
   level.ClearSelection();
   Selection &sel = level.GetSelection();
+  AutoArray<SharpEdge> found;
   for (int i = 0; i < table.NVertices(); ++i)
     for (int k = 0;; ++k)
     {
       int j = table.GetEdge(i, k);
       if (j < 0) break;
-      level.AddSharpEdge(i, j);
+      found.Add(SharpEdge{i, j});
       sel.SetPointWeightByte(i, 255);
       sel.SetPointWeightByte(j, 255);
     }
+  AddSharpEdges(level, found);
 }
 
 void CheckConvexity(ObjectData &level)

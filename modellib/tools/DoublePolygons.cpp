@@ -1,11 +1,15 @@
-// Double polygons (two planar regions with the same outline corners) and duplicate
-// faces (faces with the same points in any order, found through a B-tree of keys).
+// Double polygons (two planar regions with the same outline corners, found through a
+// table of the regions that hold each corner) and duplicate faces (faces with the same
+// points in any order, found through a B-tree of keys).
 #include "Es/Containers/BTree.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/RegionGrowth.hpp"
 
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -69,24 +73,46 @@ void SelectDuplicateFaces(ObjectData &level, Selection *sel)
 
 void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs)
 {
-  Selection done(&level);
+  // A region grows over every face; only faces that no region holds yet seed one.
+  AutoArray<uint8_t> done;
+  done.Resize(level.NFaces());
+  for (uint8_t &d : done) d = 0;
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
   AutoArray<PolygonRegion> regions;
-  AutoArray<int> outline;
+  AutoArray<int> outline, faces;
   outline.Resize(RegionOutlineSize);
   for (int i = 0; i < level.NFaces(); ++i)
   {
-    if (!input.FaceSelected(i) || done.FaceSelected(i)) continue;
-    Selection region(&level);
-    int length = FindPolygonRegion(level, i, graph, outline.Data(), RegionDefaultFlags, &region, nullptr);
-    done += region;
-    regions.Append().Build(outline.Data(), length, region, level);
+    if (!input.FaceSelected(i) || done[i]) continue;
+    faces.Resize(0);
+    int length = FindPolygonRegion(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, nullptr, &faces);
+    for (int f : faces) done[f] = 1;
+    std::sort(faces.begin(), faces.end());
+    regions.Append().Build(outline.Data(), length, faces, level);
+  }
+  // Region b pairs with an earlier region a when both keep as many points and every
+  // point of a is among b's: b then holds a's first point, so the candidates are the
+  // later regions that hold it (regions without points pair with each other).
+  std::unordered_map<int, std::vector<int>> holding;
+  std::vector<int> empty;
+  for (int r = 0; r < regions.Size(); ++r)
+  {
+    if (regions[r].points.Size() == 0) empty.push_back(r);
+    for (int p : regions[r].points)
+    {
+      std::vector<int> &list = holding[p];
+      if (list.empty() || list.back() != r) list.push_back(r);
+    }
   }
   for (int a = 0; a < regions.Size(); ++a)
-    for (int b = a + 1; b < regions.Size(); ++b)
+  {
+    const AutoArray<int> &pa = regions[a].points;
+    const std::vector<int> &candidates = pa.Size() == 0 ? empty : holding[pa[0]];
+    for (auto at = std::upper_bound(candidates.begin(), candidates.end(), a); at != candidates.end(); ++at)
     {
-      const AutoArray<int> &pa = regions[a].points, &pb = regions[b].points;
+      const int b = *at;
+      const AutoArray<int> &pb = regions[b].points;
       if (pa.Size() != pb.Size()) continue;
       bool all = true;
       for (int k = 0; k < pa.Size() && all; ++k) all = pb.Find(pa[k]) >= 0;
@@ -94,6 +120,7 @@ void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray
       pairs.Add(regions[a]);
       pairs.Add(regions[b]);
     }
+  }
 }
 
 void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in)

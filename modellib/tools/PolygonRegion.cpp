@@ -1,10 +1,14 @@
 // Planar regions: growth from a seed face over alike, coplanar neighbours, the region's
-// outline from the edges that only one region face runs, and the region record.
+// outline from the edges that only one region face runs (kept in hash tables, so a
+// region costs time in proportion to its faces), and the region record.
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/RegionGrowth.hpp"
 
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,14 +23,76 @@ bool NoSharpEdge(const void *, int, int)
   return false;
 }
 
-using Edge = std::pair<int, int>;
-
-int FindEitherWay(const std::vector<Edge> &edges, int a, int b)
+// The region's edges as its faces are visited: an edge that a second face runs moves
+// from the boundary to the interior, and a third face's use changes nothing. The
+// boundary keeps the order in which its edges were recorded.
+class RegionEdges
 {
-  for (size_t i = 0; i < edges.size(); ++i)
-    if ((edges[i].first == a && edges[i].second == b) || (edges[i].first == b && edges[i].second == a)) return int(i);
-  return -1;
-}
+public:
+  void Add(int a, int b)
+  {
+    const uint64_t key = Key(a, b);
+    if (_interior.count(key)) return;
+    auto at = _open.find(key);
+    if (at != _open.end())
+    {
+      _alive[at->second] = 0;
+      --_aliveCount;
+      _open.erase(at);
+      _interior.insert(key);
+      return;
+    }
+    _open.emplace(key, int(_boundary.size()));
+    _boundary.emplace_back(a, b);
+    _alive.push_back(1);
+    ++_aliveCount;
+  }
+
+  /// Ready for the outline walk: for each point, the boundary edges that leave it, in
+  /// their recorded order.
+  void Index()
+  {
+    for (size_t i = 0; i < _boundary.size(); ++i)
+      if (_alive[i]) _leaving[_boundary[i].first].push_back(int(i));
+  }
+  /// The smallest first point of an edge still on the boundary, or -1.
+  int Start() const
+  {
+    if (_aliveCount == 0) return -1;
+    int start = -1;
+    for (size_t i = 0; i < _boundary.size(); ++i)
+      if (_alive[i] && (start < 0 || _boundary[i].first < start)) start = _boundary[i].first;
+    return start;
+  }
+  /// Takes the first boundary edge (in recorded order) that leaves point; its other end,
+  /// or -1 when none is left.
+  int Take(int point)
+  {
+    auto at = _leaving.find(point);
+    if (at == _leaving.end()) return -1;
+    size_t &next = _taken[point];
+    if (next >= at->second.size()) return -1;
+    int i = at->second[next++];
+    _alive[size_t(i)] = 0;
+    --_aliveCount;
+    return _boundary[size_t(i)].second;
+  }
+
+private:
+  static uint64_t Key(int a, int b)
+  {
+    uint32_t lo = uint32_t(a < b ? a : b), hi = uint32_t(a < b ? b : a);
+    return uint64_t(lo) << 32 | hi;
+  }
+
+  std::vector<std::pair<int, int>> _boundary;
+  std::vector<uint8_t> _alive;
+  int _aliveCount = 0;
+  std::unordered_map<uint64_t, int> _open;
+  std::unordered_set<uint64_t> _interior;
+  std::unordered_map<int, std::vector<int>> _leaving;
+  std::unordered_map<int, size_t> _taken;
+};
 
 } // namespace
 
@@ -48,30 +114,18 @@ float IntPow(float x, int n)
 }
 
 int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
-                      const Selection *restrict)
+                      const Selection *restrict, AutoArray<int> *outFaces)
 {
   const float tol = IntPow(0.1f, flags & RegionToleranceMask);
   const float tol2 = tol * tol;
   const Vector3P reference = FaceT(level, seed).CalculateNormal();
-  // Boundary edges in the order they were recorded, and interior edges.
-  std::vector<Edge> boundary, interior;
+  RegionEdges edges;
   auto visit = [&](int f) {
     const ObjFace &face = level.Face(f);
     int n = UsedVertices(face);
-    for (int k = 0; k < n; ++k)
-    {
-      int a = face.vs[(k + n - 1) % n].point, b = face.vs[k].point;
-      if (FindEitherWay(interior, a, b) >= 0) continue;
-      int at = FindEitherWay(boundary, a, b);
-      if (at >= 0)
-      {
-        boundary.erase(boundary.begin() + at);
-        interior.push_back(Edge(a, b));
-      }
-      else
-        boundary.push_back(Edge(a, b));
-    }
+    for (int k = 0; k < n; ++k) edges.Add(face.vs[(k + n - 1) % n].point, face.vs[k].point);
     if (out) out->SetFaceSelected(f);
+    if (outFaces) outFaces->Add(f);
   };
   auto join = [&](int f, int g) {
     const ObjFace &ff = level.Face(f), &fg = level.Face(g);
@@ -83,12 +137,11 @@ int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, i
   };
   GrowRegion(level, seed, graph, restrict, RegionMaxFaces, visit, join);
 
+  edges.Index();
   int count = 0;
   for (;;)
   {
-    int start = -1;
-    for (const Edge &e : boundary)
-      if (start < 0 || e.first < start) start = e.first;
+    const int start = edges.Start();
     if (start < 0) return count;
     if (count != 0)
     {
@@ -99,21 +152,14 @@ int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, i
     {
       outline[count++] = point;
       if (count == RegionOutlineSize) return count;
-      int next = -1;
-      for (size_t i = 0; i < boundary.size(); ++i)
-        if (boundary[i].first == point)
-        {
-          next = boundary[i].second;
-          boundary.erase(boundary.begin() + long(i));
-          break;
-        }
+      const int next = edges.Take(point);
       if (next < 0 || next == start) break;
       point = next;
     }
   }
 }
 
-void PolygonRegion::Build(const int *outline, int length, const Selection &regionFaces, const ObjectData &level)
+void PolygonRegion::Build(const int *outline, int length, const AutoArray<int> &regionFaces, const ObjectData &level)
 {
   int kept = 0;
   WalkOutline(
@@ -123,8 +169,7 @@ void PolygonRegion::Build(const int *outline, int length, const Selection &regio
       points.Add(outline[k]);
       ++kept;
     });
-  for (int f = 0; f < level.NFaces(); ++f)
-    if (regionFaces.FaceSelected(f)) faces.Add(f);
+  for (int f : regionFaces) faces.Add(f);
 }
 
 void PolygonRegion::LoadMapping(const ObjectData &level)

@@ -24,9 +24,9 @@ struct PolygonRegion
   RString material;
 
   /// Points: the outline's corners (entries where the outline turns by more than about
-  /// 18 degrees, and enough others to keep three per loop); faces: those flagged in
-  /// faces.
-  void Build(const int *outline, int length, const Selection &regionFaces, const ObjectData &level);
+  /// 18 degrees, and enough others to keep three per loop); faces: regionFaces, which
+  /// are in ascending order.
+  void Build(const int *outline, int length, const AutoArray<int> &regionFaces, const ObjectData &level);
   /// Texture and material of the first face; each point takes the coordinates of the
   /// last face of the list that uses it.
   void LoadMapping(const ObjectData &level);
@@ -51,9 +51,10 @@ float IntPow(float x, int n);
 /// with normals within the tolerance of the seed's, at most RegionMaxFaces faces, each
 /// flagged in out when given, only faces flagged in restrict when given) and writes its
 /// outline into outline (RegionOutlineSize entries): loops of point indices separated by
-/// -1. Returns the number of entries written; a longer outline is cut.
+/// -1. Returns the number of entries written; a longer outline is cut. outFaces, when
+/// given, gets the region's faces appended in the order they joined.
 int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
-                      const Selection *restrict);
+                      const Selection *restrict, AutoArray<int> *outFaces = nullptr);
 /// Appends triangles that cover the polygon of the n points (in order around it) by
 /// ear clipping, with the winding of the polygon, the coordinates of mapping (u, v per
 /// point) and the names when given; each is flagged in the current selection. Fewer
@@ -66,11 +67,6 @@ bool TriangulatePolygon(ObjectData &level, const int *points, int n, const float
 /// "temp_RetesellatePolygons_faces" and "temp_RetesellatePolygons_points", an empty
 /// current selection and no point that no face uses.
 void RetesellatePolygons(ObjectData &level);
-/// Replaces the faces of Q around every point of Q's faces that keep does not hold by a
-/// triangulation of the ring around the point; removed faces are flagged in faceMarks,
-/// removed points weighted in pointMarks (both optional).
-void RetriangulateAroundPoints(ObjectData &level, const Selection &keep, const Selection &regionFaces,
-                               Selection *faceMarks, Selection *pointMarks);
 /// Grows the regions of the faces of input (each face in one region, grown over all
 /// faces with RegionDefaultFlags) and appends to pairs a copy of both regions of every
 /// pair, in region order, whose kept outlines hold the same points: pair k is entries

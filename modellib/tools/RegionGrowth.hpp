@@ -1,6 +1,6 @@
 #pragma once
 // The breadth-first growth of a face region over the face graph, shared by the planar
-// regions and the mapping regions. The visited bits and the queue live on the heap, so
+// regions and the mapping regions. The visited marks and the queue live on the heap, so
 // a region may span any number of faces.
 
 #include "Es/Containers/Array.hpp"
@@ -10,23 +10,50 @@
 namespace KorvaneLib
 {
 
+/// Marks of the faces a growth has reached: a stamp per face, so that a new growth
+/// starts by raising the stamp instead of clearing a flag for every face of the level,
+/// and a level of many small regions is grown in time proportional to its faces.
+class RegionMarks
+{
+public:
+  /// Forgets every mark; the level has nf faces.
+  void Start(int nf)
+  {
+    if (_stamps.Size() < nf)
+    {
+      int old = _stamps.Size();
+      _stamps.Resize(nf);
+      for (int f = old; f < nf; ++f) _stamps[f] = 0;
+    }
+    if (++_current == 0)
+    {
+      for (uint32_t &s : _stamps) s = 0;
+      _current = 1;
+    }
+  }
+  void Mark(int f) { _stamps[f] = _current; }
+  bool Marked(int f) const { return _stamps[f] == _current; }
+
+private:
+  AutoArray<uint32_t> _stamps;
+  uint32_t _current = 0;
+};
+
 /// Processes the faces of the region of seed in queue order: visit(F) for each, then
 /// each neighbour G of F that is not visited (and is flagged in restrict when given)
 /// joins when join(F, G) holds. With limit >= 0 no face joins once the queue holds
-/// limit faces.
+/// limit faces. The marks (a thread's own when not given) may be reused by every growth
+/// over the level.
 template <class Visit, class Join>
 void GrowRegion(const ObjectData &level, int seed, const FaceAdjacency &graph, const Selection *restrict, int limit,
-                Visit visit, Join join)
+                Visit visit, Join join, RegionMarks *marks = nullptr)
 {
-  const int nf = level.NFaces();
-  AutoArray<uint8_t> visited;
-  visited.Resize(nf / 8 + 1);
-  for (uint8_t &b : visited) b = 0;
-  auto mark = [&](int f) { visited[f >> 3] = uint8_t(visited[f >> 3] | (1 << (f & 7))); };
-  auto seen = [&](int f) { return (visited[f >> 3] >> (f & 7)) & 1; };
+  thread_local RegionMarks threadMarks;
+  RegionMarks &visited = marks ? *marks : threadMarks;
+  visited.Start(level.NFaces());
   AutoArray<int> queue;
   queue.Add(seed);
-  mark(seed);
+  visited.Mark(seed);
   for (int head = 0; head < queue.Size(); ++head)
   {
     int f = queue[head];
@@ -36,10 +63,10 @@ void GrowRegion(const ObjectData &level, int seed, const FaceAdjacency &graph, c
       int g = graph.list[e];
       if (restrict && !restrict->FaceSelected(g)) continue;
       if (limit >= 0 && queue.Size() >= limit) break;
-      if (seen(g)) continue;
+      if (visited.Marked(g)) continue;
       if (!join(f, g)) continue;
       queue.Add(g);
-      mark(g);
+      visited.Mark(g);
     }
   }
 }

@@ -45,6 +45,7 @@ void AutoSharp(ObjectData &level, float angle)
 void MakeSharp(ObjectData &level)
 {
   const Selection &sel = level.GetSelection();
+  AutoArray<SharpEdge> found;
   for (int f = 0; f < level.NFaces(); ++f)
   {
     const ObjFace &face = level.Face(f);
@@ -52,9 +53,10 @@ void MakeSharp(ObjectData &level)
     for (int k = 0; k < n; ++k)
     {
       int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
-      if (sel.PointSelected(a) && sel.PointSelected(b)) level.AddSharpEdge(a, b);
+      if (sel.PointSelected(a) && sel.PointSelected(b)) found.Add(SharpEdge{a, b});
     }
   }
+  AddSharpEdges(level, found);
   level.RecalcNormals();
 }
 
@@ -63,6 +65,7 @@ void SharpEdgesFromNormals(ObjectData &level)
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
   level.ClearSharpEdges();
+  AutoArray<SharpEdge> found;
   auto normalAt = [&](const FaceT &face, int k) {
     int n = face.GetNormal(k);
     return n >= 0 && n < level.NNormals() ? level.Normal(n) : Vector3P(0, 0, 0);
@@ -75,8 +78,9 @@ void SharpEdgesFromNormals(ObjectData &level)
       if (!fa.SharedEdge(fb, i, ia, c, j)) continue;
       // fa's vertex i meets fb's vertex c, fa's vertex ia meets fb's vertex j
       if (normalAt(fa, i).Distance2(normalAt(fb, c)) > 0.01f || normalAt(fa, ia).Distance2(normalAt(fb, j)) > 0.01f)
-        level.AddSharpEdge(fa.GetPoint(i), fa.GetPoint(ia));
+        found.Add(SharpEdge{fa.GetPoint(i), fa.GetPoint(ia)});
     }
+  AddSharpEdges(level, found);
 }
 
 } // namespace KorvaneLib

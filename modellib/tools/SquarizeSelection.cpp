@@ -3,7 +3,11 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -66,10 +70,34 @@ bool TryJoin(ObjectData &level, int a, int p)
 
 void SquarizeSelection(ObjectData &level)
 {
+  // Triangle a can only join a face that holds two of its points, so the faces tried
+  // are those that hold one, taken from a table of the faces of each point. The table
+  // stays right for every face below a: deleting a moves only the faces above it, and a
+  // face that takes a triangle in becomes a quad, which joins nothing.
+  std::unordered_map<int, std::vector<int>> using_;
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    const ObjFace &face = level.Face(f);
+    for (int k = 0; k < face.n && k < MaxFaceVertices; ++k)
+    {
+      std::vector<int> &list = using_[face.vs[k].point];
+      if (list.empty() || list.back() != f) list.push_back(f);
+    }
+  }
+  std::vector<int> candidates;
   for (int a = level.NFaces() - 1; a >= 0; --a)
   {
     if (!level.GetSelection().FaceSelected(a)) continue;
-    for (int p = a - 1; p >= 0; --p)
+    candidates.clear();
+    const ObjFace &face = level.Face(a);
+    for (int k = 0; k < face.n && k < MaxFaceVertices; ++k)
+    {
+      const std::vector<int> &list = using_[face.vs[k].point];
+      candidates.insert(candidates.end(), list.begin(), std::lower_bound(list.begin(), list.end(), a));
+    }
+    std::sort(candidates.begin(), candidates.end(), std::greater<int>());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (int p : candidates)
       if (level.GetSelection().FaceSelected(p) && TryJoin(level, a, p)) break;
   }
   if (level.NNormals() == 0) level.NewNormal();

@@ -35,11 +35,11 @@ void ShiftUVInto01(ObjectData &level)
 
 // Grows the mapping region of seed: alike, coplanar faces whose coordinates continue
 // across the shared edge after a shift by whole units, which is applied to them.
-static void GrowMappingRegion(ObjectData &level, int seed, const FaceAdjacency &graph, Selection &out,
+static void GrowMappingRegion(ObjectData &level, int seed, const FaceAdjacency &graph, AutoArray<int> &out,
                               const Selection *restrict)
 {
   const Vector3P reference = FaceT(level, seed).CalculateNormal();
-  auto visit = [&](int f) { out.SetFaceSelected(f); };
+  auto visit = [&](int f) { out.Add(f); };
   auto join = [&](int f, int g) {
     const ObjFace &ff = level.Face(f), &fg = level.Face(g);
     if (fg.flags != ff.flags) return false;
@@ -54,16 +54,17 @@ static void GrowMappingRegion(ObjectData &level, int seed, const FaceAdjacency &
 
 void ShiftUVFromPolygons(ObjectData &level)
 {
-  Selection done(&level), pending(level.GetSelection());
+  // A region grows over pending faces only, and its faces leave them.
+  Selection pending(level.GetSelection());
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
+  AutoArray<int> region;
   for (int i = 0; i < level.NFaces(); ++i)
   {
-    if (!pending.FaceSelected(i) || done.FaceSelected(i)) continue;
-    Selection region(&level);
+    if (!pending.FaceSelected(i)) continue;
+    region.Resize(0);
     GrowMappingRegion(level, i, graph, region, &pending);
-    done += region;
-    pending -= region;
+    for (int f : region) pending.FaceFlagArray()[f] = 0;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -58,12 +59,16 @@ TEST(Regions, OutlineOfAGrid)
   BuildPlainFaceGraph(level, graph);
   int outline[RegionOutlineSize];
   Selection region(&level);
-  int n = FindPolygonRegion(level, 4, graph, outline, RegionDefaultFlags, &region, nullptr);
+  AutoArray<int> faces;
+  int n = FindPolygonRegion(level, 4, graph, outline, RegionDefaultFlags, &region, nullptr, &faces);
   EXPECT_EQ(std::vector<int>(outline, outline + n), (std::vector<int>{0, 1, 2, 3, 7, 11, 15, 14, 13, 12, 8, 4}));
   EXPECT_EQ(region.NFaces(), 9);
+  // the faces in the order they joined: the seed, then its neighbours and theirs
+  EXPECT_EQ(std::vector<int>(faces.begin(), faces.end()), (std::vector<int>{4, 1, 5, 7, 3, 2, 0, 8, 6}));
 
+  std::sort(faces.begin(), faces.end());
   PolygonRegion kept;
-  kept.Build(outline, n, region, level);
+  kept.Build(outline, n, faces, level);
   EXPECT_EQ(std::vector<int>(kept.points.begin(), kept.points.end()), (std::vector<int>{0, 3, 15, 12}));
   EXPECT_EQ(kept.faces.Size(), 9);
 }

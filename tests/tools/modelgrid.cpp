@@ -1,0 +1,86 @@
+// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles]: writes a ZqTXT model of one level, a
+// quad grid of about <faces> faces (a test and benchmark tool). Points lie one metre
+// apart; "wavy" (the default) lifts them on two waves so that no two neighbouring faces
+// are coplanar, "flat" leaves the grid in one plane, "double" is the flat grid with a
+// second, reversed face over every face, "shifted" the flat grid with the UV coordinates
+// of each face moved by a few whole units, "triangles" the wavy grid with every quad
+// split into two triangles. Every face gets UV coordinates from its place in the
+// grid, every second row of edges across the grid is sharp, and the named selection
+// "grid" holds the points of the first half of the rows.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+  if (argc < 3 || argc > 4)
+  {
+    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles]\n");
+    return 2;
+  }
+  const long faces = std::atol(argv[2]);
+  const char *kind = argc == 4 ? argv[3] : "wavy";
+  const bool split = std::strcmp(kind, "triangles") == 0;
+  const bool wavy = split || std::strcmp(kind, "wavy") == 0, twin = std::strcmp(kind, "double") == 0;
+  const bool shifted = std::strcmp(kind, "shifted") == 0;
+  if (faces < 1 || (!wavy && !twin && !shifted && std::strcmp(kind, "flat") != 0))
+  {
+    std::fprintf(stderr, "modelgrid: bad arguments\n");
+    return 2;
+  }
+  const long cells = twin || split ? (faces + 1) / 2 : faces;
+  const long cols = std::max(1L, std::lround(std::sqrt(double(cells))));
+  const long rows = (cells + cols - 1) / cols;
+  FILE *f = std::fopen(argv[1], "wb");
+  if (!f) return 1;
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  auto point = [&](long i, long j) { return j * (cols + 1) + i; };
+  for (long j = 0; j <= rows; ++j)
+    for (long i = 0; i <= cols; ++i)
+    {
+      double h = wavy ? 0.3 * std::sin(i * 0.7) + 0.2 * std::cos(j * 0.45) : 0;
+      // x, z, y in millimetres
+      std::fprintf(f, "%.1f %.1f %.1f\n", i * 1000.0, j * 1000.0, h * 1000.0);
+    }
+  auto face = [&](long i, long j, bool reversed) {
+    long p[4] = {point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)};
+    double su = shifted ? double((i * 7 + j * 3) % 5 * cols) : 0, sv = shifted ? double((i + 2 * j) % 3 * rows) : 0;
+    double u[4] = {i + su, i + 1 + su, i + 1 + su, i + su};
+    double v[4] = {j + sv, j + sv, j + 1 + sv, j + 1 + sv};
+    auto write = [&](const int *corners, int n) {
+      std::fprintf(f, ":face index");
+      for (int k = 0; k < n; ++k) std::fprintf(f, " %ld", p[corners[k]] + 1);
+      std::fprintf(f, " uv");
+      for (int k = 0; k < n; ++k) std::fprintf(f, " %.6f %.6f", u[corners[k]] / cols, v[corners[k]] / rows);
+      std::fprintf(f, " texture \"grid%s.vta\"\n", reversed ? "_back" : "");
+    };
+    static const int forward[4] = {0, 1, 2, 3}, backward[4] = {3, 2, 1, 0}, first[3] = {0, 1, 2},
+                     second[3] = {0, 2, 3};
+    if (split)
+    {
+      write(first, 3);
+      write(second, 3);
+    }
+    else
+      write(reversed ? backward : forward, 4);
+  };
+  for (long j = 0; j < rows; ++j)
+    for (long i = 0; i < cols; ++i)
+    {
+      face(i, j, false);
+      if (twin) face(i, j, true);
+    }
+  for (long j = 0; j <= rows; j += 2)
+  {
+    std::fprintf(f, ":edges");
+    for (long i = 0; i < cols; ++i) std::fprintf(f, " %ld %ld", point(i, j), point(i + 1, j));
+    std::fprintf(f, "\n");
+  }
+  std::fprintf(f, ":selection \"grid\"");
+  for (long j = 0; j <= rows / 2; ++j)
+    for (long i = 0; i <= cols; ++i) std::fprintf(f, " %ld 1", point(i, j) + 1);
+  std::fprintf(f, "\n:end\n");
+  return std::fclose(f) == 0 ? 0 : 1;
+}
