@@ -89,6 +89,11 @@ char GdIOStream::Peek(int index)
   return ahead.Data()[index];
 }
 
+bool GdIOStream::HoldsZeroByte(int index)
+{
+  return Peek(index) == 0 && index >= 0 && uint32_t(index) < _lookAhead->Size();
+}
+
 int GdIOStream::Take(int count, char *destination)
 {
   if (count <= 0) count = std::max(count + _tested, 0);

@@ -27,6 +27,9 @@ public:
   /// input, on an input error, without an input and for a negative index. Raises
   /// _tested to index + 1 before reading.
   char Peek(int index);
+  /// Whether the character at index is a zero byte of the data (Peek gives 0 for it as
+  /// for the end of the input). Reads like Peek.
+  bool HoldsZeroByte(int index);
   /// Consumes count characters, copying them to destination when given; a count of 0
   /// or less is counted from _tested (0: what the last test covered, -1: all of it but
   /// the last). Returns how many characters reached destination (0 without one): the

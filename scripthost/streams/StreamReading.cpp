@@ -141,7 +141,9 @@ GameValue Failed(GameState *, const GameValue &stream)
 
 // One line without its line end. When no line feed follows (the end of the input, or
 // carriage returns followed by something else), only the carriage returns are dropped:
-// the character after them starts the next line.
+// the character after them starts the next line. A zero byte ends a line as the end of
+// the input would, and is dropped with the carriage returns before it, so that a loop of
+// getLine until eof always comes to the end.
 GameValue GetLine(GameState *, const GameValue &stream)
 {
   GdIOStream *s = GetIOStream(stream);
@@ -154,6 +156,7 @@ GameValue GetLine(GameState *, const GameValue &stream)
   {
     int returns = 0;
     while (s->Peek(returns) == '\r') returns++;
+    if (s->HoldsZeroByte(returns)) returns++;
     if (returns > 0) s->Take(returns, nullptr);
     s->_tested = 0;
   }
