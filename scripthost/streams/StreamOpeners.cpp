@@ -147,7 +147,9 @@ bool OpenTcpServerStreams(GdIOStream &stream, int port, int timeoutMs)
   SocketAddress any;
   any._ip = 0;
   any._port = uint16_t(port & 0xFFFF);
-  if (!listening.Create() || !listening.Bind(any) ||
+  // The port of a connection closed a moment ago stays bindable: a script serves clients
+  // in turn by opening the server again for each.
+  if (!listening.Create() || !Platform::AllowAddressReuse(listening._socketHandle) || !listening.Bind(any) ||
       !Platform::ListenSocket(listening._socketHandle, StreamLimits::ListenBacklog))
     return false;
   Platform::SetSocketNonBlocking(listening._socketHandle, true);

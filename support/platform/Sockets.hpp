@@ -38,6 +38,11 @@ int LastSocketError();
 bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port);
 bool BindSocket(SocketHandle s, uint32_t ip, uint16_t port);
 bool ListenSocket(SocketHandle s, int backlog);
+/// Lets a listening socket bind a port whose last connection is still waiting out its
+/// close (TIME_WAIT), so that a server can take clients in turn on one port. POSIX:
+/// SO_REUSEADDR. Windows binds such a port as it is, and its SO_REUSEADDR would let
+/// another program take a port in use: nothing there.
+bool AllowAddressReuse(SocketHandle s);
 /// Accepts a waiting connection: the new socket (InvalidSocket on failure) and the peer.
 SocketHandle AcceptSocket(SocketHandle s, uint32_t &peerIp, uint16_t &peerPort);
 bool SetSocketNonBlocking(SocketHandle s, bool nonBlocking);

@@ -87,6 +87,13 @@ bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port)
   return true;
 }
 
+bool AllowAddressReuse(SocketHandle s)
+{
+  int on = 1;
+  if (setsockopt(Native(s), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0) return SocketCallFailed();
+  return true;
+}
+
 SocketHandle AcceptSocket(SocketHandle s, uint32_t &peerIp, uint16_t &peerPort)
 {
   sockaddr_in address;

@@ -43,6 +43,11 @@ bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port)
   return true;
 }
 
+bool AllowAddressReuse(SocketHandle)
+{
+  return true;
+}
+
 SocketHandle AcceptSocket(SocketHandle s, uint32_t &peerIp, uint16_t &peerPort)
 {
   sockaddr_in address;
