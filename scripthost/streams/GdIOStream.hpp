@@ -16,8 +16,11 @@ public:
   SharedBlockPtr<ArchiveStream> _input;
   SharedBlockPtr<ArchiveStream> _output;
   RString _name;
-  /// Characters read from the input but not consumed yet; made by the first Peek.
+  /// Characters read from the input but not consumed yet; made by the first Peek. Its
+  /// first _consumed bytes were consumed already: they go when they are half of it, so
+  /// that consuming a little at a time does not move the rest each time.
   SharedBlockPtr<ArchiveStreamMemoryOut> _lookAhead;
+  int _consumed = 0;
   /// How many characters at the front of the look-ahead the last test covered.
   int _tested = 0;
 
@@ -27,6 +30,12 @@ public:
   /// input, on an input error, without an input and for a negative index. Raises
   /// _tested to index + 1 before reading.
   char Peek(int index);
+  /// The length of the line at the read position: the characters before the first
+  /// carriage return, line feed or zero byte, or before the end of the input. Reads as
+  /// matching the line pattern "[^\r\n]*" would (the characters of the line and the one
+  /// after it) and sets _tested to the length, but takes what the input read ahead in
+  /// pieces. -1 when the line is longer than limit (what was read stays).
+  int LineLength(int limit);
   /// Whether the character at index is a zero byte of the data (Peek gives 0 for it as
   /// for the end of the input). Reads like Peek.
   bool HoldsZeroByte(int index);
@@ -39,12 +48,29 @@ public:
   /// sets _tested to the match's length (after a mismatch: the characters examined).
   /// The engine's error text, when there is one, goes to errorText.
   bool MatchPattern(const char *pattern, RString *errorText = nullptr);
+  /// The same with an expression compiled already (anchored with its leading "^");
+  /// the expression is left as the match leaves it.
+  bool MatchExpression(RegExp &expression, RString *errorText = nullptr);
 
   SharedBlockPtr<ArchiveStream> GetInput() const { return _input; }
   SharedBlockPtr<ArchiveStream> GetOutput() const { return _output; }
   void SetStreams(ArchiveStream *input, ArchiveStream *output);
 
   char CharAt(int index) override { return Peek(index); }
+
+  /// The characters in the look-ahead, from the read position.
+  const char *AheadData() const { return _lookAhead ? _lookAhead->Data() + _consumed : nullptr; }
+  int AheadSize() const { return _lookAhead ? int(_lookAhead->Size()) - _consumed : 0; }
+
+private:
+  /// Room for more characters after the look-ahead; null when it cannot grow.
+  char *AheadRoom(int more)
+  {
+    ArchiveStreamMemoryOut &ahead = *_lookAhead;
+    if (uint64_t(ahead._size) + uint32_t(more) <= ahead._capacity) return ahead._buffer + ahead._size;
+    return GrowAhead(more);
+  }
+  char *GrowAhead(int more);
 };
 
 class GdIOStreamV : public GameData

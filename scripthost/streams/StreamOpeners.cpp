@@ -21,10 +21,14 @@ void SetNewStreams(GdIOStream &stream, Args... args)
   stream.SetStreams(input.Get(), output.Get());
 }
 
-void SetHandleStreams(GdIOStream &stream, Platform::FileHandle input, Platform::FileHandle output)
+// With sharedPointer, both handles are on one open file: the output settles the input's
+// read-ahead before it writes or moves the file pointer.
+void SetHandleStreams(GdIOStream &stream, Platform::FileHandle input, Platform::FileHandle output,
+                      bool sharedPointer)
 {
-  SharedBlockPtr<ArchiveStream> in = SharedBlockPtr<ArchiveStream>::Make<ArchiveStreamWindowsFileIn>(input, true);
-  SharedBlockPtr<ArchiveStream> out = SharedBlockPtr<ArchiveStream>::Make<ArchiveStreamWindowsFileOut>(output, true);
+  auto in = SharedBlockPtr<ArchiveStreamWindowsFileIn>::Make(input, true);
+  auto out = SharedBlockPtr<ArchiveStreamWindowsFileOut>::Make(output, true);
+  if (sharedPointer) out->_reader = in;
   stream.SetStreams(in.Get(), out.Get());
 }
 
@@ -109,7 +113,7 @@ bool OpenFileStreams(GdIOStream &stream, const char *fileName, int mode)
   // Two handles on one open file share its file pointer: writing moves the reading
   // position, and seeking either moves both.
   Platform::FileHandle duplicate = Platform::DuplicateFileHandle(handle);
-  SetHandleStreams(stream, handle, duplicate);
+  SetHandleStreams(stream, handle, duplicate, true);
   stream._name = fileName;
   return true;
 }
@@ -191,7 +195,7 @@ bool OpenPipeStreams(GdIOStream &stream, const char *command)
     Platform::CloseFile(aWrite);
     delete record;
   }
-  SetHandleStreams(stream, aRead, bWrite);
+  SetHandleStreams(stream, aRead, bWrite, false);
   stream._name = RString("PipeTo:", command);
   return true;
 }

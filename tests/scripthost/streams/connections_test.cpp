@@ -94,6 +94,28 @@ TEST(TcpStreams, ClientAndServerOverLoopback)
   EXPECT_EQ(c.server->_input->DataExchange(&one, 1), StreamEndOfData);
 }
 
+// A line is there as soon as it came: reading ahead waits for no more than one byte. A
+// line longer than what one read brings is whole.
+TEST(TcpStreams, ALineIsThereAsSoonAsItCame)
+{
+  Connection c(2000);
+  char line[] = "one\n";
+  ASSERT_EQ(c.client->_output->DataExchange(line, 4), StreamOK);
+  EXPECT_EQ(c.server->LineLength(100), 3);
+  char got[3];
+  EXPECT_EQ(c.server->Take(3, got), 3);
+  EXPECT_EQ(std::string(got, 3), "one");
+  EXPECT_TRUE(c.server->MatchPattern("[\\n]"));
+  c.server->Take(0, nullptr);
+  std::string longLine(300000, 'x');
+  longLine += "\r\n";
+  ASSERT_EQ(c.client->_output->DataExchange(longLine.data(), int(longLine.size())), StreamOK);
+  EXPECT_EQ(c.server->LineLength(1000000), 300000);
+  EXPECT_EQ(c.server->_input->GetError(), StreamOK);
+  EXPECT_EQ(c.server->LineLength(1000), -1); // longer than the limit: nothing read
+  EXPECT_EQ(c.server->AheadSize(), 300001); // the line and the carriage return after it
+}
+
 TEST(TcpStreams, WaitLongerThanTheTimeout)
 {
   Connection c;
