@@ -113,6 +113,12 @@ int ArchiveStreamMemoryIn::ReadSome(char *buffer, int count)
   return int(n);
 }
 
+const char *ArchiveStreamMemoryIn::Ready(int &count)
+{
+  count = _error ? 0 : int(std::min(_size - _position, uint32_t(0x7FFFFFFF)));
+  return count > 0 ? _buffer + _position : nullptr;
+}
+
 int ArchiveStreamMemoryIn::Skip(int count)
 {
   if (count < 0 || uint64_t(_position) + uint32_t(count) > _size) _error = StreamIOFailed;

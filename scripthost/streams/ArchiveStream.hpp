@@ -58,6 +58,13 @@ public:
   /// the count read, or 0 with the error set (at the end of the data -4). Reads one byte
   /// through DataExchange unless a class reads more at once.
   virtual int ReadSome(char *buffer, int count);
+  /// Inputs: the bytes that ReadSome hands out next without waiting, to look at before
+  /// taking them (count gets how many); null when there are none to look at.
+  virtual const char *Ready(int &count)
+  {
+    count = 0;
+    return nullptr;
+  }
   virtual int GetError() const = 0;
   virtual void SetError(int error) = 0;
   virtual void ClearError() = 0;
@@ -90,6 +97,12 @@ public:
   const char *Next() const { return _data + _start; }
   /// Forgets what is held.
   void Drop() { _start = _end = 0; }
+  /// The held bytes to look at, as ArchiveStream::Ready gives them.
+  const char *Ready(int &count) const
+  {
+    count = Held();
+    return count > 0 ? Next() : nullptr;
+  }
   /// Hands out up to count held bytes: the count.
   int Give(char *destination, int count)
   {
@@ -150,6 +163,7 @@ public:
   int DataExchange(void *buffer, int count) override;
   /// A failed read sets -1, the end of the data -4.
   int ReadSome(char *buffer, int count) override;
+  const char *Ready(int &count) override;
   bool IsOutput() const override { return false; }
   /// The position of the next byte handed out (the file pointer less what is held).
   int64_t Tell() override;
@@ -251,6 +265,7 @@ public:
   ~ArchiveStreamMemoryIn() override;
   int DataExchange(void *buffer, int count) override;
   int ReadSome(char *buffer, int count) override;
+  const char *Ready(int &count) override;
   bool IsOutput() const override { return false; }
   /// Moves the position; past the end: error -1.
   int Skip(int count) override;
@@ -325,6 +340,7 @@ public:
   /// Reads until count bytes came. The peer closing: -4; a timed-out wait: -1003.
   int DataExchange(void *buffer, int count) override;
   int ReadSome(char *buffer, int count) override;
+  const char *Ready(int &count) override;
   bool IsOutput() const override { return false; }
 
 private:

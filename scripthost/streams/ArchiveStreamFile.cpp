@@ -40,6 +40,12 @@ int ArchiveStreamWindowsFileIn::ReadSome(char *buffer, int count)
   });
 }
 
+const char *ArchiveStreamWindowsFileIn::Ready(int &count)
+{
+  count = 0;
+  return _error ? nullptr : _buffer->Ready(count);
+}
+
 int ArchiveStreamWindowsFileIn::DataExchange(void *buffer, int count)
 {
   if (_error) return _error;

@@ -89,6 +89,12 @@ int ArchiveStreamTCPIn::ReadSome(char *buffer, int count)
   return _buffer.Read(buffer, count, [this](char *to, int size) { return Transfer(to, size, false, false); });
 }
 
+const char *ArchiveStreamTCPIn::Ready(int &count)
+{
+  count = 0;
+  return _error ? nullptr : _buffer.Ready(count);
+}
+
 int ArchiveStreamTCPIn::DataExchange(void *buffer, int count)
 {
   char *to = static_cast<char *>(buffer);

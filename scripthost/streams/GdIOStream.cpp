@@ -133,16 +133,16 @@ int GdIOStream::LineLength(int limit)
     index += LineStop(AheadData() + index, AheadSize() - index);
     if (index > limit) return -1;
     if (index < AheadSize()) break;
-    InputBuffer *held = _input && !_input->GetError() ? _input->_readAhead : nullptr;
-    if (held && held->Held() > 0)
+    int ready = 0;
+    const char *next = _input ? _input->Ready(ready) : nullptr;
+    if (next)
     {
-      // What the input holds, up to the stop character and at most past the limit.
-      int n = std::min({LineStop(held->Next(), held->Held()) + 1, held->Held(), limit + 1 - index});
-      n = std::max(n, 1);
+      // What the input has ready, up to the stop character and at most past the limit.
+      int n = std::max(std::min({LineStop(next, ready) + 1, ready, limit + 1 - index}), 1);
       char *room = AheadRoom(n);
-      if (!room) break; // the look-ahead cannot grow: the line ends here
-      held->Give(room, n);
-      _lookAhead->_size += uint32_t(n);
+      int got = room ? _input->ReadSome(room, n) : 0;
+      if (got <= 0) break; // the look-ahead cannot grow: the line ends here
+      _lookAhead->_size += uint32_t(got);
       _lookAhead->_position = _lookAhead->_size;
       continue;
     }

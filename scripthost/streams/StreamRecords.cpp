@@ -93,7 +93,8 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "shellCmdOpenPipe \"sort.exe\"", "PipeTo:sort.exe"),
   Records.Unary(GameString, "getLine", GetLine, GameIOStream, "stream",
                 "Reads one line and returns it without its line end (CR LF or LF). A zero byte ends the line as the "
-                "end of the input does and is dropped, so reading line by line until eof always ends.",
+                "end of the input does and is dropped, so reading line by line until eof always ends. A line longer "
+                "than 20,000,000 characters is an error, and nothing of it is read.",
                 "_line = getLine _f",
                 "first line"),
   Records.Unary(GameString, "getBuffer", GetBuffer, GameIOStream, "stream",
