@@ -10,6 +10,7 @@
 #include "support/base/NumberText.hpp"
 #include "support/platform/Crash.hpp"
 #include "support/platform/Files.hpp"
+#include "support/platform/Processes.hpp"
 
 #include <climits>
 #include <cmath>
@@ -335,6 +336,9 @@ void HostGameState::ShowErrorPlace(const char *line)
 
 int KvScriptMain(int argc, char **argv)
 {
+  // A write to a pipe whose reader has gone fails with an error that the script sees,
+  // instead of ending the program without a word.
+  Platform::IgnoreBrokenPipeSignal();
   // Readable error texts for the reports of the engine, for as long as the program runs.
   EnglishErrorTexts errorTexts;
   HostGameState state;

@@ -136,6 +136,9 @@ public:
   Platform::FileHandle _handle;
   int _error = StreamOK;
   bool _ownsHandle;
+  /// The system's error code (LastFileError) of the write that failed, 0 when it wrote
+  /// nothing without one.
+  uint32_t _systemError = 0;
 
   /// Error -1 at once when the handle is not valid.
   ArchiveStreamWindowsFile(Platform::FileHandle handle, bool ownsHandle);
@@ -187,13 +190,18 @@ public:
   SharedBlockPtr<ArchiveStreamWindowsFileIn> _reader;
 
   ArchiveStreamWindowsFileOut(Platform::FileHandle handle, bool ownsHandle) : ArchiveStreamWindowsFile(handle, ownsHandle) {}
-  /// One write; failure or a short write: -1.
+  /// Writes until all is written (a system call may take only a part); a write that
+  /// fails or takes nothing: -1, and _systemError tells why.
   int DataExchange(void *buffer, int count) override;
   bool IsOutput() const override { return true; }
   int64_t Tell() override;
   void Seek(int64_t offset, int origin) override;
   /// A failure sets the system's error code.
   void Flush() override;
+
+protected:
+  /// The loop of DataExchange.
+  int WriteAll(const char *data, int count);
 };
 
 /// A user of the console: attaches on construction, releases on destruction.

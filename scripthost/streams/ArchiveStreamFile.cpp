@@ -90,13 +90,27 @@ void ArchiveStreamWindowsFileIn::Settle()
   if (held > 0 && Platform::MoveFilePointer(_handle, -held, 1) >= 0) _buffer->Drop();
 }
 
+int ArchiveStreamWindowsFileOut::WriteAll(const char *data, int count)
+{
+  for (int done = 0; done < count && !_error;)
+  {
+    int32_t n = Platform::WriteAtPointer(_handle, data + done, count - done);
+    if (n <= 0)
+    {
+      _systemError = n < 0 ? Platform::LastFileError() : 0;
+      _error = StreamIOFailed;
+    }
+    else
+      done += n;
+  }
+  return _error;
+}
+
 int ArchiveStreamWindowsFileOut::DataExchange(void *buffer, int count)
 {
   if (_error) return _error;
-  if (count < 0) count = 0;
   if (_reader) _reader->Settle();
-  if (Platform::WriteAtPointer(_handle, buffer, count) != count) _error = StreamIOFailed;
-  return _error;
+  return WriteAll(static_cast<const char *>(buffer), count);
 }
 
 int64_t ArchiveStreamWindowsFileOut::Tell()
@@ -191,15 +205,8 @@ int ArchiveStreamConsoleOut::DataExchange(void *buffer, int count)
 {
   if (_error) return _error;
   const char *data = static_cast<const char *>(buffer);
-  for (int offset = 0; offset < count; offset += StreamLimits::ConsoleWriteChunk)
-  {
-    int piece = std::min(StreamLimits::ConsoleWriteChunk, count - offset);
-    if (Platform::WriteAtPointer(_handle, data + offset, piece) != piece)
-    {
-      _error = StreamIOFailed;
-      break;
-    }
-  }
+  for (int offset = 0; offset < count && !_error; offset += StreamLimits::ConsoleWriteChunk)
+    WriteAll(data + offset, std::min(StreamLimits::ConsoleWriteChunk, count - offset));
   return _error;
 }
 

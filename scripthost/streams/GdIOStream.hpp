@@ -112,8 +112,8 @@ bool OpenConsoleErrorStreams(GdIOStream &stream);
 bool OpenFileStreams(GdIOStream &stream, const char *fileName, int mode);
 /// Reads a copy of text; what is written collects in memory ("MemoryStream").
 bool OpenMemoryStreams(GdIOStream &stream, const char *text);
-/// A TCP connection to "host:port" (IPv4), each wait bounded by timeoutMs (0: about 49
-/// days).
+/// A TCP connection to "host:port" (IPv4); the connect and each wait afterwards are
+/// bounded by timeoutMs (0: about 49 days).
 bool OpenTcpClientStreams(GdIOStream &stream, const char *server, int timeoutMs);
 /// Listens on the port of every interface and accepts one connection, waiting at most
 /// timeoutMs for it (0: no waiting).

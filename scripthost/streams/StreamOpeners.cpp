@@ -32,11 +32,17 @@ void SetHandleStreams(GdIOStream &stream, Platform::FileHandle input, Platform::
   stream.SetStreams(in.Get(), out.Get());
 }
 
-// Both directions of one connection on copies of one socket; a time-out of 0 means the
-// longest wait there is (about 49.7 days).
+// The time-out of a connection's waits: 0 means the longest wait there is (about 49.7
+// days).
+uint32_t ConnectionTimeout(int timeoutMs)
+{
+  return timeoutMs == 0 ? 0xFFFFFFFFu : uint32_t(timeoutMs);
+}
+
+// Both directions of one connection on copies of one socket.
 void SetSocketStreams(GdIOStream &stream, const SharedSocket &socket, int timeoutMs)
 {
-  uint32_t timeout = timeoutMs == 0 ? 0xFFFFFFFFu : uint32_t(timeoutMs);
+  uint32_t timeout = ConnectionTimeout(timeoutMs);
   SetNewStreams<ArchiveStreamTCPIn, ArchiveStreamTCPOut>(stream, socket, timeout, false,
                                                           ArchiveStreamTCP::TimeoutHook(nullptr),
                                                           static_cast<void *>(nullptr));
@@ -137,7 +143,8 @@ bool OpenTcpClientStreams(GdIOStream &stream, const char *server, int timeoutMs)
   if (address._ip == Platform::NoAddress || address._port == 0) return false;
 
   SharedSocket socket;
-  if (!socket.Create() || !socket.Connect(address)) return false;
+  // The connect waits as long as any wait of the connection may.
+  if (!socket.Create() || !socket.Connect(address, ConnectionTimeout(timeoutMs))) return false;
   SetSocketStreams(stream, socket, timeoutMs);
   stream._name = RString("connection:", server);
   return true;

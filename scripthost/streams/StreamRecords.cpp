@@ -22,8 +22,8 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "when the file cannot be opened.",
                 "_f = openFile [\"data.txt\", 1]", "data.txt"),
   Records.Unary(GameIOStream, "openNetworkStream", OpenNetworkStream, GameArray, "[\"server:port\",timeout]",
-                "Connects to a TCP server (IPv4). Each wait for the connection is limited to timeout milliseconds "
-                "(0: no limit). Returns nil when no connection can be made.",
+                "Connects to a TCP server (IPv4). The connect and each wait of the connection are limited to timeout "
+                "milliseconds (0: no limit). Returns nil when no connection can be made.",
                 "openNetworkStream [\"127.0.0.1:8080\", 5000]", "connection:127.0.0.1:8080"),
   Records.Unary(GameIOStream, "openNetworkServer", OpenNetworkServer, GameArray, "[port,timeout]",
                 "Listens on a TCP port and accepts one connection, waiting at most timeout milliseconds for it "
@@ -127,7 +127,7 @@ const NularOperatorRecord NularRecords[] = {
 const BinaryOperatorRecord BinaryRecords[] = {
   Records.Binary(GameIOStream, "<<", Write, GameIOStream, GameString, "stream", "text",
                  "Writes the text to the stream as it stands (no line-end conversion). Returns the stream, so writes "
-                 "chain.",
+                 "chain. A write that fails (the reader gone, the disk full) is an error of the script.",
                  "_f << \"x = \" << str _x << eoln", ""),
   Records.Binary(GameString, "inForm", 5, NumberInForm, GameScalar, GameString, "number", "format",
                  "Formats a number. The format is what follows the % of a printf conversion, without its "

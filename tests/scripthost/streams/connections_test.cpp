@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -114,6 +115,33 @@ TEST(TcpStreams, ALineIsThereAsSoonAsItCame)
   EXPECT_EQ(c.server->_input->GetError(), StreamOK);
   EXPECT_EQ(c.server->LineLength(1000), -1); // longer than the limit: nothing read
   EXPECT_EQ(c.server->AheadSize(), 300001); // the line and the carriage return after it
+}
+
+// The connect is bounded by the time-out too: a server whose queue of waiting connections
+// is full drops further connects unanswered.
+TEST(TcpStreams, ConnectBoundedByTheTimeout)
+{
+  EnsureWinsock();
+  SharedSocket listening;
+  ASSERT_TRUE(listening.Create());
+  SocketAddress address;
+  address._ip = Loopback;
+  address._port = 0;
+  ASSERT_TRUE(listening.Bind(address));
+  ASSERT_TRUE(Platform::ListenSocket(listening._socketHandle, 1));
+  std::string server = "127.0.0.1:" + std::to_string(Platform::SocketLocalPort(listening._socketHandle));
+  std::vector<Ref<GdIOStream>> waiting;
+  bool refused = false;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20 && !refused; i++)
+  {
+    Ref<GdIOStream> client = new GdIOStream;
+    refused = !OpenTcpClientStreams(*client, server.c_str(), 300);
+    waiting.push_back(client);
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(Platform::LastSocketError(), Platform::SocketTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(TcpStreams, WaitLongerThanTheTimeout)
