@@ -226,7 +226,8 @@ class ArchiveStreamConsoleOut : public ArchiveStreamConsole, public ArchiveStrea
 {
 public:
   ArchiveStreamConsoleOut();
-  /// Writes in pieces of at most 1024 bytes; a failed or short piece sets -1 and ends.
+  /// Writes in pieces of at most StreamLimits::ConsoleWriteChunk bytes, each with one
+  /// system call where the system takes it whole; a failed piece sets -1 and ends.
   int DataExchange(void *buffer, int count) override;
 };
 

@@ -13,8 +13,10 @@ constexpr uint32_t MaxSharedBlockReferences = 0xFFFFFF;
 constexpr int SkipChunk = 256;
 /// Bytes an input over a handle or socket reads ahead with one system call.
 constexpr int ReadBufferSize = 65536;
-/// Bytes that a console output writes per system call.
-constexpr int ConsoleWriteChunk = 1024;
+/// Bytes that a console output writes per system call: a line up to this long goes out
+/// in one write, which a pipe keeps whole up to its atomic size (4,096 bytes on Linux),
+/// so the lines of processes that share the output do not mix.
+constexpr int ConsoleWriteChunk = 16384;
 /// Initial capacity of a memory output; it doubles from there.
 constexpr uint32_t MemoryOutInitialCapacity = 16;
 /// Bytes of the peer's name in a server stream's name, terminator included.
