@@ -11,8 +11,9 @@ namespace StreamLimits
 constexpr uint32_t MaxSharedBlockReferences = 0xFFFFFF;
 /// Bytes that Skip moves per transfer.
 constexpr int SkipChunk = 256;
-/// Bytes an input over a handle or socket reads ahead with one system call.
-constexpr int ReadBufferSize = 65536;
+/// Bytes an input over a handle or socket reads ahead with one system call (a console
+/// handle of Windows refuses much larger reads).
+constexpr int ReadBufferSize = 16384;
 /// Bytes that a console output writes per system call: a line up to this long goes out
 /// in one write, which a pipe keeps whole up to its atomic size (4,096 bytes on Linux),
 /// so the lines of processes that share the output do not mix.

@@ -103,7 +103,8 @@ RString WriteFailure(ArchiveStream &output)
   switch (code)
   {
   case Platform::ErrorBrokenPipe:
-  case 232: return "the reading end is closed"; // ERROR_NO_DATA: a pipe being closed
+  case 232:                                     // ERROR_NO_DATA: a pipe being closed
+  case 233: return "the reading end is closed"; // ERROR_PIPE_NOT_CONNECTED
   case Platform::ErrorDiskFull:
   case 112: return "the disk is full"; // ERROR_DISK_FULL
   case Platform::ErrorAccessDenied: return "access denied";
