@@ -10,6 +10,8 @@
 #include "support/base/NumberText.hpp"
 #include "support/platform/Crash.hpp"
 #include "support/platform/Files.hpp"
+#include "support/platform/Handles.hpp"
+#include "support/platform/Processes.hpp"
 
 #include <climits>
 #include <cmath>
@@ -302,8 +304,26 @@ bool RunLines(RunContext &context, LineInput &input)
 
 bool ReadScriptFromInput(KvScriptClass &script)
 {
+  Platform::FileHandle input = Platform::StandardHandle(Platform::StandardInput);
   std::string text;
-  for (int c; (c = getchar()) != EOF && c != 0;) text += char(c);
+  if (Platform::MoveFilePointer(input, 0, 1) >= 0)
+  {
+    // A file: read in blocks, and move back to just after the zero byte.
+    char block[4096];
+    for (int32_t got; (got = Platform::ReadAtPointer(input, block, sizeof(block))) > 0;)
+    {
+      const char *zero = static_cast<const char *>(memchr(block, 0, size_t(got)));
+      text.append(block, zero ? size_t(zero - block) : size_t(got));
+      if (!zero) continue;
+      Platform::MoveFilePointer(input, -(got - (zero - block) - 1), 1);
+      break;
+    }
+  }
+  else
+  {
+    // A pipe or a terminal cannot move back: one byte at a time.
+    for (char c; Platform::ReadAtPointer(input, &c, 1) == 1 && c != 0;) text += c;
+  }
   script.LoadScriptText(text.data(), int(text.size()));
   return true;
 }
@@ -335,6 +355,9 @@ void HostGameState::ShowErrorPlace(const char *line)
 
 int KvScriptMain(int argc, char **argv)
 {
+  // A write to a pipe whose reader has gone fails with an error that the script sees,
+  // instead of ending the program without a word.
+  Platform::IgnoreBrokenPipeSignal();
   // Readable error texts for the reports of the engine, for as long as the program runs.
   EnglishErrorTexts errorTexts;
   HostGameState state;

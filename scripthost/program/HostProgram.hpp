@@ -100,7 +100,10 @@ public:
 /// line; a last line without a line end runs too. False when a run stopped.
 bool RunLines(RunContext &context, LineInput &input);
 
-/// The script text from standard input, up to its end or a zero byte, unprocessed.
+/// The script text from standard input, up to its end or a zero byte, unprocessed. It is
+/// read from the handle itself, not through the C library's buffer, and no further than
+/// the zero byte: what follows stays in the input, for -p and for the script's own
+/// console stream.
 bool ReadScriptFromInput(KvScriptClass &script);
 
 /// Whether a result stops a batch: a BOOL, or an IF value, that reads as true. Values

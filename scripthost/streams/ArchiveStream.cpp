@@ -27,6 +27,25 @@ int ArchiveStream::Skip(int count)
   return GetError();
 }
 
+int ArchiveStream::ReadSome(char *buffer, int count)
+{
+  if (count <= 0 || GetError()) return 0;
+  return DataExchange(buffer, 1) == StreamOK ? 1 : 0;
+}
+
+// --- read-ahead ----------------------------------------------------------------------------
+
+InputBuffer::~InputBuffer()
+{
+  free(_data);
+}
+
+char *InputBuffer::Room()
+{
+  if (!_data) _data = static_cast<char *>(malloc(size_t(StreamLimits::ReadBufferSize)));
+  return _data;
+}
+
 // --- memory ------------------------------------------------------------------------------
 
 void ArchiveStreamMemory::Seek(int64_t offset, int origin)
@@ -79,6 +98,27 @@ int ArchiveStreamMemoryIn::DataExchange(void *buffer, int count)
   return _error;
 }
 
+int ArchiveStreamMemoryIn::ReadSome(char *buffer, int count)
+{
+  if (_error || count <= 0) return 0;
+  uint32_t left = _size - _position;
+  if (left == 0)
+  {
+    _error = StreamEndOfData;
+    return 0;
+  }
+  uint32_t n = std::min(uint32_t(count), left);
+  memcpy(buffer, _buffer + _position, n);
+  _position += n;
+  return int(n);
+}
+
+const char *ArchiveStreamMemoryIn::Ready(int &count)
+{
+  count = _error ? 0 : int(std::min(_size - _position, uint32_t(0x7FFFFFFF)));
+  return count > 0 ? _buffer + _position : nullptr;
+}
+
 int ArchiveStreamMemoryIn::Skip(int count)
 {
   if (count < 0 || uint64_t(_position) + uint32_t(count) > _size) _error = StreamIOFailed;
@@ -91,11 +131,9 @@ ArchiveStreamMemoryOut::~ArchiveStreamMemoryOut()
   free(_buffer);
 }
 
-int ArchiveStreamMemoryOut::DataExchange(void *buffer, int count)
+char *ArchiveStreamMemoryOut::Reserve(uint32_t more)
 {
-  if (_error) return _error;
-  if (count <= 0) return _error;
-  uint64_t end = uint64_t(_position) + uint32_t(count);
+  uint64_t end = uint64_t(_size) + more;
   if (end > _capacity)
   {
     uint64_t capacity = _capacity ? _capacity : StreamLimits::MemoryOutInitialCapacity;
@@ -105,11 +143,21 @@ int ArchiveStreamMemoryOut::DataExchange(void *buffer, int count)
     if (!grown)
     {
       _error = StreamNoMemory;
-      return _error;
+      return nullptr;
     }
     _buffer = static_cast<char *>(grown);
     _capacity = uint32_t(capacity);
   }
+  return _buffer + _size;
+}
+
+int ArchiveStreamMemoryOut::DataExchange(void *buffer, int count)
+{
+  if (_error) return _error;
+  if (count <= 0) return _error;
+  // The end of the write, not the size, decides the growth: room after the position.
+  uint64_t end = uint64_t(_position) + uint32_t(count);
+  if (end > _size && !Reserve(uint32_t(end - _size))) return _error;
   memcpy(_buffer + _position, buffer, size_t(count));
   _position += uint32_t(count);
   _size = std::max(_size, _position);

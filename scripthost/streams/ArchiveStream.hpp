@@ -6,12 +6,20 @@
 //
 // Each stream has one error code. Once it is not 0, every transfer returns it at once
 // and moves nothing, until ClearError.
+//
+// Inputs over handles and sockets read ahead into a buffer of their own (InputBuffer):
+// one system call brings whatever is there, up to StreamLimits::ReadBufferSize bytes,
+// and never waits for more than one byte. Their positions count only what was handed
+// out, so the read-ahead is not seen from outside the stream.
 
 #include "scripthost/streams/SharedBlock.hpp"
 #include "scripthost/streams/SharedSocket.hpp"
+#include "scripthost/streams/StreamLimits.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 /// Error codes of the streams; positive codes are socket errors (receive, send) or
 /// system errors (Flush).
@@ -28,11 +36,16 @@ enum ArchiveStreamError
   StreamWaitFailed = -1004,
 };
 
+class InputBuffer;
+
 class ArchiveStream
 {
 public:
   /// Bytes moved by the last transfer that moved fewer than asked.
   int32_t _lastCount = 0;
+  /// What an input read ahead, when it reads ahead: a reader may take held bytes from
+  /// it directly, as ReadSome would hand them out.
+  InputBuffer *_readAhead = nullptr;
 
   ArchiveStream() = default;
   ArchiveStream(const ArchiveStream &) = delete;
@@ -41,6 +54,17 @@ public:
   /// Inputs read count bytes into buffer, outputs write count bytes from it; returns the
   /// error code after the transfer (0: all moved). A negative count moves nothing.
   virtual int DataExchange(void *buffer, int count) = 0;
+  /// Inputs: reads at least one and at most count bytes, waiting only for the first one:
+  /// the count read, or 0 with the error set (at the end of the data -4). Reads one byte
+  /// through DataExchange unless a class reads more at once.
+  virtual int ReadSome(char *buffer, int count);
+  /// Inputs: the bytes that ReadSome hands out next without waiting, to look at before
+  /// taking them (count gets how many); null when there are none to look at.
+  virtual const char *Ready(int &count)
+  {
+    count = 0;
+    return nullptr;
+  }
   virtual int GetError() const = 0;
   virtual void SetError(int error) = 0;
   virtual void ClearError() = 0;
@@ -58,6 +82,53 @@ public:
   virtual ~ArchiveStream() = default;
 };
 
+/// Bytes an input read ahead of its reader.
+class InputBuffer
+{
+public:
+  InputBuffer() = default;
+  InputBuffer(const InputBuffer &) = delete;
+  InputBuffer &operator=(const InputBuffer &) = delete;
+  ~InputBuffer();
+
+  /// Bytes read ahead and not handed out yet.
+  int Held() const { return _end - _start; }
+  /// The held bytes, Held() of them.
+  const char *Next() const { return _data + _start; }
+  /// Forgets what is held.
+  void Drop() { _start = _end = 0; }
+  /// The held bytes to look at, as ArchiveStream::Ready gives them.
+  const char *Ready(int &count) const
+  {
+    count = Held();
+    return count > 0 ? Next() : nullptr;
+  }
+  /// Hands out up to count held bytes: the count.
+  int Give(char *destination, int count)
+  {
+    int n = count < Held() ? count : Held();
+    if (n <= 0) return 0;
+    memcpy(destination, _data + _start, size_t(n));
+    _start += n;
+    if (_start == _end) Drop();
+    return n;
+  }
+  /// Hands out count bytes: the held ones first; when none is held, one fill(to, room)
+  /// brings more (a request of a whole buffer or more goes straight to the caller's
+  /// buffer). fill returns the count it read, or 0 when it failed or found the end. The
+  /// count handed out, 0 when fill gave nothing.
+  template <class Fill>
+  int Read(char *destination, int count, Fill fill);
+
+private:
+  /// The buffer, allocated by the first fill; null when no memory can be had.
+  char *Room();
+
+  char *_data = nullptr;
+  int _start = 0;
+  int _end = 0;
+};
+
 /// A stream over a file or pipe handle.
 class ArchiveStreamWindowsFile : public ArchiveStream
 {
@@ -65,6 +136,9 @@ public:
   Platform::FileHandle _handle;
   int _error = StreamOK;
   bool _ownsHandle;
+  /// The system's error code (LastFileError) of the write that failed, 0 when it wrote
+  /// nothing without one.
+  uint32_t _systemError = 0;
 
   /// Error -1 at once when the handle is not valid.
   ArchiveStreamWindowsFile(Platform::FileHandle handle, bool ownsHandle);
@@ -83,21 +157,51 @@ public:
 class ArchiveStreamWindowsFileIn : public ArchiveStreamWindowsFile
 {
 public:
-  ArchiveStreamWindowsFileIn(Platform::FileHandle handle, bool ownsHandle) : ArchiveStreamWindowsFile(handle, ownsHandle) {}
-  /// Nothing read: -4 (also after a failed read); fewer bytes: -3.
+  ArchiveStreamWindowsFileIn(Platform::FileHandle handle, bool ownsHandle) : ArchiveStreamWindowsFile(handle, ownsHandle)
+  {
+    _readAhead = _buffer;
+  }
+  /// Reads until count bytes came or the data ended. Nothing read: -4 (also after a
+  /// failed read); fewer bytes: -3.
   int DataExchange(void *buffer, int count) override;
+  /// A failed read sets -1, the end of the data -4.
+  int ReadSome(char *buffer, int count) override;
+  const char *Ready(int &count) override;
   bool IsOutput() const override { return false; }
+  /// The position of the next byte handed out (the file pointer less what is held).
+  int64_t Tell() override;
+  /// Forgets what is held once the file pointer moved.
+  void Seek(int64_t offset, int origin) override;
+  /// Gives what is held back to the file pointer, which the output of a file shares:
+  /// a write then lands where reading stands.
+  void Settle();
+
+protected:
+  /// The standard input's streams share one buffer, so that none reads ahead of another.
+  InputBuffer _ownBuffer;
+  InputBuffer *_buffer = &_ownBuffer;
 };
 
 class ArchiveStreamWindowsFileOut : public ArchiveStreamWindowsFile
 {
 public:
+  /// The input on the same open file, when there is one: it settles before every write
+  /// and every use of the shared file pointer.
+  SharedBlockPtr<ArchiveStreamWindowsFileIn> _reader;
+
   ArchiveStreamWindowsFileOut(Platform::FileHandle handle, bool ownsHandle) : ArchiveStreamWindowsFile(handle, ownsHandle) {}
-  /// One write; failure or a short write: -1.
+  /// Writes until all is written (a system call may take only a part); a write that
+  /// fails or takes nothing: -1, and _systemError tells why.
   int DataExchange(void *buffer, int count) override;
   bool IsOutput() const override { return true; }
+  int64_t Tell() override;
+  void Seek(int64_t offset, int origin) override;
   /// A failure sets the system's error code.
   void Flush() override;
+
+protected:
+  /// The loop of DataExchange.
+  int WriteAll(const char *data, int count);
 };
 
 /// A user of the console: attaches on construction, releases on destruction.
@@ -114,6 +218,7 @@ public:
 class ArchiveStreamConsoleIn : public ArchiveStreamConsole, public ArchiveStreamWindowsFileIn
 {
 public:
+  /// Reads ahead into the buffer that every console input shares.
   ArchiveStreamConsoleIn();
 };
 
@@ -121,7 +226,8 @@ class ArchiveStreamConsoleOut : public ArchiveStreamConsole, public ArchiveStrea
 {
 public:
   ArchiveStreamConsoleOut();
-  /// Writes in pieces of at most 1024 bytes; a failed or short piece sets -1 and ends.
+  /// Writes in pieces of at most StreamLimits::ConsoleWriteChunk bytes, each with one
+  /// system call where the system takes it whole; a failed piece sets -1 and ends.
   int DataExchange(void *buffer, int count) override;
 };
 
@@ -167,6 +273,8 @@ public:
   explicit ArchiveStreamMemoryIn(const char *text);
   ~ArchiveStreamMemoryIn() override;
   int DataExchange(void *buffer, int count) override;
+  int ReadSome(char *buffer, int count) override;
+  const char *Ready(int &count) override;
   bool IsOutput() const override { return false; }
   /// Moves the position; past the end: error -1.
   int Skip(int count) override;
@@ -182,6 +290,9 @@ public:
   ~ArchiveStreamMemoryOut() override;
   int DataExchange(void *buffer, int count) override;
   bool IsOutput() const override { return true; }
+  /// Room for more bytes after the size, grown as DataExchange grows it; null (error -2)
+  /// when the buffer cannot grow. The caller raises the size over what it wrote there.
+  char *Reserve(uint32_t more);
   /// Empty again; the buffer stays allocated.
   void Reset() override { _position = _size = 0; }
   const char *Data() const { return _buffer; }
@@ -222,17 +333,27 @@ public:
 
 protected:
   /// The loop shared by both directions: transfer (recv or send) until count bytes have
-  /// moved, waiting for the socket between tries.
-  int Transfer(char *buffer, int count, bool sending);
+  /// moved (or, with all false, until some have), waiting for the socket between tries.
+  /// The count moved; the error tells why it is short.
+  int Transfer(char *buffer, int count, bool sending, bool all);
 };
 
 class ArchiveStreamTCPIn : public ArchiveStreamTCP
 {
 public:
-  using ArchiveStreamTCP::ArchiveStreamTCP;
-  /// The peer closing: -4; a timed-out wait: -1003.
+  template <class... Args>
+  explicit ArchiveStreamTCPIn(Args &&...args) : ArchiveStreamTCP(std::forward<Args>(args)...)
+  {
+    _readAhead = &_buffer;
+  }
+  /// Reads until count bytes came. The peer closing: -4; a timed-out wait: -1003.
   int DataExchange(void *buffer, int count) override;
+  int ReadSome(char *buffer, int count) override;
+  const char *Ready(int &count) override;
   bool IsOutput() const override { return false; }
+
+private:
+  InputBuffer _buffer;
 };
 
 class ArchiveStreamTCPOut : public ArchiveStreamTCP
@@ -243,3 +364,17 @@ public:
   int DataExchange(void *buffer, int count) override;
   bool IsOutput() const override { return true; }
 };
+
+template <class Fill>
+int InputBuffer::Read(char *destination, int count, Fill fill)
+{
+  if (count <= 0) return 0;
+  if (Held() == 0)
+  {
+    char *room = count < StreamLimits::ReadBufferSize ? Room() : nullptr;
+    if (!room) return fill(destination, count);
+    _start = 0;
+    _end = fill(room, StreamLimits::ReadBufferSize);
+  }
+  return Give(destination, count);
+}

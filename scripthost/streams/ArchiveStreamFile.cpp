@@ -30,16 +30,29 @@ void ArchiveStreamWindowsFile::Seek(int64_t offset, int origin)
   if (Platform::MoveFilePointer(_handle, offset, origin) < 0) _error = StreamIOFailed;
 }
 
+int ArchiveStreamWindowsFileIn::ReadSome(char *buffer, int count)
+{
+  if (_error) return 0;
+  return _buffer->Read(buffer, count, [this](char *to, int size) {
+    int32_t got = Platform::ReadAtPointer(_handle, to, size);
+    if (got <= 0) _error = got < 0 ? StreamIOFailed : StreamEndOfData;
+    return got > 0 ? int(got) : 0;
+  });
+}
+
+const char *ArchiveStreamWindowsFileIn::Ready(int &count)
+{
+  count = 0;
+  return _error ? nullptr : _buffer->Ready(count);
+}
+
 int ArchiveStreamWindowsFileIn::DataExchange(void *buffer, int count)
 {
   if (_error) return _error;
-  if (count < 0) count = 0;
-  int32_t got = Platform::ReadAtPointer(_handle, buffer, count);
-  if (got < 0)
-  {
-    _error = StreamIOFailed;
-    got = 0;
-  }
+  char *to = static_cast<char *>(buffer);
+  int got = 0;
+  for (int n; got < count && (n = ReadSome(to + got, count - got)) > 0;) got += n;
+  // Nothing read is the end, also after a failed read (and for a count of 0).
   if (got == 0)
   {
     _error = StreamEndOfData;
@@ -53,12 +66,63 @@ int ArchiveStreamWindowsFileIn::DataExchange(void *buffer, int count)
   return _error;
 }
 
+int64_t ArchiveStreamWindowsFileIn::Tell()
+{
+  int64_t position = ArchiveStreamWindowsFile::Tell();
+  return position < 0 ? position : position - _buffer->Held();
+}
+
+void ArchiveStreamWindowsFileIn::Seek(int64_t offset, int origin)
+{
+  if (_error || origin < 0 || origin > 2) return;
+  // From the current position: the one of the reader, behind what is held.
+  if (origin == 1) offset -= _buffer->Held();
+  // What is held stays when the handle cannot move (a pipe): nothing read is lost.
+  if (Platform::MoveFilePointer(_handle, offset, origin) < 0)
+    _error = StreamIOFailed;
+  else
+    _buffer->Drop();
+}
+
+void ArchiveStreamWindowsFileIn::Settle()
+{
+  int held = _buffer->Held();
+  if (held > 0 && Platform::MoveFilePointer(_handle, -held, 1) >= 0) _buffer->Drop();
+}
+
+int ArchiveStreamWindowsFileOut::WriteAll(const char *data, int count)
+{
+  for (int done = 0; done < count && !_error;)
+  {
+    int32_t n = Platform::WriteAtPointer(_handle, data + done, count - done);
+    if (n <= 0)
+    {
+      _systemError = n < 0 ? Platform::LastFileError() : 0;
+      _error = StreamIOFailed;
+    }
+    else
+      done += n;
+  }
+  return _error;
+}
+
 int ArchiveStreamWindowsFileOut::DataExchange(void *buffer, int count)
 {
   if (_error) return _error;
-  if (count < 0) count = 0;
-  if (Platform::WriteAtPointer(_handle, buffer, count) != count) _error = StreamIOFailed;
-  return _error;
+  if (_reader) _reader->Settle();
+  return WriteAll(static_cast<const char *>(buffer), count);
+}
+
+int64_t ArchiveStreamWindowsFileOut::Tell()
+{
+  if (_reader) _reader->Settle();
+  return ArchiveStreamWindowsFile::Tell();
+}
+
+void ArchiveStreamWindowsFileOut::Seek(int64_t offset, int origin)
+{
+  if (_reader) _reader->Settle();
+  ArchiveStreamWindowsFile::Seek(offset, origin);
 }
 
 void ArchiveStreamWindowsFileOut::Flush()
@@ -71,6 +135,14 @@ void ArchiveStreamWindowsFileOut::Flush()
 namespace
 {
 int TheConsoleUsers = 0;
+
+// What the console inputs read ahead of the script: one buffer for the one standard
+// input, kept for the whole run.
+InputBuffer &TheConsoleInput()
+{
+  static InputBuffer *buffer = new InputBuffer;
+  return *buffer;
+}
 }
 
 void ConsoleAttach()
@@ -121,6 +193,7 @@ ArchiveStreamConsole::~ArchiveStreamConsole()
 ArchiveStreamConsoleIn::ArchiveStreamConsoleIn()
   : ArchiveStreamWindowsFileIn(Platform::StandardHandle(Platform::StandardInput), false)
 {
+  _buffer = _readAhead = &TheConsoleInput();
 }
 
 ArchiveStreamConsoleOut::ArchiveStreamConsoleOut()
@@ -132,15 +205,8 @@ int ArchiveStreamConsoleOut::DataExchange(void *buffer, int count)
 {
   if (_error) return _error;
   const char *data = static_cast<const char *>(buffer);
-  for (int offset = 0; offset < count; offset += StreamLimits::ConsoleWriteChunk)
-  {
-    int piece = std::min(StreamLimits::ConsoleWriteChunk, count - offset);
-    if (Platform::WriteAtPointer(_handle, data + offset, piece) != piece)
-    {
-      _error = StreamIOFailed;
-      break;
-    }
-  }
+  for (int offset = 0; offset < count && !_error; offset += StreamLimits::ConsoleWriteChunk)
+    WriteAll(data + offset, std::min(StreamLimits::ConsoleWriteChunk, count - offset));
   return _error;
 }
 

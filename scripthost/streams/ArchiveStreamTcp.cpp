@@ -36,32 +36,31 @@ bool ArchiveStreamTCP::GetTimeout(uint64_t &waitMicroseconds, int waitCount)
   return _hook ? _hook(_hookContext, waitMicroseconds, waitCount) : false;
 }
 
-int ArchiveStreamTCP::Transfer(char *buffer, int count, bool sending)
+int ArchiveStreamTCP::Transfer(char *buffer, int count, bool sending, bool all)
 {
-  if (_error) return _error;
+  if (_error) return 0;
   uint64_t wait = uint64_t(_timeoutSeconds) * 1000000u + _timeoutMicroseconds;
   int waitCount = 0;
-  int remaining = count > 0 ? count : 0;
-  while (remaining > 0)
+  int moved = 0;
+  while (moved < count && (all || moved == 0))
   {
-    int32_t n = sending ? Platform::SendSocket(_socket._socketHandle, buffer, remaining)
-                        : Platform::ReceiveSocket(_socket._socketHandle, buffer, remaining);
+    int32_t n = sending ? Platform::SendSocket(_socket._socketHandle, buffer + moved, count - moved)
+                        : Platform::ReceiveSocket(_socket._socketHandle, buffer + moved, count - moved);
     if (n == 0)
     {
       _error = sending ? StreamPeerTookNothing : StreamEndOfData;
-      return _error;
+      return moved;
     }
     if (n > 0)
     {
-      buffer += n;
-      remaining -= n;
+      moved += n;
       continue;
     }
     int code = Platform::LastSocketError();
     if (code != Platform::SocketWouldBlock)
     {
       _error = code;
-      return _error;
+      return moved;
     }
     for (;;)
     {
@@ -70,26 +69,41 @@ int ArchiveStreamTCP::Transfer(char *buffer, int count, bool sending)
       if (ready < 0)
       {
         _error = StreamWaitFailed;
-        return _error;
+        return moved;
       }
       if (ready > 0) break;
       if (!GetTimeout(wait, ++waitCount))
       {
         _error = StreamWaitTimedOut;
-        return _error;
+        return moved;
       }
-      if (_error) return _error;
+      if (_error) return moved;
     }
   }
-  return _error;
+  return moved;
+}
+
+int ArchiveStreamTCPIn::ReadSome(char *buffer, int count)
+{
+  if (_error) return 0;
+  return _buffer.Read(buffer, count, [this](char *to, int size) { return Transfer(to, size, false, false); });
+}
+
+const char *ArchiveStreamTCPIn::Ready(int &count)
+{
+  count = 0;
+  return _error ? nullptr : _buffer.Ready(count);
 }
 
 int ArchiveStreamTCPIn::DataExchange(void *buffer, int count)
 {
-  return Transfer(static_cast<char *>(buffer), count, false);
+  char *to = static_cast<char *>(buffer);
+  for (int got = 0, n; got < count && (n = ReadSome(to + got, count - got)) > 0;) got += n;
+  return _error;
 }
 
 int ArchiveStreamTCPOut::DataExchange(void *buffer, int count)
 {
-  return Transfer(static_cast<char *>(buffer), count, true);
+  Transfer(static_cast<char *>(buffer), count, true, true);
+  return _error;
 }

@@ -16,8 +16,11 @@ public:
   SharedBlockPtr<ArchiveStream> _input;
   SharedBlockPtr<ArchiveStream> _output;
   RString _name;
-  /// Characters read from the input but not consumed yet; made by the first Peek.
+  /// Characters read from the input but not consumed yet; made by the first Peek. Its
+  /// first _consumed bytes were consumed already: they go when they are half of it, so
+  /// that consuming a little at a time does not move the rest each time.
   SharedBlockPtr<ArchiveStreamMemoryOut> _lookAhead;
+  int _consumed = 0;
   /// How many characters at the front of the look-ahead the last test covered.
   int _tested = 0;
 
@@ -27,6 +30,15 @@ public:
   /// input, on an input error, without an input and for a negative index. Raises
   /// _tested to index + 1 before reading.
   char Peek(int index);
+  /// The length of the line at the read position: the characters before the first
+  /// carriage return, line feed or zero byte, or before the end of the input. Reads as
+  /// matching the line pattern "[^\r\n]*" would (the characters of the line and the one
+  /// after it) and sets _tested to the length, but takes what the input read ahead in
+  /// pieces. -1 when the line is longer than limit (what was read stays).
+  int LineLength(int limit);
+  /// Whether the character at index is a zero byte of the data (Peek gives 0 for it as
+  /// for the end of the input). Reads like Peek.
+  bool HoldsZeroByte(int index);
   /// Consumes count characters, copying them to destination when given; a count of 0
   /// or less is counted from _tested (0: what the last test covered, -1: all of it but
   /// the last). Returns how many characters reached destination (0 without one): the
@@ -36,12 +48,29 @@ public:
   /// sets _tested to the match's length (after a mismatch: the characters examined).
   /// The engine's error text, when there is one, goes to errorText.
   bool MatchPattern(const char *pattern, RString *errorText = nullptr);
+  /// The same with an expression compiled already (anchored with its leading "^");
+  /// the expression is left as the match leaves it.
+  bool MatchExpression(RegExp &expression, RString *errorText = nullptr);
 
   SharedBlockPtr<ArchiveStream> GetInput() const { return _input; }
   SharedBlockPtr<ArchiveStream> GetOutput() const { return _output; }
   void SetStreams(ArchiveStream *input, ArchiveStream *output);
 
   char CharAt(int index) override { return Peek(index); }
+
+  /// The characters in the look-ahead, from the read position.
+  const char *AheadData() const { return _lookAhead ? _lookAhead->Data() + _consumed : nullptr; }
+  int AheadSize() const { return _lookAhead ? int(_lookAhead->Size()) - _consumed : 0; }
+
+private:
+  /// Room for more characters after the look-ahead; null when it cannot grow.
+  char *AheadRoom(int more)
+  {
+    ArchiveStreamMemoryOut &ahead = *_lookAhead;
+    if (uint64_t(ahead._size) + uint32_t(more) <= ahead._capacity) return ahead._buffer + ahead._size;
+    return GrowAhead(more);
+  }
+  char *GrowAhead(int more);
 };
 
 class GdIOStreamV : public GameData
@@ -83,8 +112,8 @@ bool OpenConsoleErrorStreams(GdIOStream &stream);
 bool OpenFileStreams(GdIOStream &stream, const char *fileName, int mode);
 /// Reads a copy of text; what is written collects in memory ("MemoryStream").
 bool OpenMemoryStreams(GdIOStream &stream, const char *text);
-/// A TCP connection to "host:port" (IPv4), each wait bounded by timeoutMs (0: about 49
-/// days).
+/// A TCP connection to "host:port" (IPv4); the connect and each wait afterwards are
+/// bounded by timeoutMs (0: about 49 days).
 bool OpenTcpClientStreams(GdIOStream &stream, const char *server, int timeoutMs);
 /// Listens on the port of every interface and accepts one connection, waiting at most
 /// timeoutMs for it (0: no waiting).

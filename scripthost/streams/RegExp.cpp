@@ -68,6 +68,14 @@ const char *const ErrorTexts[] = {
 bool IsRepeat(char c) { return c == '*' || c == '+' || c == '?'; }
 int Kind(const unsigned char *node) { return node[0]; }
 unsigned char *Operand(unsigned char *node) { return node + HeaderBytes; }
+// Whether c (not 0) is one of the characters of a class: strchr without its set-up,
+// which costs more than the few characters of a class.
+bool InClass(const char *members, char c)
+{
+  for (; *members; members++)
+    if (*members == c) return true;
+  return false;
+}
 
 } // namespace
 
@@ -80,12 +88,17 @@ void RegExp::SetError(int code)
 
 // --- compiling ---------------------------------------------------------------------------
 
-void RegExp::Compile(const char *pattern)
+void RegExp::ClearMatch()
 {
   for (int i = 0; i < StreamLimits::RegExpGroups; i++) _groupStart[i] = _groupEnd[i] = Pair();
   _input = _start = Pair();
   _error = RegExpOK;
   _errorText[0] = 0;
+}
+
+void RegExp::Compile(const char *pattern)
+{
+  ClearMatch();
   _program[0] = 0; // no valid program until the second pass writes the magic byte
   _must = nullptr;
   _mustLength = 0;
@@ -606,7 +619,7 @@ bool RegExp::Match(unsigned char *node)
     {
       char c = CharAt(_input);
       if (c == 0) return false;
-      bool member = strchr(reinterpret_cast<char *>(Operand(scan)), c) != nullptr;
+      bool member = InClass(reinterpret_cast<char *>(Operand(scan)), c);
       if (member != (kind == AnyOf)) return false;
       _input._position++;
       break;
@@ -694,10 +707,10 @@ int RegExp::Repeat(unsigned char *node)
       if (c != operand[0]) return count;
       break;
     case AnyOf:
-      if (!strchr(operand, c)) return count;
+      if (!InClass(operand, c)) return count;
       break;
     case AnyBut:
-      if (strchr(operand, c)) return count;
+      if (InClass(operand, c)) return count;
       break;
     default: SetError(RegExpParseOverload); return 0;
     }

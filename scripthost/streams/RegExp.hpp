@@ -67,6 +67,9 @@ public:
   /// the step that failed (a program that does not fit: "Parse overload"). A pattern
   /// that does not compile leaves no program.
   void Compile(const char *pattern);
+  /// Forgets what the last match left (groups, error), keeping the program: a compiled
+  /// expression then matches again as after its compile.
+  void ClearMatch();
   /// Searches for a match at the start position or later. Without a program: error 3.
   /// A match that needs too deep a recursion or too many steps (StreamLimits) fails
   /// with error 3 too; an ordinary mismatch leaves the error code as it was.

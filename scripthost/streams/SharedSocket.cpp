@@ -50,9 +50,9 @@ bool SharedSocket::Create()
   return _socketHandle != Platform::InvalidSocket && !_info->_closed;
 }
 
-bool SharedSocket::Connect(const SocketAddress &address)
+bool SharedSocket::Connect(const SocketAddress &address, uint32_t timeoutMs)
 {
-  return Platform::ConnectSocket(_socketHandle, address._ip, address._port);
+  return Platform::ConnectSocket(_socketHandle, address._ip, address._port, timeoutMs);
 }
 
 bool SharedSocket::Bind(const SocketAddress &address)

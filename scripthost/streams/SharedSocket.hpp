@@ -45,8 +45,9 @@ public:
   /// Closes the socket held (when the record is not marked closed yet) and holds a new
   /// TCP socket; true when there is one.
   bool Create();
-  /// connect and bind, blocking.
-  bool Connect(const SocketAddress &address);
+  /// connect, waiting at most timeoutMs for the peer, and bind; the socket stays
+  /// blocking.
+  bool Connect(const SocketAddress &address, uint32_t timeoutMs);
   bool Bind(const SocketAddress &address);
   /// Accepts a connection: the new holder has the accepted socket (or none) and a record
   /// of its own.

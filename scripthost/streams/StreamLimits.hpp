@@ -11,8 +11,13 @@ namespace StreamLimits
 constexpr uint32_t MaxSharedBlockReferences = 0xFFFFFF;
 /// Bytes that Skip moves per transfer.
 constexpr int SkipChunk = 256;
-/// Bytes that a console output writes per system call.
-constexpr int ConsoleWriteChunk = 1024;
+/// Bytes an input over a handle or socket reads ahead with one system call (a console
+/// handle of Windows refuses much larger reads).
+constexpr int ReadBufferSize = 16384;
+/// Bytes that a console output writes per system call: a line up to this long goes out
+/// in one write, which a pipe keeps whole up to its atomic size (4,096 bytes on Linux),
+/// so the lines of processes that share the output do not mix.
+constexpr int ConsoleWriteChunk = 16384;
 /// Initial capacity of a memory output; it doubles from there.
 constexpr uint32_t MemoryOutInitialCapacity = 16;
 /// Bytes of the peer's name in a server stream's name, terminator included.
@@ -24,6 +29,9 @@ constexpr int ListenBacklog = 5;
 /// Characters that get copies per piece: a count far larger than the data there costs
 /// no more memory than the data itself.
 constexpr int GetPiece = 65536;
+/// Characters of a line that getLine reads (as many as the pattern engine follows in one
+/// search); a longer line is an error of the script, and nothing of it is read.
+constexpr int MaxLineLength = 20000000;
 /// Width and precision that an inForm format may give; a larger one is an invalid
 /// format (the number formatter itself stops at this width).
 constexpr int InFormMaxField = 100000;

@@ -21,18 +21,28 @@ void SetNewStreams(GdIOStream &stream, Args... args)
   stream.SetStreams(input.Get(), output.Get());
 }
 
-void SetHandleStreams(GdIOStream &stream, Platform::FileHandle input, Platform::FileHandle output)
+// With sharedPointer, both handles are on one open file: the output settles the input's
+// read-ahead before it writes or moves the file pointer.
+void SetHandleStreams(GdIOStream &stream, Platform::FileHandle input, Platform::FileHandle output,
+                      bool sharedPointer)
 {
-  SharedBlockPtr<ArchiveStream> in = SharedBlockPtr<ArchiveStream>::Make<ArchiveStreamWindowsFileIn>(input, true);
-  SharedBlockPtr<ArchiveStream> out = SharedBlockPtr<ArchiveStream>::Make<ArchiveStreamWindowsFileOut>(output, true);
+  auto in = SharedBlockPtr<ArchiveStreamWindowsFileIn>::Make(input, true);
+  auto out = SharedBlockPtr<ArchiveStreamWindowsFileOut>::Make(output, true);
+  if (sharedPointer) out->_reader = in;
   stream.SetStreams(in.Get(), out.Get());
 }
 
-// Both directions of one connection on copies of one socket; a time-out of 0 means the
-// longest wait there is (about 49.7 days).
+// The time-out of a connection's waits: 0 means the longest wait there is (about 49.7
+// days).
+uint32_t ConnectionTimeout(int timeoutMs)
+{
+  return timeoutMs == 0 ? 0xFFFFFFFFu : uint32_t(timeoutMs);
+}
+
+// Both directions of one connection on copies of one socket.
 void SetSocketStreams(GdIOStream &stream, const SharedSocket &socket, int timeoutMs)
 {
-  uint32_t timeout = timeoutMs == 0 ? 0xFFFFFFFFu : uint32_t(timeoutMs);
+  uint32_t timeout = ConnectionTimeout(timeoutMs);
   SetNewStreams<ArchiveStreamTCPIn, ArchiveStreamTCPOut>(stream, socket, timeout, false,
                                                           ArchiveStreamTCP::TimeoutHook(nullptr),
                                                           static_cast<void *>(nullptr));
@@ -109,7 +119,7 @@ bool OpenFileStreams(GdIOStream &stream, const char *fileName, int mode)
   // Two handles on one open file share its file pointer: writing moves the reading
   // position, and seeking either moves both.
   Platform::FileHandle duplicate = Platform::DuplicateFileHandle(handle);
-  SetHandleStreams(stream, handle, duplicate);
+  SetHandleStreams(stream, handle, duplicate, true);
   stream._name = fileName;
   return true;
 }
@@ -133,7 +143,8 @@ bool OpenTcpClientStreams(GdIOStream &stream, const char *server, int timeoutMs)
   if (address._ip == Platform::NoAddress || address._port == 0) return false;
 
   SharedSocket socket;
-  if (!socket.Create() || !socket.Connect(address)) return false;
+  // The connect waits as long as any wait of the connection may.
+  if (!socket.Create() || !socket.Connect(address, ConnectionTimeout(timeoutMs))) return false;
   SetSocketStreams(stream, socket, timeoutMs);
   stream._name = RString("connection:", server);
   return true;
@@ -147,7 +158,9 @@ bool OpenTcpServerStreams(GdIOStream &stream, int port, int timeoutMs)
   SocketAddress any;
   any._ip = 0;
   any._port = uint16_t(port & 0xFFFF);
-  if (!listening.Create() || !listening.Bind(any) ||
+  // The port of a connection closed a moment ago stays bindable: a script serves clients
+  // in turn by opening the server again for each.
+  if (!listening.Create() || !Platform::AllowAddressReuse(listening._socketHandle) || !listening.Bind(any) ||
       !Platform::ListenSocket(listening._socketHandle, StreamLimits::ListenBacklog))
     return false;
   Platform::SetSocketNonBlocking(listening._socketHandle, true);
@@ -193,7 +206,7 @@ bool OpenPipeStreams(GdIOStream &stream, const char *command)
     if (record) Platform::ReleaseChildProcess(process);
     delete record;
   }
-  SetHandleStreams(stream, aRead, bWrite);
+  SetHandleStreams(stream, aRead, bWrite, false);
   stream._name = RString("PipeTo:", command);
   return true;
 }

@@ -12,7 +12,9 @@
 #include "El/Evaluator/GameState.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace StreamHandlers
@@ -21,11 +23,35 @@ namespace StreamHandlers
 namespace
 {
 
-const char NumberPattern[] = "[-+]?[0-9]*[.]?[0-9]+([Ee][-+]?[0-9]+)?";
-const char IntegerPattern[] = "[-+]?[0-9]+";
-const char IdentifierPattern[] = "[_a-zA-Z][_a-zA-Z0-9]*";
-const char LinePattern[] = "[^\\r\\n]*";
-const char LineEndPattern[] = "[\\r]*[\\n]";
+// The built-in patterns, each compiled once (per thread) and matched as often as asked.
+enum BuiltInPattern
+{
+  NumberPattern,
+  IntegerPattern,
+  IdentifierPattern,
+  LineEndPattern,
+  BuiltInPatterns
+};
+
+const char *const BuiltInTexts[BuiltInPatterns] = {
+  "[-+]?[0-9]*[.]?[0-9]+([Ee][-+]?[0-9]+)?",
+  "[-+]?[0-9]+",
+  "[_a-zA-Z][_a-zA-Z0-9]*",
+  "[\\r]*[\\n]",
+};
+
+bool Match(GdIOStream &s, BuiltInPattern which, RString *errorText = nullptr)
+{
+  thread_local std::unique_ptr<RegExp> compiled[BuiltInPatterns];
+  std::unique_ptr<RegExp> &expression = compiled[which];
+  if (!expression)
+  {
+    expression = std::make_unique<RegExp>();
+    expression->Compile(RString("^", BuiltInTexts[which]));
+  }
+  expression->ClearMatch();
+  return s.MatchExpression(*expression, errorText);
+}
 
 // Skips white space; with stopAtLineEnd a line feed ends the skip and stays unconsumed
 // with the character before it (the carriage return of a CR LF pair), both counted as
@@ -54,10 +80,10 @@ void SkipWhite(GdIOStream &s, bool stopAtLineEnd)
   s._tested = 0;
 }
 
-GameValue Test(const GameValue &stream, const char *pattern)
+GameValue Test(const GameValue &stream, BuiltInPattern pattern)
 {
   GdIOStream *s = GetIOStream(stream);
-  return GameValue(s && s->MatchPattern(pattern));
+  return GameValue(s && Match(*s, pattern));
 }
 
 // Copies count characters from the read position (look-ahead first, then the input) in
@@ -141,19 +167,31 @@ GameValue Failed(GameState *, const GameValue &stream)
 
 // One line without its line end. When no line feed follows (the end of the input, or
 // carriage returns followed by something else), only the carriage returns are dropped:
-// the character after them starts the next line.
-GameValue GetLine(GameState *, const GameValue &stream)
+// the character after them starts the next line. A zero byte ends a line as the end of
+// the input would, and is dropped with the carriage returns before it, so that a loop of
+// getLine until eof always comes to the end. The line is what the line pattern
+// "[^\r\n]*" matches, found without the pattern engine; a line longer than the engine
+// would follow is an error, and nothing is read.
+GameValue GetLine(GameState *state, const GameValue &stream)
 {
   GdIOStream *s = GetIOStream(stream);
   if (!s) return GameValue("");
-  s->MatchPattern(LinePattern);
-  std::string line = TakeText(*s, s->_tested);
-  if (s->MatchPattern(LineEndPattern))
+  int length = s->LineLength(StreamLimits::MaxLineLength);
+  if (length < 0)
+  {
+    char text[96];
+    snprintf(text, sizeof(text), "getLine: a line longer than %d characters", StreamLimits::MaxLineLength);
+    state->SetEvalError(EvalForeign, text);
+    return GameValue();
+  }
+  std::string line = TakeText(*s, length);
+  if (Match(*s, LineEndPattern))
     s->Take(0, nullptr);
   else
   {
     int returns = 0;
     while (s->Peek(returns) == '\r') returns++;
+    if (s->HoldsZeroByte(returns)) returns++;
     if (returns > 0) s->Take(returns, nullptr);
     s->_tested = 0;
   }

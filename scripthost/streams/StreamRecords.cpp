@@ -22,8 +22,8 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "when the file cannot be opened.",
                 "_f = openFile [\"data.txt\", 1]", "data.txt"),
   Records.Unary(GameIOStream, "openNetworkStream", OpenNetworkStream, GameArray, "[\"server:port\",timeout]",
-                "Connects to a TCP server (IPv4). Each wait for the connection is limited to timeout milliseconds "
-                "(0: no limit). Returns nil when no connection can be made.",
+                "Connects to a TCP server (IPv4). The connect and each wait of the connection are limited to timeout "
+                "milliseconds (0: no limit). Returns nil when no connection can be made.",
                 "openNetworkStream [\"127.0.0.1:8080\", 5000]", "connection:127.0.0.1:8080"),
   Records.Unary(GameIOStream, "openNetworkServer", OpenNetworkServer, GameArray, "[port,timeout]",
                 "Listens on a TCP port and accepts one connection, waiting at most timeout milliseconds for it "
@@ -36,27 +36,31 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "A stream that reads from the input of the first stream and writes to the output of the second.",
                 "openHybridStream [openFile [\"in.txt\", 1], openStandardIO]", ""),
   Records.Unary(GameIOStream, "eatWS", EatWS, GameIOStream, "stream",
-                "Skips white space (blanks, tabs, line ends) at the read position. Returns the stream.",
+                "Skips white space (blanks, tabs, line ends) at the read position. A zero byte is not white space: the "
+                "skip stops at it. Returns the stream.",
                 "eatWS _f", ""),
   Records.Unary(GameIOStream, "eatWSEOL", EatWSEOL, GameIOStream, "stream",
                 "Skips white space up to the end of the line: the line end stays, tested, so that ignore 0 drops it. "
-                "Returns the stream.",
+                "A zero byte is not white space: the skip stops at it. Returns the stream.",
                 "eatWSEOL _f", ""),
   Records.Unary(GameBool, "testNumber", TestNumber, GameIOStream, "stream",
                 "Tests whether a number (with a sign, decimals and an exponent) is at the read position, without "
-                "reading it; get 0 then returns it.",
+                "reading it; get 0 then returns it. A zero byte ends what a test can match, as the end of the input "
+                "does.",
                 "if (testNumber _f) then {_n = val (_f get 0)}", "true"),
   Records.Unary(GameBool, "testNumberInt", TestNumberInt, GameIOStream, "stream",
                 "Tests whether an integer (with a sign) is at the read position, without reading it; get 0 then "
-                "returns it.",
+                "returns it. A zero byte ends what a test can match, as the end of the input does.",
                 "testNumberInt _f", "true"),
   Records.Unary(GameBool, "testIdentifier", TestIdentifier, GameIOStream, "stream",
                 "Tests whether an identifier (a letter or _, then letters, digits and _) is at the read position, "
-                "without reading it; get 0 then returns it.",
+                "without reading it; get 0 then returns it. A zero byte ends what a test can match, as the end of "
+                "the input does.",
                 "testIdentifier _f", "true"),
   Records.Unary(GameArray, "getXMLTag", GetXMLTag, GameIOStream, "stream",
                 "Reads the XML tag at the read position: [name, attribute, value, ...]. A closing tag gives a name "
-                "beginning with /. Nil, and nothing read, when no whole tag is there.",
+                "beginning with /. Nil, and nothing read, when no whole tag is there (a zero byte before the > counts "
+                "as the end of the data).",
                 "getXMLTag _f", "[\"object\",\"name\",\"house\"]"),
   Records.Unary(GameBool, "eof", Eof, GameIOStream, "stream",
                 "Whether reading reached the end of the input. Characters already tested may still be there for get.",
@@ -88,7 +92,10 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "and writes to its standard input.",
                 "shellCmdOpenPipe \"sort.exe\"", "PipeTo:sort.exe"),
   Records.Unary(GameString, "getLine", GetLine, GameIOStream, "stream",
-                "Reads one line and returns it without its line end (CR LF or LF).", "_line = getLine _f",
+                "Reads one line and returns it without its line end (CR LF or LF). A zero byte ends the line as the "
+                "end of the input does and is dropped, so reading line by line until eof always ends. A line longer "
+                "than 20,000,000 characters is an error, and nothing of it is read.",
+                "_line = getLine _f",
                 "first line"),
   Records.Unary(GameString, "getBuffer", GetBuffer, GameIOStream, "stream",
                 "What was written to a memory stream; nil for other streams.",
@@ -120,7 +127,7 @@ const NularOperatorRecord NularRecords[] = {
 const BinaryOperatorRecord BinaryRecords[] = {
   Records.Binary(GameIOStream, "<<", Write, GameIOStream, GameString, "stream", "text",
                  "Writes the text to the stream as it stands (no line-end conversion). Returns the stream, so writes "
-                 "chain.",
+                 "chain. A write that fails (the reader gone, the disk full) is an error of the script.",
                  "_f << \"x = \" << str _x << eoln", ""),
   Records.Binary(GameString, "inForm", 5, NumberInForm, GameScalar, GameString, "number", "format",
                  "Formats a number. The format is what follows the % of a printf conversion, without its "
@@ -133,18 +140,21 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "\"Ahoj\" inForm \"-10.3\"", "\"Aho       \""),
   Records.Binary(GameBool, "exploreFor", ExploreFor, GameIOStream, GameString, "stream", "pattern",
                  "Tests whether the regular expression matches at the read position, without reading; get 0 then "
-                 "returns the match. For the syntax of patterns see the documentation of regular expressions.",
+                 "returns the match. A zero byte ends what the pattern can match, as the end of the input does. For "
+                 "the syntax of patterns see the documentation of regular expressions.",
                  "_f exploreFor \"[a-z]+\"", "true"),
   Records.Binary(GameBool, "skipUntil", SkipUntil, GameIOStream, GameString, "stream", "text",
                  "Skips to the text (a literal text, not a pattern), which is then tested: ignore 0 drops it. When the "
-                 "text does not come, nothing is skipped. Returns the stream. For the syntax of patterns see the "
+                 "text does not come, nothing is skipped. Zero bytes are passed over like other characters. Returns the "
+                 "stream. For the syntax of patterns see the "
                  "documentation of regular expressions.",
                  "_f skipUntil \"<body\"", ""),
   Records.Binary(GameString, "get", Get, GameIOStream, GameScalar, "stream", "count",
-                 "Reads count characters; 0 reads what the last test covered, -1 all of that but the last character.",
+                 "Reads count characters; 0 reads what the last test covered, -1 all of that but the last character. "
+                 "The text returned ends at a zero byte; the characters after it are read all the same.",
                  "_f get 0", "123"),
   Records.Binary(GameIOStream, "ignore", Ignore, GameIOStream, GameScalar, "stream", "count",
-                 "Drops count characters; 0 drops what the last test covered. Returns the stream.", "_f ignore 0", ""),
+                 "Drops count characters (zero bytes too); 0 drops what the last test covered. Returns the stream.", "_f ignore 0", ""),
   Records.Binary(GameBool, "testXMLTag", TestXMLTag, GameIOStream, GameString, "stream", "tag",
                  "Tests for an XML tag of that name at the read position: 2 for a single tag (<name .../>), 1 for an "
                  "open tag, 0 for none. A name beginning with / tests for the closing tag (1 or 0).",

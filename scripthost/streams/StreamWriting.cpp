@@ -9,10 +9,13 @@
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "support/base/NumberText.hpp"
+#include "support/platform/Files.hpp"
+#include "support/platform/Sockets.hpp"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,6 +81,38 @@ GameValue InForm(GameState *state, const char *format, int base, bool replace, c
   return GameValue(buffer.data());
 }
 
+// Why a write failed, in a few words, from the stream's error and the system's code.
+RString WriteFailure(ArchiveStream &output)
+{
+  int error = output.GetError();
+  char text[64];
+  switch (error)
+  {
+  case StreamNoMemory: return "out of memory";
+  case StreamPeerTookNothing: return "the peer took nothing";
+  case StreamWaitTimedOut: return "the peer took nothing within the time-out";
+  case StreamWaitFailed: return "the wait for the peer failed";
+  case Platform::SocketConnReset: return "the connection was closed by the peer";
+  case StreamIOFailed: break;
+  default:
+    snprintf(text, sizeof(text), "error %d", error);
+    return text;
+  }
+  auto *file = dynamic_cast<ArchiveStreamWindowsFile *>(&output);
+  uint32_t code = file ? file->_systemError : 0;
+  switch (code)
+  {
+  case Platform::ErrorBrokenPipe:
+  case 232:                                     // ERROR_NO_DATA: a pipe being closed
+  case 233: return "the reading end is closed"; // ERROR_PIPE_NOT_CONNECTED
+  case Platform::ErrorDiskFull:
+  case 112: return "the disk is full"; // ERROR_DISK_FULL
+  case Platform::ErrorAccessDenied: return "access denied";
+  case 0: return file && Platform::IsValidFileHandle(file->_handle) ? "nothing was written" : "no output";
+  default: snprintf(text, sizeof(text), "system error %u", unsigned(code)); return text;
+  }
+}
+
 } // namespace
 
 int RoundToInt(float value)
@@ -94,12 +129,20 @@ GameValue Eoln(GameState *)
   return GameValue("\r\n");
 }
 
-GameValue Write(GameState *, const GameValue &stream, const GameValue &text)
+// A write that fails is an error of the script, never lost without a word; the error
+// also stays in the stream.
+GameValue Write(GameState *state, const GameValue &stream, const GameValue &text)
 {
   GdIOStream *s = GetIOStream(stream);
   RString bytes = text.GetString();
-  // The result of the transfer stays in the stream's error for eof and "!".
-  if (s && s->_output && bytes.GetLength() > 0) s->_output->DataExchange(const_cast<char *>(bytes.Data()), bytes.GetLength());
+  if (!s || !s->_output || bytes.GetLength() == 0) return stream;
+  int error = s->_output->DataExchange(const_cast<char *>(bytes.Data()), bytes.GetLength());
+  if (error)
+  {
+    RString name = s->_name.IsEmpty() ? RString("the stream") : s->_name;
+    RString message = RString(RString("Cannot write to ", name), RString(": ", WriteFailure(*s->_output)));
+    state->SetEvalError(EvalForeign, message.Data());
+  }
   return stream;
 }
 

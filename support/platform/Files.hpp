@@ -37,6 +37,7 @@ enum FileErrorCode : uint32_t
   ErrorGenFailure = 31,
   ErrorSharingViolation = 32,
   ErrorDiskFull = 39,
+  ErrorBrokenPipe = 109, ///< the reading end of a pipe is closed
   ErrorFileExists = 80,
   ErrorDirNotEmpty = 145,
   ErrorAlreadyExists = 183,

@@ -17,6 +17,7 @@ enum : int
 {
   SocketWouldBlock = 10035,  ///< WSAEWOULDBLOCK: a non-blocking call has nothing to do yet
   SocketConnReset = 10054,   ///< WSAECONNRESET
+  SocketTimedOut = 10060,    ///< WSAETIMEDOUT
   SocketNotConnected = 10057 ///< WSAENOTCONN
 };
 
@@ -35,9 +36,16 @@ void CloseSocket(SocketHandle s);
 /// The Windows Sockets error of the last failed call of this layer.
 int LastSocketError();
 
-bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port);
+/// Connects, waiting at most timeoutMs for the peer to answer (the error then is
+/// SocketTimedOut); the socket is blocking again afterwards.
+bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port, uint32_t timeoutMs);
 bool BindSocket(SocketHandle s, uint32_t ip, uint16_t port);
 bool ListenSocket(SocketHandle s, int backlog);
+/// Lets a listening socket bind a port whose last connection is still waiting out its
+/// close (TIME_WAIT), so that a server can take clients in turn on one port. POSIX:
+/// SO_REUSEADDR. Windows binds such a port as it is, and its SO_REUSEADDR would let
+/// another program take a port in use: nothing there.
+bool AllowAddressReuse(SocketHandle s);
 /// Accepts a waiting connection: the new socket (InvalidSocket on failure) and the peer.
 SocketHandle AcceptSocket(SocketHandle s, uint32_t &peerIp, uint16_t &peerPort);
 bool SetSocketNonBlocking(SocketHandle s, bool nonBlocking);

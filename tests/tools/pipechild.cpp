@@ -1,5 +1,6 @@
 // A child program for the pipe tests: what it does is named by its first argument.
 //   lines        writes two lines and ends
+//   zero         writes "one", a zero byte, "two", a line feed, "three", a line feed
 //   echo         copies its standard input to its standard output until the input ends
 //   wait         reads its standard input until it ends, writing nothing
 //   args ...     writes each further argument on a line of its own, in brackets
@@ -28,6 +29,11 @@ int main(int argc, char **argv)
   if (!strcmp(mode, "lines"))
   {
     fputs("first line\nsecond line\n", stdout);
+    return 0;
+  }
+  if (!strcmp(mode, "zero"))
+  {
+    fwrite("one\0two\nthree\n", 1, 14, stdout);
     return 0;
   }
   if (!strcmp(mode, "echo") || !strcmp(mode, "wait"))

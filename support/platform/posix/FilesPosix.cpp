@@ -43,6 +43,7 @@ uint32_t Win32Code(int err)
   case EFBIG:
   case EDQUOT: return ErrorDiskFull;
   case EEXIST: return ErrorAlreadyExists;
+  case EPIPE: return ErrorBrokenPipe;
   case ENOTEMPTY: return ErrorDirNotEmpty;
   case ENAMETOOLONG: return ErrorFilenameTooLong;
   default: return ErrorGenFailure;

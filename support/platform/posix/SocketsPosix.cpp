@@ -79,11 +79,36 @@ void CloseSocket(SocketHandle s)
   if (s != InvalidSocket) close(Native(s));
 }
 
-bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port)
+bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port, uint32_t timeoutMs)
 {
   sockaddr_in address = SocketAddress(ip, port);
-  while (connect(Native(s), reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
-    if (errno != EINTR) return SocketCallFailed();
+  if (!SetSocketNonBlocking(s, true)) return false;
+  bool connected = connect(Native(s), reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+  if (!connected && errno != EINPROGRESS && errno != EINTR) return SocketCallFailed();
+  if (!connected)
+  {
+    int ready = WaitSocket(s, true, timeoutMs / 1000, (timeoutMs % 1000) * 1000);
+    if (ready <= 0)
+    {
+      if (ready == 0) SetLastSocketError(SocketTimedOut);
+      return false;
+    }
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (getsockopt(Native(s), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return SocketCallFailed();
+    if (error != 0)
+    {
+      errno = error;
+      return SocketCallFailed();
+    }
+  }
+  return SetSocketNonBlocking(s, false);
+}
+
+bool AllowAddressReuse(SocketHandle s)
+{
+  int on = 1;
+  if (setsockopt(Native(s), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0) return SocketCallFailed();
   return true;
 }
 

@@ -36,10 +36,43 @@ void CloseSocket(SocketHandle s)
   if (s != InvalidSocket) closesocket(Native(s));
 }
 
-bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port)
+bool ConnectSocket(SocketHandle s, uint32_t ip, uint16_t port, uint32_t timeoutMs)
 {
   sockaddr_in address = SocketAddress(ip, port);
-  if (connect(Native(s), reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) return SocketCallFailed();
+  if (!SetSocketNonBlocking(s, true)) return false;
+  if (connect(Native(s), reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+  {
+    if (WSAGetLastError() != WSAEWOULDBLOCK) return SocketCallFailed();
+    // Writable: connected; in the exception set: refused or failed.
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(Native(s), &writable);
+    FD_SET(Native(s), &failed);
+    timeval timeout;
+    timeout.tv_sec = long(timeoutMs / 1000);
+    timeout.tv_usec = long((timeoutMs % 1000) * 1000);
+    int n = select(0, nullptr, &writable, &failed, &timeout);
+    if (n == SOCKET_ERROR) return SocketCallFailed();
+    if (n == 0)
+    {
+      SetLastSocketError(SocketTimedOut);
+      return false;
+    }
+    if (FD_ISSET(Native(s), &failed))
+    {
+      int error = 0;
+      int length = sizeof(error);
+      getsockopt(Native(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &length);
+      SetLastSocketError(error ? error : SocketNotConnected);
+      return false;
+    }
+  }
+  return SetSocketNonBlocking(s, false);
+}
+
+bool AllowAddressReuse(SocketHandle)
+{
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -92,6 +93,55 @@ TEST(TcpStreams, ClientAndServerOverLoopback)
   c.client = nullptr;
   char one;
   EXPECT_EQ(c.server->_input->DataExchange(&one, 1), StreamEndOfData);
+}
+
+// A line is there as soon as it came: reading ahead waits for no more than one byte. A
+// line longer than what one read brings is whole.
+TEST(TcpStreams, ALineIsThereAsSoonAsItCame)
+{
+  Connection c(2000);
+  char line[] = "one\n";
+  ASSERT_EQ(c.client->_output->DataExchange(line, 4), StreamOK);
+  EXPECT_EQ(c.server->LineLength(100), 3);
+  char got[3];
+  EXPECT_EQ(c.server->Take(3, got), 3);
+  EXPECT_EQ(std::string(got, 3), "one");
+  EXPECT_TRUE(c.server->MatchPattern("[\\n]"));
+  c.server->Take(0, nullptr);
+  std::string longLine(300000, 'x');
+  longLine += "\r\n";
+  ASSERT_EQ(c.client->_output->DataExchange(longLine.data(), int(longLine.size())), StreamOK);
+  EXPECT_EQ(c.server->LineLength(1000000), 300000);
+  EXPECT_EQ(c.server->_input->GetError(), StreamOK);
+  EXPECT_EQ(c.server->LineLength(1000), -1); // longer than the limit: nothing read
+  EXPECT_EQ(c.server->AheadSize(), 300001); // the line and the carriage return after it
+}
+
+// The connect is bounded by the time-out too: a server whose queue of waiting connections
+// is full drops further connects unanswered.
+TEST(TcpStreams, ConnectBoundedByTheTimeout)
+{
+  EnsureWinsock();
+  SharedSocket listening;
+  ASSERT_TRUE(listening.Create());
+  SocketAddress address;
+  address._ip = Loopback;
+  address._port = 0;
+  ASSERT_TRUE(listening.Bind(address));
+  ASSERT_TRUE(Platform::ListenSocket(listening._socketHandle, 1));
+  std::string server = "127.0.0.1:" + std::to_string(Platform::SocketLocalPort(listening._socketHandle));
+  std::vector<Ref<GdIOStream>> waiting;
+  bool refused = false;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20 && !refused; i++)
+  {
+    Ref<GdIOStream> client = new GdIOStream;
+    refused = !OpenTcpClientStreams(*client, server.c_str(), 300);
+    waiting.push_back(client);
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(Platform::LastSocketError(), Platform::SocketTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(TcpStreams, WaitLongerThanTheTimeout)

@@ -1,0 +1,34 @@
+# Three clients of the server script, one after the other on one port: each sends a line,
+# reads the answer until the server closes, then closes. The server closes first, so its
+# side of each connection waits out its close on the port while it listens again. Writes
+# the answers and whether all three were served within a second.
+import socket
+import sys
+import time
+
+port = int(sys.argv[1])
+start = time.monotonic()
+answers = []
+for i in (1, 2, 3):
+    deadline = time.monotonic() + 10
+    while True:
+        try:
+            client = socket.create_connection(("127.0.0.1", port), timeout=10)
+            break
+        except OSError:
+            if time.monotonic() > deadline:
+                print("client %d found no server" % i)
+                sys.exit(1)
+            time.sleep(0.005)
+    client.sendall(b"client %d\n" % i)
+    answer = b""
+    while True:
+        piece = client.recv(4096)
+        if not piece:
+            break
+        answer += piece
+    client.close()
+    answers.append(answer.decode().strip())
+elapsed = time.monotonic() - start
+print(", ".join(answers))
+print("within a second" if elapsed < 1 else "after %.2f s" % elapsed)
