@@ -45,6 +45,8 @@ echo "== Windows x86_64 tests under wine64"
 # now runs wine with address-space randomisation off). A test that fails still gets one
 # more run; a fault of our own fails both.
 xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs" --repeat until-pass:2
+# cmake/wine-run keeps a prefix's server for 30 s after its last program: stop it now.
+WINEPREFIX="$root/build/win64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 # 32-bit wine is a 32-bit Linux program: it runs only on a kernel that runs those (IA-32
 # emulation). A kernel without it refuses the loader itself ("Exec format error"); then
@@ -57,6 +59,7 @@ if /usr/lib/wine/wine --version >/dev/null 2>&1; then
   cmake --build build/win32 -j "$jobs"
   echo "== Windows i686 tests under 32-bit wine"
   xvfb-run -a ctest --test-dir build/win32 --output-on-failure -j "$jobs" --repeat until-pass:2
+  WINEPREFIX="$root/build/win32/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
   echo "== all builds and tests passed"
 else
   echo "== Windows i686 build of the shipped programs"
