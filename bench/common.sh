@@ -10,6 +10,16 @@ build_release() {
   cmake --build build/release --target "$@" >/dev/null
 }
 
+# release_kvscript: the KvScript that a script times, in $kvscript: KVSCRIPT when set (to
+# time another build, for a before and after), else the release build, built first.
+release_kvscript() {
+  kvscript=${KVSCRIPT:-}
+  if [ -z "$kvscript" ]; then
+    build_release KvScript
+    kvscript=build/release/scripthost/KvScript
+  fi
+}
+
 # best_us RUNS COMMAND...: the shortest of RUNS runs of the command, in microseconds
 # (its output and exit code ignored).
 best_us() {

@@ -8,11 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . bench/common.sh
-kvscript=${KVSCRIPT:-}
-if [ -z "$kvscript" ]; then
-  build_release KvScript
-  kvscript=build/release/scripthost/KvScript
-fi
+release_kvscript
 
 # Peak resident size in KiB (GNU time's %M).
 peak_kib() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -1; }

@@ -12,11 +12,7 @@ cd "$root"
 . bench/common.sh
 runs=${1:-3}
 repeats=${2:-50}
-kvscript=${KVSCRIPT:-}
-if [ -z "$kvscript" ]; then
-  build_release KvScript
-  kvscript=build/release/scripthost/KvScript
-fi
+release_kvscript
 
 
 printf '%-14s %12s %12s %8s\n' workload "KvScript ms" "Lua ms" ratio

@@ -14,11 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . bench/common.sh
 rounds=${1:-500}
-kvscript=${KVSCRIPT:-}
-if [ -z "$kvscript" ]; then
-  build_release KvScript
-  kvscript=build/release/scripthost/KvScript
-fi
+release_kvscript
 empty=$(mktemp --suffix=.zqkvs)
 trap 'rm -f "$empty"' EXIT
 echo "" > "$empty"

@@ -15,11 +15,7 @@ cd "$root"
 . bench/common.sh
 megabytes=${1:-50}
 runs=${2:-3}
-kvscript=${KVSCRIPT:-}
-if [ -z "$kvscript" ]; then
-  build_release KvScript
-  kvscript=build/release/scripthost/KvScript
-fi
+release_kvscript
 kvscript=$(cd "$(dirname "$kvscript")" && pwd)/$(basename "$kvscript")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
