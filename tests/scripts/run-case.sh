@@ -10,6 +10,9 @@
 # Control files:
 #   args             the arguments, one a line (an empty line is an empty argument;
 #                    @CWD@ stands for the current folder of the run); none: no argument
+# In the copied scripts (*.zqkvs, *.py), @PORT@ stands for a TCP port of 127.0.0.1 that
+# was free when the run began: a fixed port would be taken by the same case of another
+# build or clone that runs at the same time on the machine.
 #   stdin            the bytes of standard input (none: empty input)
 #   expected-stdout  the exact standard output (none: nothing)
 #   expected-stderr  the exact error output, line by line (none: nothing). Lines that
@@ -73,6 +76,11 @@ mkdir -p "$work/cwd"
   --exclude=expect-links --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env \
   --exclude=read-only --exclude=native-only --exclude=meshport --exclude=dbghelp .) |
   (cd "$work/cwd" && tar xf -)
+ported=$(grep -rl --include='*.zqkvs' --include='*.py' -e @PORT@ "$work/cwd")
+if [ -n "$ported" ]; then
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  while IFS= read -r file; do sed -i "s/@PORT@/$port/g" "$file"; done <<< "$ported"
+fi
 if [ -f "$case_dir/links" ]; then
   while read -r link target || [ -n "$link" ]; do
     [ -n "$link" ] && ln -s "$target" "$work/cwd/$link"

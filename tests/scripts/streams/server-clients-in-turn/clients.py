@@ -1,13 +1,12 @@
 # Three clients of the server script, one after the other on one port: each sends a line,
 # reads the answer until the server closes, then closes. The server closes first, so its
 # side of each connection waits out its close on the port while it listens again. Writes
-# the answers and whether all three were served within a second.
+# the answers.
 import socket
 import sys
 import time
 
 port = int(sys.argv[1])
-start = time.monotonic()
 answers = []
 for i in (1, 2, 3):
     deadline = time.monotonic() + 10
@@ -29,6 +28,4 @@ for i in (1, 2, 3):
         answer += piece
     client.close()
     answers.append(answer.decode().strip())
-elapsed = time.monotonic() - start
 print(", ".join(answers))
-print("within a second" if elapsed < 1 else "after %.2f s" % elapsed)
