@@ -1,4 +1,4 @@
-// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams]: writes a ZqTXT model of one level, a
+// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome]: writes a ZqTXT model of one level, a
 // quad grid of about <faces> faces (a test and benchmark tool). Points lie one metre
 // apart; "wavy" (the default) lifts them on two waves so that no two neighbouring faces
 // are coplanar, "flat" leaves the grid in one plane, "double" is the flat grid with a
@@ -10,7 +10,9 @@
 // (neighbouring normals within a few thousandths) whose faces share no point: each has
 // its own four, on the corners of its neighbours' own; every fifth face is followed by a
 // sliver triangle with two corners 4 mm apart. It has no sharp edges and its selection
-// "grid" holds the points of the first half of the faces.
+// "grid" holds the points of the first half of the faces. "dome" lifts the grid's points
+// onto a sphere of 1000 times the grid's width, bulging so that the piece is convex:
+// every point lies in front of every face's plane.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -66,7 +68,7 @@ int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
   {
-    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams]\n");
+    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome]\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
@@ -74,7 +76,8 @@ int main(int argc, char **argv)
   const bool split = std::strcmp(kind, "triangles") == 0;
   const bool wavy = split || std::strcmp(kind, "wavy") == 0, twin = std::strcmp(kind, "double") == 0;
   const bool shifted = std::strcmp(kind, "shifted") == 0, seams = std::strcmp(kind, "seams") == 0;
-  if (faces < 1 || (!wavy && !twin && !shifted && !seams && std::strcmp(kind, "flat") != 0))
+  const bool dome = std::strcmp(kind, "dome") == 0;
+  if (faces < 1 || (!wavy && !twin && !shifted && !seams && !dome && std::strcmp(kind, "flat") != 0))
   {
     std::fprintf(stderr, "modelgrid: bad arguments\n");
     return 2;
@@ -95,6 +98,11 @@ int main(int argc, char **argv)
     for (long i = 0; i <= cols; ++i)
     {
       double h = wavy ? 0.3 * std::sin(i * 0.7) + 0.2 * std::cos(j * 0.45) : 0;
+      if (dome)
+      {
+        const double r = 1000.0 * double(cols), x = i - cols / 2.0, z = j - rows / 2.0;
+        h = std::sqrt(r * r - x * x - z * z) - r;
+      }
       // x, z, y in millimetres
       std::fprintf(f, "%.1f %.1f %.1f\n", i * 1000.0, j * 1000.0, h * 1000.0);
     }
