@@ -10,7 +10,8 @@
 # RUNS=<n> takes the least of n runs of each (3 when left out).
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after
-# that long (default 300; such a run shows as ">LIMIT").
+# that long (default 300; such a run shows as ">LIMIT"). A command whose name ends in
+# "(flat)" runs on the flat grid of the same size (modelgrid's "flat": one plane).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -40,6 +41,7 @@ commands=(
   "makesharp|_o callRuntime \"makesharp\""
   "makesharp+exportZqTXT_SG|_o callRuntime \"makesharp\"; _m exportZqTXT_SG \"out.txt\""
   "shadowLod|_o shadowLod false"
+  "checkconvexcompo(flat)|_o callRuntime \"checkconvexcompo\""
   "facegraph|_o callRuntime \"facegraph\""
   "checkclosed|_o callRuntime \"checkclosed\""
   "mergePoints|_s mergePoints 0.5"
@@ -69,6 +71,12 @@ once() {
 for n in "${sizes[@]}"; do "$generator" "$work/grid$n.txt" "$n" || exit 1; done
 declare -A base
 for n in "${sizes[@]}"; do base[$n]=$(seconds "0" "grid$n.txt"); done
+# the flat grids and their import, made when a command of them is timed
+flat() {
+  [ -e "$work/flat$1.txt" ] && return
+  "$generator" "$work/flat$1.txt" "$1" flat || exit 1
+  base[flat$1]=$(seconds "0" "flat$1.txt")
+}
 printf '%-26s' command; for n in "${sizes[@]}"; do printf ' %10s' "$n"; done; printf ' %9s\n' exponent
 printf '%-26s' "(import and select)"; for n in "${sizes[@]}"; do printf ' %10s' "${base[$n]}"; done; printf '\n'
 for c in "${commands[@]}"; do
@@ -77,8 +85,10 @@ for c in "${commands[@]}"; do
   printf '%-26s' "$name"
   times=()
   for n in "${sizes[@]}"; do
-    t=$(seconds "$body" "grid$n.txt")
-    if [[ "$t" != ">"* ]]; then t=$(echo "t = $t - ${base[$n]}; if (t < 0.001) t = 0.001; t" | bc -l); fi
+    grid=grid$n key=$n
+    [[ "$name" == *"(flat)" ]] && flat "$n" && grid=flat$n key=flat$n
+    t=$(seconds "$body" "$grid.txt")
+    if [[ "$t" != ">"* ]]; then t=$(echo "t = $t - ${base[$key]}; if (t < 0.001) t = 0.001; t" | bc -l); fi
     times+=("$t")
     printf ' %10.3f' "$t" 2>/dev/null || printf ' %10s' "$t"
     [[ "$t" == ">"* ]] && break

@@ -137,6 +137,12 @@ int ObjectData::ReserveFaces(int n)
   return first;
 }
 
+void ObjectData::ReserveFaceRoom(int n)
+{
+  if (_faces.MaxSize() < n) _faces.Realloc(n);
+  for (ObjUVSet *set : _uvSets) set->ReserveFaceRoom(n);
+}
+
 Vector3P &ObjectData::NewNormal()
 {
   return _normals[AddNormal(Vector3P(0, 1, 0))];

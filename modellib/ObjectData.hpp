@@ -116,6 +116,9 @@ public:
   /// Appends n empty faces and brings the face flags of the current, hidden and locked
   /// selections to the new count; returns the first new index.
   int ReserveFaces(int n);
+  /// Room for n faces in all, in the face array and every UV set, so that a tool that
+  /// appends many faces does not move them again and again; counts do not change.
+  void ReserveFaceRoom(int n);
   ObjPoint &NewPoint() { return _points[ReservePoints(1)]; }
   int NewFace() { return ReserveFaces(1); }
   /// Appends the normal (0, 1, 0) and returns it.

@@ -2,6 +2,7 @@
 
 #include "modellib/ObjectData.hpp"
 
+#include <climits>
 #include <cstdint>
 
 namespace KorvaneLib
@@ -20,6 +21,12 @@ void ObjUVSet::Resize()
   int old = _coords.Size();
   _coords.Resize(n);
   for (int i = old; i < n; ++i) _coords[i] = UVPair();
+}
+
+void ObjUVSet::ReserveFaceRoom(int n)
+{
+  const int64_t pairs = int64_t(n) * MaxFaceVertices;
+  if (pairs > _coords.MaxSize() && pairs <= INT_MAX) _coords.Realloc(int(pairs));
 }
 
 UVPair ObjUVSet::Get(int j, int i) const

@@ -32,6 +32,8 @@ public:
 
   /// Sizes the array to exactly four pairs per face of the owner (new pairs (0, 0)).
   void Resize();
+  /// Room for the pairs of n faces; the size does not change.
+  void ReserveFaceRoom(int n);
   /// The pair of vertex j of face i; (0, 0) beyond the array (or for a negative index).
   UVPair Get(int j, int i) const;
   /// Stores the pair; a place beyond the array first sizes it to the owner; a place

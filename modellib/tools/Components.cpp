@@ -6,6 +6,8 @@
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/Topology.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -66,15 +68,224 @@ int CreateComponents(ObjectData &level, const Selection *filter)
   return count;
 }
 
+namespace
+{
+
+struct Plane
+{
+  Vector3P n, q;
+};
+
+// A search for a plane that a point lies behind (fails PassesPlane), over a tree of the
+// planes grouped by place. Each node bounds, in doubles, the unit normals u and the
+// offsets u . (q - centre) of its planes and their points q; a node whose bound shows
+// that every plane of it passes the point is skipped, so a point in front of a flat or
+// convex piece costs a few nodes instead of every plane. The bound allows for the
+// rounding of PassesPlane's float arithmetic (it skips a node only where even the
+// rounded distance lies within half the tolerance), so the search answers exactly as a
+// test of every plane would: whether the point fails one. Planes whose length is too
+// small or too large for the bound are tested one by one.
+class PlaneSearch
+{
+public:
+  /// False (no search) when a point of the selection or a plane is not finite.
+  bool Build(const ObjectData &level, const Selection &sel, const std::vector<Plane> &planes)
+  {
+    auto finite = [](const Vector3P &v) { return std::isfinite(v.X()) && std::isfinite(v.Y()) && std::isfinite(v.Z()); };
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    double largest = 0;
+    auto extend = [&](const Vector3P &v) {
+      for (int a = 0; a < 3; ++a)
+      {
+        lo[a] = std::min(lo[a], double(v[a]));
+        hi[a] = std::max(hi[a], double(v[a]));
+        largest = std::max(largest, std::fabs(double(v[a])));
+      }
+    };
+    for (int i = 0; i < level.NPoints(); ++i)
+    {
+      if (!sel.PointSelected(i)) continue;
+      const Vector3P p = PointPos(level, i);
+      if (!finite(p)) return false;
+      extend(p);
+    }
+    for (size_t k = 0; k < planes.size(); ++k)
+    {
+      const Plane &plane = planes[k];
+      if (!finite(plane.n) || !finite(plane.q)) return false;
+      extend(plane.q);
+      if (plane.n.X() == 0 && plane.n.Y() == 0 && plane.n.Z() == 0) continue; // every finite point passes it
+      const float nn = plane.n.SquareSize();
+      if (!(nn >= 1e-30f && nn <= 1e30f))
+      {
+        _oneByOne.push_back(int(k));
+        continue;
+      }
+      _order.push_back(int(k));
+    }
+    if (lo[0] > hi[0]) return true; // no selected point: nothing to search
+    for (int a = 0; a < 3; ++a) _centre[a] = (lo[a] + hi[a]) / 2;
+    _slack = 1e-12 * (1 + largest);
+    _entries.resize(planes.size());
+    for (int k : _order)
+    {
+      const Plane &plane = planes[size_t(k)];
+      Entry &entry = _entries[size_t(k)];
+      const double length = std::sqrt(double(plane.n.X()) * plane.n.X() + double(plane.n.Y()) * plane.n.Y() +
+                                      double(plane.n.Z()) * plane.n.Z());
+      entry.e = 0;
+      for (int a = 0; a < 3; ++a)
+      {
+        entry.u[a] = double(plane.n[a]) / length;
+        entry.q[a] = double(plane.q[a]);
+        entry.e += entry.u[a] * (entry.q[a] - _centre[a]);
+      }
+    }
+    if (!_order.empty()) Split(0, int(_order.size()));
+    return true;
+  }
+
+  /// A plane that p fails, or -1 when it passes every plane.
+  int FindBehind(const Vector3P &p, const std::vector<Plane> &planes) const
+  {
+    for (int k : _oneByOne)
+      if (!PassesPlane(p, planes[size_t(k)].n, planes[size_t(k)].q)) return k;
+    if (_nodes.empty()) return -1;
+    double x[3], local[3];
+    for (int a = 0; a < 3; ++a)
+    {
+      x[a] = double(p[a]);
+      local[a] = x[a] - _centre[a];
+    }
+    int stack[64];
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0)
+    {
+      const Node &node = _nodes[size_t(stack[--depth])];
+      double low = -node.eHi, error = 0;
+      for (int a = 0; a < 3; ++a)
+      {
+        low += local[a] >= 0 ? node.uLo[a] * local[a] : node.uHi[a] * local[a];
+        const double reach = std::max(std::fabs(x[a] - node.qLo[a]), std::fabs(x[a] - node.qHi[a]));
+        error += std::max(std::fabs(node.uLo[a]), std::fabs(node.uHi[a])) * reach;
+      }
+      if (low - FloatError * error - _slack >= -PlaneTolerance / 2) continue;
+      if (node.first < 0)
+      {
+        stack[depth++] = node.second;
+        stack[depth++] = node.left;
+        continue;
+      }
+      for (int e = node.first; e < node.second; ++e)
+      {
+        const int k = _order[size_t(e)];
+        if (!PassesPlane(p, planes[size_t(k)].n, planes[size_t(k)].q)) return k;
+      }
+    }
+    return -1;
+  }
+
+private:
+  // The rounding of PassesPlane's distance, per unit of sum |u_a| |p_a - q_a|: a float
+  // subtraction and a dot product of three terms, with room to spare.
+  static constexpr double FloatError = 8.0 / (1 << 24);
+  static constexpr int LeafPlanes = 8;
+
+  struct Entry
+  {
+    double u[3], q[3], e;
+  };
+  struct Node
+  {
+    double uLo[3], uHi[3], qLo[3], qHi[3];
+    double eHi;
+    int first, second; // a leaf's range of _order; an inner node: first = -1, second = right child
+    int left;
+  };
+
+  // Makes the node of _order[begin, end) and those below it; returns its index. The
+  // planes split at the median of their points along the widest side, so the tree is
+  // some 30 levels deep at most, well within the stack of FindBehind.
+  int Split(int begin, int end)
+  {
+    const int at = int(_nodes.size());
+    _nodes.emplace_back();
+    Node node;
+    for (int a = 0; a < 3; ++a)
+    {
+      node.uLo[a] = node.qLo[a] = HUGE_VAL;
+      node.uHi[a] = node.qHi[a] = -HUGE_VAL;
+    }
+    node.eHi = -HUGE_VAL;
+    for (int e = begin; e < end; ++e)
+    {
+      const Entry &entry = _entries[size_t(_order[size_t(e)])];
+      for (int a = 0; a < 3; ++a)
+      {
+        node.uLo[a] = std::min(node.uLo[a], entry.u[a]);
+        node.uHi[a] = std::max(node.uHi[a], entry.u[a]);
+        node.qLo[a] = std::min(node.qLo[a], entry.q[a]);
+        node.qHi[a] = std::max(node.qHi[a], entry.q[a]);
+      }
+      node.eHi = std::max(node.eHi, entry.e);
+    }
+    node.left = -1;
+    if (end - begin <= LeafPlanes)
+    {
+      node.first = begin;
+      node.second = end;
+    }
+    else
+    {
+      int axis = 0;
+      for (int a = 1; a < 3; ++a)
+        if (node.qHi[a] - node.qLo[a] > node.qHi[axis] - node.qLo[axis]) axis = a;
+      const int middle = begin + (end - begin) / 2;
+      std::nth_element(_order.begin() + begin, _order.begin() + middle, _order.begin() + end, [&](int a, int b) {
+        return _entries[size_t(a)].q[axis] < _entries[size_t(b)].q[axis];
+      });
+      node.first = -1;
+      node.left = Split(begin, middle);
+      node.second = Split(middle, end);
+    }
+    _nodes[size_t(at)] = node;
+    return at;
+  }
+
+  std::vector<Entry> _entries; // per plane (those of the tree)
+  std::vector<int> _order;     // the planes of the tree, leaf by leaf
+  std::vector<int> _oneByOne;  // planes tested one by one
+  std::vector<Node> _nodes;    // the root first
+  double _centre[3] = {0, 0, 0};
+  double _slack = 0;
+};
+
+// Planes tried in turn for a point before the search over the tree.
+constexpr size_t TriedInTurn = 16;
+
+// Whether p passes the tries planes from last on (in turn, the first following the
+// last); last becomes the first that p fails.
+bool PassesInTurn(const Vector3P &p, const std::vector<Plane> &planes, size_t &last, size_t tries)
+{
+  const size_t count = planes.size();
+  for (size_t t = 0; t < tries && t < count; ++t)
+  {
+    const size_t at = last + t < count ? last + t : last + t - count;
+    if (PassesPlane(p, planes[at].n, planes[at].q)) continue;
+    last = at;
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
 void SelectNonConvexPoints(ObjectData &level)
 {
   const Selection &sel = level.GetSelection();
   Selection marked(&level);
   marked.Validate();
-  struct Plane
-  {
-    Vector3P n, q;
-  };
   std::vector<Plane> planes;
   for (int f = 0; f < level.NFaces(); ++f)
   {
@@ -84,24 +295,26 @@ void SelectNonConvexPoints(ObjectData &level)
     FaceT accessor(level, f);
     planes.push_back(Plane{accessor.NormalSum(), accessor.Position(0)});
   }
-  // A point is marked by the first plane found that it lies behind. The search starts
-  // at the plane that marked the point before: neighbouring points tend to lie behind
-  // the same planes, so on a bent surface a point costs a few tests. A point in front
-  // of every plane (a convex component) is tested against all of them.
+  // A point is marked when it lies behind one of the planes. The planes are tried in
+  // turn from the one that marked the point before: neighbouring points tend to lie
+  // behind the same planes, so on a bent surface a point costs a few tests. With many
+  // planes, a point that passes the first few is left to the search over their tree
+  // (unless a coordinate that is not finite leaves every plane to be tried).
   const size_t count = planes.size();
+  PlaneSearch search;
+  const bool searching = count > 4 * TriedInTurn && search.Build(level, sel, planes);
   size_t last = 0;
   for (int i = 0; i < level.NPoints() && count > 0; ++i)
   {
     if (!sel.PointSelected(i)) continue;
     const Vector3P p = PointPos(level, i);
-    for (size_t t = 0; t < count; ++t)
+    if (PassesInTurn(p, planes, last, searching ? TriedInTurn : count))
     {
-      const size_t at = last + t < count ? last + t : last + t - count;
-      if (PassesPlane(p, planes[at].n, planes[at].q)) continue;
-      marked.Weights()[i] = 255;
-      last = at;
-      break;
+      const int at = searching ? search.FindBehind(p, planes) : -1;
+      if (at < 0) continue;
+      last = size_t(at);
     }
+    marked.Weights()[i] = 255;
   }
   if (marked.NPoints() == 0)
   {

@@ -8,9 +8,9 @@
 #include "modellib/tools/RegionGrowth.hpp"
 
 #include <algorithm>
-#include <map>
+#include <climits>
+#include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 namespace KorvaneLib
 {
@@ -29,32 +29,58 @@ struct FanRecord
   int link;
 };
 
-// Fills the region for re-tesselation (faces: its faces in ascending order): every
-// outline entry is a point; the nearly straight ones (while more than three remain in
-// the loop) stop counting the region's uses of their point.
-void BuildForRetesselation(PolygonRegion &region, const int *outline, int length, const AutoArray<int> &faces,
-                           const ObjectData &level, AutoArray<int> &useCount)
+// The regions of the selection, stored flat: region r has the points
+// points[pointStart[r]] to points[pointStart[r + 1] - 1] (its outline, in order) and the
+// faces faces[faceStart[r]] to faces[faceStart[r + 1] - 1] (ascending).
+struct RegionList
 {
-  std::map<int, int> local;
-  for (int f : faces)
+  AutoArray<int> points, faces, pointStart, faceStart;
+  AutoArray<int> uses;    // per point: the uses by the faces of the region being added
+  AutoArray<int> touched; // the points whose uses are counted
+
+  explicit RegionList(int np)
   {
-    region.faces.Add(f);
-    const ObjFace &face = level.Face(f);
-    for (int k = 0; k < UsedVertices(face); ++k) ++local[face.vs[k].point];
+    uses.Resize(np);
+    for (int &u : uses) u = 0;
+    pointStart.Add(0);
+    faceStart.Add(0);
   }
-  int r = 0;
-  WalkOutline(
-    level, outline, length, [&](int loopLength) { r = loopLength; },
-    [&](int k, float straightness, int) {
-      int point = outline[k];
-      region.points.Add(point);
-      if (straightness > 0.9999f && r > 3)
+  int Size() const { return pointStart.Size() - 1; }
+
+  // Adds the region for re-tesselation (faces: its faces in ascending order): every
+  // outline entry is a point; the nearly straight ones (while more than three remain in
+  // the loop) stop counting the region's uses of their point.
+  void Add(const int *outline, int length, const AutoArray<int> &regionFaces, const ObjectData &level,
+           AutoArray<int> &useCount)
+  {
+    for (int f : regionFaces)
+    {
+      faces.Add(f);
+      const ObjFace &face = level.Face(f);
+      for (int k = 0; k < UsedVertices(face); ++k)
       {
-        useCount[point] -= local[point];
-        --r;
+        const int p = face.vs[k].point;
+        if (uses[p]++ == 0) touched.Add(p);
       }
-    });
-}
+    }
+    int r = 0;
+    WalkOutline(
+      level, outline, length, [&](int loopLength) { r = loopLength; },
+      [&](int k, float straightness, int) {
+        int point = outline[k];
+        points.Add(point);
+        if (straightness > 0.9999f && r > 3)
+        {
+          useCount[point] -= uses[point];
+          --r;
+        }
+      });
+    for (int p : touched) uses[p] = 0;
+    touched.Resize(0);
+    pointStart.Add(points.Size());
+    faceStart.Add(faces.Size());
+  }
+};
 
 // Removes ring entries that repeat the entry two places before them.
 void CleanRing(AutoArray<int> &ring)
@@ -80,9 +106,10 @@ class Retriangulation
 public:
   explicit Retriangulation(ObjectData &level) : _level(level) {}
 
-  // regionFaces: ascending; kept(point) tells the region's kept outline points.
+  // faces: count faces in ascending order; kept(point) tells the region's kept outline
+  // points.
   template <class Kept>
-  void Region(const AutoArray<int> &regionFaces, Kept kept, Selection &faceMarks, Selection &pointMarks)
+  void Region(const int *faces, int count, Kept kept, Selection &faceMarks, Selection &pointMarks)
   {
     Selection &current = _level.GetSelection();
     current.Validate();
@@ -90,11 +117,11 @@ public:
       if (f < current.FaceFlagArray().Size()) current.FaceFlagArray()[f] = 0;
     _flagged.Resize(0);
     _around.Resize(0);
-    _using.clear();
-    for (int f : regionFaces)
+    ForgetUsers();
+    for (int i = 0; i < count; ++i)
     {
-      current.FaceFlagArray()[f] = 1;
-      Use(f, true);
+      current.FaceFlagArray()[faces[i]] = 1;
+      Use(faces[i], true);
     }
     std::sort(_around.begin(), _around.end());
     _around.Resize(int(std::unique(_around.begin(), _around.end()) - _around.begin()));
@@ -103,24 +130,50 @@ public:
     {
       if (kept(j)) continue;
       pointMarks.SetPointWeightByte(j, 255);
-      AutoArray<FanRecord> fan;
-      auto users = _using.find(j);
-      if (users == _using.end()) continue;
-      for (int k : users->second)
+      if (_userStamp[j] != _round) continue;
+      _fan.Resize(0);
+      for (int u = _firstUser[j]; u >= 0; u = _users[u].next)
       {
+        const int k = _users[u].face;
         if (!current.FaceSelected(k)) continue;
         FaceT face(_level, k);
         int l = face.FindPoint(j);
         if (l < 0) continue;
         int n = face.N();
-        fan.Add(FanRecord{k, face.GetPoint((l + 1) % n), face.GetPoint((l + n - 1) % n), -1});
+        _fan.Add(FanRecord{k, face.GetPoint((l + 1) % n), face.GetPoint((l + n - 1) % n), -1});
       }
-      if (fan.Size() == 0) continue;
-      Ring(j, fan, current, faceMarks);
+      if (_fan.Size() == 0) continue;
+      Ring(j, _fan, current, faceMarks);
     }
   }
 
 private:
+  struct User
+  {
+    int face;
+    int next;
+  };
+
+  // Starts the lists of users afresh (for the level's present point count).
+  void ForgetUsers()
+  {
+    const int np = _level.NPoints();
+    if (_userStamp.Size() < np)
+    {
+      const int old = _userStamp.Size();
+      _userStamp.Resize(np);
+      _firstUser.Resize(np);
+      _lastUser.Resize(np);
+      for (int p = old; p < np; ++p) _userStamp[p] = 0;
+    }
+    _users.Resize(0);
+    if (++_round == 0)
+    {
+      for (uint32_t &s : _userStamp) s = 0;
+      _round = 1;
+    }
+  }
+
   // Records the face among the users of its points (and its points among those around
   // the region for a face of the region itself).
   void Use(int f, bool ofRegion)
@@ -132,28 +185,53 @@ private:
       const int p = face.vs[k].point;
       if (p < 0 || p >= _level.NPoints()) continue;
       if (ofRegion) _around.Add(p);
-      std::vector<int> &users = _using[p];
-      if (users.empty() || users.back() != f) users.push_back(f);
+      if (_userStamp[p] != _round)
+      {
+        _userStamp[p] = _round;
+        _firstUser[p] = _lastUser[p] = _users.Add(User{f, -1});
+      }
+      else if (_users[_lastUser[p]].face != f)
+      {
+        const int u = _users.Add(User{f, -1});
+        _users[_lastUser[p]].next = u;
+        _lastUser[p] = u;
+      }
     }
   }
 
   void Ring(int j, AutoArray<FanRecord> &fan, Selection &current, Selection &faceMarks)
   {
     int start = 0;
-    std::unordered_map<int, int> byPrev; // the first record whose prev is the point
-    for (int k = fan.Size() - 1; k >= 0; --k) byPrev[fan[k].prev] = k;
-    for (int k = 0; k < fan.Size(); ++k)
+    // each record is linked from the first record whose prev is its next
+    if (fan.Size() <= SmallFan)
+      for (int k = 0; k < fan.Size(); ++k)
+      {
+        int at = 0;
+        while (at < fan.Size() && fan[at].prev != fan[k].next) ++at;
+        if (at < fan.Size())
+          fan[at].link = k;
+        else
+          start = k;
+      }
+    else
     {
-      auto at = byPrev.find(fan[k].next);
-      if (at != byPrev.end())
-        fan[at->second].link = k;
-      else
-        start = k;
+      std::unordered_map<int, int> byPrev; // the first record whose prev is the point
+      for (int k = fan.Size() - 1; k >= 0; --k) byPrev[fan[k].prev] = k;
+      for (int k = 0; k < fan.Size(); ++k)
+      {
+        auto at = byPrev.find(fan[k].next);
+        if (at != byPrev.end())
+          fan[at->second].link = k;
+        else
+          start = k;
+      }
     }
 
     // The walk visits each record once at most: around a point that is not a manifold
     // the links may form a cycle that misses the start.
-    PolygonRegion ring;
+    PolygonRegion &ring = _ring;
+    ring.points.Resize(0);
+    ring.faces.Resize(0);
     int r = start;
     for (int steps = 0; steps < fan.Size(); ++steps)
     {
@@ -183,10 +261,20 @@ private:
     }
   }
 
+  // Fans up to this size are linked by a plain search.
+  static constexpr int SmallFan = 16;
+
   ObjectData &_level;
   AutoArray<int> _flagged; // faces flagged in the current selection for the region
   AutoArray<int> _around;  // the points of the region's faces
-  std::unordered_map<int, std::vector<int>> _using;
+  // The faces that use each point, in the order they were recorded, as linked lists:
+  // valid for the points whose stamp is the round's.
+  AutoArray<User> _users;
+  AutoArray<int> _firstUser, _lastUser;
+  AutoArray<uint32_t> _userStamp;
+  uint32_t _round = 0;
+  AutoArray<FanRecord> _fan;
+  PolygonRegion _ring;
 };
 
 } // namespace
@@ -203,7 +291,7 @@ void RetesellatePolygons(ObjectData &level)
   BuildPlainFaceGraph(level, graph);
   // A region grows over pending faces only, and its faces leave them.
   Selection pending(level.GetSelection());
-  AutoArray<PolygonRegion> regions;
+  RegionList regions(level.NPoints());
   AutoArray<int> outline, faces;
   outline.Resize(RegionOutlineSize);
   for (int i = 0; i < level.NFaces(); ++i)
@@ -213,8 +301,11 @@ void RetesellatePolygons(ObjectData &level)
     int length = FindPolygonRegion(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, &pending, &faces);
     for (int f : faces) pending.FaceFlagArray()[f] = 0;
     std::sort(faces.begin(), faces.end());
-    BuildForRetesselation(regions.Append(), outline.Data(), length, faces, level, useCount);
+    regions.Add(outline.Data(), length, faces, level, useCount);
   }
+  // The triangles that replace the regions' faces come after them: room for some two
+  // per face, so that the faces are not moved again and again.
+  level.ReserveFaceRoom(int(std::min<int64_t>(level.NFaces() + 2 * int64_t(regions.faces.Size()), INT_MAX)));
 
   level.ClearSelection();
   level.SaveNamedSelection(TempFacesName);
@@ -235,13 +326,16 @@ void RetesellatePolygons(ObjectData &level)
   for (int &k : keptStamp) k = 0;
   for (int r = 0; r < regions.Size(); ++r)
   {
-    PolygonRegion &region = regions[r];
-    for (int k = region.points.Size() - 1; k >= 0; --k)
-      if (useCount[region.points[k]] == 0) region.points.Delete(k);
-    for (int p : region.points)
-      if (p >= 0 && p < keptStamp.Size()) keptStamp[p] = r + 1;
+    // the outline points that some face still uses are kept
+    for (int k = regions.pointStart[r]; k < regions.pointStart[r + 1]; ++k)
+    {
+      const int p = regions.points[k];
+      if (useCount[p] != 0 && p >= 0 && p < keptStamp.Size()) keptStamp[p] = r + 1;
+    }
+    const int first = regions.faceStart[r];
     retriangulation.Region(
-      region.faces, [&](int p) { return p < keptStamp.Size() && keptStamp[p] == r + 1; }, faceMarks(), pointMarks());
+      regions.faces.Data() + first, regions.faceStart[r + 1] - first,
+      [&](int p) { return p < keptStamp.Size() && keptStamp[p] == r + 1; }, faceMarks(), pointMarks());
   }
   level.DeleteSelectedFaces(&faceMarks());
   SelectIsolatedPoints(level);

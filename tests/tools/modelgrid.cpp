@@ -1,4 +1,4 @@
-// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles]: writes a ZqTXT model of one level, a
+// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome]: writes a ZqTXT model of one level, a
 // quad grid of about <faces> faces (a test and benchmark tool). Points lie one metre
 // apart; "wavy" (the default) lifts them on two waves so that no two neighbouring faces
 // are coplanar, "flat" leaves the grid in one plane, "double" is the flat grid with a
@@ -6,26 +6,78 @@
 // of each face moved by a few whole units, "triangles" the wavy grid with every quad
 // split into two triangles. Every face gets UV coordinates from its place in the
 // grid, every second row of edges across the grid is sharp, and the named selection
-// "grid" holds the points of the first half of the rows.
+// "grid" holds the points of the first half of the rows. "seams" is a gently wavy grid
+// (neighbouring normals within a few thousandths) whose faces share no point: each has
+// its own four, on the corners of its neighbours' own; every fifth face is followed by a
+// sliver triangle with two corners 4 mm apart. It has no sharp edges and its selection
+// "grid" holds the points of the first half of the faces. "dome" lifts the grid's points
+// onto a sphere of 1000 times the grid's width, bulging so that the piece is convex:
+// every point lies in front of every face's plane.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+// The "seams" grid of about faces quads (see above) into f.
+static void WriteSeams(FILE *f, long faces)
+{
+  const long cols = std::max(1L, std::lround(std::sqrt(double(faces))));
+  const long rows = (faces + cols - 1) / cols;
+  auto height = [](long i, long j) { return 0.3 * std::sin(i * 0.15) + 0.3 * std::cos(j * 0.15); };
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  long points = 0;
+  for (long j = 0; j < rows; ++j)
+    for (long i = 0; i < cols; ++i)
+    {
+      const long corner[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+      for (const auto &c : corner)
+        std::fprintf(f, "%.1f %.1f %.1f\n", c[0] * 1000.0, c[1] * 1000.0, height(c[0], c[1]) * 1000.0);
+      points += 4;
+      if ((j * cols + i) % 5 == 4)
+      {
+        std::fprintf(f, "%.1f %.1f %.1f\n", i * 1000.0 + 4, j * 1000.0, height(i, j) * 1000.0);
+        points += 1;
+      }
+    }
+  long p = 1;
+  for (long j = 0; j < rows; ++j)
+    for (long i = 0; i < cols; ++i)
+    {
+      std::fprintf(f, ":face index %ld %ld %ld %ld uv", p, p + 1, p + 2, p + 3);
+      const double u[4] = {double(i), i + 1.0, i + 1.0, double(i)}, v[4] = {double(j), double(j), j + 1.0, j + 1.0};
+      for (int k = 0; k < 4; ++k) std::fprintf(f, " %.6f %.6f", u[k] / cols, v[k] / rows);
+      std::fprintf(f, " texture \"grid.vta\"\n");
+      if ((j * cols + i) % 5 == 4)
+      {
+        std::fprintf(f, ":face index %ld %ld %ld uv", p, p + 4, p + 3);
+        std::fprintf(f, " %.6f %.6f %.6f %.6f %.6f %.6f", u[0] / cols, v[0] / rows, (u[0] + 0.004) / cols, v[0] / rows,
+                     u[3] / cols, v[3] / rows);
+        std::fprintf(f, " texture \"grid.vta\"\n");
+        p += 5;
+      }
+      else
+        p += 4;
+    }
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
 int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
   {
-    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles]\n");
+    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome]\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
   const char *kind = argc == 4 ? argv[3] : "wavy";
   const bool split = std::strcmp(kind, "triangles") == 0;
   const bool wavy = split || std::strcmp(kind, "wavy") == 0, twin = std::strcmp(kind, "double") == 0;
-  const bool shifted = std::strcmp(kind, "shifted") == 0;
-  if (faces < 1 || (!wavy && !twin && !shifted && std::strcmp(kind, "flat") != 0))
+  const bool shifted = std::strcmp(kind, "shifted") == 0, seams = std::strcmp(kind, "seams") == 0;
+  const bool dome = std::strcmp(kind, "dome") == 0;
+  if (faces < 1 || (!wavy && !twin && !shifted && !seams && !dome && std::strcmp(kind, "flat") != 0))
   {
     std::fprintf(stderr, "modelgrid: bad arguments\n");
     return 2;
@@ -35,12 +87,22 @@ int main(int argc, char **argv)
   const long rows = (cells + cols - 1) / cols;
   FILE *f = std::fopen(argv[1], "wb");
   if (!f) return 1;
+  if (seams)
+  {
+    WriteSeams(f, faces);
+    return std::fclose(f) == 0 ? 0 : 1;
+  }
   std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
   auto point = [&](long i, long j) { return j * (cols + 1) + i; };
   for (long j = 0; j <= rows; ++j)
     for (long i = 0; i <= cols; ++i)
     {
       double h = wavy ? 0.3 * std::sin(i * 0.7) + 0.2 * std::cos(j * 0.45) : 0;
+      if (dome)
+      {
+        const double r = 1000.0 * double(cols), x = i - cols / 2.0, z = j - rows / 2.0;
+        h = std::sqrt(r * r - x * x - z * z) - r;
+      }
       // x, z, y in millimetres
       std::fprintf(f, "%.1f %.1f %.1f\n", i * 1000.0, j * 1000.0, h * 1000.0);
     }
