@@ -15,8 +15,7 @@
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
-#include "El/Evaluator/GameState.hpp"
-#include "El/Evaluator/ScriptBlock.hpp"
+#include "El/Evaluator/InterpreterState.hpp"
 
 #include <cstring>
 #include <string>
@@ -79,9 +78,9 @@ struct SymbolKey
 // the one every GameState starts with) begins each text clean; a nested context keeps
 // its error, so that a command running several texts in one context stops after the
 // first error. False when an error is pending.
-bool GameState::BeginText(const char *text, const ScriptSource *source, int sourceOffset)
+bool ScriptInterpreter::BeginText(const char *text, const ScriptSource *source, int sourceOffset)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   if (!context->_localVariables) context->_error = EvalOK;
   if (context->_error != EvalOK) return false;
   context->_start = text;
@@ -93,21 +92,21 @@ bool GameState::BeginText(const char *text, const ScriptSource *source, int sour
   return true;
 }
 
-void GameState::EndText()
+void ScriptInterpreter::EndText()
 {
-  GameEvaluator *context = _context;
-  if (context->_error != EvalOK) ShowError();
+  GameEvaluator *context = _state._context;
+  if (context->_error != EvalOK) _state.ShowError();
   context->_cursor = nullptr;
   context->_start = nullptr;
   context->_statementOffset = -1;
   context->_source.Free();
 }
 
-GameValue GameState::EvaluateInNamespace(GameDataNamespace *ns)
+GameValue ScriptInterpreter::EvaluateInNamespace(GameDataNamespace *ns)
 {
-  GameDataNamespace *previous = SwitchNamespace(ns);
+  GameDataNamespace *previous = _state.SwitchNamespace(ns);
   GameValue value = EvaluateExpression();
-  SwitchNamespace(previous);
+  _state.SwitchNamespace(previous);
   ClearValueStack();
   return value;
 }
@@ -120,13 +119,16 @@ GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions 
 
 GameValue GameState::EvaluateText(const RString &text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  Ref<ScriptBlock> block = _blocks.Find(text);
+  Ref<ScriptBlock> block = _blocks->Find(text);
   return EvaluateBlock(*block, nullptr, 0, options, ns);
 }
 
+GameState::PreparedCode::PreparedCode() = default;
+GameState::PreparedCode::~PreparedCode() = default;
+
 void GameState::PrepareCode(const GameValue &code, PreparedCode &prepared)
 {
-  prepared.block = _blocks.Find(code.GetString());
+  prepared.block = _blocks->Find(code.GetString());
   const GameData *data = code.GetData();
   const GameDataCode *written = data ? data->AsCode() : nullptr;
   prepared.source = written ? written->GetSource() : nullptr;
@@ -156,14 +158,20 @@ GameValue GameState::EvaluateSourceText(const char *text, const ScriptSource *so
 GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *source, int offset,
                                    const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
+  return ScriptInterpreter(*this).RunBlock(block, source, offset, options, ns);
+}
+
+GameValue ScriptInterpreter::RunBlock(ScriptBlock &block, const ScriptSource *source, int offset,
+                                      const GameEvaluationOptions *options, GameDataNamespace *ns)
+{
   const char *text = block.Text();
   bool localAssignments = options && options->_localAssignments;
   // The option holds for this text only; blocks run by its commands pass none.
-  bool previousAllowed = AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
-  ns = ResolveNamespace(ns, text);
-  AllowDefaultNamespace(previousAllowed);
+  bool previousAllowed = _state.AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
+  ns = _state.ResolveNamespace(ns, text);
+  _state.AllowDefaultNamespace(previousAllowed);
   if (!ns || !BeginText(text, source, offset)) return GameValue();
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
   GameValue last;
@@ -176,9 +184,9 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
       context->_statementOffset = statement._at;
       if (statement._kind != ScriptToken::Expression)
       {
-        GameDataNamespace *previous = SwitchNamespace(ns);
+        GameDataNamespace *previous = _state.SwitchNamespace(ns);
         bool ok = ParseAssignment(statement, localAssignments);
-        SwitchNamespace(previous);
+        _state.SwitchNamespace(previous);
         if (!ok) break;
         last.Free();
       }
@@ -194,7 +202,7 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
       if (context->_localVariables && context->_localVariables->_break) break;
       if (c != ';' && c != ',')
       {
-        SetEvalError(EvalSemicolon);
+        _state.SetEvalError(EvalSemicolon);
         break;
       }
       context->_cursor++;
@@ -208,10 +216,15 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
 
 GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
 {
+  return ScriptInterpreter(*this).RunExpression(text, ns);
+}
+
+GameValue ScriptInterpreter::RunExpression(const char *text, GameDataNamespace *ns)
+{
   if (!ns) ns = &GlobalNamespace();
   if (!BeginText(text)) return GameValue();
   ScriptBlock block(text);
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
   GameValue value = *text ? EvaluateInNamespace(ns) : GameValue(0.0f);
@@ -249,26 +262,26 @@ void GameState::Execute(const RString &text, const GameEvaluationOptions *option
 
 // --- Statements ---------------------------------------------------------------------------
 
-void GameState::ClearValues()
+void ScriptInterpreter::ClearValues()
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   for (int i = 0; i < context->_stackCount; i++) context->_stack._values[i].Free();
   context->_stackCount = 0;
 }
 
-bool GameState::ParseAssignment(const ScriptToken &statement, bool local)
+bool ScriptInterpreter::ParseAssignment(const ScriptToken &statement, bool local)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   context->_cursor = context->_start + statement._end;
   if (statement._kind == ScriptToken::AssignmentBad)
   {
-    SetEvalError(EvalBadVar);
+    _state.SetEvalError(EvalBadVar);
     return false;
   }
   GameDataNamespace *ns = StatementNamespace();
-  if (IsVariableReadOnly(statement._name.Key(), ns))
+  if (_state.IsVariableReadOnly(statement._name.Key(), ns))
   {
-    SetEvalError(EvalBadVar);
+    _state.SetEvalError(EvalBadVar);
     return false;
   }
   context->_cursor++;
@@ -281,33 +294,33 @@ bool GameState::ParseAssignment(const ScriptToken &statement, bool local)
   // value nobody else holds is made only when it would differ from the value.
   if (value.GetType() != GameArray && (value.IsShared() || value.ClonedWhenStored()))
     value.Duplicate(value);
-  if (local || statement._local) VarSetLocal(statement._name, value);
-  else VarSet(statement._name, value, false, false, ns);
+  if (local || statement._local) _state.VarSetLocal(statement._name, value);
+  else _state.VarSet(statement._name, value, false, false, ns);
   return true;
 }
 
 // --- Expressions ---------------------------------------------------------------------------
 
-bool GameState::StackFull()
+bool ScriptInterpreter::StackFull()
 {
-  SetEvalError(EvalLineLong);
+  _state.SetEvalError(EvalLineLong);
   return false;
 }
 
-void GameState::SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site)
+void ScriptInterpreter::SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site)
 {
-  auto &stack = _context->_stack;
+  auto &stack = _state._context->_stack;
   stack._names[index] = key.Data();
   stack._hashes[index] = hash;
   stack._groups[index] = group;
-  stack._groupVersions[index] = _operatorTablesVersion;
+  stack._groupVersions[index] = _state._operatorTablesVersion;
   stack._sites[index] = &site;
 }
 
-bool GameState::EndListElement(int nesting)
+bool ScriptInterpreter::EndListElement(int nesting)
 {
   ReduceOperators(nesting);
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   if (context->_error != EvalOK) return false;
   int top = context->_stackCount - 1;
   context->_stack._kinds[top] = GameEvaluator::OperList;
@@ -315,9 +328,9 @@ bool GameState::EndListElement(int nesting)
   return true;
 }
 
-GameValue GameState::EvaluateExpression()
+GameValue ScriptInterpreter::EvaluateExpression()
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   context->_error = EvalOK;
   if (context->_errorText.GetRef()) context->_errorText = RString();
   context->_parenDepth = 0;
@@ -335,43 +348,43 @@ GameValue GameState::EvaluateExpression()
 }
 
 template <class Find>
-auto *GameState::SymbolGroup(const ScriptToken &token, Find find) const
+auto *ScriptInterpreter::SymbolGroup(const ScriptToken &token, Find find) const
 {
-  const char *at = _context->_start + token._at;
+  const char *at = _state._context->_start + token._at;
   auto *group = &find(SymbolKey(at, 2));
-  if (!IsFound(*group)) group = &find(SymbolKey(at, 1));
+  if (!_state.IsFound(*group)) group = &find(SymbolKey(at, 1));
   return group;
 }
 
-void GameState::FindUnaryAt(ScriptToken &token)
+void ScriptInterpreter::FindUnaryAt(ScriptToken &token)
 {
   const UnaryFunctionGroup *group;
   token._nular = nullptr;
   if (token._kind == ScriptToken::GlobalName)
   {
-    group = &FindUnary(token._name);
-    const NularOperatorRecord &nular = FindNular(token._name);
-    if (IsFound(nular)) token._nular = &nular;
+    group = &_state.FindUnary(token._name);
+    const NularOperatorRecord &nular = _state.FindNular(token._name);
+    if (_state.IsFound(nular)) token._nular = &nular;
   }
-  else group = SymbolGroup(token, [this](const char *key) -> const UnaryFunctionGroup & { return FindUnary(key); });
-  token._group = IsFound(*group) ? group : nullptr;
-  token._version = _operatorTablesVersion;
+  else group = SymbolGroup(token, [this](const char *key) -> const UnaryFunctionGroup & { return _state.FindUnary(key); });
+  token._group = _state.IsFound(*group) ? group : nullptr;
+  token._version = _state._operatorTablesVersion;
 }
 
-void GameState::FindBinaryAt(ScriptToken &token)
+void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
 {
   const BinaryOperatorGroup *group;
-  if (token._kind == ScriptToken::OperatorName) group = &FindBinary(token._name);
-  else group = SymbolGroup(token, [this](const char *key) -> const BinaryOperatorGroup & { return FindBinary(key); });
-  token._group = IsFound(*group) ? group : nullptr;
-  token._version = _operatorTablesVersion;
+  if (token._kind == ScriptToken::OperatorName) group = &_state.FindBinary(token._name);
+  else group = SymbolGroup(token, [this](const char *key) -> const BinaryOperatorGroup & { return _state.FindBinary(key); });
+  token._group = _state.IsFound(*group) ? group : nullptr;
+  token._version = _state._operatorTablesVersion;
 }
 
 // The two states are the body of EvaluateExpression's loop, written apart for reading:
 // the compiler is asked to join them into it, which spares a call for every token.
-[[gnu::always_inline]] inline bool GameState::OperandState()
+[[gnu::always_inline]] inline bool ScriptInterpreter::OperandState()
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   ScriptBlock &block = *context->_block;
   const char *start = context->_start;
   for (;;)
@@ -390,7 +403,7 @@ void GameState::FindBinaryAt(ScriptToken &token)
       continue;
     case ScriptToken::EmptyArray:
       context->_cursor = start + token._end;
-      return PushEntry(CreateGameValue(GameArray), GameEvaluator::OperNone, -1);
+      return PushEntry(_state.CreateGameValue(GameArray), GameEvaluator::OperNone, -1);
     default: break;
     }
     // A name that is a variable is never a unary function.
@@ -431,9 +444,9 @@ void GameState::FindBinaryAt(ScriptToken &token)
   }
 }
 
-[[gnu::always_inline]] inline bool GameState::OperatorState(GameValue &result)
+[[gnu::always_inline]] inline bool ScriptInterpreter::OperatorState(GameValue &result)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   auto &stack = context->_stack;
   ScriptBlock &block = *context->_block;
   const char *start = context->_start;
@@ -449,7 +462,7 @@ void GameState::FindBinaryAt(ScriptToken &token)
       context->_parenDepth -= NestingStep;
       if (context->_parenDepth < 0)
       {
-        SetEvalError(EvalOpenB);
+        _state.SetEvalError(EvalOpenB);
         result = GameValue(0.0f);
         return false;
       }
@@ -461,12 +474,12 @@ void GameState::FindBinaryAt(ScriptToken &token)
       context->_bracketDepth -= NestingStep;
       if (context->_bracketDepth < 0)
       {
-        SetEvalError(EvalOpenBrackets);
+        _state.SetEvalError(EvalOpenBrackets);
         result = GameValue(0.0f);
         return false;
       }
       int outer = context->_parenDepth + context->_bracketDepth;
-      GameValue array = CreateGameValue(GameArray);
+      GameValue array = _state.CreateGameValue(GameArray);
       int first = context->_stackCount;
       while (first > 0 && stack._priorities[first - 1] >= outer + NestingStep) first--;
       GameArrayType &items = array.GetData()->GetArrayWritable();
@@ -491,14 +504,14 @@ void GameState::FindBinaryAt(ScriptToken &token)
     {
       if (context->_parenDepth != 0)
       {
-        SetEvalError(EvalCloseB);
+        _state.SetEvalError(EvalCloseB);
         result = GameValue(0.0f);
         return false;
       }
       // (a "," inside brackets separates items and never comes here)
       if (context->_bracketDepth != 0)
       {
-        SetEvalError(EvalCloseBrackets);
+        _state.SetEvalError(EvalCloseBrackets);
         result = GameValue(0.0f);
         return false;
       }
@@ -514,9 +527,9 @@ void GameState::FindBinaryAt(ScriptToken &token)
   }
 }
 
-bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
+bool ScriptInterpreter::BinaryOperatorState(ScriptToken &token, int nesting)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   const BinaryOperatorGroup *binary = nullptr;
   if (token._kind == ScriptToken::OperatorName)
   {
@@ -534,10 +547,10 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
       const char *after = written + length;
       while (IsScriptBlank(*after)) after++;
       RString before = WordBefore(context->_start, written);
-      bool unknownBefore = IsUnknownName(*this, StatementNamespace(), before, before.GetLength());
-      if ((StartsOperand(*after) || unknownBefore) && IsUnknownName(*this, StatementNamespace(), written, length))
+      bool unknownBefore = IsUnknownName(_state, StatementNamespace(), before, before.GetLength());
+      if ((StartsOperand(*after) || unknownBefore) && IsUnknownName(_state, StatementNamespace(), written, length))
       {
-        SetEvalError(EvalOper, RString(written, length));
+        _state.SetEvalError(EvalOper, RString(written, length));
         return false;
       }
       if (unknownBefore)
@@ -545,10 +558,10 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
         const char *end = written;
         while (end > context->_start && IsScriptBlank(end[-1])) end--;
         context->_cursor = end - before.GetLength();
-        SetEvalError(EvalOper, before);
+        _state.SetEvalError(EvalOper, before);
         return false;
       }
-      SetEvalError(EvalOper, RString(written, length), before);
+      _state.SetEvalError(EvalOper, RString(written, length), before);
       return false;
     }
   }
@@ -558,7 +571,7 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
     if (!binary)
     {
       const char *written = context->_start + token._at;
-      SetEvalError(EvalOper, "", WordBefore(context->_start, written), RString(written, 1));
+      _state.SetEvalError(EvalOper, "", WordBefore(context->_start, written), RString(written, 1));
       return false;
     }
   }
@@ -573,9 +586,9 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
   return true; // its right operand
 }
 
-void GameState::ApplyOperators(int minPriority)
+void ScriptInterpreter::ApplyOperators(int minPriority)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = _state._context;
   auto &stack = context->_stack;
   while (HasOperatorToApply(minPriority))
   {
@@ -589,20 +602,20 @@ void GameState::ApplyOperators(int minPriority)
   }
 }
 
-inline const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left,
+inline const BinaryOperator *ScriptInterpreter::ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left,
                                               const GameValue &right, ScriptToken &site)
 {
   const GameTypeType *leftSingle = left.InlineTypeRecord();
   const GameTypeType *rightSingle = right.InlineTypeRecord();
   if (!leftSingle) leftSingle = left.GetType().GetSingleType();
   if (!rightSingle) rightSingle = right.GetType().GetSingleType();
-  if (leftSingle && rightSingle && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == leftSingle &&
+  if (leftSingle && rightSingle && site._memoVersion == _state._operatorTablesVersion && site._memoTypes[0] == leftSingle &&
       site._memoTypes[1] == rightSingle)
     return static_cast<const BinaryOperator *>(site._memoChosen);
   return SearchBinary(group, left, right, leftSingle, rightSingle, site);
 }
 
-const BinaryOperator *GameState::SearchBinary(const BinaryOperatorGroup &group, const GameValue &left,
+const BinaryOperator *ScriptInterpreter::SearchBinary(const BinaryOperatorGroup &group, const GameValue &left,
                                               const GameValue &right, const GameTypeType *leftSingle,
                                               const GameTypeType *rightSingle, ScriptToken &site)
 {
@@ -621,7 +634,7 @@ const BinaryOperator *GameState::SearchBinary(const BinaryOperatorGroup &group, 
   }
   if (remembered)
   {
-    site._memoVersion = _operatorTablesVersion;
+    site._memoVersion = _state._operatorTablesVersion;
     site._memoTypes[0] = leftSingle;
     site._memoTypes[1] = rightSingle;
     site._memoChosen = chosen;
@@ -629,17 +642,17 @@ const BinaryOperator *GameState::SearchBinary(const BinaryOperatorGroup &group, 
   return chosen;
 }
 
-inline const UnaryOperator *GameState::ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument,
+inline const UnaryOperator *ScriptInterpreter::ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument,
                                             ScriptToken &site)
 {
   const GameTypeType *single = argument.InlineTypeRecord();
   if (!single) single = argument.GetType().GetSingleType();
-  if (single && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == single)
+  if (single && site._memoVersion == _state._operatorTablesVersion && site._memoTypes[0] == single)
     return static_cast<const UnaryOperator *>(site._memoChosen);
   return SearchUnary(group, argument, single, site);
 }
 
-const UnaryOperator *GameState::SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument,
+const UnaryOperator *ScriptInterpreter::SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument,
                                             const GameTypeType *single, ScriptToken &site)
 {
   const GameType &type = argument.GetType();
@@ -655,19 +668,19 @@ const UnaryOperator *GameState::SearchUnary(const UnaryFunctionGroup &group, con
   }
   if (single)
   {
-    site._memoVersion = _operatorTablesVersion;
+    site._memoVersion = _state._operatorTablesVersion;
     site._memoTypes[0] = single;
     site._memoChosen = chosen;
   }
   return chosen;
 }
 
-void GameState::ApplyOperator(int index)
+void ScriptInterpreter::ApplyOperator(int index)
 {
-  auto &stack = _context->_stack;
+  auto &stack = _state._context->_stack;
   NameKey name{stack._names[index], stack._hashes[index]};
   ScriptToken &site = *stack._sites[index];
-  bool current = stack._groupVersions[index] == _operatorTablesVersion;
+  bool current = stack._groupVersions[index] == _state._operatorTablesVersion;
   // A variable of the operator's name hides it.
   bool hidden = StatementNamespace()->FindVariable(name) != nullptr;
   const GameValue &argument = stack._values[index + 1];
@@ -677,56 +690,56 @@ void GameState::ApplyOperator(int index)
     const GameValue &left = stack._values[index];
     // the group found when the operator was read, unless the tables changed since
     const BinaryOperatorGroup &group =
-      current ? *static_cast<const BinaryOperatorGroup *>(stack._groups[index]) : FindBinary(name.text);
+      current ? *static_cast<const BinaryOperatorGroup *>(stack._groups[index]) : _state.FindBinary(name.text);
     const BinaryOperator *chosen = nullptr;
-    if (!hidden && IsFound(group)) chosen = ChooseBinary(group, left, argument, site);
+    if (!hidden && _state.IsFound(group)) chosen = ChooseBinary(group, left, argument, site);
     if (!chosen)
     {
-      TypeErrorBinary(name.text, left.GetType(), argument.GetType());
+      _state.TypeErrorBinary(name.text, left.GetType(), argument.GetType());
       return;
     }
     // Nothing to compute with: a nil of the result type, and no handler runs.
     if (left.IsNil() || argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
-    else result = chosen->Call(this, left, argument);
+    else result = chosen->Call(&_state, left, argument);
   }
   else
   {
     const UnaryFunctionGroup &group =
-      current ? *static_cast<const UnaryFunctionGroup *>(stack._groups[index]) : FindUnary(name.text);
+      current ? *static_cast<const UnaryFunctionGroup *>(stack._groups[index]) : _state.FindUnary(name.text);
     const UnaryOperator *chosen = nullptr;
-    if (!hidden && IsFound(group)) chosen = ChooseUnary(group, argument, site);
+    if (!hidden && _state.IsFound(group)) chosen = ChooseUnary(group, argument, site);
     if (!chosen)
     {
-      TypeErrorUnary(name.text, argument.GetType());
+      _state.TypeErrorUnary(name.text, argument.GetType());
       return;
     }
     if (argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
-    else result = chosen->Call(this, argument);
+    else result = chosen->Call(&_state, argument);
   }
   stack._values[index] = std::move(result);
 }
 
 // --- Operands ------------------------------------------------------------------------------
 
-GameValue GameState::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool variable)
+GameValue ScriptInterpreter::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool variable)
 {
-  _context->_cursor = _context->_start + token._end;
+  _state._context->_cursor = _state._context->_start + token._end;
   switch (token._kind)
   {
   case ScriptToken::GlobalName:
-    if (!variable && token._nular) return token._nular->_operator->Call(this);
-    return VarGetLower(token._name.Key(), ns);
+    if (!variable && token._nular) return token._nular->_operator->Call(&_state);
+    return _state.VarGetLower(token._name.Key(), ns);
   case ScriptToken::LocalName:
   {
-    GameVarSpace *local = GetLocalVariables();
+    GameVarSpace *local = _state.GetLocalVariables();
     if (!local)
     {
-      SetEvalError(EvalNamespace);
+      _state.SetEvalError(EvalNamespace);
       return GameValue();
     }
     if (const GameVariable *var = local->Find(token._name.Key())) return var->_value;
     // the name as written, for the text
-    SetEvalError(EvalVar, RString(_context->_start + token._at, token._name.GetRString().GetLength()));
+    _state.SetEvalError(EvalVar, RString(_state._context->_start + token._at, token._name.GetRString().GetLength()));
     return GameNilValue();
   }
   case ScriptToken::String:
@@ -736,7 +749,7 @@ GameValue GameState::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool
   {
     // A block of a script text keeps its place there. The same block text may run from
     // another source (or from none): the value is made anew for it.
-    GameEvaluator *context = _context;
+    GameEvaluator *context = _state._context;
     const ScriptSource *source = context->_source.GetRef();
     int offset = context->_sourceOffset + token._at + 1;
     const GameData *made = token._literal.GetData();
@@ -749,6 +762,6 @@ GameValue GameState::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool
     return token._literal;
   }
   case ScriptToken::Number: return GameValue(token._number);
-  default: SetEvalError(token._error); return GameValue();
+  default: _state.SetEvalError(token._error); return GameValue();
   }
 }
