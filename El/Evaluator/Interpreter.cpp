@@ -307,12 +307,23 @@ bool ScriptInterpreter::StackFull()
   return false;
 }
 
-void ScriptInterpreter::SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site)
+void ScriptInterpreter::SetOperator(int index, const UnaryFunctionGroup &group, ScriptToken &site)
+{
+  _state._context->_stack._groups[index].unary = &group;
+  SetOperatorKey(index, group._lowerName, group._hash, site);
+}
+
+void ScriptInterpreter::SetOperator(int index, const BinaryOperatorGroup &group, ScriptToken &site)
+{
+  _state._context->_stack._groups[index].binary = &group;
+  SetOperatorKey(index, group._lowerName, group._hash, site);
+}
+
+void ScriptInterpreter::SetOperatorKey(int index, const RString &key, uint32_t hash, ScriptToken &site)
 {
   auto &stack = _state._context->_stack;
   stack._names[index] = key.Data();
   stack._hashes[index] = hash;
-  stack._groups[index] = group;
   stack._groupVersions[index] = _state._operatorTablesVersion;
   stack._sites[index] = &site;
 }
@@ -367,7 +378,7 @@ void ScriptInterpreter::FindUnaryAt(ScriptToken &token)
     if (_state.IsFound(nular)) token._nular = &nular;
   }
   else group = SymbolGroup(token, [this](const char *key) -> const UnaryFunctionGroup & { return _state.FindUnary(key); });
-  token._group = _state.IsFound(*group) ? group : nullptr;
+  token._unaryGroup = _state.IsFound(*group) ? group : nullptr;
   token._version = _state._operatorTablesVersion;
 }
 
@@ -376,7 +387,7 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
   const BinaryOperatorGroup *group;
   if (token._kind == ScriptToken::OperatorName) group = &_state.FindBinary(token._name);
   else group = SymbolGroup(token, [this](const char *key) -> const BinaryOperatorGroup & { return _state.FindBinary(key); });
-  token._group = _state.IsFound(*group) ? group : nullptr;
+  token._binaryGroup = _state.IsFound(*group) ? group : nullptr;
   token._version = _state._operatorTablesVersion;
 }
 
@@ -420,7 +431,7 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
       context->_cursor += unary->_keyLength;
       int nesting = context->_parenDepth + context->_bracketDepth;
       if (!PushEntry(GameValue(0.0f), GameEvaluator::OperUnary, nesting + UnaryPriority)) return false;
-      SetOperator(context->_stackCount - 1, unary->_lowerName, unary->_hash, unary, token);
+      SetOperator(context->_stackCount - 1, *unary, token);
       continue;
     }
     // the commonest operands read here, the others by ReadOperand
@@ -582,7 +593,7 @@ bool ScriptInterpreter::BinaryOperatorState(ScriptToken &token, int nesting)
   int top = context->_stackCount - 1;
   context->_stack._kinds[top] = GameEvaluator::OperBinary;
   context->_stack._priorities[top] = priority;
-  SetOperator(top, binary->_lowerName, binary->_hash, binary, token);
+  SetOperator(top, *binary, token);
   return true; // its right operand
 }
 
@@ -611,7 +622,7 @@ inline const BinaryOperator *ScriptInterpreter::ChooseBinary(const BinaryOperato
   if (!rightSingle) rightSingle = right.GetType().GetSingleType();
   if (leftSingle && rightSingle && site._memoVersion == _state._operatorTablesVersion && site._memoTypes[0] == leftSingle &&
       site._memoTypes[1] == rightSingle)
-    return static_cast<const BinaryOperator *>(site._memoChosen);
+    return site._memoBinary;
   return SearchBinary(group, left, right, leftSingle, rightSingle, site);
 }
 
@@ -637,7 +648,7 @@ const BinaryOperator *ScriptInterpreter::SearchBinary(const BinaryOperatorGroup 
     site._memoVersion = _state._operatorTablesVersion;
     site._memoTypes[0] = leftSingle;
     site._memoTypes[1] = rightSingle;
-    site._memoChosen = chosen;
+    site._memoBinary = chosen;
   }
   return chosen;
 }
@@ -648,7 +659,7 @@ inline const UnaryOperator *ScriptInterpreter::ChooseUnary(const UnaryFunctionGr
   const GameTypeType *single = argument.InlineTypeRecord();
   if (!single) single = argument.GetType().GetSingleType();
   if (single && site._memoVersion == _state._operatorTablesVersion && site._memoTypes[0] == single)
-    return static_cast<const UnaryOperator *>(site._memoChosen);
+    return site._memoUnary;
   return SearchUnary(group, argument, single, site);
 }
 
@@ -670,7 +681,7 @@ const UnaryOperator *ScriptInterpreter::SearchUnary(const UnaryFunctionGroup &gr
   {
     site._memoVersion = _state._operatorTablesVersion;
     site._memoTypes[0] = single;
-    site._memoChosen = chosen;
+    site._memoUnary = chosen;
   }
   return chosen;
 }
@@ -690,7 +701,7 @@ void ScriptInterpreter::ApplyOperator(int index)
     const GameValue &left = stack._values[index];
     // the group found when the operator was read, unless the tables changed since
     const BinaryOperatorGroup &group =
-      current ? *static_cast<const BinaryOperatorGroup *>(stack._groups[index]) : _state.FindBinary(name.text);
+      current ? *stack._groups[index].binary : _state.FindBinary(name.text);
     const BinaryOperator *chosen = nullptr;
     if (!hidden && _state.IsFound(group)) chosen = ChooseBinary(group, left, argument, site);
     if (!chosen)
@@ -705,7 +716,7 @@ void ScriptInterpreter::ApplyOperator(int index)
   else
   {
     const UnaryFunctionGroup &group =
-      current ? *static_cast<const UnaryFunctionGroup *>(stack._groups[index]) : _state.FindUnary(name.text);
+      current ? *stack._groups[index].unary : _state.FindUnary(name.text);
     const UnaryOperator *chosen = nullptr;
     if (!hidden && _state.IsFound(group)) chosen = ChooseUnary(group, argument, site);
     if (!chosen)

@@ -48,12 +48,12 @@ private:
   const UnaryFunctionGroup *UnaryAt(ScriptToken &token)
   {
     if (token._version != _state._operatorTablesVersion) FindUnaryAt(token);
-    return static_cast<const UnaryFunctionGroup *>(token._group);
+    return token._unaryGroup;
   }
   const BinaryOperatorGroup *BinaryAt(ScriptToken &token)
   {
     if (token._version != _state._operatorTablesVersion) FindBinaryAt(token);
-    return static_cast<const BinaryOperatorGroup *>(token._group);
+    return token._binaryGroup;
   }
   /// Looks up and keeps in the token what UnaryAt and BinaryAt give.
   void FindUnaryAt(ScriptToken &token);
@@ -121,7 +121,10 @@ private:
   /// LINE_LONG; false.
   bool StackFull();
   /// Makes stack entry index the operator of group, read at site.
-  void SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site);
+  void SetOperator(int index, const UnaryFunctionGroup &group, ScriptToken &site);
+  void SetOperator(int index, const BinaryOperatorGroup &group, ScriptToken &site);
+  /// What both give the entry: the group's key, the tables' version, the site.
+  void SetOperatorKey(int index, const RString &key, uint32_t hash, ScriptToken &site);
   /// Applies the operator of stack entry index to the entry above it (the argument or
   /// right operand); the result goes to entry index.
   void ApplyOperator(int index);

@@ -26,9 +26,13 @@
 #include "Es/Containers/Array.hpp"
 #include "support/base/RefCount.hpp"
 
+class BinaryOperator;
+class BinaryOperatorGroup;
 class GameTypeType;
 class NularOperatorRecord;
 class ScriptSource;
+class UnaryFunctionGroup;
+class UnaryOperator;
 
 struct ScriptToken
 {
@@ -69,17 +73,26 @@ struct ScriptToken
   ScriptName _name;
 
   /// The operator found at the token (a unary group where an operand is due, a binary
-  /// group where an operator is), and for a global name the nular record, in the tables
-  /// of version _version (0: not looked up yet); null when there is none.
+  /// group where an operator is: a token is read in one state only), and for a global
+  /// name the nular record, in the tables of version _version (0: not looked up yet);
+  /// null when there is none.
   uint32_t _version = 0;
-  const void *_group = nullptr;
+  union
+  {
+    const UnaryFunctionGroup *_unaryGroup = nullptr;
+    const BinaryOperatorGroup *_binaryGroup;
+  };
   const NularOperatorRecord *_nular = nullptr;
 
-  /// The overload last applied at this token, for operands of exactly these single
-  /// types, in the tables of version _memoVersion.
+  /// The overload last applied at this token (unary or binary, as its group), for
+  /// operands of exactly these single types, in the tables of version _memoVersion.
   uint32_t _memoVersion = 0;
   const GameTypeType *_memoTypes[2] = {};
-  const void *_memoChosen = nullptr;
+  union
+  {
+    const UnaryOperator *_memoUnary = nullptr;
+    const BinaryOperator *_memoBinary;
+  };
 
   /// The value of a string or code literal, made at its first run and handed out again
   /// (such values never change); a code value for the script source _literalSource only.
