@@ -78,9 +78,9 @@ struct SymbolKey
 // the one every GameState starts with) begins each text clean; a nested context keeps
 // its error, so that a command running several texts in one context stops after the
 // first error. False when an error is pending.
-bool ScriptInterpreter::BeginText(const char *text, const ScriptSource *source, int sourceOffset)
+bool ScriptInterpreter::BeginText(GameState &state, const char *text, const ScriptSource *source, int sourceOffset)
 {
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   if (!context->_localVariables) context->_error = EvalOK;
   if (context->_error != EvalOK) return false;
   context->_start = text;
@@ -92,22 +92,22 @@ bool ScriptInterpreter::BeginText(const char *text, const ScriptSource *source, 
   return true;
 }
 
-void ScriptInterpreter::EndText()
+void ScriptInterpreter::EndText(GameState &state)
 {
-  GameEvaluator *context = _state._context;
-  if (context->_error != EvalOK) _state.ShowError();
+  GameEvaluator *context = state._context;
+  if (context->_error != EvalOK) state.ShowError();
   context->_cursor = nullptr;
   context->_start = nullptr;
   context->_statementOffset = -1;
   context->_source.Free();
 }
 
-GameValue ScriptInterpreter::EvaluateInNamespace(GameDataNamespace *ns)
+GameValue ScriptInterpreter::EvaluateInNamespace(GameState &state, GameDataNamespace *ns)
 {
-  GameDataNamespace *previous = _state.SwitchNamespace(ns);
-  GameValue value = EvaluateExpression();
-  _state.SwitchNamespace(previous);
-  ClearValueStack();
+  GameDataNamespace *previous = state.SwitchNamespace(ns);
+  GameValue value = EvaluateExpression(state);
+  state.SwitchNamespace(previous);
+  ClearValueStack(state);
   return value;
 }
 
@@ -158,20 +158,23 @@ GameValue GameState::EvaluateSourceText(const char *text, const ScriptSource *so
 GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *source, int offset,
                                    const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  return ScriptInterpreter(*this).RunBlock(block, source, offset, options, ns);
+  return ScriptInterpreter::RunBlock(*this, block, source, offset, options, ns);
 }
 
-GameValue ScriptInterpreter::RunBlock(ScriptBlock &block, const ScriptSource *source, int offset,
-                                      const GameEvaluationOptions *options, GameDataNamespace *ns)
+// (joined into EvaluateBlock, its one caller, as when it was EvaluateBlock itself)
+[[gnu::always_inline]] inline GameValue ScriptInterpreter::RunBlock(GameState &state, ScriptBlock &block,
+                                                                    const ScriptSource *source, int offset,
+                                                                    const GameEvaluationOptions *options,
+                                                                    GameDataNamespace *ns)
 {
   const char *text = block.Text();
   bool localAssignments = options && options->_localAssignments;
   // The option holds for this text only; blocks run by its commands pass none.
-  bool previousAllowed = _state.AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
-  ns = _state.ResolveNamespace(ns, text);
-  _state.AllowDefaultNamespace(previousAllowed);
-  if (!ns || !BeginText(text, source, offset)) return GameValue();
-  GameEvaluator *context = _state._context;
+  bool previousAllowed = state.AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
+  ns = state.ResolveNamespace(ns, text);
+  state.AllowDefaultNamespace(previousAllowed);
+  if (!ns || !BeginText(state, text, source, offset)) return GameValue();
+  GameEvaluator *context = state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
   GameValue last;
@@ -184,51 +187,52 @@ GameValue ScriptInterpreter::RunBlock(ScriptBlock &block, const ScriptSource *so
       context->_statementOffset = statement._at;
       if (statement._kind != ScriptToken::Expression)
       {
-        GameDataNamespace *previous = _state.SwitchNamespace(ns);
-        bool ok = ParseAssignment(statement, localAssignments);
-        _state.SwitchNamespace(previous);
+        GameDataNamespace *previous = state.SwitchNamespace(ns);
+        bool ok = ParseAssignment(state, statement, localAssignments);
+        state.SwitchNamespace(previous);
         if (!ok) break;
         last.Free();
       }
       else
       {
-        GameValue value = EvaluateInNamespace(ns);
+        GameValue value = EvaluateInNamespace(state, ns);
         if (context->_error != EvalOK) break;
         last = std::move(value);
       }
-      SkipBlanks();
+      SkipBlanks(state);
       char c = *context->_cursor;
       if (!c) break;
       if (context->_localVariables && context->_localVariables->_break) break;
       if (c != ';' && c != ',')
       {
-        _state.SetEvalError(EvalSemicolon);
+        state.SetEvalError(EvalSemicolon);
         break;
       }
       context->_cursor++;
       if (!*context->_cursor) break;
     }
   }
-  EndText();
+  EndText(state);
   context->_block = outer;
   return last;
 }
 
 GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
 {
-  return ScriptInterpreter(*this).RunExpression(text, ns);
+  return ScriptInterpreter::RunExpression(*this, text, ns);
 }
 
-GameValue ScriptInterpreter::RunExpression(const char *text, GameDataNamespace *ns)
+[[gnu::always_inline]] inline GameValue ScriptInterpreter::RunExpression(GameState &state, const char *text,
+                                                                         GameDataNamespace *ns)
 {
   if (!ns) ns = &GlobalNamespace();
-  if (!BeginText(text)) return GameValue();
+  if (!BeginText(state, text)) return GameValue();
   ScriptBlock block(text);
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
-  GameValue value = *text ? EvaluateInNamespace(ns) : GameValue(0.0f);
-  EndText();
+  GameValue value = *text ? EvaluateInNamespace(state, ns) : GameValue(0.0f);
+  EndText(state);
   context->_block = outer;
   return value;
 }
@@ -262,76 +266,77 @@ void GameState::Execute(const RString &text, const GameEvaluationOptions *option
 
 // --- Statements ---------------------------------------------------------------------------
 
-void ScriptInterpreter::ClearValues()
+void ScriptInterpreter::ClearValues(GameState &state)
 {
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   for (int i = 0; i < context->_stackCount; i++) context->_stack._values[i].Free();
   context->_stackCount = 0;
 }
 
-bool ScriptInterpreter::ParseAssignment(const ScriptToken &statement, bool local)
+bool ScriptInterpreter::ParseAssignment(GameState &state, const ScriptToken &statement, bool local)
 {
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   context->_cursor = context->_start + statement._end;
   if (statement._kind == ScriptToken::AssignmentBad)
   {
-    _state.SetEvalError(EvalBadVar);
+    state.SetEvalError(EvalBadVar);
     return false;
   }
-  GameDataNamespace *ns = StatementNamespace();
-  if (_state.IsVariableReadOnly(statement._name.Key(), ns))
+  GameDataNamespace *ns = StatementNamespace(state);
+  if (state.IsVariableReadOnly(statement._name.Key(), ns))
   {
-    _state.SetEvalError(EvalBadVar);
+    state.SetEvalError(EvalBadVar);
     return false;
   }
   context->_cursor++;
-  SkipBlanks();
-  GameValue value = EvaluateExpression();
-  ClearValueStack();
+  SkipBlanks(state);
+  GameValue value = EvaluateExpression(state);
+  ClearValueStack(state);
   if (context->_error != EvalOK) return false;
 
   // Arrays are stored by reference; any other value is stored as a clone. A clone of a
   // value nobody else holds is made only when it would differ from the value.
   if (value.GetType() != GameArray && (value.IsShared() || value.ClonedWhenStored()))
     value.Duplicate(value);
-  if (local || statement._local) _state.VarSetLocal(statement._name, value);
-  else _state.VarSet(statement._name, value, false, false, ns);
+  if (local || statement._local) state.VarSetLocal(statement._name, value);
+  else state.VarSet(statement._name, value, false, false, ns);
   return true;
 }
 
 // --- Expressions ---------------------------------------------------------------------------
 
-bool ScriptInterpreter::StackFull()
+bool ScriptInterpreter::StackFull(GameState &state)
 {
-  _state.SetEvalError(EvalLineLong);
+  state.SetEvalError(EvalLineLong);
   return false;
 }
 
-void ScriptInterpreter::SetOperator(int index, const UnaryFunctionGroup &group, ScriptToken &site)
+void ScriptInterpreter::SetOperator(GameState &state, int index, const UnaryFunctionGroup &group, ScriptToken &site)
 {
-  _state._context->_stack._groups[index].unary = &group;
-  SetOperatorKey(index, group._lowerName, group._hash, site);
+  state._context->_stack._groups[index].unary = &group;
+  SetOperatorKey(state, index, group._lowerName, group._hash, site);
 }
 
-void ScriptInterpreter::SetOperator(int index, const BinaryOperatorGroup &group, ScriptToken &site)
+void ScriptInterpreter::SetOperator(GameState &state, int index, const BinaryOperatorGroup &group, ScriptToken &site)
 {
-  _state._context->_stack._groups[index].binary = &group;
-  SetOperatorKey(index, group._lowerName, group._hash, site);
+  state._context->_stack._groups[index].binary = &group;
+  SetOperatorKey(state, index, group._lowerName, group._hash, site);
 }
 
-void ScriptInterpreter::SetOperatorKey(int index, const RString &key, uint32_t hash, ScriptToken &site)
+void ScriptInterpreter::SetOperatorKey(GameState &state, int index, const RString &key, uint32_t hash,
+                                       ScriptToken &site)
 {
-  auto &stack = _state._context->_stack;
+  auto &stack = state._context->_stack;
   stack._names[index] = key.Data();
   stack._hashes[index] = hash;
-  stack._groupVersions[index] = _state._operatorTablesVersion;
+  stack._groupVersions[index] = state._operatorTablesVersion;
   stack._sites[index] = &site;
 }
 
-bool ScriptInterpreter::EndListElement(int nesting)
+bool ScriptInterpreter::EndListElement(GameState &state, int nesting)
 {
-  ReduceOperators(nesting);
-  GameEvaluator *context = _state._context;
+  ReduceOperators(state, nesting);
+  GameEvaluator *context = state._context;
   if (context->_error != EvalOK) return false;
   int top = context->_stackCount - 1;
   context->_stack._kinds[top] = GameEvaluator::OperList;
@@ -339,63 +344,67 @@ bool ScriptInterpreter::EndListElement(int nesting)
   return true;
 }
 
-GameValue ScriptInterpreter::EvaluateExpression()
+GameValue ScriptInterpreter::EvaluateExpression(GameState &state)
 {
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   context->_error = EvalOK;
   if (context->_errorText.GetRef()) context->_errorText = RString();
   context->_parenDepth = 0;
   context->_bracketDepth = 0;
-  ClearValueStack();
+  ClearValueStack(state);
 
   const char *cursor = context->_cursor;
   if (*cursor == ';' || !*cursor) return GameValue();
 
   GameValue result;
-  while (OperandState() && OperatorState(result))
+  while (OperandState(state) && OperatorState(state, result))
   {
   }
   return result;
 }
 
 template <class Find>
-auto *ScriptInterpreter::SymbolGroup(const ScriptToken &token, Find find) const
+auto *ScriptInterpreter::SymbolGroup(const GameState &state, const ScriptToken &token, Find find)
 {
-  const char *at = _state._context->_start + token._at;
+  const char *at = state._context->_start + token._at;
   auto *group = &find(SymbolKey(at, 2));
-  if (!_state.IsFound(*group)) group = &find(SymbolKey(at, 1));
+  if (!state.IsFound(*group)) group = &find(SymbolKey(at, 1));
   return group;
 }
 
-void ScriptInterpreter::FindUnaryAt(ScriptToken &token)
+void ScriptInterpreter::FindUnaryAt(GameState &state, ScriptToken &token)
 {
   const UnaryFunctionGroup *group;
   token._nular = nullptr;
   if (token._kind == ScriptToken::GlobalName)
   {
-    group = &_state.FindUnary(token._name);
-    const NularOperatorRecord &nular = _state.FindNular(token._name);
-    if (_state.IsFound(nular)) token._nular = &nular;
+    group = &state.FindUnary(token._name);
+    const NularOperatorRecord &nular = state.FindNular(token._name);
+    if (state.IsFound(nular)) token._nular = &nular;
   }
-  else group = SymbolGroup(token, [this](const char *key) -> const UnaryFunctionGroup & { return _state.FindUnary(key); });
-  token._unaryGroup = _state.IsFound(*group) ? group : nullptr;
-  token._version = _state._operatorTablesVersion;
+  else
+    group = SymbolGroup(state, token,
+                        [&state](const char *key) -> const UnaryFunctionGroup & { return state.FindUnary(key); });
+  token._unaryGroup = state.IsFound(*group) ? group : nullptr;
+  token._version = state._operatorTablesVersion;
 }
 
-void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
+void ScriptInterpreter::FindBinaryAt(GameState &state, ScriptToken &token)
 {
   const BinaryOperatorGroup *group;
-  if (token._kind == ScriptToken::OperatorName) group = &_state.FindBinary(token._name);
-  else group = SymbolGroup(token, [this](const char *key) -> const BinaryOperatorGroup & { return _state.FindBinary(key); });
-  token._binaryGroup = _state.IsFound(*group) ? group : nullptr;
-  token._version = _state._operatorTablesVersion;
+  if (token._kind == ScriptToken::OperatorName) group = &state.FindBinary(token._name);
+  else
+    group = SymbolGroup(state, token,
+                        [&state](const char *key) -> const BinaryOperatorGroup & { return state.FindBinary(key); });
+  token._binaryGroup = state.IsFound(*group) ? group : nullptr;
+  token._version = state._operatorTablesVersion;
 }
 
 // The two states are the body of EvaluateExpression's loop, written apart for reading:
 // the compiler is asked to join them into it, which spares a call for every token.
-[[gnu::always_inline]] inline bool ScriptInterpreter::OperandState()
+[[gnu::always_inline]] inline bool ScriptInterpreter::OperandState(GameState &state)
 {
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   ScriptBlock &block = *context->_block;
   const char *start = context->_start;
   for (;;)
@@ -414,7 +423,7 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
       continue;
     case ScriptToken::EmptyArray:
       context->_cursor = start + token._end;
-      return PushEntry(_state.CreateGameValue(GameArray), GameEvaluator::OperNone, -1);
+      return PushEntry(state, state.CreateGameValue(GameArray), GameEvaluator::OperNone, -1);
     default: break;
     }
     // A name that is a variable is never a unary function.
@@ -422,16 +431,16 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
     bool variable = false;
     if (token._kind == ScriptToken::GlobalName)
     {
-      ns = StatementNamespace();
+      ns = StatementNamespace(state);
       variable = ns->FindVariable(token._name.Key()) != nullptr;
     }
-    const UnaryFunctionGroup *unary = variable ? nullptr : UnaryAt(token);
+    const UnaryFunctionGroup *unary = variable ? nullptr : UnaryAt(state, token);
     if (unary)
     {
       context->_cursor += unary->_keyLength;
       int nesting = context->_parenDepth + context->_bracketDepth;
-      if (!PushEntry(GameValue(0.0f), GameEvaluator::OperUnary, nesting + UnaryPriority)) return false;
-      SetOperator(context->_stackCount - 1, *unary, token);
+      if (!PushEntry(state, GameValue(0.0f), GameEvaluator::OperUnary, nesting + UnaryPriority)) return false;
+      SetOperator(state, context->_stackCount - 1, *unary, token);
       continue;
     }
     // the commonest operands read here, the others by ReadOperand
@@ -441,23 +450,23 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
       if (const GameVariable *var = local ? local->Find(token._name.Key()) : nullptr)
       {
         context->_cursor = start + token._end;
-        return PushEntry(GameValue(var->_value), GameEvaluator::OperNone, -1);
+        return PushEntry(state, GameValue(var->_value), GameEvaluator::OperNone, -1);
       }
     }
     else if (token._kind == ScriptToken::Number)
     {
       context->_cursor = start + token._end;
-      return PushEntry(GameValue(token._number), GameEvaluator::OperNone, -1);
+      return PushEntry(state, GameValue(token._number), GameEvaluator::OperNone, -1);
     }
-    GameValue operand = ReadOperand(token, ns, variable);
+    GameValue operand = ReadOperand(state, token, ns, variable);
     if (context->_error != EvalOK) return false;
-    return PushEntry(std::move(operand), GameEvaluator::OperNone, -1);
+    return PushEntry(state, std::move(operand), GameEvaluator::OperNone, -1);
   }
 }
 
-[[gnu::always_inline]] inline bool ScriptInterpreter::OperatorState(GameValue &result)
+[[gnu::always_inline]] inline bool ScriptInterpreter::OperatorState(GameState &state, GameValue &result)
 {
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   auto &stack = context->_stack;
   ScriptBlock &block = *context->_block;
   const char *start = context->_start;
@@ -473,7 +482,7 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
       context->_parenDepth -= NestingStep;
       if (context->_parenDepth < 0)
       {
-        _state.SetEvalError(EvalOpenB);
+        state.SetEvalError(EvalOpenB);
         result = GameValue(0.0f);
         return false;
       }
@@ -481,16 +490,16 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
     case ScriptToken::CloseBracket:
     {
       context->_cursor++;
-      if (!EndListElement(nesting)) return false;
+      if (!EndListElement(state, nesting)) return false;
       context->_bracketDepth -= NestingStep;
       if (context->_bracketDepth < 0)
       {
-        _state.SetEvalError(EvalOpenBrackets);
+        state.SetEvalError(EvalOpenBrackets);
         result = GameValue(0.0f);
         return false;
       }
       int outer = context->_parenDepth + context->_bracketDepth;
-      GameValue array = _state.CreateGameValue(GameArray);
+      GameValue array = state.CreateGameValue(GameArray);
       int first = context->_stackCount;
       while (first > 0 && stack._priorities[first - 1] >= outer + NestingStep) first--;
       GameArrayType &items = array.GetData()->GetArrayWritable();
@@ -500,14 +509,14 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
         stack._values[i].Free();
       }
       context->_stackCount = first;
-      if (!PushEntry(std::move(array), GameEvaluator::OperNone, -1)) return false;
+      if (!PushEntry(state, std::move(array), GameEvaluator::OperNone, -1)) return false;
       continue;
     }
     case ScriptToken::Comma:
       if (context->_bracketDepth > 0)
       {
         context->_cursor++;
-        return EndListElement(nesting); // next element
+        return EndListElement(state, nesting); // next element
       }
       [[fallthrough]];
     case ScriptToken::Semicolon:
@@ -515,37 +524,37 @@ void ScriptInterpreter::FindBinaryAt(ScriptToken &token)
     {
       if (context->_parenDepth != 0)
       {
-        _state.SetEvalError(EvalCloseB);
+        state.SetEvalError(EvalCloseB);
         result = GameValue(0.0f);
         return false;
       }
       // (a "," inside brackets separates items and never comes here)
       if (context->_bracketDepth != 0)
       {
-        _state.SetEvalError(EvalCloseBrackets);
+        state.SetEvalError(EvalCloseBrackets);
         result = GameValue(0.0f);
         return false;
       }
-      ReduceOperators(0);
+      ReduceOperators(state, 0);
       if (context->_error != EvalOK) return false;
       int top = context->_stackCount - 1;
       result = std::move(stack._values[top]);
       context->_stackCount = top;
       return false;
     }
-    default: return BinaryOperatorState(token, nesting);
+    default: return BinaryOperatorState(state, token, nesting);
     }
   }
 }
 
-bool ScriptInterpreter::BinaryOperatorState(ScriptToken &token, int nesting)
+bool ScriptInterpreter::BinaryOperatorState(GameState &state, ScriptToken &token, int nesting)
 {
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   const BinaryOperatorGroup *binary = nullptr;
   if (token._kind == ScriptToken::OperatorName)
   {
     // A variable of the name is no operator.
-    if (!StatementNamespace()->FindVariable(token._name.Key())) binary = BinaryAt(token);
+    if (!StatementNamespace(state)->FindVariable(token._name.Key())) binary = BinaryAt(state, token);
     if (!binary)
     {
       // the name as written, and what stands before it
@@ -558,10 +567,10 @@ bool ScriptInterpreter::BinaryOperatorState(ScriptToken &token, int nesting)
       const char *after = written + length;
       while (IsScriptBlank(*after)) after++;
       RString before = WordBefore(context->_start, written);
-      bool unknownBefore = IsUnknownName(_state, StatementNamespace(), before, before.GetLength());
-      if ((StartsOperand(*after) || unknownBefore) && IsUnknownName(_state, StatementNamespace(), written, length))
+      bool unknownBefore = IsUnknownName(state, StatementNamespace(state), before, before.GetLength());
+      if ((StartsOperand(*after) || unknownBefore) && IsUnknownName(state, StatementNamespace(state), written, length))
       {
-        _state.SetEvalError(EvalOper, RString(written, length));
+        state.SetEvalError(EvalOper, RString(written, length));
         return false;
       }
       if (unknownBefore)
@@ -569,42 +578,42 @@ bool ScriptInterpreter::BinaryOperatorState(ScriptToken &token, int nesting)
         const char *end = written;
         while (end > context->_start && IsScriptBlank(end[-1])) end--;
         context->_cursor = end - before.GetLength();
-        _state.SetEvalError(EvalOper, before);
+        state.SetEvalError(EvalOper, before);
         return false;
       }
-      _state.SetEvalError(EvalOper, RString(written, length), before);
+      state.SetEvalError(EvalOper, RString(written, length), before);
       return false;
     }
   }
   else
   {
-    binary = BinaryAt(token);
+    binary = BinaryAt(state, token);
     if (!binary)
     {
       const char *written = context->_start + token._at;
-      _state.SetEvalError(EvalOper, "", WordBefore(context->_start, written), RString(written, 1));
+      state.SetEvalError(EvalOper, "", WordBefore(context->_start, written), RString(written, 1));
       return false;
     }
   }
   context->_cursor += binary->_keyLength;
   int priority = nesting + binary->_priority;
-  ReduceOperators(priority);
+  ReduceOperators(state, priority);
   if (context->_error != EvalOK) return false;
   int top = context->_stackCount - 1;
   context->_stack._kinds[top] = GameEvaluator::OperBinary;
   context->_stack._priorities[top] = priority;
-  SetOperator(top, *binary, token);
+  SetOperator(state, top, *binary, token);
   return true; // its right operand
 }
 
-void ScriptInterpreter::ApplyOperators(int minPriority)
+void ScriptInterpreter::ApplyOperators(GameState &state, int minPriority)
 {
-  GameEvaluator *context = _state._context;
+  GameEvaluator *context = state._context;
   auto &stack = context->_stack;
-  while (HasOperatorToApply(minPriority))
+  while (HasOperatorToApply(state, minPriority))
   {
     int count = context->_stackCount;
-    ApplyOperator(count - 2);
+    ApplyOperator(state, count - 2);
     if (context->_error != EvalOK) return;
     stack._kinds[count - 2] = GameEvaluator::OperNone;
     stack._priorities[count - 2] = context->_parenDepth + context->_bracketDepth;
@@ -613,22 +622,24 @@ void ScriptInterpreter::ApplyOperators(int minPriority)
   }
 }
 
-inline const BinaryOperator *ScriptInterpreter::ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left,
-                                              const GameValue &right, ScriptToken &site)
+inline const BinaryOperator *ScriptInterpreter::ChooseBinary(GameState &state, const BinaryOperatorGroup &group,
+                                                             const GameValue &left, const GameValue &right,
+                                                             ScriptToken &site)
 {
   const GameTypeType *leftSingle = left.InlineTypeRecord();
   const GameTypeType *rightSingle = right.InlineTypeRecord();
   if (!leftSingle) leftSingle = left.GetType().GetSingleType();
   if (!rightSingle) rightSingle = right.GetType().GetSingleType();
-  if (leftSingle && rightSingle && site._memoVersion == _state._operatorTablesVersion && site._memoTypes[0] == leftSingle &&
-      site._memoTypes[1] == rightSingle)
+  if (leftSingle && rightSingle && site._memoVersion == state._operatorTablesVersion &&
+      site._memoTypes[0] == leftSingle && site._memoTypes[1] == rightSingle)
     return site._memoBinary;
-  return SearchBinary(group, left, right, leftSingle, rightSingle, site);
+  return SearchBinary(state, group, left, right, leftSingle, rightSingle, site);
 }
 
-const BinaryOperator *ScriptInterpreter::SearchBinary(const BinaryOperatorGroup &group, const GameValue &left,
-                                              const GameValue &right, const GameTypeType *leftSingle,
-                                              const GameTypeType *rightSingle, ScriptToken &site)
+const BinaryOperator *ScriptInterpreter::SearchBinary(GameState &state, const BinaryOperatorGroup &group,
+                                                      const GameValue &left, const GameValue &right,
+                                                      const GameTypeType *leftSingle, const GameTypeType *rightSingle,
+                                                      ScriptToken &site)
 {
   bool remembered = leftSingle && rightSingle;
   const GameType &leftType = left.GetType();
@@ -645,7 +656,7 @@ const BinaryOperator *ScriptInterpreter::SearchBinary(const BinaryOperatorGroup 
   }
   if (remembered)
   {
-    site._memoVersion = _state._operatorTablesVersion;
+    site._memoVersion = state._operatorTablesVersion;
     site._memoTypes[0] = leftSingle;
     site._memoTypes[1] = rightSingle;
     site._memoBinary = chosen;
@@ -653,18 +664,19 @@ const BinaryOperator *ScriptInterpreter::SearchBinary(const BinaryOperatorGroup 
   return chosen;
 }
 
-inline const UnaryOperator *ScriptInterpreter::ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument,
-                                            ScriptToken &site)
+inline const UnaryOperator *ScriptInterpreter::ChooseUnary(GameState &state, const UnaryFunctionGroup &group,
+                                                           const GameValue &argument, ScriptToken &site)
 {
   const GameTypeType *single = argument.InlineTypeRecord();
   if (!single) single = argument.GetType().GetSingleType();
-  if (single && site._memoVersion == _state._operatorTablesVersion && site._memoTypes[0] == single)
+  if (single && site._memoVersion == state._operatorTablesVersion && site._memoTypes[0] == single)
     return site._memoUnary;
-  return SearchUnary(group, argument, single, site);
+  return SearchUnary(state, group, argument, single, site);
 }
 
-const UnaryOperator *ScriptInterpreter::SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument,
-                                            const GameTypeType *single, ScriptToken &site)
+const UnaryOperator *ScriptInterpreter::SearchUnary(GameState &state, const UnaryFunctionGroup &group,
+                                                    const GameValue &argument, const GameTypeType *single,
+                                                    ScriptToken &site)
 {
   const GameType &type = argument.GetType();
   const UnaryOperator *chosen = nullptr;
@@ -679,21 +691,21 @@ const UnaryOperator *ScriptInterpreter::SearchUnary(const UnaryFunctionGroup &gr
   }
   if (single)
   {
-    site._memoVersion = _state._operatorTablesVersion;
+    site._memoVersion = state._operatorTablesVersion;
     site._memoTypes[0] = single;
     site._memoUnary = chosen;
   }
   return chosen;
 }
 
-void ScriptInterpreter::ApplyOperator(int index)
+void ScriptInterpreter::ApplyOperator(GameState &state, int index)
 {
-  auto &stack = _state._context->_stack;
+  auto &stack = state._context->_stack;
   NameKey name{stack._names[index], stack._hashes[index]};
   ScriptToken &site = *stack._sites[index];
-  bool current = stack._groupVersions[index] == _state._operatorTablesVersion;
+  bool current = stack._groupVersions[index] == state._operatorTablesVersion;
   // A variable of the operator's name hides it.
-  bool hidden = StatementNamespace()->FindVariable(name) != nullptr;
+  bool hidden = StatementNamespace(state)->FindVariable(name) != nullptr;
   const GameValue &argument = stack._values[index + 1];
   GameValue result;
   if (stack._kinds[index] == GameEvaluator::OperBinary)
@@ -701,56 +713,56 @@ void ScriptInterpreter::ApplyOperator(int index)
     const GameValue &left = stack._values[index];
     // the group found when the operator was read, unless the tables changed since
     const BinaryOperatorGroup &group =
-      current ? *stack._groups[index].binary : _state.FindBinary(name.text);
+      current ? *stack._groups[index].binary : state.FindBinary(name.text);
     const BinaryOperator *chosen = nullptr;
-    if (!hidden && _state.IsFound(group)) chosen = ChooseBinary(group, left, argument, site);
+    if (!hidden && state.IsFound(group)) chosen = ChooseBinary(state, group, left, argument, site);
     if (!chosen)
     {
-      _state.TypeErrorBinary(name.text, left.GetType(), argument.GetType());
+      state.TypeErrorBinary(name.text, left.GetType(), argument.GetType());
       return;
     }
     // Nothing to compute with: a nil of the result type, and no handler runs.
     if (left.IsNil() || argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
-    else result = chosen->Call(&_state, left, argument);
+    else result = chosen->Call(&state, left, argument);
   }
   else
   {
     const UnaryFunctionGroup &group =
-      current ? *stack._groups[index].unary : _state.FindUnary(name.text);
+      current ? *stack._groups[index].unary : state.FindUnary(name.text);
     const UnaryOperator *chosen = nullptr;
-    if (!hidden && _state.IsFound(group)) chosen = ChooseUnary(group, argument, site);
+    if (!hidden && state.IsFound(group)) chosen = ChooseUnary(state, group, argument, site);
     if (!chosen)
     {
-      _state.TypeErrorUnary(name.text, argument.GetType());
+      state.TypeErrorUnary(name.text, argument.GetType());
       return;
     }
     if (argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
-    else result = chosen->Call(&_state, argument);
+    else result = chosen->Call(&state, argument);
   }
   stack._values[index] = std::move(result);
 }
 
 // --- Operands ------------------------------------------------------------------------------
 
-GameValue ScriptInterpreter::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool variable)
+GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, GameDataNamespace *ns, bool variable)
 {
-  _state._context->_cursor = _state._context->_start + token._end;
+  state._context->_cursor = state._context->_start + token._end;
   switch (token._kind)
   {
   case ScriptToken::GlobalName:
-    if (!variable && token._nular) return token._nular->_operator->Call(&_state);
-    return _state.VarGetLower(token._name.Key(), ns);
+    if (!variable && token._nular) return token._nular->_operator->Call(&state);
+    return state.VarGetLower(token._name.Key(), ns);
   case ScriptToken::LocalName:
   {
-    GameVarSpace *local = _state.GetLocalVariables();
+    GameVarSpace *local = state.GetLocalVariables();
     if (!local)
     {
-      _state.SetEvalError(EvalNamespace);
+      state.SetEvalError(EvalNamespace);
       return GameValue();
     }
     if (const GameVariable *var = local->Find(token._name.Key())) return var->_value;
     // the name as written, for the text
-    _state.SetEvalError(EvalVar, RString(_state._context->_start + token._at, token._name.GetRString().GetLength()));
+    state.SetEvalError(EvalVar, RString(state._context->_start + token._at, token._name.GetRString().GetLength()));
     return GameNilValue();
   }
   case ScriptToken::String:
@@ -760,7 +772,7 @@ GameValue ScriptInterpreter::ReadOperand(ScriptToken &token, GameDataNamespace *
   {
     // A block of a script text keeps its place there. The same block text may run from
     // another source (or from none): the value is made anew for it.
-    GameEvaluator *context = _state._context;
+    GameEvaluator *context = state._context;
     const ScriptSource *source = context->_source.GetRef();
     int offset = context->_sourceOffset + token._at + 1;
     const GameData *made = token._literal.GetData();
@@ -773,6 +785,6 @@ GameValue ScriptInterpreter::ReadOperand(ScriptToken &token, GameDataNamespace *
     return token._literal;
   }
   case ScriptToken::Number: return GameValue(token._number);
-  default: _state.SetEvalError(token._error); return GameValue();
+  default: state.SetEvalError(token._error); return GameValue();
   }
 }
