@@ -4,6 +4,7 @@
 #include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
+#include "El/Evaluator/ScriptBlock.hpp"
 #include "support/base/AppFrame.hpp"
 
 namespace
@@ -66,7 +67,7 @@ BinaryOperatorGroup::BinaryOperatorGroup(const char *name, const RString &key, i
 {
 }
 
-GameState::GameState()
+GameState::GameState() : _blocks(std::make_unique<ScriptBlockCache>())
 {
   RegisterCoreLibrary();
   _currentNamespace.Free();

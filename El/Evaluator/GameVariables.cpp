@@ -182,7 +182,7 @@ GameEvaluator::GameEvaluator(GameVarSpace *localVariables) : _localVariables(loc
     _stack._priorities[i] = -1;
     _stack._names[i] = nullptr;
     _stack._hashes[i] = 0;
-    _stack._groups[i] = nullptr;
+    _stack._groups[i].unary = nullptr;
     _stack._groupVersions[i] = 0;
     _stack._sites[i] = nullptr;
   }

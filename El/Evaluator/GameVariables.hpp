@@ -13,9 +13,11 @@
 #include "El/Evaluator/ScriptSource.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
 
+class BinaryOperatorGroup;
 class GameState;
 class ScriptBlock;
 struct ScriptToken;
+class UnaryFunctionGroup;
 
 /// The script debugger's view of a variable. The debugger is an outside library: keep
 /// the order of the operations.
@@ -190,11 +192,16 @@ public:
     int _kinds[StackSize];
     int _priorities[StackSize];
     /// Of an operator entry: its key (the interned text its group holds) and the key's
-    /// hash; the group (unary or binary) as found when the operator was read, and the
-    /// version of the operator tables it was found in; the token it was read from.
+    /// hash; the group (unary or binary, as the entry's kind says) as found when the
+    /// operator was read, and the version of the operator tables it was found in; the
+    /// token it was read from.
     const char *_names[StackSize];
     uint32_t _hashes[StackSize];
-    const void *_groups[StackSize];
+    union
+    {
+      const UnaryFunctionGroup *unary;
+      const BinaryOperatorGroup *binary;
+    } _groups[StackSize];
     uint32_t _groupVersions[StackSize];
     ScriptToken *_sites[StackSize];
   } _stack;

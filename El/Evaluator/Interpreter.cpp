@@ -15,8 +15,7 @@
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
-#include "El/Evaluator/GameState.hpp"
-#include "El/Evaluator/ScriptBlock.hpp"
+#include "El/Evaluator/InterpreterState.hpp"
 
 #include <cstring>
 #include <string>
@@ -79,9 +78,9 @@ struct SymbolKey
 // the one every GameState starts with) begins each text clean; a nested context keeps
 // its error, so that a command running several texts in one context stops after the
 // first error. False when an error is pending.
-bool GameState::BeginText(const char *text, const ScriptSource *source, int sourceOffset)
+bool ScriptInterpreter::BeginText(GameState &state, const char *text, const ScriptSource *source, int sourceOffset)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   if (!context->_localVariables) context->_error = EvalOK;
   if (context->_error != EvalOK) return false;
   context->_start = text;
@@ -93,22 +92,22 @@ bool GameState::BeginText(const char *text, const ScriptSource *source, int sour
   return true;
 }
 
-void GameState::EndText()
+void ScriptInterpreter::EndText(GameState &state)
 {
-  GameEvaluator *context = _context;
-  if (context->_error != EvalOK) ShowError();
+  GameEvaluator *context = state._context;
+  if (context->_error != EvalOK) state.ShowError();
   context->_cursor = nullptr;
   context->_start = nullptr;
   context->_statementOffset = -1;
   context->_source.Free();
 }
 
-GameValue GameState::EvaluateInNamespace(GameDataNamespace *ns)
+GameValue ScriptInterpreter::EvaluateInNamespace(GameState &state, GameDataNamespace *ns)
 {
-  GameDataNamespace *previous = SwitchNamespace(ns);
-  GameValue value = EvaluateExpression();
-  SwitchNamespace(previous);
-  ClearValueStack();
+  GameDataNamespace *previous = state.SwitchNamespace(ns);
+  GameValue value = EvaluateExpression(state);
+  state.SwitchNamespace(previous);
+  ClearValueStack(state);
   return value;
 }
 
@@ -120,13 +119,16 @@ GameValue GameState::EvaluateText(const char *text, const GameEvaluationOptions 
 
 GameValue GameState::EvaluateText(const RString &text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
-  Ref<ScriptBlock> block = _blocks.Find(text);
+  Ref<ScriptBlock> block = _blocks->Find(text);
   return EvaluateBlock(*block, nullptr, 0, options, ns);
 }
 
+GameState::PreparedCode::PreparedCode() = default;
+GameState::PreparedCode::~PreparedCode() = default;
+
 void GameState::PrepareCode(const GameValue &code, PreparedCode &prepared)
 {
-  prepared.block = _blocks.Find(code.GetString());
+  prepared.block = _blocks->Find(code.GetString());
   const GameData *data = code.GetData();
   const GameDataCode *written = data ? data->AsCode() : nullptr;
   prepared.source = written ? written->GetSource() : nullptr;
@@ -156,14 +158,23 @@ GameValue GameState::EvaluateSourceText(const char *text, const ScriptSource *so
 GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *source, int offset,
                                    const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
+  return ScriptInterpreter::RunBlock(*this, block, source, offset, options, ns);
+}
+
+// (joined into EvaluateBlock, its one caller, as when it was EvaluateBlock itself)
+[[gnu::always_inline]] inline GameValue ScriptInterpreter::RunBlock(GameState &state, ScriptBlock &block,
+                                                                    const ScriptSource *source, int offset,
+                                                                    const GameEvaluationOptions *options,
+                                                                    GameDataNamespace *ns)
+{
   const char *text = block.Text();
   bool localAssignments = options && options->_localAssignments;
   // The option holds for this text only; blocks run by its commands pass none.
-  bool previousAllowed = AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
-  ns = ResolveNamespace(ns, text);
-  AllowDefaultNamespace(previousAllowed);
-  if (!ns || !BeginText(text, source, offset)) return GameValue();
-  GameEvaluator *context = _context;
+  bool previousAllowed = state.AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
+  ns = state.ResolveNamespace(ns, text);
+  state.AllowDefaultNamespace(previousAllowed);
+  if (!ns || !BeginText(state, text, source, offset)) return GameValue();
+  GameEvaluator *context = state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
   GameValue last;
@@ -176,46 +187,52 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
       context->_statementOffset = statement._at;
       if (statement._kind != ScriptToken::Expression)
       {
-        GameDataNamespace *previous = SwitchNamespace(ns);
-        bool ok = ParseAssignment(statement, localAssignments);
-        SwitchNamespace(previous);
+        GameDataNamespace *previous = state.SwitchNamespace(ns);
+        bool ok = ParseAssignment(state, statement, localAssignments);
+        state.SwitchNamespace(previous);
         if (!ok) break;
         last.Free();
       }
       else
       {
-        GameValue value = EvaluateInNamespace(ns);
+        GameValue value = EvaluateInNamespace(state, ns);
         if (context->_error != EvalOK) break;
         last = std::move(value);
       }
-      SkipBlanks();
+      SkipBlanks(state);
       char c = *context->_cursor;
       if (!c) break;
       if (context->_localVariables && context->_localVariables->_break) break;
       if (c != ';' && c != ',')
       {
-        SetEvalError(EvalSemicolon);
+        state.SetEvalError(EvalSemicolon);
         break;
       }
       context->_cursor++;
       if (!*context->_cursor) break;
     }
   }
-  EndText();
+  EndText(state);
   context->_block = outer;
   return last;
 }
 
 GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
 {
+  return ScriptInterpreter::RunExpression(*this, text, ns);
+}
+
+[[gnu::always_inline]] inline GameValue ScriptInterpreter::RunExpression(GameState &state, const char *text,
+                                                                         GameDataNamespace *ns)
+{
   if (!ns) ns = &GlobalNamespace();
-  if (!BeginText(text)) return GameValue();
+  if (!BeginText(state, text)) return GameValue();
   ScriptBlock block(text);
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
-  GameValue value = *text ? EvaluateInNamespace(ns) : GameValue(0.0f);
-  EndText();
+  GameValue value = *text ? EvaluateInNamespace(state, ns) : GameValue(0.0f);
+  EndText(state);
   context->_block = outer;
   return value;
 }
@@ -249,65 +266,77 @@ void GameState::Execute(const RString &text, const GameEvaluationOptions *option
 
 // --- Statements ---------------------------------------------------------------------------
 
-void GameState::ClearValues()
+void ScriptInterpreter::ClearValues(GameState &state)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   for (int i = 0; i < context->_stackCount; i++) context->_stack._values[i].Free();
   context->_stackCount = 0;
 }
 
-bool GameState::ParseAssignment(const ScriptToken &statement, bool local)
+bool ScriptInterpreter::ParseAssignment(GameState &state, const ScriptToken &statement, bool local)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   context->_cursor = context->_start + statement._end;
   if (statement._kind == ScriptToken::AssignmentBad)
   {
-    SetEvalError(EvalBadVar);
+    state.SetEvalError(EvalBadVar);
     return false;
   }
-  GameDataNamespace *ns = StatementNamespace();
-  if (IsVariableReadOnly(statement._name.Key(), ns))
+  GameDataNamespace *ns = StatementNamespace(state);
+  if (state.IsVariableReadOnly(statement._name.Key(), ns))
   {
-    SetEvalError(EvalBadVar);
+    state.SetEvalError(EvalBadVar);
     return false;
   }
   context->_cursor++;
-  SkipBlanks();
-  GameValue value = EvaluateExpression();
-  ClearValueStack();
+  SkipBlanks(state);
+  GameValue value = EvaluateExpression(state);
+  ClearValueStack(state);
   if (context->_error != EvalOK) return false;
 
   // Arrays are stored by reference; any other value is stored as a clone. A clone of a
   // value nobody else holds is made only when it would differ from the value.
   if (value.GetType() != GameArray && (value.IsShared() || value.ClonedWhenStored()))
     value.Duplicate(value);
-  if (local || statement._local) VarSetLocal(statement._name, value);
-  else VarSet(statement._name, value, false, false, ns);
+  if (local || statement._local) state.VarSetLocal(statement._name, value);
+  else state.VarSet(statement._name, value, false, false, ns);
   return true;
 }
 
 // --- Expressions ---------------------------------------------------------------------------
 
-bool GameState::StackFull()
+bool ScriptInterpreter::StackFull(GameState &state)
 {
-  SetEvalError(EvalLineLong);
+  state.SetEvalError(EvalLineLong);
   return false;
 }
 
-void GameState::SetOperator(int index, const RString &key, uint32_t hash, const void *group, ScriptToken &site)
+void ScriptInterpreter::SetOperator(GameState &state, int index, const UnaryFunctionGroup &group, ScriptToken &site)
 {
-  auto &stack = _context->_stack;
+  state._context->_stack._groups[index].unary = &group;
+  SetOperatorKey(state, index, group._lowerName, group._hash, site);
+}
+
+void ScriptInterpreter::SetOperator(GameState &state, int index, const BinaryOperatorGroup &group, ScriptToken &site)
+{
+  state._context->_stack._groups[index].binary = &group;
+  SetOperatorKey(state, index, group._lowerName, group._hash, site);
+}
+
+void ScriptInterpreter::SetOperatorKey(GameState &state, int index, const RString &key, uint32_t hash,
+                                       ScriptToken &site)
+{
+  auto &stack = state._context->_stack;
   stack._names[index] = key.Data();
   stack._hashes[index] = hash;
-  stack._groups[index] = group;
-  stack._groupVersions[index] = _operatorTablesVersion;
+  stack._groupVersions[index] = state._operatorTablesVersion;
   stack._sites[index] = &site;
 }
 
-bool GameState::EndListElement(int nesting)
+bool ScriptInterpreter::EndListElement(GameState &state, int nesting)
 {
-  ReduceOperators(nesting);
-  GameEvaluator *context = _context;
+  ReduceOperators(state, nesting);
+  GameEvaluator *context = state._context;
   if (context->_error != EvalOK) return false;
   int top = context->_stackCount - 1;
   context->_stack._kinds[top] = GameEvaluator::OperList;
@@ -315,63 +344,67 @@ bool GameState::EndListElement(int nesting)
   return true;
 }
 
-GameValue GameState::EvaluateExpression()
+GameValue ScriptInterpreter::EvaluateExpression(GameState &state)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   context->_error = EvalOK;
   if (context->_errorText.GetRef()) context->_errorText = RString();
   context->_parenDepth = 0;
   context->_bracketDepth = 0;
-  ClearValueStack();
+  ClearValueStack(state);
 
   const char *cursor = context->_cursor;
   if (*cursor == ';' || !*cursor) return GameValue();
 
   GameValue result;
-  while (OperandState() && OperatorState(result))
+  while (OperandState(state) && OperatorState(state, result))
   {
   }
   return result;
 }
 
 template <class Find>
-auto *GameState::SymbolGroup(const ScriptToken &token, Find find) const
+auto *ScriptInterpreter::SymbolGroup(const GameState &state, const ScriptToken &token, Find find)
 {
-  const char *at = _context->_start + token._at;
+  const char *at = state._context->_start + token._at;
   auto *group = &find(SymbolKey(at, 2));
-  if (!IsFound(*group)) group = &find(SymbolKey(at, 1));
+  if (!state.IsFound(*group)) group = &find(SymbolKey(at, 1));
   return group;
 }
 
-void GameState::FindUnaryAt(ScriptToken &token)
+void ScriptInterpreter::FindUnaryAt(GameState &state, ScriptToken &token)
 {
   const UnaryFunctionGroup *group;
   token._nular = nullptr;
   if (token._kind == ScriptToken::GlobalName)
   {
-    group = &FindUnary(token._name);
-    const NularOperatorRecord &nular = FindNular(token._name);
-    if (IsFound(nular)) token._nular = &nular;
+    group = &state.FindUnary(token._name);
+    const NularOperatorRecord &nular = state.FindNular(token._name);
+    if (state.IsFound(nular)) token._nular = &nular;
   }
-  else group = SymbolGroup(token, [this](const char *key) -> const UnaryFunctionGroup & { return FindUnary(key); });
-  token._group = IsFound(*group) ? group : nullptr;
-  token._version = _operatorTablesVersion;
+  else
+    group = SymbolGroup(state, token,
+                        [&state](const char *key) -> const UnaryFunctionGroup & { return state.FindUnary(key); });
+  token._unaryGroup = state.IsFound(*group) ? group : nullptr;
+  token._version = state._operatorTablesVersion;
 }
 
-void GameState::FindBinaryAt(ScriptToken &token)
+void ScriptInterpreter::FindBinaryAt(GameState &state, ScriptToken &token)
 {
   const BinaryOperatorGroup *group;
-  if (token._kind == ScriptToken::OperatorName) group = &FindBinary(token._name);
-  else group = SymbolGroup(token, [this](const char *key) -> const BinaryOperatorGroup & { return FindBinary(key); });
-  token._group = IsFound(*group) ? group : nullptr;
-  token._version = _operatorTablesVersion;
+  if (token._kind == ScriptToken::OperatorName) group = &state.FindBinary(token._name);
+  else
+    group = SymbolGroup(state, token,
+                        [&state](const char *key) -> const BinaryOperatorGroup & { return state.FindBinary(key); });
+  token._binaryGroup = state.IsFound(*group) ? group : nullptr;
+  token._version = state._operatorTablesVersion;
 }
 
 // The two states are the body of EvaluateExpression's loop, written apart for reading:
 // the compiler is asked to join them into it, which spares a call for every token.
-[[gnu::always_inline]] inline bool GameState::OperandState()
+[[gnu::always_inline]] inline bool ScriptInterpreter::OperandState(GameState &state)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   ScriptBlock &block = *context->_block;
   const char *start = context->_start;
   for (;;)
@@ -390,7 +423,7 @@ void GameState::FindBinaryAt(ScriptToken &token)
       continue;
     case ScriptToken::EmptyArray:
       context->_cursor = start + token._end;
-      return PushEntry(CreateGameValue(GameArray), GameEvaluator::OperNone, -1);
+      return PushEntry(state, state.CreateGameValue(GameArray), GameEvaluator::OperNone, -1);
     default: break;
     }
     // A name that is a variable is never a unary function.
@@ -398,16 +431,16 @@ void GameState::FindBinaryAt(ScriptToken &token)
     bool variable = false;
     if (token._kind == ScriptToken::GlobalName)
     {
-      ns = StatementNamespace();
+      ns = StatementNamespace(state);
       variable = ns->FindVariable(token._name.Key()) != nullptr;
     }
-    const UnaryFunctionGroup *unary = variable ? nullptr : UnaryAt(token);
+    const UnaryFunctionGroup *unary = variable ? nullptr : UnaryAt(state, token);
     if (unary)
     {
       context->_cursor += unary->_keyLength;
       int nesting = context->_parenDepth + context->_bracketDepth;
-      if (!PushEntry(GameValue(0.0f), GameEvaluator::OperUnary, nesting + UnaryPriority)) return false;
-      SetOperator(context->_stackCount - 1, unary->_lowerName, unary->_hash, unary, token);
+      if (!PushEntry(state, GameValue(0.0f), GameEvaluator::OperUnary, nesting + UnaryPriority)) return false;
+      SetOperator(state, context->_stackCount - 1, *unary, token);
       continue;
     }
     // the commonest operands read here, the others by ReadOperand
@@ -417,23 +450,23 @@ void GameState::FindBinaryAt(ScriptToken &token)
       if (const GameVariable *var = local ? local->Find(token._name.Key()) : nullptr)
       {
         context->_cursor = start + token._end;
-        return PushEntry(GameValue(var->_value), GameEvaluator::OperNone, -1);
+        return PushEntry(state, GameValue(var->_value), GameEvaluator::OperNone, -1);
       }
     }
     else if (token._kind == ScriptToken::Number)
     {
       context->_cursor = start + token._end;
-      return PushEntry(GameValue(token._number), GameEvaluator::OperNone, -1);
+      return PushEntry(state, GameValue(token._number), GameEvaluator::OperNone, -1);
     }
-    GameValue operand = ReadOperand(token, ns, variable);
+    GameValue operand = ReadOperand(state, token, ns, variable);
     if (context->_error != EvalOK) return false;
-    return PushEntry(std::move(operand), GameEvaluator::OperNone, -1);
+    return PushEntry(state, std::move(operand), GameEvaluator::OperNone, -1);
   }
 }
 
-[[gnu::always_inline]] inline bool GameState::OperatorState(GameValue &result)
+[[gnu::always_inline]] inline bool ScriptInterpreter::OperatorState(GameState &state, GameValue &result)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   auto &stack = context->_stack;
   ScriptBlock &block = *context->_block;
   const char *start = context->_start;
@@ -449,7 +482,7 @@ void GameState::FindBinaryAt(ScriptToken &token)
       context->_parenDepth -= NestingStep;
       if (context->_parenDepth < 0)
       {
-        SetEvalError(EvalOpenB);
+        state.SetEvalError(EvalOpenB);
         result = GameValue(0.0f);
         return false;
       }
@@ -457,16 +490,16 @@ void GameState::FindBinaryAt(ScriptToken &token)
     case ScriptToken::CloseBracket:
     {
       context->_cursor++;
-      if (!EndListElement(nesting)) return false;
+      if (!EndListElement(state, nesting)) return false;
       context->_bracketDepth -= NestingStep;
       if (context->_bracketDepth < 0)
       {
-        SetEvalError(EvalOpenBrackets);
+        state.SetEvalError(EvalOpenBrackets);
         result = GameValue(0.0f);
         return false;
       }
       int outer = context->_parenDepth + context->_bracketDepth;
-      GameValue array = CreateGameValue(GameArray);
+      GameValue array = state.CreateGameValue(GameArray);
       int first = context->_stackCount;
       while (first > 0 && stack._priorities[first - 1] >= outer + NestingStep) first--;
       GameArrayType &items = array.GetData()->GetArrayWritable();
@@ -476,14 +509,14 @@ void GameState::FindBinaryAt(ScriptToken &token)
         stack._values[i].Free();
       }
       context->_stackCount = first;
-      if (!PushEntry(std::move(array), GameEvaluator::OperNone, -1)) return false;
+      if (!PushEntry(state, std::move(array), GameEvaluator::OperNone, -1)) return false;
       continue;
     }
     case ScriptToken::Comma:
       if (context->_bracketDepth > 0)
       {
         context->_cursor++;
-        return EndListElement(nesting); // next element
+        return EndListElement(state, nesting); // next element
       }
       [[fallthrough]];
     case ScriptToken::Semicolon:
@@ -491,37 +524,37 @@ void GameState::FindBinaryAt(ScriptToken &token)
     {
       if (context->_parenDepth != 0)
       {
-        SetEvalError(EvalCloseB);
+        state.SetEvalError(EvalCloseB);
         result = GameValue(0.0f);
         return false;
       }
       // (a "," inside brackets separates items and never comes here)
       if (context->_bracketDepth != 0)
       {
-        SetEvalError(EvalCloseBrackets);
+        state.SetEvalError(EvalCloseBrackets);
         result = GameValue(0.0f);
         return false;
       }
-      ReduceOperators(0);
+      ReduceOperators(state, 0);
       if (context->_error != EvalOK) return false;
       int top = context->_stackCount - 1;
       result = std::move(stack._values[top]);
       context->_stackCount = top;
       return false;
     }
-    default: return BinaryOperatorState(token, nesting);
+    default: return BinaryOperatorState(state, token, nesting);
     }
   }
 }
 
-bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
+bool ScriptInterpreter::BinaryOperatorState(GameState &state, ScriptToken &token, int nesting)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   const BinaryOperatorGroup *binary = nullptr;
   if (token._kind == ScriptToken::OperatorName)
   {
     // A variable of the name is no operator.
-    if (!StatementNamespace()->FindVariable(token._name.Key())) binary = BinaryAt(token);
+    if (!StatementNamespace(state)->FindVariable(token._name.Key())) binary = BinaryAt(state, token);
     if (!binary)
     {
       // the name as written, and what stands before it
@@ -534,10 +567,10 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
       const char *after = written + length;
       while (IsScriptBlank(*after)) after++;
       RString before = WordBefore(context->_start, written);
-      bool unknownBefore = IsUnknownName(*this, StatementNamespace(), before, before.GetLength());
-      if ((StartsOperand(*after) || unknownBefore) && IsUnknownName(*this, StatementNamespace(), written, length))
+      bool unknownBefore = IsUnknownName(state, StatementNamespace(state), before, before.GetLength());
+      if ((StartsOperand(*after) || unknownBefore) && IsUnknownName(state, StatementNamespace(state), written, length))
       {
-        SetEvalError(EvalOper, RString(written, length));
+        state.SetEvalError(EvalOper, RString(written, length));
         return false;
       }
       if (unknownBefore)
@@ -545,42 +578,42 @@ bool GameState::BinaryOperatorState(ScriptToken &token, int nesting)
         const char *end = written;
         while (end > context->_start && IsScriptBlank(end[-1])) end--;
         context->_cursor = end - before.GetLength();
-        SetEvalError(EvalOper, before);
+        state.SetEvalError(EvalOper, before);
         return false;
       }
-      SetEvalError(EvalOper, RString(written, length), before);
+      state.SetEvalError(EvalOper, RString(written, length), before);
       return false;
     }
   }
   else
   {
-    binary = BinaryAt(token);
+    binary = BinaryAt(state, token);
     if (!binary)
     {
       const char *written = context->_start + token._at;
-      SetEvalError(EvalOper, "", WordBefore(context->_start, written), RString(written, 1));
+      state.SetEvalError(EvalOper, "", WordBefore(context->_start, written), RString(written, 1));
       return false;
     }
   }
   context->_cursor += binary->_keyLength;
   int priority = nesting + binary->_priority;
-  ReduceOperators(priority);
+  ReduceOperators(state, priority);
   if (context->_error != EvalOK) return false;
   int top = context->_stackCount - 1;
   context->_stack._kinds[top] = GameEvaluator::OperBinary;
   context->_stack._priorities[top] = priority;
-  SetOperator(top, binary->_lowerName, binary->_hash, binary, token);
+  SetOperator(state, top, *binary, token);
   return true; // its right operand
 }
 
-void GameState::ApplyOperators(int minPriority)
+void ScriptInterpreter::ApplyOperators(GameState &state, int minPriority)
 {
-  GameEvaluator *context = _context;
+  GameEvaluator *context = state._context;
   auto &stack = context->_stack;
-  while (HasOperatorToApply(minPriority))
+  while (HasOperatorToApply(state, minPriority))
   {
     int count = context->_stackCount;
-    ApplyOperator(count - 2);
+    ApplyOperator(state, count - 2);
     if (context->_error != EvalOK) return;
     stack._kinds[count - 2] = GameEvaluator::OperNone;
     stack._priorities[count - 2] = context->_parenDepth + context->_bracketDepth;
@@ -589,22 +622,24 @@ void GameState::ApplyOperators(int minPriority)
   }
 }
 
-inline const BinaryOperator *GameState::ChooseBinary(const BinaryOperatorGroup &group, const GameValue &left,
-                                              const GameValue &right, ScriptToken &site)
+inline const BinaryOperator *ScriptInterpreter::ChooseBinary(GameState &state, const BinaryOperatorGroup &group,
+                                                             const GameValue &left, const GameValue &right,
+                                                             ScriptToken &site)
 {
   const GameTypeType *leftSingle = left.InlineTypeRecord();
   const GameTypeType *rightSingle = right.InlineTypeRecord();
   if (!leftSingle) leftSingle = left.GetType().GetSingleType();
   if (!rightSingle) rightSingle = right.GetType().GetSingleType();
-  if (leftSingle && rightSingle && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == leftSingle &&
-      site._memoTypes[1] == rightSingle)
-    return static_cast<const BinaryOperator *>(site._memoChosen);
-  return SearchBinary(group, left, right, leftSingle, rightSingle, site);
+  if (leftSingle && rightSingle && site._memoVersion == state._operatorTablesVersion &&
+      site._memoTypes[0] == leftSingle && site._memoTypes[1] == rightSingle)
+    return site._memoBinary;
+  return SearchBinary(state, group, left, right, leftSingle, rightSingle, site);
 }
 
-const BinaryOperator *GameState::SearchBinary(const BinaryOperatorGroup &group, const GameValue &left,
-                                              const GameValue &right, const GameTypeType *leftSingle,
-                                              const GameTypeType *rightSingle, ScriptToken &site)
+const BinaryOperator *ScriptInterpreter::SearchBinary(GameState &state, const BinaryOperatorGroup &group,
+                                                      const GameValue &left, const GameValue &right,
+                                                      const GameTypeType *leftSingle, const GameTypeType *rightSingle,
+                                                      ScriptToken &site)
 {
   bool remembered = leftSingle && rightSingle;
   const GameType &leftType = left.GetType();
@@ -621,26 +656,27 @@ const BinaryOperator *GameState::SearchBinary(const BinaryOperatorGroup &group, 
   }
   if (remembered)
   {
-    site._memoVersion = _operatorTablesVersion;
+    site._memoVersion = state._operatorTablesVersion;
     site._memoTypes[0] = leftSingle;
     site._memoTypes[1] = rightSingle;
-    site._memoChosen = chosen;
+    site._memoBinary = chosen;
   }
   return chosen;
 }
 
-inline const UnaryOperator *GameState::ChooseUnary(const UnaryFunctionGroup &group, const GameValue &argument,
-                                            ScriptToken &site)
+inline const UnaryOperator *ScriptInterpreter::ChooseUnary(GameState &state, const UnaryFunctionGroup &group,
+                                                           const GameValue &argument, ScriptToken &site)
 {
   const GameTypeType *single = argument.InlineTypeRecord();
   if (!single) single = argument.GetType().GetSingleType();
-  if (single && site._memoVersion == _operatorTablesVersion && site._memoTypes[0] == single)
-    return static_cast<const UnaryOperator *>(site._memoChosen);
-  return SearchUnary(group, argument, single, site);
+  if (single && site._memoVersion == state._operatorTablesVersion && site._memoTypes[0] == single)
+    return site._memoUnary;
+  return SearchUnary(state, group, argument, single, site);
 }
 
-const UnaryOperator *GameState::SearchUnary(const UnaryFunctionGroup &group, const GameValue &argument,
-                                            const GameTypeType *single, ScriptToken &site)
+const UnaryOperator *ScriptInterpreter::SearchUnary(GameState &state, const UnaryFunctionGroup &group,
+                                                    const GameValue &argument, const GameTypeType *single,
+                                                    ScriptToken &site)
 {
   const GameType &type = argument.GetType();
   const UnaryOperator *chosen = nullptr;
@@ -655,21 +691,21 @@ const UnaryOperator *GameState::SearchUnary(const UnaryFunctionGroup &group, con
   }
   if (single)
   {
-    site._memoVersion = _operatorTablesVersion;
+    site._memoVersion = state._operatorTablesVersion;
     site._memoTypes[0] = single;
-    site._memoChosen = chosen;
+    site._memoUnary = chosen;
   }
   return chosen;
 }
 
-void GameState::ApplyOperator(int index)
+void ScriptInterpreter::ApplyOperator(GameState &state, int index)
 {
-  auto &stack = _context->_stack;
+  auto &stack = state._context->_stack;
   NameKey name{stack._names[index], stack._hashes[index]};
   ScriptToken &site = *stack._sites[index];
-  bool current = stack._groupVersions[index] == _operatorTablesVersion;
+  bool current = stack._groupVersions[index] == state._operatorTablesVersion;
   // A variable of the operator's name hides it.
-  bool hidden = StatementNamespace()->FindVariable(name) != nullptr;
+  bool hidden = StatementNamespace(state)->FindVariable(name) != nullptr;
   const GameValue &argument = stack._values[index + 1];
   GameValue result;
   if (stack._kinds[index] == GameEvaluator::OperBinary)
@@ -677,56 +713,56 @@ void GameState::ApplyOperator(int index)
     const GameValue &left = stack._values[index];
     // the group found when the operator was read, unless the tables changed since
     const BinaryOperatorGroup &group =
-      current ? *static_cast<const BinaryOperatorGroup *>(stack._groups[index]) : FindBinary(name.text);
+      current ? *stack._groups[index].binary : state.FindBinary(name.text);
     const BinaryOperator *chosen = nullptr;
-    if (!hidden && IsFound(group)) chosen = ChooseBinary(group, left, argument, site);
+    if (!hidden && state.IsFound(group)) chosen = ChooseBinary(state, group, left, argument, site);
     if (!chosen)
     {
-      TypeErrorBinary(name.text, left.GetType(), argument.GetType());
+      state.TypeErrorBinary(name.text, left.GetType(), argument.GetType());
       return;
     }
     // Nothing to compute with: a nil of the result type, and no handler runs.
     if (left.IsNil() || argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
-    else result = chosen->Call(this, left, argument);
+    else result = chosen->Call(&state, left, argument);
   }
   else
   {
     const UnaryFunctionGroup &group =
-      current ? *static_cast<const UnaryFunctionGroup *>(stack._groups[index]) : FindUnary(name.text);
+      current ? *stack._groups[index].unary : state.FindUnary(name.text);
     const UnaryOperator *chosen = nullptr;
-    if (!hidden && IsFound(group)) chosen = ChooseUnary(group, argument, site);
+    if (!hidden && state.IsFound(group)) chosen = ChooseUnary(state, group, argument, site);
     if (!chosen)
     {
-      TypeErrorUnary(name.text, argument.GetType());
+      state.TypeErrorUnary(name.text, argument.GetType());
       return;
     }
     if (argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
-    else result = chosen->Call(this, argument);
+    else result = chosen->Call(&state, argument);
   }
   stack._values[index] = std::move(result);
 }
 
 // --- Operands ------------------------------------------------------------------------------
 
-GameValue GameState::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool variable)
+GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, GameDataNamespace *ns, bool variable)
 {
-  _context->_cursor = _context->_start + token._end;
+  state._context->_cursor = state._context->_start + token._end;
   switch (token._kind)
   {
   case ScriptToken::GlobalName:
-    if (!variable && token._nular) return token._nular->_operator->Call(this);
-    return VarGetLower(token._name.Key(), ns);
+    if (!variable && token._nular) return token._nular->_operator->Call(&state);
+    return state.VarGetLower(token._name.Key(), ns);
   case ScriptToken::LocalName:
   {
-    GameVarSpace *local = GetLocalVariables();
+    GameVarSpace *local = state.GetLocalVariables();
     if (!local)
     {
-      SetEvalError(EvalNamespace);
+      state.SetEvalError(EvalNamespace);
       return GameValue();
     }
     if (const GameVariable *var = local->Find(token._name.Key())) return var->_value;
     // the name as written, for the text
-    SetEvalError(EvalVar, RString(_context->_start + token._at, token._name.GetRString().GetLength()));
+    state.SetEvalError(EvalVar, RString(state._context->_start + token._at, token._name.GetRString().GetLength()));
     return GameNilValue();
   }
   case ScriptToken::String:
@@ -736,7 +772,7 @@ GameValue GameState::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool
   {
     // A block of a script text keeps its place there. The same block text may run from
     // another source (or from none): the value is made anew for it.
-    GameEvaluator *context = _context;
+    GameEvaluator *context = state._context;
     const ScriptSource *source = context->_source.GetRef();
     int offset = context->_sourceOffset + token._at + 1;
     const GameData *made = token._literal.GetData();
@@ -749,6 +785,6 @@ GameValue GameState::ReadOperand(ScriptToken &token, GameDataNamespace *ns, bool
     return token._literal;
   }
   case ScriptToken::Number: return GameValue(token._number);
-  default: SetEvalError(token._error); return GameValue();
+  default: state.SetEvalError(token._error); return GameValue();
   }
 }

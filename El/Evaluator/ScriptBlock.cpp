@@ -316,15 +316,7 @@ void ScriptBlock::ReadOperator(ScriptToken &token, int at)
 
 ScriptBlockCache::~ScriptBlockCache()
 {
-  for (int i = 0; i < _capacity; i++)
-    if (_entries[i].block) _entries[i].block->Release();
-  delete[] _entries;
-}
-
-int ScriptBlockCache::Slot(const RStringData *text) const
-{
-  uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(text)) * 0x9E3779B97F4A7C15ull;
-  return int(h >> 32) & (_capacity - 1);
+  _entries.ForEach([](Entry &entry) { entry.block->Release(); });
 }
 
 ScriptBlock *ScriptBlockCache::Lookup(const RString &text)
@@ -335,66 +327,45 @@ ScriptBlock *ScriptBlockCache::Lookup(const RString &text)
     if (!_empty) _empty = new ScriptBlock(text);
     return _empty.GetRef();
   }
-  if (_capacity)
+  if (Entry *entry = _entries.Find(key))
   {
-    for (int i = Slot(key);; i = (i + 1) & (_capacity - 1))
-    {
-      if (_entries[i].text == key)
-      {
-        _lastText = key;
-        _lastBlock = _entries[i].block;
-        return _lastBlock;
-      }
-      if (!_entries[i].text) break;
-    }
+    _lastText = key;
+    _lastBlock = entry->block;
+    return _lastBlock;
   }
-  if (_count >= _sweepAt) Rebuild(_capacity, true);
-  if ((_count + 1) * 2 > _capacity) Rebuild(_capacity ? _capacity * 2 : 64, false);
-  auto *block = new ScriptBlock(text);
-  block->AddRef();
-  int i = Slot(key);
-  while (_entries[i].text) i = (i + 1) & (_capacity - 1);
-  _entries[i] = Entry{key, block};
-  _count++;
-  _lastText = key;
-  _lastBlock = block;
-  return block;
+  return Add(text);
 }
 
-void ScriptBlockCache::Rebuild(int capacity, bool sweep)
+ScriptBlock *ScriptBlockCache::Add(const RString &text)
 {
-  Entry *old = _entries;
-  int oldCapacity = _capacity;
-  _lastText = nullptr;
-  _lastBlock = nullptr;
-  // A block that nothing but this table holds, whose text nothing but the block holds,
-  // can never be asked for again. Letting one go may free the last holder of the texts
-  // of the code literals in it: the sweep goes on while it finds such blocks.
-  for (bool found = sweep; found;)
+  const RStringData *key = text.GetRef();
+  // (adding may sweep first, the last block asked for among those let go of)
+  Entry &entry = _entries.Add(key);
+  entry.text = key;
+  entry.block = new ScriptBlock(text);
+  entry.block->AddRef();
+  _lastText = key;
+  _lastBlock = entry.block;
+  return _lastBlock;
+}
+
+// A block that nothing but the table holds, whose text nothing but the block holds, can
+// never be asked for again. Letting one go may free the last holder of the texts of the
+// code literals in it: the sweep goes on while it finds such blocks.
+void ScriptBlockCache::EntryTraits::Sweep(Entry *entries, size_t size)
+{
+  for (bool found = true; found;)
   {
     found = false;
-    for (int i = 0; i < oldCapacity; i++)
+    for (size_t i = 0; i < size; i++)
     {
-      ScriptBlock *block = old[i].block;
+      ScriptBlock *block = entries[i].block;
       if (block && block->RefCounter() == 1 && block->Source().RefCounter() == 1)
       {
-        old[i].block = nullptr;
+        entries[i] = Entry();
         block->Release();
         found = true;
       }
     }
   }
-  _entries = new Entry[capacity]();
-  _capacity = capacity;
-  _count = 0;
-  for (int i = 0; i < oldCapacity; i++)
-  {
-    if (!old[i].block) continue;
-    int slot = Slot(old[i].text);
-    while (_entries[slot].text) slot = (slot + 1) & (_capacity - 1);
-    _entries[slot] = old[i];
-    _count++;
-  }
-  delete[] old;
-  if (sweep) _sweepAt = _count * 2 > 256 ? _count * 2 : 256;
 }

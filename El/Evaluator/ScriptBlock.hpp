@@ -24,11 +24,16 @@
 #include "El/Evaluator/GameValue.hpp"
 #include "El/Evaluator/ScriptNames.hpp"
 #include "Es/Containers/Array.hpp"
+#include "Es/Containers/OpenTable.hpp"
 #include "support/base/RefCount.hpp"
 
+class BinaryOperator;
+class BinaryOperatorGroup;
 class GameTypeType;
 class NularOperatorRecord;
 class ScriptSource;
+class UnaryFunctionGroup;
+class UnaryOperator;
 
 struct ScriptToken
 {
@@ -69,17 +74,26 @@ struct ScriptToken
   ScriptName _name;
 
   /// The operator found at the token (a unary group where an operand is due, a binary
-  /// group where an operator is), and for a global name the nular record, in the tables
-  /// of version _version (0: not looked up yet); null when there is none.
+  /// group where an operator is: a token is read in one state only), and for a global
+  /// name the nular record, in the tables of version _version (0: not looked up yet);
+  /// null when there is none.
   uint32_t _version = 0;
-  const void *_group = nullptr;
+  union
+  {
+    const UnaryFunctionGroup *_unaryGroup = nullptr;
+    const BinaryOperatorGroup *_binaryGroup;
+  };
   const NularOperatorRecord *_nular = nullptr;
 
-  /// The overload last applied at this token, for operands of exactly these single
-  /// types, in the tables of version _memoVersion.
+  /// The overload last applied at this token (unary or binary, as its group), for
+  /// operands of exactly these single types, in the tables of version _memoVersion.
   uint32_t _memoVersion = 0;
   const GameTypeType *_memoTypes[2] = {};
-  const void *_memoChosen = nullptr;
+  union
+  {
+    const UnaryOperator *_memoUnary = nullptr;
+    const BinaryOperator *_memoBinary;
+  };
 
   /// The value of a string or code literal, made at its first run and handed out again
   /// (such values never change); a code value for the script source _literalSource only.
@@ -146,13 +160,24 @@ class ScriptBlockCache
 {
   struct Entry
   {
-    const RStringData *text;
-    ScriptBlock *block; ///< one reference held
+    const RStringData *text = nullptr; ///< null in a free entry
+    ScriptBlock *block = nullptr;      ///< one reference held
   };
-  Entry *_entries = nullptr;
-  int _capacity = 0; ///< a power of two, or 0
-  int _count = 0;
-  int _sweepAt = 256;
+  struct EntryTraits
+  {
+    using Key = const RStringData *;
+    static uint32_t Home(const RStringData *text)
+    {
+      return uint32_t((uint64_t(reinterpret_cast<uintptr_t>(text)) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+    static const RStringData *KeyOf(const Entry &entry) { return entry.text; }
+    static bool IsFree(const Entry &entry) { return !entry.text; }
+    static bool Holds(const Entry &entry, const RStringData *text) { return entry.text == text; }
+    static void Sweep(Entry *entries, size_t size);
+  };
+  /// 64 entries at first, a sweep when 256 blocks or twice as many as the last sweep
+  /// left are there.
+  OpenTable<Entry, EntryTraits> _entries{64, 256};
   Ref<ScriptBlock> _empty;
   /// The last text asked for, and its block: a loop asks for the same one each round.
   const RStringData *_lastText = nullptr;
@@ -173,8 +198,8 @@ public:
 
 private:
   ScriptBlock *Lookup(const RString &text);
-  int Slot(const RStringData *text) const;
-  void Rebuild(int capacity, bool sweep);
+  /// The block made for a text that has none.
+  ScriptBlock *Add(const RString &text);
 };
 
 /// The position of the underscore after a leading "local" keyword (any case, then white

@@ -140,13 +140,12 @@ void Weld(ObjectData &level, const AutoArray<NamedSelection *> &named, int q, in
   if (!level.GetHidden().PointSelected(j)) level.GetHidden().SetPointWeightByte(q, 0);
 }
 
-} // namespace
-
-bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance)
+// Marks the finite points that take part (all, or the selected ones) and returns their
+// count; distance is cut to 1.5 times the diagonal of the box of the finite points.
+int MarkTakingPart(const ObjectData &level, bool selectedOnly, const Selection &sel, AutoArray<uint8_t> &takesPart,
+                   double &distance)
 {
   const int np = level.NPoints();
-  if (!sel) sel = &level.GetSelection();
-  AutoArray<uint8_t> takesPart;
   takesPart.Resize(np);
   int taking = 0;
   Vector3P min(NoDistance, NoDistance, NoDistance), max(-NoDistance, -NoDistance, -NoDistance);
@@ -154,98 +153,128 @@ bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, dou
   {
     const ObjPoint &p = level.Point(i);
     if (Finite(p)) UpdateMinMax(min, max, p.Position());
-    takesPart[i] = Finite(p) && (!selectedOnly || sel->PointSelected(i));
+    takesPart[i] = Finite(p) && (!selectedOnly || sel.PointSelected(i));
     taking += takesPart[i];
   }
   // A level whose points all coincide has no extent: its points still weld.
   double diagonal = taking > 0 ? double(min.Distance(max)) : 0.0;
   if (diagonal > 0 && 1.5 * diagonal < distance) distance = 1.5 * diagonal;
+  return taking;
+}
 
-  AutoArray<int> rep;
-  rep.Resize(np);
-  for (int i = 0; i < np; ++i) rep[i] = i;
+// What one pass did: the points it binned, the cells they occupied, whether it welded.
+struct PassResult
+{
+  int points = 0;
+  int cells = 0;
+  bool welded = false;
+};
 
-  if (distance > 0 && taking > 0)
+// Bins every point that takes part and is still its own representative into cells of
+// the size: a point closer than dist2 to the owner of a cell around it becomes the
+// partner of the nearest such owner (unless the owner has a nearer one), any other
+// point owns its cell when the cell has no owner yet.
+void BinPoints(const ObjectData &level, const AutoArray<uint8_t> &takesPart, const AutoArray<int> &rep,
+               double size, float dist2, BTree<GridCell, GridCellCompare> &cells, CellFilter &occupied,
+               PassResult &pass)
+{
+  for (int p = 0; p < level.NPoints(); ++p)
   {
-    const float dist2 = float(distance * distance);
-    ProgressBar<int> progress(taking);
-    int t = 1;
-    bool welded = true, first = true;
-    CellFilter occupied(taking);
-    AutoArray<NamedSelection *> named;
-    for (int s = 0; s < MaxNamedSelections; ++s)
-      if (NamedSelection *sel = level.GetNamedSelection(s)) named.Add(sel);
-    while (first || welded || t > 1)
+    if (!takesPart[p] || rep[p] != p) continue;
+    ++pass.points;
+    const ObjPoint &pt = level.Point(p);
+    GridCell key;
+    key.flags = pt.flags;
+    key.ix = CellOf(pt.x, size);
+    key.iy = CellOf(pt.y, size);
+    key.iz = CellOf(pt.z, size);
+    GridCell *best = nullptr;
+    float bestDist2 = NoDistance;
+    for (const int *o : NeighbourOffsets)
     {
-      first = false;
-      welded = false;
-      const double size = distance / t;
-      BTree<GridCell, GridCellCompare> cells(BTreeDefaultDegree);
-      occupied.Clear();
-      int r = 0;
-      for (int p = 0; p < np; ++p)
+      GridCell probe = key;
+      probe.ix += o[0];
+      probe.iy += o[1];
+      probe.iz += o[2];
+      GridCell *cell = occupied.MayHold(probe) ? cells.Find(probe) : nullptr;
+      if (!cell) continue;
+      float d2 = level.Point(cell->point).Position().Distance2(pt.Position());
+      if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
       {
-        if (!takesPart[p] || rep[p] != p) continue;
-        ++r;
-        const ObjPoint &pt = level.Point(p);
-        GridCell key;
-        key.flags = pt.flags;
-        key.ix = CellOf(pt.x, size);
-        key.iy = CellOf(pt.y, size);
-        key.iz = CellOf(pt.z, size);
-        GridCell *best = nullptr;
-        float bestDist2 = NoDistance;
-        for (const int *o : NeighbourOffsets)
-        {
-          GridCell probe = key;
-          probe.ix += o[0];
-          probe.iy += o[1];
-          probe.iz += o[2];
-          GridCell *cell = occupied.MayHold(probe) ? cells.Find(probe) : nullptr;
-          if (!cell) continue;
-          float d2 = level.Point(cell->point).Position().Distance2(pt.Position());
-          if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
-          {
-            best = cell;
-            bestDist2 = d2;
-          }
-        }
-        if (best)
-        {
-          best->partner = p;
-          best->partnerDist2 = bestDist2;
-        }
-        else if (!occupied.MayHold(key) || !cells.Find(key))
-        {
-          key.point = p;
-          cells.Add(key);
-          occupied.Set(key);
-        }
+        best = cell;
+        bestDist2 = d2;
       }
-      int k = 0;
-      BTreeIterator<GridCell, GridCellCompare> it(cells);
-      for (GridCell *cell = it.Next(); cell; cell = it.Next())
-      {
-        ++k;
-        if (cell->partner < 0) continue;
-        Weld(level, named, cell->point, cell->partner, cell->flags);
-        rep[cell->partner] = cell->point;
-        welded = true;
-      }
-      bool atFinest = t >= WeldMaxCellDivisor;
-      if (k < (r >> 3))
-      {
-        if (!atFinest) ++t;
-      }
-      else if (t > 1)
-        --t;
-      progress.SetPos(progress.GetTotal() - (r - k));
-      if (atFinest && !welded) break;
+    }
+    if (best)
+    {
+      best->partner = p;
+      best->partnerDist2 = bestDist2;
+    }
+    else if (!occupied.MayHold(key) || !cells.Find(key))
+    {
+      key.point = p;
+      cells.Add(key);
+      occupied.Set(key);
     }
   }
+}
 
-  // Result: follow every chain to its end, redirect faces and sharp edges, delete the
-  // welded-away points and the faces that collapsed.
+// One pass with cells of the size: each cell owner absorbs its partner, which then
+// stands for the owner in rep.
+PassResult WeldPass(ObjectData &level, const AutoArray<uint8_t> &takesPart, AutoArray<int> &rep,
+                    const AutoArray<NamedSelection *> &named, double size, float dist2, CellFilter &occupied)
+{
+  PassResult pass;
+  BTree<GridCell, GridCellCompare> cells(BTreeDefaultDegree);
+  occupied.Clear();
+  BinPoints(level, takesPart, rep, size, dist2, cells, occupied, pass);
+  BTreeIterator<GridCell, GridCellCompare> it(cells);
+  for (GridCell *cell = it.Next(); cell; cell = it.Next())
+  {
+    ++pass.cells;
+    if (cell->partner < 0) continue;
+    Weld(level, named, cell->point, cell->partner, cell->flags);
+    rep[cell->partner] = cell->point;
+    pass.welded = true;
+  }
+  return pass;
+}
+
+// The passes, until one at the finest cells welds nothing; rep[p] is the point that
+// absorbed p (p itself for a point not welded away).
+void WeldPasses(ObjectData &level, const AutoArray<uint8_t> &takesPart, int taking, double distance,
+                AutoArray<int> &rep)
+{
+  const float dist2 = float(distance * distance);
+  ProgressBar<int> progress(taking);
+  int t = 1;
+  bool welded = true, first = true;
+  CellFilter occupied(taking);
+  AutoArray<NamedSelection *> named;
+  for (int s = 0; s < MaxNamedSelections; ++s)
+    if (NamedSelection *sel = level.GetNamedSelection(s)) named.Add(sel);
+  while (first || welded || t > 1)
+  {
+    first = false;
+    PassResult pass = WeldPass(level, takesPart, rep, named, distance / t, dist2, occupied);
+    welded = pass.welded;
+    bool atFinest = t >= WeldMaxCellDivisor;
+    if (pass.cells < (pass.points >> 3))
+    {
+      if (!atFinest) ++t;
+    }
+    else if (t > 1)
+      --t;
+    progress.SetPos(progress.GetTotal() - (pass.points - pass.cells));
+    if (atFinest && !welded) break;
+  }
+}
+
+// Follows every chain of rep to its end, redirects faces and sharp edges, and deletes
+// the welded-away points and the faces that collapsed.
+void ApplyWelds(ObjectData &level, AutoArray<int> &rep)
+{
+  const int np = rep.Size();
   Selection drop(&level);
   drop.Validate();
   for (int i = 0; i < np; ++i)
@@ -277,6 +306,19 @@ bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, dou
     if (e.second >= 0 && e.second < np) e.second = rep[e.second];
   }
   level.DeleteSelected(&drop);
+}
+
+} // namespace
+
+bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance)
+{
+  AutoArray<uint8_t> takesPart;
+  int taking = MarkTakingPart(level, selectedOnly, sel ? *sel : level.GetSelection(), takesPart, distance);
+  AutoArray<int> rep;
+  rep.Resize(level.NPoints());
+  for (int i = 0; i < level.NPoints(); ++i) rep[i] = i;
+  if (distance > 0 && taking > 0) WeldPasses(level, takesPart, taking, distance, rep);
+  ApplyWelds(level, rep);
   return true;
 }
 

@@ -42,11 +42,6 @@ struct DirectedEdge
   }
 };
 
-uint64_t EdgeKey(int from, int to)
-{
-  return uint64_t(uint32_t(from)) << 32 | uint32_t(to);
-}
-
 bool SimpleFaces(const ObjectData &level)
 {
   for (int f = 0; f < level.NFaces(); ++f)
@@ -100,7 +95,7 @@ void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks)
     const ObjFace &face = level.Face(f);
     int n = UsedVertices(face);
     for (int k = 0; k < n; ++k)
-      table.push_back(DirectedEdge{EdgeKey(face.vs[(k + n - 1) % n].point, face.vs[k].point), masks[f], f});
+      table.push_back(DirectedEdge{DirectedEdgeKey(face.vs[(k + n - 1) % n].point, face.vs[k].point), masks[f], f});
   }
   std::sort(table.begin(), table.end());
 
@@ -113,7 +108,7 @@ void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks)
     {
       int d = face.vs[(t + n - 1) % n].point, c = face.vs[t].point;
       // The faces that run c -> d, a run of the table per distinct mask.
-      uint64_t key = EdgeKey(c, d);
+      uint64_t key = DirectedEdgeKey(c, d);
       auto run = std::lower_bound(table.begin(), table.end(), DirectedEdge{key, INT32_MIN, INT32_MIN});
       bool added = false;
       while (!added && run != table.end() && run->key == key)

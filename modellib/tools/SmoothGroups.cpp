@@ -25,6 +25,181 @@ bool IsSharp(const CEdges &sharp, int a, int b)
   return sharp.IsEdge(b, a) || sharp.IsEdge(a, b);
 }
 
+// The growth of one group after another over a level (see SmoothGroups): the faces of
+// each point, and the marks of the group that grows now.
+class GroupGrowth
+{
+public:
+  GroupGrowth(const ObjectData &level, const CEdges &sharp);
+  /// Grows the group of the seed; Group() holds it, in the order its faces joined.
+  void Grow(int seed);
+  const std::vector<int> &Group() const { return _group; }
+  /// The lowest bit that no face touching the group (outside it) has in its mask; 31
+  /// when they have every bit.
+  int FreeBit(const AutoArray<int> &masks);
+  /// Takes back the marks of the group, point by point.
+  void Clear();
+
+private:
+  const ObjectData &_level;
+  const CEdges &_sharp;
+  const int _nf, _np, _nn;
+  // the faces of each point, each face once: _faces[_first[p], _first[p + 1])
+  std::vector<int> _first, _faces;
+  AutoArray<uint8_t> _pointLevel, _normalUsed, _faceLevel;
+  std::vector<int> _looked; // the last look that took each face
+  int _look = 0;
+  std::vector<int> _group, _points, _normals;
+
+  /// Calls use(p) for each point of face f in the level, once.
+  template <class F>
+  void EachPoint(int f, F &&use) const;
+  /// Calls use(g) for each face g of point p that this look has not taken yet.
+  template <class F>
+  void Around(int p, F &&use);
+  bool Joins(int f) const;
+  /// Raises the levels of the points of the faces _group[from, end) and marks their
+  /// normals.
+  void RaiseLevels(size_t from, size_t end);
+};
+
+GroupGrowth::GroupGrowth(const ObjectData &level, const CEdges &sharp)
+  : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals()),
+    _first(size_t(_np) + 1, 0), _looked(size_t(_nf), 0)
+{
+  for (int f = 0; f < _nf; ++f) EachPoint(f, [&](int p) { ++_first[size_t(p) + 1]; });
+  for (int p = 0; p < _np; ++p) _first[size_t(p) + 1] += _first[size_t(p)];
+  _faces.resize(size_t(_first[size_t(_np)]));
+  std::vector<int> fill(_first.begin(), _first.end() - 1);
+  for (int f = 0; f < _nf; ++f) EachPoint(f, [&](int p) { _faces[size_t(fill[size_t(p)]++)] = f; });
+  Fill<uint8_t>(_pointLevel, _np, 0);
+  Fill<uint8_t>(_normalUsed, _nn, 0);
+  Fill<uint8_t>(_faceLevel, _nf, 0);
+}
+
+template <class F>
+void GroupGrowth::EachPoint(int f, F &&use) const
+{
+  const ObjFace &face = _level.Face(f);
+  for (int k = 0; k < UsedVertices(face); ++k)
+  {
+    int p = face.vs[k].point;
+    if (p < 0 || p >= _np) continue;
+    bool again = false;
+    for (int l = 0; l < k && !again; ++l) again = face.vs[l].point == p;
+    if (!again) use(p);
+  }
+}
+
+template <class F>
+void GroupGrowth::Around(int p, F &&use)
+{
+  for (int at = _first[size_t(p)]; at < _first[size_t(p) + 1]; ++at)
+  {
+    int g = _faces[size_t(at)];
+    if (_looked[size_t(g)] == _look) continue;
+    _looked[size_t(g)] = _look;
+    use(g);
+  }
+}
+
+bool GroupGrowth::Joins(int f) const
+{
+  const ObjFace &face = _level.Face(f);
+  int n = UsedVertices(face);
+  bool shares = false;
+  int highest = 0;
+  for (int k = 0; k < n; ++k)
+  {
+    int ni = face.vs[k].normal, p = face.vs[k].point;
+    shares |= ni >= 0 && ni < _nn && _normalUsed[ni];
+    if (p >= 0 && p < _np && _pointLevel[p] > highest) highest = _pointLevel[p];
+  }
+  if (!shares || highest != 1) return false;
+  for (int k = 0; k < n; ++k)
+  {
+    int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
+    if (a >= 0 && a < _np && b >= 0 && b < _np && _pointLevel[a] == 1 && _pointLevel[b] == 1 &&
+        IsSharp(_sharp, a, b))
+      return false;
+  }
+  return true;
+}
+
+void GroupGrowth::RaiseLevels(size_t from, size_t end)
+{
+  for (size_t i = from; i < end; ++i)
+  {
+    const int f = _group[i];
+    const ObjFace &face = _level.Face(f);
+    for (int k = 0; k < UsedVertices(face); ++k)
+    {
+      int p = face.vs[k].point, n = face.vs[k].normal;
+      if (p >= 0 && p < _np && _pointLevel[p] < _faceLevel[f])
+      {
+        if (_pointLevel[p] == 0) _points.push_back(p);
+        _pointLevel[p] = _faceLevel[f];
+      }
+      if (n >= 0 && n < _nn && !_normalUsed[n])
+      {
+        _normalUsed[n] = 1;
+        _normals.push_back(n);
+      }
+    }
+    ++_faceLevel[f];
+  }
+}
+
+void GroupGrowth::Grow(int seed)
+{
+  _group.assign(1, seed);
+  _points.clear();
+  _normals.clear();
+  _faceLevel[seed] = 1;
+  // _group[levelTwo, levelOne) joined the round before the last, _group[levelOne, end)
+  // in the last round
+  size_t levelTwo = 0, levelOne = 0;
+  for (bool joined = true; joined;)
+  {
+    joined = false;
+    const size_t end = _group.size();
+    RaiseLevels(levelTwo, end);
+    ++_look;
+    for (size_t i = levelOne; i < end; ++i)
+      EachPoint(_group[i], [&](int p) {
+        if (_pointLevel[p] != 1) return;
+        Around(p, [&](int g) {
+          if (_faceLevel[g] != 0 || !Joins(g)) return;
+          _faceLevel[g] = 1;
+          _group.push_back(g);
+          joined = true;
+        });
+      });
+    levelTwo = levelOne;
+    levelOne = end;
+  }
+}
+
+int GroupGrowth::FreeBit(const AutoArray<int> &masks)
+{
+  int used = 0;
+  ++_look;
+  for (int p : _points)
+    Around(p, [&](int g) {
+      if (_faceLevel[g] == 0 && masks[g] != 0) used |= masks[g];
+    });
+  for (int b = 0; b < 32; ++b)
+    if (!(used & (1 << b))) return b;
+  return 31;
+}
+
+void GroupGrowth::Clear()
+{
+  for (int f : _group) _faceLevel[f] = 0;
+  for (int p : _points) _pointLevel[p] = 0;
+  for (int n : _normals) _normalUsed[n] = 0;
+}
+
 } // namespace
 
 // A group grows from its seed in rounds: each round the faces that joined last (level
@@ -40,134 +215,19 @@ bool SmoothGroups(ObjectData &level, AutoArray<int> &masks)
   level.RecalcNormals();
   CEdges sharp;
   level.BuildSharpEdgeTable(sharp);
-  const int nf = level.NFaces(), np = level.NPoints(), nn = level.NNormals();
+  const int nf = level.NFaces();
   Fill(masks, nf, 0);
-  // the faces of each point, each face once
-  std::vector<int> first(size_t(np) + 1, 0), faces;
-  auto eachPoint = [&](int f, auto &&use) {
-    const ObjFace &face = level.Face(f);
-    for (int k = 0; k < UsedVertices(face); ++k)
-    {
-      int p = face.vs[k].point;
-      if (p < 0 || p >= np) continue;
-      bool again = false;
-      for (int l = 0; l < k && !again; ++l) again = face.vs[l].point == p;
-      if (!again) use(p);
-    }
-  };
-  for (int f = 0; f < nf; ++f) eachPoint(f, [&](int p) { ++first[size_t(p) + 1]; });
-  for (int p = 0; p < np; ++p) first[size_t(p) + 1] += first[size_t(p)];
-  faces.resize(size_t(first[size_t(np)]));
-  {
-    std::vector<int> fill(first.begin(), first.end() - 1);
-    for (int f = 0; f < nf; ++f) eachPoint(f, [&](int p) { faces[size_t(fill[size_t(p)]++)] = f; });
-  }
-
-  AutoArray<uint8_t> pointLevel, normalUsed, faceLevel;
-  Fill<uint8_t>(pointLevel, np, 0);
-  Fill<uint8_t>(normalUsed, nn, 0);
-  Fill<uint8_t>(faceLevel, nf, 0);
-  std::vector<int> looked(size_t(nf), 0); // the last look that took each face
-  int look = 0;
-  std::vector<int> group, points, normals;
-  auto around = [&](int p, auto &&use) {
-    for (int at = first[size_t(p)]; at < first[size_t(p) + 1]; ++at)
-    {
-      int g = faces[size_t(at)];
-      if (looked[size_t(g)] == look) continue;
-      looked[size_t(g)] = look;
-      use(g);
-    }
-  };
-  auto joins = [&](int f) {
-    const ObjFace &face = level.Face(f);
-    int n = UsedVertices(face);
-    bool shares = false;
-    int highest = 0;
-    for (int k = 0; k < n; ++k)
-    {
-      int ni = face.vs[k].normal, p = face.vs[k].point;
-      shares |= ni >= 0 && ni < nn && normalUsed[ni];
-      if (p >= 0 && p < np && pointLevel[p] > highest) highest = pointLevel[p];
-    }
-    if (!shares || highest != 1) return false;
-    for (int k = 0; k < n; ++k)
-    {
-      int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
-      if (a >= 0 && a < np && b >= 0 && b < np && pointLevel[a] == 1 && pointLevel[b] == 1 && IsSharp(sharp, a, b))
-        return false;
-    }
-    return true;
-  };
-
+  GroupGrowth growth(level, sharp);
   ProgressBar<int> progress(nf);
   for (int seed = 0;; ++seed)
   {
     while (seed < nf && masks[seed] != 0) ++seed;
     if (seed >= nf) return true;
     progress.SetPos(seed);
-    group.assign(1, seed);
-    points.clear();
-    normals.clear();
-    faceLevel[seed] = 1;
-    // group[levelTwo, levelOne) joined the round before the last, group[levelOne, end)
-    // in the last round
-    size_t levelTwo = 0, levelOne = 0;
-    for (bool joined = true; joined;)
-    {
-      joined = false;
-      const size_t end = group.size();
-      for (size_t i = levelTwo; i < end; ++i)
-      {
-        const int f = group[i];
-        const ObjFace &face = level.Face(f);
-        for (int k = 0; k < UsedVertices(face); ++k)
-        {
-          int p = face.vs[k].point, n = face.vs[k].normal;
-          if (p >= 0 && p < np && pointLevel[p] < faceLevel[f])
-          {
-            if (pointLevel[p] == 0) points.push_back(p);
-            pointLevel[p] = faceLevel[f];
-          }
-          if (n >= 0 && n < nn && !normalUsed[n])
-          {
-            normalUsed[n] = 1;
-            normals.push_back(n);
-          }
-        }
-        ++faceLevel[f];
-      }
-      ++look;
-      for (size_t i = levelOne; i < end; ++i)
-        eachPoint(group[i], [&](int p) {
-          if (pointLevel[p] != 1) return;
-          around(p, [&](int g) {
-            if (faceLevel[g] != 0 || !joins(g)) return;
-            faceLevel[g] = 1;
-            group.push_back(g);
-            joined = true;
-          });
-        });
-      levelTwo = levelOne;
-      levelOne = end;
-    }
-    int used = 0;
-    ++look;
-    for (int p : points)
-      around(p, [&](int g) {
-        if (faceLevel[g] == 0 && masks[g] != 0) used |= masks[g];
-      });
-    int bit = 31;
-    for (int b = 0; b < 32; ++b)
-      if (!(used & (1 << b)))
-      {
-        bit = b;
-        break;
-      }
-    for (int f : group) masks[f] |= int(1u << bit);
-    for (int f : group) faceLevel[f] = 0;
-    for (int p : points) pointLevel[p] = 0;
-    for (int n : normals) normalUsed[n] = 0;
+    growth.Grow(seed);
+    int bit = growth.FreeBit(masks);
+    for (int f : growth.Group()) masks[f] |= int(1u << bit);
+    growth.Clear();
   }
 }
 
