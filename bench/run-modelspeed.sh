@@ -2,9 +2,10 @@
 # Times the model commands that work over a whole level, through KvScript (the release
 # build), on wavy quad grids (tests/tools/modelgrid.cpp: every second row of edges sharp)
 # with every face and point selected. Each command runs once a size in a script that
-# imports the grid, selects everything and runs it; the import alone is timed too and
-# taken off. Times are CPU seconds (user and system) of the run, which a busy shared
-# machine disturbs less than wall time. Prints the seconds for each size and the exponent between the first and the
+# imports the grid, selects everything and runs it; the import alone is timed too, in
+# turn with each run of the command, and taken off (so a load on the machine that
+# changes while the list runs shifts both alike). Times are CPU seconds (user and system)
+# of the run, which a busy shared machine disturbs less than wall time. Prints the seconds for each size and the exponent between the first and the
 # last size (1 is linear; n log n shows as about 1.1). A measurement, not a test.
 #   bash bench/run-modelspeed.sh [FACES...]        (20000 80000 320000 when left out)
 # RUNS=<n> takes the least of n runs of each (3 when left out).
@@ -45,15 +46,97 @@ commands=(
   "facegraph|_o callRuntime \"facegraph\""
   "checkclosed|_o callRuntime \"checkclosed\""
   "mergePoints|_s mergePoints 0.5"
+  # the other commands that walk a whole level
+  "forEachPoint|_o forEachPoint [\"true\", \"_this getPoint _x\"]"
+  "forEachFace|_o forEachFace [\"false\", \"nil\"]"
+  ":=|_c = getActiveObject newLODObject; _c := _o"
+  "+level|_c = +_o"
+  "mergeObject|_c = getActiveObject newLODObject; _c mergeObject _o"
+  "mergeObject named|_c = getActiveObject newLODObject; _c mergeObject [_o, \"merged\"]"
+  "massCenterOf|massCenterOf _o"
+  "selectionToProxy|_o save (_s as \"part\"); _o selectionToProxy [\"part\", \"\\data\\part.q3m\", [0,0,0]]"
+  "setActiveUVSet|_o setActiveUVSet 1"
+  "getSelections|getSelections _o"
+  "hidesel|_o callRuntime \"hidesel\""
+  "unhidesel|_o callRuntime \"hidesel\"; _o callRuntime \"unhidesel\""
+  "locksel|_o callRuntime \"locksel\""
+  "unlocksel|_o callRuntime \"locksel\"; _o callRuntime \"unlocksel\""
+  "selhidden|_o callRuntime \"hidesel\"; _o callRuntime \"selhidden\""
+  "recalcnorms|_o callRuntime \"recalcnorms\""
+  "triangulatesel|_o callRuntime \"triangulatesel\""
+  "closetopo|_o callRuntime \"closetopo\""
+  "createcompo|_o callRuntime \"createcompo\""
+  "removecompo|_o callRuntime \"createcompo\"; _o callRuntime \"removecompo\""
+  "compoconvexhull|_o callRuntime \"createcompo\"; _o callRuntime \"compoconvexhull\""
+  "autosharp 30|_o callRuntime \"autosharp 30\""
+  "texlist|_o callRuntime \"texlist\""
+  "matlist|_o callRuntime \"matlist\""
+  "proxylist|_o callRuntime \"proxylist\""
+  "cropsel|_o callRuntime \"cropsel\""
+  "optimize|_o callRuntime \"optimize\""
+  "isolatedpts|_o callRuntime \"isolatedpts\""
+  "chkmapping|_o callRuntime \"chkmapping\""
+  "chkstvects|_o callRuntime \"chkstvects\""
+  "chkfaces|_o callRuntime \"chkfaces\""
+  "repairfaces|_o callRuntime \"repairfaces\""
+  "degfaces|_o callRuntime \"degfaces\""
+  "smoothgroups|_o callRuntime \"smoothgroups\""
+  "countsections|_o callRuntime \"countsections\""
+  "getsections|_o callRuntime \"getsections\""
+  "save selection|_o save (_s as \"all\")"
+  "loadSelection|_o loadSelection \"_current\""
+  "+= selection|_t = copy _s; _t += _s"
+  "-= selection|_t = copy _s; _t -= _s"
+  "union selection|_t = copy _s; _t |= _s"
+  "&= selection|_t = copy _s; _t &= _s"
+  "copy selection|copy _s"
+  "selectAll|selectAll _s"
+  "unselectAll|unselectAll _s"
+  "selectPointsFromFaces|selectPointsFromFaces _s"
+  "selectFacesFromPoints|selectFacesFromPoints _s"
+  "getPointWeights|getPointWeights _s"
+  "getSelectedFaces|getSelectedFaces _s"
+  "getSelectedPoints|getSelectedPoints _s"
+  "setPointsWeights|_s setPointsWeights getPointWeights _s"
+  "selectPoints|_s selectPoints getSelectedPoints _s"
+  "selectFaces|_s selectFaces getSelectedFaces _s"
+  "countFaces selection|countFaces _s"
+  "countPoints selection|countPoints _s"
+  "centerOf|centerOf _s"
+  "transform|_s transform mxMove [1,2,3]"
+  "getProxyFace|getProxyFace _s"
+  "deleteSelected|deleteSelected _s"
+  "selectDoublePolyWithTexture|_s selectDoublePolyWithTexture \"grid\""
+  "UVInto01|UVInto01 _o"
+  "getProxies|getProxies _s"
+  "materialChanges|_o materialChanges _o"
+  "copyLODObject|copyLODObject _m"
+  "merge|_c = newLODObject; _c merge [_m, true, \"merged\", false]"
+  "save|save (_m as \"out.q3m\")"
+  "exportZqTXT_SG|_m exportZqTXT_SG \"out.txt\""
+  "exportZqTXT_Normals|_m exportZqTXT_Normals \"out.txt\""
+  "exportZqTXT_Edges|_m exportZqTXT_Edges \"out.txt\""
 )
 
-# seconds SCRIPT-BODY FILE: the least CPU seconds of RUNS runs (">limit" when one ran out
-# of time)
+# seconds SCRIPT-BODY FILE: the least CPU seconds of RUNS runs less the least of the
+# import alone, timed in turn with them (">limit" when one ran out of time)
 seconds() {
-  local best= t
+  local best= base= t b
   for _ in $(seq "${RUNS:-3}"); do
+    b=$(once "0" "$2")
     t=$(once "$@")
     [[ "$t" == ">"* ]] && { echo "$t"; return; }
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    if [ -z "$base" ] || [ "$(echo "$b < $base" | bc -l)" = 1 ]; then base=$b; fi
+  done
+  echo "t = $best - $base; if (t < 0.001) t = 0.001; t" | bc -l
+}
+
+# import FILE: the least CPU seconds of RUNS runs of the import alone
+import() {
+  local best= t
+  for _ in $(seq "${RUNS:-3}"); do
+    t=$(once "0" "$1")
     if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
   done
   echo "$best"
@@ -70,12 +153,10 @@ once() {
 
 for n in "${sizes[@]}"; do "$generator" "$work/grid$n.txt" "$n" || exit 1; done
 declare -A base
-for n in "${sizes[@]}"; do base[$n]=$(seconds "0" "grid$n.txt"); done
-# the flat grids and their import, made when a command of them is timed
+for n in "${sizes[@]}"; do base[$n]=$(import "grid$n.txt"); done
+# the flat grids, made when a command of them is timed
 flat() {
-  [ -e "$work/flat$1.txt" ] && return
-  "$generator" "$work/flat$1.txt" "$1" flat || exit 1
-  base[flat$1]=$(seconds "0" "flat$1.txt")
+  [ -e "$work/flat$1.txt" ] || "$generator" "$work/flat$1.txt" "$1" flat || exit 1
 }
 printf '%-26s' command; for n in "${sizes[@]}"; do printf ' %10s' "$n"; done; printf ' %9s\n' exponent
 printf '%-26s' "(import and select)"; for n in "${sizes[@]}"; do printf ' %10s' "${base[$n]}"; done; printf '\n'
@@ -85,10 +166,9 @@ for c in "${commands[@]}"; do
   printf '%-26s' "$name"
   times=()
   for n in "${sizes[@]}"; do
-    grid=grid$n key=$n
-    [[ "$name" == *"(flat)" ]] && flat "$n" && grid=flat$n key=flat$n
+    grid=grid$n
+    [[ "$name" == *"(flat)" ]] && flat "$n" && grid=flat$n
     t=$(seconds "$body" "$grid.txt")
-    if [[ "$t" != ">"* ]]; then t=$(echo "t = $t - ${base[$key]}; if (t < 0.001) t = 0.001; t" | bc -l); fi
     times+=("$t")
     printf ' %10.3f' "$t" 2>/dev/null || printf ' %10s' "$t"
     [[ "$t" == ">"* ]] && break

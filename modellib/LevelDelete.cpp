@@ -3,6 +3,9 @@
 #include "modellib/ObjectData.hpp"
 #include "support/base/ProgressBar.hpp"
 
+#include <algorithm>
+#include <functional>
+
 namespace KorvaneLib
 {
 
@@ -48,6 +51,99 @@ void ObjectData::DeletePoint(int a)
   }
   _points.Delete(a);
   ForEachSelection([](Selection &s) { s.ValidatePoints(); });
+  _mass.ResizeToOwner();
+  for (Ref<AnimationPhase> &phase : _phases) phase->ResizeToOwner();
+}
+
+namespace
+{
+// Keeps the entries of the array whose index is below count and not marked gone, and
+// every entry from count on, in order.
+template <class T>
+void DropMarked(AutoArray<T> &values, const std::vector<char> &gone)
+{
+  int kept = 0, count = int(gone.size());
+  for (int i = 0; i < values.Size(); ++i)
+  {
+    if (i < count && gone[i]) continue;
+    if (kept != i) values[kept] = values[i];
+    ++kept;
+  }
+  values.Resize(kept);
+}
+} // namespace
+
+void ObjectData::DeletePoints(const std::vector<int> &points)
+{
+  const int np = NPoints(), nf = NFaces();
+  std::vector<char> gone(size_t(np), 0);
+  bool single = true;
+  for (int a : points)
+  {
+    if (a < 0 || a >= np || gone[size_t(a)]) single = false;
+    else gone[size_t(a)] = 1;
+  }
+  if (!single)
+  {
+    std::vector<int> order(points);
+    std::sort(order.begin(), order.end(), std::greater<int>());
+    for (int a : order) DeletePoint(a);
+    return;
+  }
+  if (points.empty()) return;
+  // below[p]: the deleted points under p; a point at np or above moves down by all
+  std::vector<int> below(size_t(np) + 1, 0);
+  for (int i = 0; i < np; ++i) below[size_t(i) + 1] = below[size_t(i)] + gone[size_t(i)];
+  auto moved = [&](int p) { return p < 0 ? p : p - below[size_t(std::min(p, np))]; };
+  auto isGone = [&](int p) { return p >= 0 && p < np && gone[size_t(p)]; };
+
+  std::vector<char> faceGone(size_t(nf), 0);
+  bool facesGo = false;
+  for (int f = 0; f < nf; ++f)
+  {
+    const ObjFace &face = _faces[f];
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+      if (isGone(face.vs[j].point)) faceGone[size_t(f)] = 1, facesGo = true;
+  }
+  ForEachSelection([&](Selection &s) {
+    s.Validate();
+    DropMarked(s.Weights(), gone);
+    DropMarked(s.FaceFlagArray(), faceGone);
+  });
+  if (_mass.Size() > 0) DropMarked(_mass.Values(), gone);
+  for (Ref<AnimationPhase> &phase : _phases)
+    if (phase->Size() > 0) DropMarked(phase->Values(), gone);
+  int keptEdges = 0;
+  for (int i = 0; i < _sharpEdges.Size(); ++i)
+  {
+    SharpEdge e = _sharpEdges[i];
+    if (isGone(e.first) || isGone(e.second)) continue;
+    _sharpEdges[keptEdges].first = moved(e.first);
+    _sharpEdges[keptEdges].second = moved(e.second);
+    ++keptEdges;
+  }
+  _sharpEdges.Resize(keptEdges);
+  if (facesGo)
+  {
+    Selection faces(this);
+    for (int f = 0; f < nf; ++f) faces.FaceFlagArray()[f] = uint8_t(faceGone[size_t(f)]);
+    for (ObjUVSet *set : _uvSets) set->RemoveFaces(faces);
+  }
+  int keptFaces = 0;
+  for (int f = 0; f < nf; ++f)
+  {
+    if (faceGone[size_t(f)]) continue;
+    ObjFace &face = _faces[f];
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j) face.vs[j].point = moved(face.vs[j].point);
+    if (keptFaces != f) _faces[keptFaces] = face;
+    ++keptFaces;
+  }
+  _faces.Resize(keptFaces);
+  DropMarked(_points, gone);
+  ForEachSelection([](Selection &s) {
+    s.ValidatePoints();
+    s.ValidateFaces();
+  });
   _mass.ResizeToOwner();
   for (Ref<AnimationPhase> &phase : _phases) phase->ResizeToOwner();
 }

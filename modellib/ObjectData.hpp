@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -132,6 +133,11 @@ public:
   /// An index outside the points is reported ("Array index out of range") and changes
   /// nothing.
   void DeletePoint(int a);
+  /// DeletePoint on each point of the list from the highest index down, in one pass over
+  /// the tables: the same faces, points, edges and selections afterwards. The list holds
+  /// each point once, in any order; a list with an index outside the points or one twice
+  /// takes DeletePoint on each in turn instead.
+  void DeletePoints(const std::vector<int> &points);
   /// Deletes face a; the same report and no change for an index outside the faces.
   void DeleteFace(int a);
   /// Deletes the points selected in sel (null: the current selection), every face that

@@ -102,8 +102,7 @@ void ThinPointByPoint(ObjectData &level)
 void ThinInOnePass(ObjectData &level)
 {
   ProgressBar<int> progress(level.NPoints());
-  std::vector<int> doomed = ThinnedPoints(level, SelectedPoints(level));
-  for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) level.DeletePoint(*i);
+  level.DeletePoints(ThinnedPoints(level, SelectedPoints(level)));
   progress.SetPos(progress.GetTotal() - level.NPoints());
 }
 
@@ -468,8 +467,10 @@ void FinishHull(ObjectData &level)
   for (const ObjFace &face : level.Faces())
     for (int k = 0; k < UsedVertices(face); ++k)
       if (face.vs[k].point >= 0 && face.vs[k].point < used.Size()) used[face.vs[k].point] = 1;
-  for (int i = level.NPoints() - 1; i >= 0; --i)
-    if (level.GetSelection().PointSelected(i) && !used[i]) level.DeletePoint(i);
+  std::vector<int> unused;
+  for (int i = 0; i < level.NPoints(); ++i)
+    if (level.GetSelection().PointSelected(i) && !used[i]) unused.push_back(i);
+  level.DeletePoints(unused);
   SquarizeSelection(level);
 }
 

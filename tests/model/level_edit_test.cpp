@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,74 @@ TEST(LevelEdit, DeletionsOutsideTheArraysReportAndChangeNothing)
       EXPECT_EQ(Edges(level), "0-4 1-2 3-4 ");
       EXPECT_EQ(level.Mass().Size(), 5);
       EXPECT_EQ(level.GetUVSet(0)->Get(0, 4).u, 4.0f);
+    }
+}
+
+// Everything DeletePoint changes, as one text.
+std::string State(const ObjectData &level)
+{
+  std::string s = "edges " + Edges(level) + "\nfaces";
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    for (int p : FacePoints(level, f)) s += " " + std::to_string(p);
+    s += " uv " + std::to_string(level.GetUVSet(0)->Get(0, f).u) + ",";
+  }
+  s += "\nuv count " + std::to_string(level.GetUVSet(0)->Coords().Size()) + "\npoints";
+  for (int i = 0; i < level.NPoints(); ++i) s += " " + std::to_string(level.Point(i).x);
+  s += "\nmasses";
+  for (float m : Masses(level)) s += " " + std::to_string(m);
+  for (int k = 0; k < level.NAnimations(); ++k)
+  {
+    s += "\nphase";
+    for (const Vector3P &v : level.GetAnimation(k)->Values()) s += " " + std::to_string(v.X());
+  }
+  auto selection = [&](const char *name, const Selection &sel) {
+    s += std::string("\n") + name;
+    for (int w : Weights(sel)) s += " " + std::to_string(w);
+    s += " /";
+    for (int f : Flags(sel)) s += " " + std::to_string(f);
+  };
+  selection("current", level.GetSelection());
+  selection("hidden", level.GetHidden());
+  selection("locked", level.GetLocked());
+  selection("named", *level.GetNamedSelection(0));
+  return s + "\ndirty " + std::to_string(level.IsDirty());
+}
+
+TEST(LevelEdit, DeletingPointsInOnePassMatchesDeletingEachFromTheHighest)
+{
+  const std::vector<std::vector<int>> lists = {
+    {}, {2}, {0, 4}, {4, 0}, {1, 3}, {0, 1, 2, 3, 4}, {3},
+    {2, 2}, {1, 7}, {-1, 3}, // not each point once: DeletePoint on each in turn
+  };
+  for (bool shortMass : {false, true})
+    for (const std::vector<int> &list : lists)
+    {
+      ObjectData one, each;
+      for (ObjectData *level : {&one, &each})
+      {
+        BuildFan(*level);
+        if (shortMass) level->Mass().Resize(2);
+        level->GetHidden().SetPointWeightByte(3, 255);
+        level->GetHidden().SetFaceSelected(3);
+        level->GetSelection().SetPointWeightByte(4, 9);
+        level->SaveNamedSelection("some", &level->GetHidden());
+        level->GetLocked().SelectAll();
+        level->SetDirty(false);
+      }
+      MessageCapture oneCapture;
+      one.DeletePoints(list);
+      std::vector<std::string> oneLines;
+      for (const auto &line : oneCapture.lines) oneLines.push_back(line.text);
+      MessageCapture eachCapture;
+      std::vector<int> order(list);
+      std::sort(order.rbegin(), order.rend());
+      for (int a : order) each.DeletePoint(a);
+      std::vector<std::string> eachLines;
+      for (const auto &line : eachCapture.lines) eachLines.push_back(line.text);
+      std::string name = ::testing::PrintToString(list) + (shortMass ? " short mass" : "");
+      EXPECT_EQ(State(one), State(each)) << name;
+      EXPECT_EQ(oneLines, eachLines) << name;
     }
 }
 

@@ -6,15 +6,20 @@
 # exported text). The results were taken before the commands were made fast; they must
 # stay byte for byte.
 #
-# Usage: run-golden.sh MODELGRID MODELFIXTURES KVSCRIPT WORK INPUT [--write]
+# Usage: run-golden.sh MODELGRID MODELFIXTURES KVSCRIPT WORK INPUT [SET] [--write]
 #   INPUT: KIND-FACES-SELECTION for a grid of modelgrid (wavy-2000-all, flat-200-grid),
 #   example-NAME for examples/models/NAME.q3m, fixture-NAME for NAME.q3m of
-#   modelfixtures. --write writes the golden file instead of comparing.
+#   modelfixtures. SET: another list of commands, SET.zqkvs here (its own "_commands = [...];"
+#   in place of the one of commands.zqkvs), with its results in golden-SET/INPUT.txt.
+#   --write writes the golden file instead of comparing.
 set -u
-generator=$(realpath "$1") fixtures=$(realpath "$2") kvscript=$(realpath "$3") work=$4 input=$5 write=${6:-}
+generator=$(realpath "$1") fixtures=$(realpath "$2") kvscript=$(realpath "$3") work=$4 input=$5
+set=${6:-} write=${7:-}
+if [ "$set" = --write ]; then set= write=--write; fi
 
 here=$(cd "$(dirname "$0")" && pwd)
-dir="$work/$input"
+dir="$work/$input" golden="$here/golden/$input.txt"
+if [ -n "$set" ]; then dir="$work/$set/$input" golden="$here/golden-$set/$input.txt"; fi
 rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
 case "$input" in
   example-*) cp "$here/../../examples/models/${input#example-}.q3m" in.q3m && args='"q3m", "in.q3m", "all"' ;;
@@ -24,7 +29,16 @@ case "$input" in
     "$generator" in.txt "$faces" "$kind" && args="\"txt\", \"in.txt\", \"$selection\"" ;;
   *) echo "unknown input $input"; exit 1 ;;
 esac || exit 1
-{ echo "_args = [$args];"; cat "$here/commands.zqkvs"; } > run.zqkvs
+if [ -n "$set" ]; then
+  # the set's list in place of the lines from "_commands = [" to the first "];"
+  awk -v list="$here/$set.zqkvs" '
+    /^_commands = \[/ { skipping = 1; while ((getline line < list) > 0) print line; next }
+    skipping { if (/^\];/) skipping = 0; next }
+    { print }' "$here/commands.zqkvs" > commands.zqkvs
+else
+  cp "$here/commands.zqkvs" commands.zqkvs
+fi
+{ echo "_args = [$args];"; cat commands.zqkvs; } > run.zqkvs
 "$kvscript" run.zqkvs > lines 2> errors
 if ! grep -q '^<result>\[true\]</result>$' errors; then
   echo "$input: the script failed:"; head -c 3000 errors; exit 1
@@ -38,9 +52,8 @@ fi
   echo "messages $(cksum < errors)"
   for f in $(ls out*.q3m out*.txt 2>/dev/null | sort -V); do echo "$f $(cksum < "$f")"; done
 } > results
-golden="$here/golden/$input.txt"
 if [ "$write" = --write ]; then
-  mkdir -p "$here/golden" && cp results "$golden"; exit 0
+  mkdir -p "$(dirname "$golden")" && cp results "$golden"; exit 0
 fi
 if ! diff -u "$golden" results; then
   echo "$input: the results differ from the golden ones (work folder $dir)"; exit 1
