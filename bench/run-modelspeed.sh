@@ -13,6 +13,8 @@
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after
 # that long (default 300; such a run shows as ">LIMIT"). A command whose name ends in
 # "(flat)" runs on the flat grid of the same size (modelgrid's "flat": one plane).
+# KIND=<kind> times on another of modelgrid's grids in place of the wavy one (seams: every
+# face a piece of its own, so the commands that work a component at a time meet many).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -151,7 +153,7 @@ once() {
   if [ $rc -eq 124 ]; then echo ">$limit"; else tail -1 "$work/time" | awk '{ printf "%.3f\n", $1 + $2 }'; fi
 }
 
-for n in "${sizes[@]}"; do "$generator" "$work/grid$n.txt" "$n" || exit 1; done
+for n in "${sizes[@]}"; do "$generator" "$work/grid$n.txt" "$n" "${KIND:-wavy}" || exit 1; done
 declare -A base
 for n in "${sizes[@]}"; do base[$n]=$(import "grid$n.txt"); done
 # the flat grids, made when a command of them is timed

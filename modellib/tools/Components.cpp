@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace KorvaneLib
@@ -35,37 +37,173 @@ void RemoveComponents(ObjectData &level)
   }
 }
 
-int CreateComponents(ObjectData &level, const Selection *filter)
+namespace
 {
-  Selection saved(level.GetSelection());
-  const int np = level.NPoints();
-  AutoArray<uint8_t> visited;
-  visited.Resize(np);
-  for (uint8_t &v : visited) v = 0;
+
+// The level's connected components in the order of their lowest point: the points of
+// each (ascending) and its faces (ascending), the faces whose every vertex is one of its
+// points. A face of no vertex counts in every component, as SelectFacesFromPoints
+// finds it in each.
+struct ComponentList
+{
+  std::vector<int> label;          // per point: its component
+  std::vector<int> pointStart, points; // component c: points[pointStart[c], pointStart[c + 1])
+  std::vector<int> faceStart, faces;   // the same for faces
+  std::vector<int> everyFace;      // the faces of no vertex
+  bool mixed = false;              // a face that has a point of a component but is no component's face
+
+  int Count() const { return int(pointStart.size()) - 1; }
+  /// The faces of component c and the faces of no vertex, ascending.
+  std::vector<int> FacesOf(int c) const
+  {
+    std::vector<int> all;
+    all.reserve(size_t(faceStart[size_t(c) + 1] - faceStart[size_t(c)]) + everyFace.size());
+    std::merge(faces.begin() + faceStart[size_t(c)], faces.begin() + faceStart[size_t(c) + 1], everyFace.begin(),
+               everyFace.end(), std::back_inserter(all));
+    return all;
+  }
+};
+
+// Puts each entry of ids under its key (0 <= key < count), in the order of ids.
+void GroupByKey(const std::vector<std::pair<int, int>> &keyed, int count, std::vector<int> &start, std::vector<int> &ids)
+{
+  start.assign(size_t(count) + 1, 0);
+  for (const auto &[key, id] : keyed) ++start[size_t(key) + 1];
+  for (int c = 0; c < count; ++c) start[size_t(c) + 1] += start[size_t(c)];
+  ids.resize(keyed.size());
+  std::vector<int> next(start.begin(), start.end() - 1);
+  for (const auto &[key, id] : keyed) ids[size_t(next[size_t(key)]++)] = id;
+}
+
+ComponentList FindComponents(const ObjectData &level)
+{
+  ComponentList list;
+  const int np = level.NPoints(), nf = level.NFaces();
   CEdges table(np);
   for (const ObjFace &face : level.Faces())
   {
     int n = UsedVertices(face);
     for (int k = 0; k < n; ++k) table.SetEdge(face.vs[k].point, face.vs[(k + 1) % n].point);
   }
-  RemoveComponents(level);
+  list.label.assign(size_t(np), -1);
+  std::vector<int> stack;
   int count = 0;
   for (int i = 0; i < np; ++i)
   {
-    if (visited[i]) continue;
-    level.ClearSelection();
-    level.GetSelection().SetPointWeightByte(i, 255);
-    visited[i] = 1;
-    level.FloodSelectPoints(visited.Data(), table, i, true);
-    level.SelectFacesFromPoints();
-    if (filter) level.UseSelection(2, *filter);
-    if (level.GetSelection().IsEmpty()) continue;
+    if (list.label[size_t(i)] >= 0) continue;
+    list.label[size_t(i)] = count;
+    stack.assign(1, i);
+    while (!stack.empty())
+    {
+      const int x = stack.back();
+      stack.pop_back();
+      const int *next;
+      const int n = table.BothWays(x, next);
+      for (int l = 0; l < n; ++l)
+        if (next[l] >= 0 && next[l] < np && list.label[size_t(next[l])] < 0)
+        {
+          list.label[size_t(next[l])] = count;
+          stack.push_back(next[l]);
+        }
+    }
+    ++count;
+  }
+  std::vector<std::pair<int, int>> keyed;
+  keyed.reserve(size_t(np));
+  for (int i = 0; i < np; ++i) keyed.emplace_back(list.label[size_t(i)], i);
+  GroupByKey(keyed, count, list.pointStart, list.points);
+  keyed.clear();
+  for (int f = 0; f < nf; ++f)
+  {
+    const ObjFace &face = level.Face(f);
+    const int n = UsedVertices(face);
+    if (n == 0)
+    {
+      list.everyFace.push_back(f);
+      continue;
+    }
+    int c = -2; // -2: no point of the level yet; -1: no component's face
+    bool anyPoint = false;
+    for (int k = 0; k < n; ++k)
+    {
+      const int p = face.vs[k].point;
+      const int at = p >= 0 && p < np ? list.label[size_t(p)] : -1;
+      anyPoint = anyPoint || at >= 0;
+      c = c == -2 || c == at ? at : -1;
+    }
+    if (c >= 0) keyed.emplace_back(c, f);
+    else if (anyPoint) list.mixed = true;
+  }
+  GroupByKey(keyed, count, list.faceStart, list.faces);
+  return list;
+}
+
+// The component's selection as its named selection holds it: its points at full
+// weight and its faces, less those of the filter (the level's operator -=).
+Selection ComponentSelection(ObjectData &level, const ComponentList &list, int c, const Selection *filter)
+{
+  Selection sel(&level);
+  sel.Validate();
+  for (int e = list.pointStart[size_t(c)]; e < list.pointStart[size_t(c) + 1]; ++e)
+  {
+    const int p = list.points[size_t(e)];
+    sel.Weights()[p] = uint8_t(255 - (filter ? filter->PointWeight(p) : 0));
+  }
+  for (int f : list.FacesOf(c))
+    if (!(filter && filter->FaceSelected(f))) sel.FaceFlagArray()[f] = 1;
+  return sel;
+}
+
+// Whether the component's selection holds anything.
+bool HoldsAnything(const ComponentList &list, int c, const Selection *filter)
+{
+  if (!filter) return list.pointStart[size_t(c) + 1] > list.pointStart[size_t(c)] || !list.everyFace.empty();
+  for (int e = list.pointStart[size_t(c)]; e < list.pointStart[size_t(c) + 1]; ++e)
+    if (filter->PointWeight(list.points[size_t(e)]) < 255) return true;
+  for (int f : list.FacesOf(c))
+    if (!filter->FaceSelected(f)) return true;
+  return false;
+}
+
+// Saves the components that hold anything as Component01, Component02... (those
+// before of that kind or "cc_" deleted first) and returns how many there are; once
+// every slot is taken the rest are only counted. The current selection stays.
+int SaveComponents(ObjectData &level, const ComponentList &list, const Selection *filter)
+{
+  Selection saved(level.GetSelection());
+  RemoveComponents(level);
+  int count = 0;
+  for (int c = 0; c < list.Count(); ++c)
+  {
+    if (!HoldsAnything(list, c, filter)) continue;
     char name[32];
     ComponentName(name, ++count);
-    level.SaveNamedSelection(name);
+    if (level.FindNamedSelection(name) < 0 && level.FreeNamedSelectionSlot() < 0) continue;
+    const Selection sel = ComponentSelection(level, list, c, filter);
+    level.SaveNamedSelection(name, &sel);
   }
   level.UseSelection(0, saved);
   return count;
+}
+
+// How many of the components are saved, as ForEachComponent finds them.
+int SavedComponents(const ObjectData &level, int count)
+{
+  char name[32];
+  int saved = 0;
+  for (; saved < count; ++saved)
+  {
+    ComponentName(name, saved + 1);
+    if (!level.GetNamedSelectionByName(name)) break;
+  }
+  return saved;
+}
+
+} // namespace
+
+int CreateComponents(ObjectData &level, const Selection *filter)
+{
+  return SaveComponents(level, FindComponents(level), filter);
 }
 
 namespace
@@ -88,8 +226,8 @@ struct Plane
 class PlaneSearch
 {
 public:
-  /// False (no search) when a point of the selection or a plane is not finite.
-  bool Build(const ObjectData &level, const Selection &sel, const std::vector<Plane> &planes)
+  /// False (no search) when one of the points or a plane is not finite.
+  bool Build(const ObjectData &level, const std::vector<int> &points, const std::vector<Plane> &planes)
   {
     auto finite = [](const Vector3P &v) { return std::isfinite(v.X()) && std::isfinite(v.Y()) && std::isfinite(v.Z()); };
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -102,9 +240,8 @@ public:
         largest = std::max(largest, std::fabs(double(v[a])));
       }
     };
-    for (int i = 0; i < level.NPoints(); ++i)
+    for (int i : points)
     {
-      if (!sel.PointSelected(i)) continue;
       const Vector3P p = PointPos(level, i);
       if (!finite(p)) return false;
       extend(p);
@@ -279,17 +416,12 @@ bool PassesInTurn(const Vector3P &p, const std::vector<Plane> &planes, size_t &l
   return true;
 }
 
-} // namespace
-
-void SelectNonConvexPoints(ObjectData &level)
+// The points of the list that lie behind the plane of one of the faces of the list.
+std::vector<int> PointsBehindFaces(ObjectData &level, const std::vector<int> &faces, const std::vector<int> &points)
 {
-  const Selection &sel = level.GetSelection();
-  Selection marked(&level);
-  marked.Validate();
   std::vector<Plane> planes;
-  for (int f = 0; f < level.NFaces(); ++f)
+  for (int f : faces)
   {
-    if (!sel.FaceSelected(f)) continue;
     const ObjFace &face = level.Face(f);
     if (UsedVertices(face) == 0) continue;
     FaceT accessor(level, f);
@@ -300,13 +432,14 @@ void SelectNonConvexPoints(ObjectData &level)
   // behind the same planes, so on a bent surface a point costs a few tests. With many
   // planes, a point that passes the first few is left to the search over their tree
   // (unless a coordinate that is not finite leaves every plane to be tried).
+  std::vector<int> behind;
   const size_t count = planes.size();
+  if (count == 0) return behind;
   PlaneSearch search;
-  const bool searching = count > 4 * TriedInTurn && search.Build(level, sel, planes);
+  const bool searching = count > 4 * TriedInTurn && search.Build(level, points, planes);
   size_t last = 0;
-  for (int i = 0; i < level.NPoints() && count > 0; ++i)
+  for (int i : points)
   {
-    if (!sel.PointSelected(i)) continue;
     const Vector3P p = PointPos(level, i);
     if (PassesInTurn(p, planes, last, searching ? TriedInTurn : count))
     {
@@ -314,15 +447,126 @@ void SelectNonConvexPoints(ObjectData &level)
       if (at < 0) continue;
       last = size_t(at);
     }
-    marked.Weights()[i] = 255;
+    behind.push_back(i);
   }
-  if (marked.NPoints() == 0)
+  return behind;
+}
+
+// The points a non-convex piece is shown by: those behind a face's plane, or where
+// there are none, the points of faces that repeat an earlier face of the piece.
+std::vector<int> NonConvexPoints(ObjectData &level, const std::vector<int> &faces, const std::vector<int> &points)
+{
+  std::vector<int> marked = PointsBehindFaces(level, faces, points);
+  if (!marked.empty()) return marked;
+  for (int f : DuplicateFaces(level, faces))
   {
-    marked = sel;
-    SelectDuplicateFaces(level, &marked);
+    const ObjFace &face = level.Face(f);
+    for (int k = 0; k < UsedVertices(face); ++k) marked.push_back(face.vs[k].point);
   }
+  return marked;
+}
+
+} // namespace
+
+void SelectNonConvexPoints(ObjectData &level)
+{
+  const Selection &sel = level.GetSelection();
+  std::vector<int> faces, points;
+  for (int f = 0; f < level.NFaces(); ++f)
+    if (sel.FaceSelected(f)) faces.push_back(f);
+  for (int i = 0; i < level.NPoints(); ++i)
+    if (sel.PointSelected(i)) points.push_back(i);
+  Selection marked(&level);
+  marked.Validate();
+  for (int i : NonConvexPoints(level, faces, points)) marked.SetPointWeightByte(i, 255);
   level.UseSelection(0, marked);
 }
+
+// Each component is worked on as a list of its points and faces, where a named
+// selection of each would cost a pass over the level per component.
+void CheckConvexComponents(ObjectData &level)
+{
+  Selection result(&level);
+  result.Validate();
+  const ComponentList list = FindComponents(level);
+  const int saved = SavedComponents(level, SaveComponents(level, list, nullptr));
+  for (int c = 0; c < saved; ++c)
+  {
+    const std::vector<int> points(list.points.begin() + list.pointStart[size_t(c)],
+                                  list.points.begin() + list.pointStart[size_t(c) + 1]);
+    for (int i : NonConvexPoints(level, list.FacesOf(c), points)) result.SetPointWeightByte(i, 255);
+  }
+  level.UseSelection(0, result);
+}
+
+// The points and faces of the components still to come are marked in a follower of the
+// level (SetFollower), which the deletions of each hull renumber: the marked points and
+// faces, in order, are those of the components left, in the order of the lists.
+class PendingComponents
+{
+public:
+  PendingComponents(ObjectData &level, const ComponentList &list, int count) : _level(level), _marks(&level)
+  {
+    _marks.Validate();
+    for (int i = 0; i < level.NPoints(); ++i)
+      if (list.label[size_t(i)] < count)
+      {
+        _marks.Weights()[i] = 255;
+        _pointOwner.push_back(list.label[size_t(i)]);
+      }
+    std::vector<int> owner(size_t(level.NFaces()), -1);
+    for (int c = 0; c < count; ++c)
+      for (int e = list.faceStart[size_t(c)]; e < list.faceStart[size_t(c) + 1]; ++e) owner[size_t(list.faces[size_t(e)])] = c;
+    if (count > 0)
+      for (int f : list.everyFace) owner[size_t(f)] = 0; // gone with the first component
+    for (int f = 0; f < level.NFaces(); ++f)
+      if (owner[size_t(f)] >= 0)
+      {
+        _marks.FaceFlagArray()[f] = 1;
+        _faceOwner.push_back(owner[size_t(f)]);
+      }
+    level.SetFollower(&_marks);
+  }
+  ~PendingComponents() { _level.SetFollower(nullptr); }
+  PendingComponents(const PendingComponents &) = delete;
+  PendingComponents &operator=(const PendingComponents &) = delete;
+
+  /// Component c's points and faces where they are now, as its named selection would
+  /// hold them; they are no longer pending afterwards.
+  Selection Take(int c)
+  {
+    Selection sel(&_level);
+    sel.Validate();
+    _marks.Validate();
+    Take(c, _marks.Weights(), _pointOwner, sel.Weights(), 255);
+    Take(c, _marks.FaceFlagArray(), _faceOwner, sel.FaceFlagArray(), 1);
+    return sel;
+  }
+
+private:
+  static void Take(int c, AutoArray<uint8_t> &marks, std::vector<int> &owner, AutoArray<uint8_t> &into, uint8_t value)
+  {
+    size_t at = 0, kept = 0;
+    for (int i = 0; i < marks.Size(); ++i)
+    {
+      if (!marks[i]) continue;
+      const int o = at < owner.size() ? owner[at] : -1;
+      ++at;
+      if (o == c)
+      {
+        into[i] = value;
+        marks[i] = 0;
+      }
+      else
+        owner[kept++] = o;
+    }
+    owner.resize(kept);
+  }
+
+  ObjectData &_level;
+  Selection _marks;
+  std::vector<int> _pointOwner, _faceOwner; // the component of each marked point and face, in order
+};
 
 // Runs work with each saved component in turn loaded as the current selection.
 template <class F>
@@ -337,24 +581,30 @@ static void ForEachComponent(ObjectData &level, F work)
   }
 }
 
-void CheckConvexComponents(ObjectData &level)
-{
-  Selection result(&level);
-  CreateComponents(level, nullptr);
-  ForEachComponent(level, [&] {
-    SelectNonConvexPoints(level);
-    result += level.GetSelection();
-  });
-  level.UseSelection(0, result);
-}
-
 void ComponentsConvexHull(ObjectData &level)
 {
-  CreateComponents(level, nullptr);
-  ForEachComponent(level, [&] {
-    level.DeleteSelectedFaces();
-    ComponentConvexHull(level);
-  });
+  const ComponentList list = FindComponents(level);
+  const int saved = SavedComponents(level, SaveComponents(level, list, nullptr));
+  if (list.mixed)
+  {
+    // a face that joins a component to points of none could go with a hull's deleted
+    // points: the named selections follow such changes as they are
+    ForEachComponent(level, [&] {
+      level.DeleteSelectedFaces();
+      ComponentConvexHull(level);
+    });
+  }
+  else
+  {
+    RemoveComponents(level); // made again below
+    PendingComponents pending(level, list, saved);
+    for (int c = 0; c < saved; ++c)
+    {
+      level.UseSelection(0, pending.Take(c));
+      level.DeleteSelectedFaces();
+      ComponentConvexHull(level);
+    }
+  }
   CreateComponents(level, nullptr);
   level.ClearSelection();
 }

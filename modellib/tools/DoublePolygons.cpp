@@ -46,21 +46,31 @@ FaceKey MakeFaceKey(const ObjFace &face)
 
 } // namespace
 
-void SelectDuplicateFaces(ObjectData &level, Selection *sel)
+std::vector<int> DuplicateFaces(const ObjectData &level, const std::vector<int> &faces)
 {
   BTree<FaceKey, FaceKeyCompare> seen(BTreeDefaultDegree);
-  Selection found(&level);
-  for (int f = 0; f < level.NFaces(); ++f)
+  std::vector<int> repeated;
+  for (int f : faces)
   {
-    if (sel && !sel->FaceSelected(f)) continue;
-    const ObjFace &face = level.Face(f);
-    FaceKey key = MakeFaceKey(face);
+    FaceKey key = MakeFaceKey(level.Face(f));
     if (!seen.Find(key))
-    {
       seen.Add(key);
-      continue;
-    }
-    for (int k = 0; k < key.count; ++k) found.SetPointWeightByte(face.vs[k].point, 255);
+    else
+      repeated.push_back(f);
+  }
+  return repeated;
+}
+
+void SelectDuplicateFaces(ObjectData &level, Selection *sel)
+{
+  std::vector<int> faces;
+  for (int f = 0; f < level.NFaces(); ++f)
+    if (!sel || sel->FaceSelected(f)) faces.push_back(f);
+  Selection found(&level);
+  for (int f : DuplicateFaces(level, faces))
+  {
+    const ObjFace &face = level.Face(f);
+    for (int k = 0; k < UsedVertices(face); ++k) found.SetPointWeightByte(face.vs[k].point, 255);
   }
   if (sel)
   {

@@ -9,6 +9,8 @@
 #include "modellib/ObjectData.hpp"
 #include "support/base/RString.hpp"
 
+#include <vector>
+
 namespace KorvaneLib
 {
 
@@ -75,6 +77,9 @@ void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray
 /// out: the faces of every pair of regions (grown from the faces of in, or of the
 /// current selection) whose kept outlines hold the same points. in may be out.
 void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in);
+/// The faces of the list that repeat the points of an earlier face of it (in any order),
+/// in the list's order.
+std::vector<int> DuplicateFaces(const ObjectData &level, const std::vector<int> &faces);
 /// The points of every face that repeats the points of an earlier face (in any order)
 /// among all faces or those of sel; the result replaces sel, or the current selection
 /// when sel is null. No face is selected in the result.
