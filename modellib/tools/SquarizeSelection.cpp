@@ -70,13 +70,15 @@ bool TryJoin(ObjectData &level, int a, int p)
 
 void SquarizeSelection(ObjectData &level)
 {
-  // Triangle a can only join a face that holds two of its points, so the faces tried
-  // are those that hold one, taken from a table of the faces of each point. The table
-  // stays right for every face below a: deleting a moves only the faces above it, and a
-  // face that takes a triangle in becomes a quad, which joins nothing.
+  // Triangle a can only join a selected face that holds two of its points, so the faces
+  // tried are those that hold one, taken from a table of the selected faces of each
+  // point. The table stays right for every face below a: deleting a moves only the
+  // faces above it, and a face that takes a triangle in becomes a quad, which joins
+  // nothing.
   std::unordered_map<int, std::vector<int>> using_;
   for (int f = 0; f < level.NFaces(); ++f)
   {
+    if (!level.GetSelection().FaceSelected(f)) continue;
     const ObjFace &face = level.Face(f);
     for (int k = 0; k < face.n && k < MaxFaceVertices; ++k)
     {
