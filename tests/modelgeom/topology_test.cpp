@@ -5,6 +5,7 @@
 #include "common/MessageCapture.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
+#include "modellib/LevelBlock.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/HullThinning.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
@@ -18,6 +19,8 @@
 #include <string>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
 #include <utility>
 #include <vector>
 #include <numbers>
@@ -346,6 +349,81 @@ TEST(Topology, EveryComponentBecomesItsHull)
   CheckConvexComponents(level);
   EXPECT_TRUE(SelectedPoints(level).empty());
   EXPECT_GE(level.FindNamedSelection("Component02"), 0);
+}
+
+// A level of eight pieces whose points interleave (each cube's points spread over the
+// point list) and that carries every table a deletion renumbers: a named selection of
+// its own, hidden and locked points, masses, an animation phase, sharp edges; some
+// cubes dented, one face of no vertex (a face of every component).
+ObjectData PiecesWithTables()
+{
+  ObjectData level;
+  for (int k = 0; k < 8; ++k)
+  {
+    const int first = Cube(level, Vector3P(4.0f * k, float(k % 3), 0));
+    if (k % 2 == 0) level.Point(first + 7).SetPosition(Vector3P(4.0f * k + 0.2f, k % 3 + 0.2f, 0.2f));
+  }
+  const int np = level.NPoints();
+  std::vector<int> map(static_cast<size_t>(np));
+  for (int i = 0; i < np; ++i) map[size_t(i)] = (i % 8) * (np / 8) + i / 8; // cube k's corner c lands at c * 8 + k
+  level.PermutePoints(map.data(), np);
+  level.NewFace(); // n = 0
+  level.GetHidden().Validate();
+  level.GetLocked().Validate();
+  Selection own(&level);
+  own.Validate();
+  for (int i = 0; i < np; ++i)
+  {
+    if (i % 3 == 0) own.Weights()[i] = uint8_t(40 + i);
+    if (i % 5 == 0) level.GetHidden().Weights()[i] = 255;
+    if (i % 7 == 0) level.GetLocked().Weights()[i] = 255;
+  }
+  for (int f = 0; f < level.NFaces(); f += 4) own.FaceFlagArray()[f] = 1;
+  level.SaveNamedSelection("own", &own);
+  level.Mass().ResizeToOwner();
+  AnimationPhase phase(&level);
+  phase.ResizeToOwner();
+  for (int i = 0; i < np; ++i)
+  {
+    level.Mass()[i] = 1.0f + float(i);
+    phase[i] = level.Point(i).Position() * 2.0f;
+  }
+  phase.SetTime(0.5f);
+  level.AddAnimation(phase);
+  for (int f = 0; f < level.NFaces(); f += 3)
+    if (level.Face(f).n >= 2) level.AddSharpEdge(level.Face(f).vs[0].point, level.Face(f).vs[1].point);
+  return level;
+}
+
+std::string BlockBytes(ObjectData &level)
+{
+  std::ostringstream out(std::ios::binary);
+  SaveLevelBlock(level, out, LevelBlockWriteMass);
+  return out.str();
+}
+
+// Each component's hull, made as the tool did with a named selection per component
+// (each loaded in turn, its faces deleted, its hull built), leaves the same bytes as
+// ComponentsConvexHull, which keeps the components still to come in one follower.
+TEST(Topology, ComponentHullsLeaveWhatHullsOfTheirNamedSelectionsLeave)
+{
+  ObjectData fast = PiecesWithTables(), reference = PiecesWithTables();
+  ComponentsConvexHull(fast);
+  CreateComponents(reference, nullptr);
+  char name[32];
+  for (int n = 1;; ++n)
+  {
+    std::snprintf(name, sizeof name, "Component%02d", n);
+    if (!reference.UseNamedSelection(name)) break;
+    reference.DeleteSelectedFaces();
+    ComponentConvexHull(reference);
+  }
+  CreateComponents(reference, nullptr);
+  reference.ClearSelection();
+  EXPECT_GE(reference.FindNamedSelection("Component08"), 0);
+  EXPECT_LT(reference.NPoints(), 64); // the dents went
+  EXPECT_EQ(BlockBytes(fast), BlockBytes(reference));
+  EXPECT_EQ(LevelText(fast), LevelText(reference));
 }
 
 TEST(Topology, HullsOfLinesAndFlatSets)
