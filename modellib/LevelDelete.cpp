@@ -186,7 +186,6 @@ bool ObjectData::DeleteSelected(Selection *sel)
   if (&_hide != &del) tables.Add(&_hide);
   if (&_lock != &del) tables.Add(&_lock);
   if (&_sel != &del) tables.Add(&_sel);
-  if (_follower && _follower != &del) tables.Add(_follower);
   for (Selection *t : tables) t->Validate();
 
   AutoArray<int> keptFaces;

@@ -52,7 +52,6 @@ class ObjectData
   NamedSelection *_namedSel[MaxNamedSelections]; // owned; null = free slot
   int _namedSelEnd = 0; // every slot from here on is free (ForEachSelection walks no further)
   int _namedSelFree = 0; // every slot below this one is used
-  Selection *_follower = nullptr; // not owned, not copied; see SetFollower
 
 public:
   /// Where the named selections of one name lie: the first slot and how many have it.
@@ -151,11 +150,6 @@ public:
   /// Reorders the points: map[old] = new, a permutation of 0..NPoints()-1. A map that is
   /// not one is reported and changes nothing.
   void PermutePoints(const int *map, int count);
-  /// A selection kept outside the level (null: none) that the deletions and reorderings
-  /// above renumber as they do the level's own: a tool that works on one part at a time
-  /// marks the parts still to come in it, where many named selections would each cost a
-  /// pass at every deletion. The caller keeps it alive and sets null when done.
-  void SetFollower(Selection *follower) { _follower = follower; }
 
   // LevelMerge.cpp: merging another level in, and detaching selected faces.
   /// Appends the other level: points, normals, faces with their UV sets, masses, sharp
@@ -382,14 +376,13 @@ private:
     f(_lock);
     f(_hide);
   }
-  /// Runs f on those three, on every named selection and on the follower.
+  /// Runs f on those three and on every named selection.
   template <class F>
   void ForEachSelection(F f)
   {
     ForEachWholeSelection(f);
     for (int i = 0; i < _namedSelEnd; ++i)
       if (_namedSel[i]) f(*_namedSel[i]);
-    if (_follower) f(*_follower);
   }
 };
 

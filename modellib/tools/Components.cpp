@@ -53,6 +53,16 @@ struct ComponentList
   bool mixed = false;              // a face that has a point of a component but is no component's face
 
   int Count() const { return int(pointStart.size()) - 1; }
+  /// The points of component c.
+  std::vector<int> PointsOf(int c) const
+  {
+    return {points.begin() + pointStart[size_t(c)], points.begin() + pointStart[size_t(c) + 1]};
+  }
+  /// The faces of component c, without those of no vertex.
+  std::vector<int> OwnFacesOf(int c) const
+  {
+    return {faces.begin() + faceStart[size_t(c)], faces.begin() + faceStart[size_t(c) + 1]};
+  }
   /// The faces of component c and the faces of no vertex, ascending.
   std::vector<int> FacesOf(int c) const
   {
@@ -490,83 +500,11 @@ void CheckConvexComponents(ObjectData &level)
   result.Validate();
   const ComponentList list = FindComponents(level);
   const int saved = SavedComponents(level, SaveComponents(level, list, nullptr));
+  // (a face of no vertex, in every component, gives no plane and marks no point)
   for (int c = 0; c < saved; ++c)
-  {
-    const std::vector<int> points(list.points.begin() + list.pointStart[size_t(c)],
-                                  list.points.begin() + list.pointStart[size_t(c) + 1]);
-    for (int i : NonConvexPoints(level, list.FacesOf(c), points)) result.SetPointWeightByte(i, 255);
-  }
+    for (int i : NonConvexPoints(level, list.OwnFacesOf(c), list.PointsOf(c))) result.SetPointWeightByte(i, 255);
   level.UseSelection(0, result);
 }
-
-// The points and faces of the components still to come are marked in a follower of the
-// level (SetFollower), which the deletions of each hull renumber: the marked points and
-// faces, in order, are those of the components left, in the order of the lists.
-class PendingComponents
-{
-public:
-  PendingComponents(ObjectData &level, const ComponentList &list, int count) : _level(level), _marks(&level)
-  {
-    _marks.Validate();
-    for (int i = 0; i < level.NPoints(); ++i)
-      if (list.label[size_t(i)] < count)
-      {
-        _marks.Weights()[i] = 255;
-        _pointOwner.push_back(list.label[size_t(i)]);
-      }
-    std::vector<int> owner(size_t(level.NFaces()), -1);
-    for (int c = 0; c < count; ++c)
-      for (int e = list.faceStart[size_t(c)]; e < list.faceStart[size_t(c) + 1]; ++e) owner[size_t(list.faces[size_t(e)])] = c;
-    if (count > 0)
-      for (int f : list.everyFace) owner[size_t(f)] = 0; // gone with the first component
-    for (int f = 0; f < level.NFaces(); ++f)
-      if (owner[size_t(f)] >= 0)
-      {
-        _marks.FaceFlagArray()[f] = 1;
-        _faceOwner.push_back(owner[size_t(f)]);
-      }
-    level.SetFollower(&_marks);
-  }
-  ~PendingComponents() { _level.SetFollower(nullptr); }
-  PendingComponents(const PendingComponents &) = delete;
-  PendingComponents &operator=(const PendingComponents &) = delete;
-
-  /// Component c's points and faces where they are now, as its named selection would
-  /// hold them; they are no longer pending afterwards.
-  Selection Take(int c)
-  {
-    Selection sel(&_level);
-    sel.Validate();
-    _marks.Validate();
-    Take(c, _marks.Weights(), _pointOwner, sel.Weights(), 255);
-    Take(c, _marks.FaceFlagArray(), _faceOwner, sel.FaceFlagArray(), 1);
-    return sel;
-  }
-
-private:
-  static void Take(int c, AutoArray<uint8_t> &marks, std::vector<int> &owner, AutoArray<uint8_t> &into, uint8_t value)
-  {
-    size_t at = 0, kept = 0;
-    for (int i = 0; i < marks.Size(); ++i)
-    {
-      if (!marks[i]) continue;
-      const int o = at < owner.size() ? owner[at] : -1;
-      ++at;
-      if (o == c)
-      {
-        into[i] = value;
-        marks[i] = 0;
-      }
-      else
-        owner[kept++] = o;
-    }
-    owner.resize(kept);
-  }
-
-  ObjectData &_level;
-  Selection _marks;
-  std::vector<int> _pointOwner, _faceOwner; // the component of each marked point and face, in order
-};
 
 // Runs work with each saved component in turn loaded as the current selection.
 template <class F>
@@ -587,23 +525,41 @@ void ComponentsConvexHull(ObjectData &level)
   const int saved = SavedComponents(level, SaveComponents(level, list, nullptr));
   if (list.mixed)
   {
-    // a face that joins a component to points of none could go with a hull's deleted
-    // points: the named selections follow such changes as they are
+    // A face that joins a component's points to an index outside the points goes with
+    // the hull's deleted points, and the components after it would see it gone: here
+    // each component is loaded from its named selection and worked on in turn.
     ForEachComponent(level, [&] {
       level.DeleteSelectedFaces();
       ComponentConvexHull(level);
     });
   }
-  else
+  else if (saved > 0)
   {
+    // Every component's faces go at once, each hull is built among the points of the
+    // others (which keep their places), and the points the hulls leave out go at once
+    // at the end: the same level as deleting each component's in turn, without a pass
+    // over the level and its named selections per component.
     RemoveComponents(level); // made again below
-    PendingComponents pending(level, list, saved);
+    Selection faces(&level);
+    faces.Validate();
+    for (int c = 0; c < saved; ++c)
+      for (int f : list.OwnFacesOf(c)) faces.FaceFlagArray()[f] = 1;
+    for (int f : list.everyFace) faces.FaceFlagArray()[f] = 1;
+    level.DeleteSelectedFaces(&faces);
+    Selection &sel = level.GetSelection();
+    sel.Clear();
+    HullPiece piece;
     for (int c = 0; c < saved; ++c)
     {
-      level.UseSelection(0, pending.Take(c));
-      level.DeleteSelectedFaces();
-      ComponentConvexHull(level);
+      for (int i : piece.points) sel.Weights()[i] = 0;
+      sel.ValidateFaces();
+      for (int f = piece.firstNewFace; f < level.NFaces(); ++f) sel.FaceFlagArray()[f] = 0;
+      piece.points = list.PointsOf(c);
+      piece.firstNewFace = level.NFaces();
+      for (int i : piece.points) sel.Weights()[i] = 255;
+      ComponentConvexHull(level, piece);
     }
+    level.DeletePoints(piece.dropped);
   }
   CreateComponents(level, nullptr);
   level.ClearSelection();

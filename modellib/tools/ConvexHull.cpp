@@ -50,12 +50,32 @@ int FindPair(const AutoArray<Edge> &list, const Edge &e)
   return -1;
 }
 
-AutoArray<int> SelectedPoints(const ObjectData &level)
+// The selected points: those of the piece when there is one (the level's others are
+// not selected), else the level's.
+AutoArray<int> SelectedPoints(const ObjectData &level, const HullPiece *piece = nullptr)
 {
   AutoArray<int> points;
+  if (piece)
+  {
+    for (int i : piece->points)
+      if (level.GetSelection().PointSelected(i)) points.Add(i);
+    return points;
+  }
   for (int i = 0; i < level.NPoints(); ++i)
     if (level.GetSelection().PointSelected(i)) points.Add(i);
   return points;
+}
+
+// Deletes the points; of a piece, they are unselected and left to its caller instead.
+void DropPoints(ObjectData &level, HullPiece *piece, const std::vector<int> &points)
+{
+  if (!piece)
+  {
+    level.DeletePoints(points);
+    return;
+  }
+  for (int p : points) level.GetSelection().SetPointWeightByte(p, 0);
+  piece->dropped.insert(piece->dropped.end(), points.begin(), points.end());
 }
 
 float Ratio(const ObjectData &level, int a, int b, int c)
@@ -66,9 +86,9 @@ float Ratio(const ObjectData &level, int a, int b, int c)
 
 // Deletes a point that lies between two others on a nearly straight line; false when
 // there is none.
-bool ThinOnePoint(ObjectData &level)
+bool ThinOnePoint(ObjectData &level, HullPiece *piece)
 {
-  AutoArray<int> points = SelectedPoints(level);
+  AutoArray<int> points = SelectedPoints(level, piece);
   for (int i : points)
   {
     Vector3P pi = PointPos(level, i);
@@ -83,7 +103,10 @@ bool ThinOnePoint(ObjectData &level)
         if (k == i || !CosineOf(PointPos(level, p) - pi, PointPos(level, k) - pi, cosine) ||
             cosine > -StraightCosine)
           continue;
-        level.DeletePoint(i);
+        if (piece)
+          DropPoints(level, piece, {i});
+        else
+          level.DeletePoint(i);
         return true;
       }
     }
@@ -92,17 +115,17 @@ bool ThinOnePoint(ObjectData &level)
 }
 
 // The plain thinning: the search from the start again after each deletion.
-void ThinPointByPoint(ObjectData &level)
+void ThinPointByPoint(ObjectData &level, HullPiece *piece)
 {
   ProgressBar<int> progress(level.NPoints());
-  while (ThinOnePoint(level)) progress.SetPos(progress.GetTotal() - level.NPoints());
+  while (ThinOnePoint(level, piece)) progress.SetPos(progress.GetTotal() - level.NPoints());
 }
 
 // The thinning in one pass, which deletes the same points (HullThinning.hpp).
-void ThinInOnePass(ObjectData &level)
+void ThinInOnePass(ObjectData &level, HullPiece *piece)
 {
   ProgressBar<int> progress(level.NPoints());
-  level.DeletePoints(ThinnedPoints(level, SelectedPoints(level)));
+  DropPoints(level, piece, ThinnedPoints(level, SelectedPoints(level, piece)));
   progress.SetPos(progress.GetTotal() - level.NPoints());
 }
 
@@ -355,10 +378,10 @@ void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<in
 // The plain gift wrapping: the thinning repeated from the start, every triple of the
 // points tried for the first face, every point tried across every open edge, each
 // against every point. False when there is no first face.
-bool PlainWrapping(ObjectData &level)
+bool PlainWrapping(ObjectData &level, HullPiece *piece)
 {
-  ThinPointByPoint(level);
-  AutoArray<int> points = SelectedPoints(level);
+  ThinPointByPoint(level, piece);
+  AutoArray<int> points = SelectedPoints(level, piece);
   HullTest isHullFace(level, points);
   FirstFace first(level, isHullFace);
   for (int j : points)
@@ -382,10 +405,10 @@ bool PlainWrapping(ObjectData &level)
 // taken only among each other's partners (HullInside::Partners), and the points across
 // each open edge listed once: which points make a hull face across an edge does not
 // change as faces are added. False when there is no first face.
-bool WrappingWithShortcuts(ObjectData &level)
+bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
 {
-  ThinInOnePass(level);
-  AutoArray<int> points = SelectedPoints(level);
+  ThinInOnePass(level, piece);
+  AutoArray<int> points = SelectedPoints(level, piece);
   HullInside inside;
   const bool found = inside.Find(level, points);
   AutoArray<int> near;
@@ -394,8 +417,9 @@ bool WrappingWithShortcuts(ObjectData &level)
   HullTest isHullFace(level, near);
   std::vector<std::vector<int>> partners;
   const bool paired = found && inside.Partners(level, near, partners);
-  std::vector<int> position(size_t(level.NPoints()), -1), common;
-  for (int at = 0; at < near.Size(); ++at) position[near[at]] = at;
+  std::vector<int> common;
+  // where a point of near stands in it (near is ascending)
+  auto position = [&](int p) { return int(std::lower_bound(near.begin(), near.end(), p) - near.begin()); };
 
   FirstFace first(level, isHullFace);
   if (paired)
@@ -420,7 +444,7 @@ bool WrappingWithShortcuts(ObjectData &level)
              if (!fresh) return list;
              if (paired)
              {
-               Common(partners[position[a]], partners[position[b]], common);
+               Common(partners[size_t(position(a))], partners[size_t(position(b))], common);
                for (int c : common)
                  if (isHullFace(b, a, near[c])) list.push_back(near[c]);
                return list;
@@ -447,31 +471,55 @@ bool UsedByFaces(const ObjectData &level, const std::vector<int> &points)
 // Points in general position: Quickhull gives the wrapping's faces in its order
 // (QuickHull.hpp), and the points the thinning would delete are inside and go at the
 // end (FinishHull). False, and the level untouched, for other points.
-bool QuickhullFaces(ObjectData &level)
+bool QuickhullFaces(ObjectData &level, const HullPiece *piece)
 {
-  AutoArray<int> selected = SelectedPoints(level);
+  AutoArray<int> selected = SelectedPoints(level, piece);
   std::vector<int> points(selected.begin(), selected.end());
   std::vector<Triangle> faces;
-  if (UsedByFaces(level, points) || !WrapHullFaces(level, points, faces)) return false;
+  if ((!piece && UsedByFaces(level, points)) || !WrapHullFaces(level, points, faces)) return false;
   for (const Triangle &t : faces) AddSelectedTriangle(level, t[0], t[1], t[2]);
   return true;
 }
 
 // The end of the hull: every selected point that no face uses is deleted, from the
-// highest index down; coplanar triangle pairs become quads.
-void FinishHull(ObjectData &level)
+// highest index down; coplanar triangle pairs become quads. Of a piece, only the hull's
+// faces can use its points, and only they are selected.
+void FinishHull(ObjectData &level, HullPiece *piece)
 {
-  AutoArray<uint8_t> used;
-  used.Resize(level.NPoints());
-  for (uint8_t &u : used) u = 0;
-  for (const ObjFace &face : level.Faces())
-    for (int k = 0; k < UsedVertices(face); ++k)
-      if (face.vs[k].point >= 0 && face.vs[k].point < used.Size()) used[face.vs[k].point] = 1;
   std::vector<int> unused;
-  for (int i = 0; i < level.NPoints(); ++i)
-    if (level.GetSelection().PointSelected(i) && !used[i]) unused.push_back(i);
-  level.DeletePoints(unused);
-  SquarizeSelection(level);
+  if (piece)
+  {
+    std::unordered_set<int> used;
+    for (int f = piece->firstNewFace; f < level.NFaces(); ++f)
+      for (int k = 0; k < UsedVertices(level.Face(f)); ++k) used.insert(level.Face(f).vs[k].point);
+    for (int i : piece->points)
+      if (level.GetSelection().PointSelected(i) && !used.count(i)) unused.push_back(i);
+  }
+  else
+  {
+    AutoArray<uint8_t> used;
+    used.Resize(level.NPoints());
+    for (uint8_t &u : used) u = 0;
+    for (const ObjFace &face : level.Faces())
+      for (int k = 0; k < UsedVertices(face); ++k)
+        if (face.vs[k].point >= 0 && face.vs[k].point < used.Size()) used[face.vs[k].point] = 1;
+    for (int i = 0; i < level.NPoints(); ++i)
+      if (level.GetSelection().PointSelected(i) && !used[i]) unused.push_back(i);
+  }
+  DropPoints(level, piece, unused);
+  SquarizeSelection(level, piece ? piece->firstNewFace : 0);
+}
+
+void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *piece)
+{
+  bool built;
+  if (options.quickhull && QuickhullFaces(level, piece))
+    built = true;
+  else if (options.wrappingShortcuts)
+    built = WrappingWithShortcuts(level, piece);
+  else
+    built = PlainWrapping(level, piece);
+  if (built) FinishHull(level, piece);
 }
 
 } // namespace
@@ -484,14 +532,12 @@ bool IsHullFace(const ObjectData &level, int x, int y, int z)
 
 void ComponentConvexHull(ObjectData &level, const ConvexHullOptions &options)
 {
-  bool built;
-  if (options.quickhull && QuickhullFaces(level))
-    built = true;
-  else if (options.wrappingShortcuts)
-    built = WrappingWithShortcuts(level);
-  else
-    built = PlainWrapping(level);
-  if (built) FinishHull(level);
+  BuildHull(level, options, nullptr);
+}
+
+void ComponentConvexHull(ObjectData &level, HullPiece &piece, const ConvexHullOptions &options)
+{
+  BuildHull(level, options, &piece);
 }
 
 } // namespace KorvaneLib

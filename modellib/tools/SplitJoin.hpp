@@ -17,7 +17,8 @@ void TriangulateSelection(ObjectData &level);
 /// a normal within about 2.5 degrees, the same normal indices and coordinates at the
 /// shared points, and makes a flat convex quad; the quad takes the place of the lower
 /// face, the higher one is deleted. Faces of tried pairs may be left rotated. A level
-/// without normals gets (0, 1, 0).
-void SquarizeSelection(ObjectData &level);
+/// without normals gets (0, 1, 0). A caller that knows no face below firstFace is
+/// selected passes it, and those faces are not looked at.
+void SquarizeSelection(ObjectData &level, int firstFace = 0);
 
 } // namespace KorvaneLib

@@ -68,7 +68,7 @@ bool TryJoin(ObjectData &level, int a, int p)
 
 } // namespace
 
-void SquarizeSelection(ObjectData &level)
+void SquarizeSelection(ObjectData &level, int firstFace)
 {
   // Triangle a can only join a selected face that holds two of its points, so the faces
   // tried are those that hold one, taken from a table of the selected faces of each
@@ -76,7 +76,7 @@ void SquarizeSelection(ObjectData &level)
   // faces above it, and a face that takes a triangle in becomes a quad, which joins
   // nothing.
   std::unordered_map<int, std::vector<int>> using_;
-  for (int f = 0; f < level.NFaces(); ++f)
+  for (int f = firstFace; f < level.NFaces(); ++f)
   {
     if (!level.GetSelection().FaceSelected(f)) continue;
     const ObjFace &face = level.Face(f);
@@ -87,7 +87,7 @@ void SquarizeSelection(ObjectData &level)
     }
   }
   std::vector<int> candidates;
-  for (int a = level.NFaces() - 1; a >= 0; --a)
+  for (int a = level.NFaces() - 1; a >= firstFace; --a)
   {
     if (!level.GetSelection().FaceSelected(a)) continue;
     candidates.clear();

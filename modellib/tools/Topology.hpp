@@ -13,6 +13,8 @@
 #include "modellib/CEdges.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <vector>
+
 namespace KorvaneLib
 {
 
@@ -57,6 +59,21 @@ struct ConvexHullOptions
 /// deleted. Logs "Some closed edge is opened." when the hull meets an edge it has
 /// closed already.
 void ComponentConvexHull(ObjectData &level, const ConvexHullOptions &options = {});
+/// One piece of a larger level whose hull is built without deleting anything, so that
+/// the points of the others keep their places: points, the piece's points, ascending;
+/// the current selection holds these and nothing else, and no face of the level uses
+/// them. The hull's faces are added from firstNewFace on; the points the hull would
+/// delete are unselected and appended to dropped, for the caller to delete with those
+/// of the other pieces (ObjectData::DeletePoints).
+struct HullPiece
+{
+  std::vector<int> points;
+  int firstNewFace = 0;
+  std::vector<int> dropped;
+};
+/// ComponentConvexHull on a piece: the same faces in the same order, and the same points
+/// left once dropped is deleted.
+void ComponentConvexHull(ObjectData &level, HullPiece &piece, const ConvexHullOptions &options = {});
 /// Whether the triangle x, y, z can be a face of the hull of the current selection.
 bool IsHullFace(const ObjectData &level, int x, int y, int z);
 

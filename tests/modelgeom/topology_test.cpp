@@ -353,8 +353,8 @@ TEST(Topology, EveryComponentBecomesItsHull)
 
 // A level of eight pieces whose points interleave (each cube's points spread over the
 // point list) and that carries every table a deletion renumbers: a named selection of
-// its own, hidden and locked points, masses, an animation phase, sharp edges; some
-// cubes dented, one face of no vertex (a face of every component).
+// its own, hidden and locked points, masses, an animation phase, sharp edges, two UV
+// sets; some cubes dented, one face of no vertex (a face of every component).
 ObjectData PiecesWithTables()
 {
   ObjectData level;
@@ -392,6 +392,12 @@ ObjectData PiecesWithTables()
   level.AddAnimation(phase);
   for (int f = 0; f < level.NFaces(); f += 3)
     if (level.Face(f).n >= 2) level.AddSharpEdge(level.Face(f).vs[0].point, level.Face(f).vs[1].point);
+  for (int id : {0, 1})
+  {
+    ObjUVSet *set = level.GetUVSet(id) ? level.GetUVSet(id) : level.AddUVSet(id);
+    for (int f = 0; f < level.NFaces(); ++f)
+      for (int j = 0; j < level.Face(f).n; ++j) set->Set(j, f, UVPair{0.25f * float(j + id), 0.125f * float(f % 8)});
+  }
   return level;
 }
 
@@ -404,7 +410,8 @@ std::string BlockBytes(ObjectData &level)
 
 // Each component's hull, made as the tool did with a named selection per component
 // (each loaded in turn, its faces deleted, its hull built), leaves the same bytes as
-// ComponentsConvexHull, which keeps the components still to come in one follower.
+// ComponentsConvexHull, which deletes every component's faces first and the points the
+// hulls leave out last.
 TEST(Topology, ComponentHullsLeaveWhatHullsOfTheirNamedSelectionsLeave)
 {
   ObjectData fast = PiecesWithTables(), reference = PiecesWithTables();
