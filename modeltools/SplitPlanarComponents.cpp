@@ -42,7 +42,7 @@ public:
 
   bool Allowed(ObjectData &level, int a, int b, PolygonRegionFinder &finder) const
   {
-    auto at = _faces.find(Key(a, b));
+    auto at = _faces.find(UndirectedEdgeKey(a, b));
     if (at == _faces.end()) return true;
     const std::vector<int> &faces = at->second;
     return EdgeFacesAllowed(int(faces.size()), [&](int k) { return finder.Normal(level, faces[size_t(k)]); });
@@ -64,11 +64,6 @@ public:
   }
 
 private:
-  static uint64_t Key(int a, int b)
-  {
-    uint32_t lo = uint32_t(a < b ? a : b), hi = uint32_t(a < b ? b : a);
-    return uint64_t(lo) << 32 | hi;
-  }
   /// Calls edge(key) once for each different edge of face f.
   template <class Edge>
   static void ForEachEdge(const ObjectData &level, int f, Edge edge)
@@ -79,7 +74,7 @@ private:
     int count = 0;
     for (int k = 0; k < n; ++k)
     {
-      const uint64_t key = Key(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+      const uint64_t key = UndirectedEdgeKey(face.vs[(k + n - 1) % n].point, face.vs[k].point);
       if (std::find(seen, seen + count, key) != seen + count) continue;
       seen[count++] = key;
       edge(key);
@@ -125,9 +120,8 @@ void SplitPlanarComponents(ObjectData &level)
   for (int i = 0; i < level.NFaces(); ++i)
   {
     if (!work.FaceSelected(i)) continue;
-    Selection region(&level);
     regionFaces.Clear();
-    int length = finder.Find(level, i, graph, outline.Data(), SplitRegionFlags, &region, nullptr, &regionFaces);
+    int length = finder.Find(level, i, graph, outline.Data(), SplitRegionFlags, nullptr, nullptr, &regionFaces);
     if (length <= 0) return;
     // Every edge of every loop, the one that closes the loop included.
     bool allowed = true;
@@ -138,17 +132,23 @@ void SplitPlanarComponents(ObjectData &level)
         loop = k + 1;
         continue;
       }
-      region.SetPointWeightByte(outline[k], 255);
       if (k > loop) allowed = edgeFaces.Allowed(level, outline[k - 1], outline[k], finder);
       if (allowed && k > loop && (k + 1 == length || outline[k + 1] < 0))
         allowed = edgeFaces.Allowed(level, outline[k], outline[loop], finder);
     }
     if (!allowed) continue;
+    // The region's faces and the points of its outline (a selection of the level's size
+    // only for a region that is detached).
+    Selection region(&level);
+    for (int f : regionFaces) region.SetFaceSelected(f);
+    for (int k = 0; k < length; ++k)
+      if (outline[k] >= 0) region.SetPointWeightByte(outline[k], 255);
     level.UseSelection(0, region);
     detached.assign(regionFaces.Data(), regionFaces.Data() + regionFaces.Size());
     edgeFaces.Leave(level, detached);
     level.DetachSelectedFaces();
     edgeFaces.Enter(level, detached);
+    for (int f : detached) finder.PointsChanged(f);
     work -= region;
   }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,11 @@ bool NoSharpEdge(const void *, int, int)
 
 // The region's edges as its faces are visited: an edge that a second face runs moves
 // from the boundary to the interior, and a third face's use changes nothing. The
-// boundary keeps the order in which its edges were recorded. The table is kept from one
-// region to the next (a stamp forgets its entries), so growing many regions of one level
-// allocates nothing once it has reached the largest.
+// boundary keeps the order in which its edges were recorded. An edge is found by its
+// points in a hash table, or by a number the caller gives it (each edge of the level
+// one of its own) in an array. Both are kept from one region to the next (a stamp
+// forgets their entries), so growing many regions of one level allocates nothing once
+// it has reached the largest.
 class RegionEdges
 {
 public:
@@ -39,6 +42,11 @@ public:
       std::fill(_stamps.begin(), _stamps.end(), 0u);
       _stamp = 1;
     }
+    if (++_idStamp == 0)
+    {
+      for (IdEntry &entry : _ids) entry.stamp = 0;
+      _idStamp = 1;
+    }
     _count = 0;
     _boundary.clear();
     _alive.clear();
@@ -48,26 +56,28 @@ public:
     _startAt = 0;
   }
 
+  /// The edge from a to b, found by its points.
   void Add(int a, int b)
   {
-    const uint64_t key = Key(a, b);
-    size_t slot = Slot(key);
-    if (_stamps[slot] == _stamp)
+    const uint64_t key = UndirectedEdgeKey(a, b);
+    const size_t slot = Slot(key);
+    const bool present = _stamps[slot] == _stamp;
+    if (!present)
     {
-      int &value = _values[slot];
-      if (value == Interior) return;
-      _alive[size_t(value)] = 0;
-      --_aliveCount;
-      value = Interior;
-      return;
+      _stamps[slot] = _stamp;
+      _keys[slot] = key;
     }
-    _stamps[slot] = _stamp;
-    _keys[slot] = key;
-    _values[slot] = int(_boundary.size());
-    _boundary.emplace_back(a, b);
-    _alive.push_back(1);
-    ++_aliveCount;
-    if (++_count * 2 > _keys.size()) Allocate(_keys.size() * 2);
+    Record(_values[slot], present, a, b);
+    if (!present && ++_count * 2 > _keys.size()) Allocate(_keys.size() * 2);
+  }
+  /// The edge from a to b, numbered id.
+  void Add(int a, int b, int id)
+  {
+    if (size_t(id) >= _ids.size()) _ids.resize(size_t(id) * 2 + 64, IdEntry{0u, 0});
+    IdEntry &entry = _ids[size_t(id)];
+    const bool present = entry.stamp == _idStamp;
+    entry.stamp = _idStamp;
+    Record(entry.value, present, a, b);
   }
 
   /// Ready for the outline walk: the boundary edges by the point they leave, each
@@ -105,10 +115,21 @@ public:
 private:
   static constexpr int Interior = -1;
 
-  static uint64_t Key(int a, int b)
+  /// One more use of the edge a-b whose entry is value (present: recorded before).
+  void Record(int &value, bool present, int a, int b)
   {
-    uint32_t lo = uint32_t(a < b ? a : b), hi = uint32_t(a < b ? b : a);
-    return uint64_t(lo) << 32 | hi;
+    if (present)
+    {
+      if (value == Interior) return;
+      _alive[size_t(value)] = 0;
+      --_aliveCount;
+      value = Interior;
+      return;
+    }
+    value = int(_boundary.size());
+    _boundary.emplace_back(a, b);
+    _alive.push_back(1);
+    ++_aliveCount;
   }
   /// The slot that holds key, or the free one where it goes.
   size_t Slot(uint64_t key) const
@@ -143,12 +164,30 @@ private:
   std::vector<uint32_t> _stamps;
   uint32_t _stamp = 0;
   size_t _count = 0;
+  struct IdEntry
+  {
+    uint32_t stamp;
+    int value;
+  };
+  std::vector<IdEntry> _ids;
+  uint32_t _idStamp = 0;
   std::vector<std::pair<int, int>> _boundary;
   std::vector<uint8_t> _alive;
   int _aliveCount = 0;
-  std::vector<int> _order;     // alive boundary edges at Index, by first point, stable
+  std::vector<int> _order;       // alive boundary edges at Index, by first point, stable
   std::vector<uint32_t> _cursor; // at a point's first entry of _order: how many it has taken
-  size_t _startAt = 0;          // _order before this holds no edge still alive
+  size_t _startAt = 0;           // _order before this holds no edge still alive
+};
+
+/// What a finder that keeps them has taken of a face: its normal, its points and the
+/// number of each edge (from the previous point to this one).
+struct FaceRecord
+{
+  Vector3P normal;
+  bool normalKnown = false, cornersKnown = false;
+  int n = 0;
+  int point[MaxFaceVertices];
+  int edge[MaxFaceVertices];
 };
 
 } // namespace
@@ -173,52 +212,86 @@ float IntPow(float x, int n)
 struct PolygonRegionFinder::State
 {
   RegionEdges edges;
-  bool keepNormals = false;
-  std::vector<Vector3P> normals;
-  std::vector<uint8_t> known;
+  bool keep = false;
+  std::vector<FaceRecord> faces;
+  std::unordered_map<uint64_t, int> edgeIds;
 
+  /// Makes room for the level's faces in the kept records.
+  void Reach(const ObjectData &level)
+  {
+    if (keep && faces.size() < size_t(level.NFaces())) faces.resize(size_t(level.NFaces()));
+  }
+
+  /// The normal of face f; with keep, face f must be within the records (Reach).
   Vector3P Normal(ObjectData &level, int f)
   {
-    if (!keepNormals) return FaceT(level, f).CalculateNormal();
-    if (known.size() <= size_t(f))
+    if (!keep) return FaceT(level, f).CalculateNormal();
+    FaceRecord &record = faces[size_t(f)];
+    if (!record.normalKnown)
     {
-      known.resize(size_t(level.NFaces()) > size_t(f) ? size_t(level.NFaces()) : size_t(f) + 1, 0);
-      normals.resize(known.size());
+      record.normal = FaceT(level, f).CalculateNormal();
+      record.normalKnown = true;
     }
-    if (!known[size_t(f)])
+    return record.normal;
+  }
+
+  /// The edges of face f entered into the region's table.
+  void AddEdges(const ObjectData &level, int f)
+  {
+    if (!keep)
     {
-      normals[size_t(f)] = FaceT(level, f).CalculateNormal();
-      known[size_t(f)] = 1;
+      const ObjFace &face = level.Face(f);
+      const int n = UsedVertices(face);
+      for (int k = 0; k < n; ++k) edges.Add(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+      return;
     }
-    return normals[size_t(f)];
+    FaceRecord &c = faces[size_t(f)];
+    if (!c.cornersKnown)
+    {
+      const ObjFace &face = level.Face(f);
+      c.n = UsedVertices(face);
+      for (int k = 0; k < c.n; ++k) c.point[k] = face.vs[k].point;
+      for (int k = 0; k < c.n; ++k)
+      {
+        const uint64_t key = UndirectedEdgeKey(c.point[(k + c.n - 1) % c.n], c.point[k]);
+        c.edge[k] = edgeIds.try_emplace(key, int(edgeIds.size())).first->second;
+      }
+      c.cornersKnown = true;
+    }
+    for (int k = 0, previous = c.n - 1; k < c.n; previous = k++) edges.Add(c.point[previous], c.point[k], c.edge[k]);
   }
 };
 
-PolygonRegionFinder::PolygonRegionFinder(bool keepNormals) : _state(std::make_unique<State>())
+PolygonRegionFinder::PolygonRegionFinder(bool keep) : _state(std::make_unique<State>())
 {
-  _state->keepNormals = keepNormals;
+  _state->keep = keep;
 }
 
 PolygonRegionFinder::~PolygonRegionFinder() = default;
 
 Vector3P PolygonRegionFinder::Normal(ObjectData &level, int f)
 {
+  _state->Reach(level);
   return _state->Normal(level, f);
+}
+
+void PolygonRegionFinder::PointsChanged(int f)
+{
+  if (size_t(f) < _state->faces.size()) _state->faces[size_t(f)].cornersKnown = false;
 }
 
 int PolygonRegionFinder::Find(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags,
                               Selection *out, const Selection *restrict, AutoArray<int> *outFaces)
 {
   State &state = *_state;
+  state.Reach(level);
   const float tol = IntPow(0.1f, flags & RegionToleranceMask);
   const float tol2 = tol * tol;
   const Vector3P reference = state.Normal(level, seed);
   RegionEdges &edges = state.edges;
   edges.Clear();
   auto visit = [&](int f) {
-    const ObjFace &face = level.Face(f);
-    int n = UsedVertices(face);
-    for (int k = 0; k < n; ++k) edges.Add(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+    state.AddEdges(level, f);
     if (out) out->SetFaceSelected(f);
     if (outFaces) outFaces->Add(f);
   };

@@ -59,12 +59,13 @@ float IntPow(float x, int n);
 int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
                       const Selection *restrict, AutoArray<int> *outFaces = nullptr);
 /// FindPolygonRegion for a tool that grows many regions of one level: the working tables
-/// are kept from one region to the next and, with keepNormals, each face's normal is
-/// computed once (the faces' points must then keep their positions while it is used).
+/// are kept from one region to the next and, with keep, each face's normal and edges are
+/// taken once. The faces' points must then keep their positions while it is used, and
+/// a face given other points is told with PointsChanged.
 class PolygonRegionFinder
 {
 public:
-  explicit PolygonRegionFinder(bool keepNormals);
+  explicit PolygonRegionFinder(bool keep);
   ~PolygonRegionFinder();
   PolygonRegionFinder(const PolygonRegionFinder &) = delete;
   PolygonRegionFinder &operator=(const PolygonRegionFinder &) = delete;
@@ -72,8 +73,10 @@ public:
   /// As FindPolygonRegion.
   int Find(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
            const Selection *restrict, AutoArray<int> *outFaces = nullptr);
-  /// The normal of face f (FaceT::CalculateNormal), kept when keepNormals.
+  /// The normal of face f (FaceT::CalculateNormal), kept when keep.
   Vector3P Normal(ObjectData &level, int f);
+  /// Face f has other points (in the same places) than when it was last read.
+  void PointsChanged(int f);
 
 private:
   struct State;
