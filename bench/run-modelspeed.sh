@@ -44,6 +44,7 @@ commands=(
   "makesharp|_o callRuntime \"makesharp\""
   "makesharp+exportZqTXT_SG|_o callRuntime \"makesharp\"; _m exportZqTXT_SG \"out.txt\""
   "shadowLod|_o shadowLod false"
+  "shadowLod true|_o shadowLod true"
   "checkconvexcompo(flat)|_o callRuntime \"checkconvexcompo\""
   "facegraph|_o callRuntime \"facegraph\""
   "checkclosed|_o callRuntime \"checkclosed\""

@@ -2,8 +2,15 @@
 // or shared only with a face that faces the opposite way (the back of a double-sided
 // plane).
 #include "modellib/FaceT.hpp"
+#include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modeltools/CentringAndShadow.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -14,39 +21,296 @@ namespace
 /// Region flags of the split: normals within 0.1 of the seed's, nothing else compared.
 constexpr int SplitRegionFlags = 1;
 
+/// Whether an edge whose faces (in ascending order) normal(k) gives the normal of the
+/// k-th of is allowed: at most one face, or two that face opposite ways.
+template <class Normal>
+bool EdgeFacesAllowed(int count, Normal normal)
+{
+  if (count <= 1) return true;
+  if (count > 2) return false;
+  return normal(1).DotProduct(normal(0)) <= OppositeNormalLimit;
+}
+
+/// The faces of each edge (either direction), in ascending order, kept up to date as
+/// regions are detached; normals are those the region finder computes.
+class EdgeFaces
+{
+public:
+  explicit EdgeFaces(const ObjectData &level)
+  {
+    for (int f = 0; f < level.NFaces(); ++f) Enter(level, f);
+  }
+
+  bool Allowed(ObjectData &level, int a, int b, PolygonRegionFinder &finder) const
+  {
+    auto at = _faces.find(UndirectedEdgeKey(a, b));
+    if (at == _faces.end()) return true;
+    const std::vector<int> &faces = at->second;
+    return EdgeFacesAllowed(int(faces.size()), [&](int k) { return finder.Normal(level, faces[size_t(k)]); });
+  }
+
+  /// The faces of region are about to change their points.
+  void Leave(const ObjectData &level, const std::vector<int> &region)
+  {
+    for (int f : region) ForEachEdge(level, f, [&](uint64_t key) {
+        std::vector<int> &faces = _faces[key];
+        faces.erase(std::remove(faces.begin(), faces.end(), f), faces.end());
+        if (faces.empty()) _faces.erase(key);
+      });
+  }
+  /// The faces of region have their new points.
+  void Enter(const ObjectData &level, const std::vector<int> &region)
+  {
+    for (int f : region) Enter(level, f);
+  }
+
+private:
+  /// Calls edge(key) once for each different edge of face f.
+  template <class Edge>
+  static void ForEachEdge(const ObjectData &level, int f, Edge edge)
+  {
+    const ObjFace &face = level.Face(f);
+    const int n = UsedVertices(face);
+    uint64_t seen[MaxFaceVertices];
+    int count = 0;
+    for (int k = 0; k < n; ++k)
+    {
+      const uint64_t key = UndirectedEdgeKey(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+      if (std::find(seen, seen + count, key) != seen + count) continue;
+      seen[count++] = key;
+      edge(key);
+    }
+  }
+  void Enter(const ObjectData &level, int f)
+  {
+    ForEachEdge(level, f, [&](uint64_t key) {
+      std::vector<int> &faces = _faces[key];
+      faces.insert(std::upper_bound(faces.begin(), faces.end(), f), f);
+    });
+  }
+
+  std::unordered_map<uint64_t, std::vector<int>> _faces;
+};
+
+/// Seeds whose region is sure not to be detached, told without growing it. It serves
+/// where every face's normal lies within the region tolerance of every other's and the
+/// face graph is symmetric: then a region is the first RegionMaxFaces faces of a
+/// breadth-first walk from its seed, so it lies within the ball of faces at most rho
+/// steps from the seed, where rho is the depth at which the walk has met that many
+/// faces. A face that walks d steps to a grown seed has rho at most d + that seed's rho
+/// (its ball of that radius holds the seed's); each growth gives such bounds to the
+/// faces of its region. A region within the faces whose every edge is a proper one that
+/// OutlineEdgeAllowed refuses ("closed" faces), with at least one edge that only one of
+/// its faces runs, is refused at its first outline edge: so is the region of a seed
+/// whose bound is below its distance to the nearest face not closed, and whose piece
+/// (faces joined by edges that exactly two face corners run) is larger than a region
+/// (a region that holds every use of its edges holds its piece). Detaching changes
+/// edges: the closed faces, distances and pieces are then taken again once as many
+/// faces have been grown as the level has.
+class RefusedSeeds
+{
+public:
+  RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges)
+    : _level(level), _graph(graph), _finder(finder), _edges(edges)
+  {
+    _usable = Usable();
+    if (!_usable) return;
+    _bound.assign(size_t(level.NFaces()), Far);
+    _depth.assign(size_t(level.NFaces()), Far);
+    _mark.assign(size_t(level.NFaces()), 0u);
+    Build();
+  }
+
+  bool Refused(int seed) const
+  {
+    return _usable && _valid && _bound[size_t(seed)] < _distance[size_t(seed)] &&
+           _pieceSize[size_t(Root(seed))] > RegionMaxFaces;
+  }
+
+  /// A region was grown from seed: its faces (in the order they joined) take bounds.
+  void Grown(int seed, const AutoArray<int> &faces)
+  {
+    if (!_usable) return;
+    _grown += faces.Size();
+    if (!_valid && _grown >= _level.NFaces()) Build();
+    if (faces.Size() < RegionMaxFaces) return;
+    // The depths within the region are those in the level: it holds every shorter path.
+    if (++_stamp == 0)
+    {
+      std::fill(_mark.begin(), _mark.end(), 0u);
+      _stamp = 1;
+    }
+    for (const int f : faces)
+    {
+      _mark[size_t(f)] = _stamp;
+      _depth[size_t(f)] = Far;
+    }
+    _depth[size_t(seed)] = 0;
+    _queue.assign(1, seed);
+    for (size_t head = 0; head < _queue.size(); ++head)
+    {
+      const int f = _queue[head];
+      for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
+      {
+        const int g = _graph.list[e];
+        if (_mark[size_t(g)] != _stamp || _depth[size_t(g)] != Far) continue;
+        _depth[size_t(g)] = _depth[size_t(f)] + 1;
+        _queue.push_back(g);
+      }
+    }
+    int rho = 0;
+    for (const int f : faces) rho = std::max(rho, _depth[size_t(f)]);
+    if (rho >= Far) return;
+    for (const int f : faces) _bound[size_t(f)] = std::min(_bound[size_t(f)], rho + _depth[size_t(f)]);
+  }
+
+  /// A region was detached.
+  void Detached()
+  {
+    _valid = false;
+    _grown = 0;
+  }
+
+private:
+  static constexpr int Far = 1 << 30;
+
+  bool Usable()
+  {
+    const int nf = _level.NFaces(), np = _level.NPoints();
+    for (int f = 0; f < nf; ++f)
+    {
+      const ObjFace &face = _level.Face(f);
+      for (int k = 0; k < UsedVertices(face); ++k)
+        if (face.vs[k].point < 0 || face.vs[k].point >= np) return false;
+      for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
+      {
+        const int g = _graph.list[e];
+        bool back = false;
+        for (int x = _graph.Begin(g); x < _graph.End(g) && !back; ++x) back = _graph.list[x] == f;
+        if (!back) return false;
+      }
+    }
+    // every normal in a box whose diagonal is well within the tolerance of the split
+    double low[3] = {1e30, 1e30, 1e30}, high[3] = {-1e30, -1e30, -1e30};
+    for (int f = 0; f < nf; ++f)
+    {
+      const Vector3P n = _finder.Normal(_level, f);
+      const double c[3] = {n.X(), n.Y(), n.Z()};
+      for (int k = 0; k < 3; ++k)
+      {
+        if (!std::isfinite(c[k])) return false;
+        low[k] = std::min(low[k], c[k]);
+        high[k] = std::max(high[k], c[k]);
+      }
+    }
+    double diagonal = 0;
+    for (int k = 0; k < 3; ++k) diagonal += (high[k] - low[k]) * (high[k] - low[k]);
+    const double tolerance = double(IntPow(0.1f, SplitRegionFlags & RegionToleranceMask));
+    return nf > 0 && diagonal <= 0.5 * tolerance * tolerance;
+  }
+
+  /// The closed faces, each face's distance to the nearest face not closed, the pieces.
+  void Build()
+  {
+    const int nf = _level.NFaces();
+    struct Uses
+    {
+      int count = 0, first = -1, second = -1;
+    };
+    std::unordered_map<uint64_t, Uses> uses;
+    _distance.assign(size_t(nf), Far);
+    _queue.clear();
+    for (int f = 0; f < nf; ++f)
+    {
+      const ObjFace &face = _level.Face(f);
+      const int n = UsedVertices(face);
+      bool closed = true;
+      for (int k = 0; k < n; ++k)
+      {
+        const int a = face.vs[(k + n - 1) % n].point, b = face.vs[k].point;
+        Uses &u = uses[UndirectedEdgeKey(a, b)];
+        (++u.count == 1 ? u.first : u.second) = f;
+        if (a == b || _edges.Allowed(_level, a, b, _finder)) closed = false;
+      }
+      if (closed) continue;
+      _distance[size_t(f)] = 0;
+      _queue.push_back(f);
+    }
+    for (size_t head = 0; head < _queue.size(); ++head)
+    {
+      const int f = _queue[head];
+      for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
+      {
+        const int g = _graph.list[e];
+        if (_distance[size_t(g)] != Far) continue;
+        _distance[size_t(g)] = _distance[size_t(f)] + 1;
+        _queue.push_back(g);
+      }
+    }
+    _parent.resize(size_t(nf));
+    for (int f = 0; f < nf; ++f) _parent[size_t(f)] = f;
+    for (const auto &entry : uses)
+      if (entry.second.count == 2)
+      {
+        const int x = Root(entry.second.first), y = Root(entry.second.second);
+        if (x != y) _parent[size_t(std::max(x, y))] = std::min(x, y);
+      }
+    _pieceSize.assign(size_t(nf), 0);
+    for (int f = 0; f < nf; ++f) ++_pieceSize[size_t(Root(f))];
+    _valid = true;
+  }
+
+  int Root(int f) const
+  {
+    while (_parent[size_t(f)] != f) f = _parent[size_t(f)] = _parent[size_t(_parent[size_t(f)])];
+    return f;
+  }
+
+  ObjectData &_level;
+  const FaceAdjacency &_graph;
+  PolygonRegionFinder &_finder;
+  const EdgeFaces &_edges;
+  bool _usable = false, _valid = false;
+  int _grown = 0;
+  uint32_t _stamp = 0;
+  std::vector<uint32_t> _mark; // faces of the last grown region: the stamp
+  std::vector<int> _bound, _distance, _pieceSize, _depth, _queue;
+  mutable std::vector<int> _parent;
+};
+
 } // namespace
 
 bool OutlineEdgeAllowed(ObjectData &level, int a, int b)
 {
-  int first = -1, found = 0;
-  for (int f = 0; f < level.NFaces(); ++f)
+  std::vector<int> faces;
+  for (int f = 0; f < level.NFaces() && faces.size() < 3; ++f)
   {
     FaceT face(level, f);
-    if (!face.ContainsEdge(a, b) && !face.ContainsEdge(b, a)) continue;
-    if (++found == 1)
-    {
-      first = f;
-      continue;
-    }
-    if (found > 2) return false;
-    if (!(face.CalculateNormal().DotProduct(FaceT(level, first).CalculateNormal()) <= OppositeNormalLimit))
-      return false;
+    if (face.ContainsEdge(a, b) || face.ContainsEdge(b, a)) faces.push_back(f);
   }
-  return true;
+  return EdgeFacesAllowed(int(faces.size()),
+                          [&](int k) { return FaceT(level, faces[size_t(k)]).CalculateNormal(); });
 }
 
 void SplitPlanarComponents(ObjectData &level)
 {
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
+  // Detaching gives faces copies of their points in the same places: the normals stay.
+  PolygonRegionFinder finder(true);
+  EdgeFaces edgeFaces(level);
   Selection work(level.GetSelection());
   AutoArray<int> outline;
   outline.Resize(RegionOutlineSize);
+  AutoArray<int> regionFaces;
+  std::vector<int> detached;
+  RefusedSeeds refused(level, graph, finder, edgeFaces);
   for (int i = 0; i < level.NFaces(); ++i)
   {
-    if (!work.FaceSelected(i)) continue;
-    Selection region(&level);
-    int length = FindPolygonRegion(level, i, graph, outline.Data(), SplitRegionFlags, &region, nullptr);
+    if (!work.FaceSelected(i) || refused.Refused(i)) continue;
+    regionFaces.Clear();
+    int length = finder.Find(level, i, graph, outline.Data(), SplitRegionFlags, nullptr, nullptr, &regionFaces);
+    refused.Grown(i, regionFaces);
     if (length <= 0) return;
     // Every edge of every loop, the one that closes the loop included.
     bool allowed = true;
@@ -57,14 +321,24 @@ void SplitPlanarComponents(ObjectData &level)
         loop = k + 1;
         continue;
       }
-      region.SetPointWeightByte(outline[k], 255);
-      if (k > loop) allowed = OutlineEdgeAllowed(level, outline[k - 1], outline[k]);
+      if (k > loop) allowed = edgeFaces.Allowed(level, outline[k - 1], outline[k], finder);
       if (allowed && k > loop && (k + 1 == length || outline[k + 1] < 0))
-        allowed = OutlineEdgeAllowed(level, outline[k], outline[loop]);
+        allowed = edgeFaces.Allowed(level, outline[k], outline[loop], finder);
     }
     if (!allowed) continue;
+    // The region's faces and the points of its outline (a selection of the level's size
+    // only for a region that is detached).
+    Selection region(&level);
+    for (int f : regionFaces) region.SetFaceSelected(f);
+    for (int k = 0; k < length; ++k)
+      if (outline[k] >= 0) region.SetPointWeightByte(outline[k], 255);
     level.UseSelection(0, region);
+    detached.assign(regionFaces.Data(), regionFaces.Data() + regionFaces.Size());
+    edgeFaces.Leave(level, detached);
     level.DetachSelectedFaces();
+    edgeFaces.Enter(level, detached);
+    for (int f : detached) finder.PointsChanged(f);
+    refused.Detached();
     work -= region;
   }
 }

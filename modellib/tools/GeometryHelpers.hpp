@@ -106,6 +106,12 @@ inline uint64_t DirectedEdgeKey(int u, int v)
   return uint64_t(uint32_t(u)) << 32 | uint32_t(v);
 }
 
+/// An edge of two points in either direction as one key, the smaller point in the high half.
+inline uint64_t UndirectedEdgeKey(int a, int b)
+{
+  return a < b ? DirectedEdgeKey(a, b) : DirectedEdgeKey(b, a);
+}
+
 /// Vertex count of a face limited to its slots.
 inline int UsedVertices(const ObjFace &face)
 {

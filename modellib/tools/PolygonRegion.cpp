@@ -1,14 +1,15 @@
 // Planar regions: growth from a seed face over alike, coplanar neighbours, the region's
-// outline from the edges that only one region face runs (kept in hash tables, so a
+// outline from the edges that only one region face runs (kept in a hash table, so a
 // region costs time in proportion to its faces), and the region record.
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/RegionGrowth.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,73 +26,168 @@ bool NoSharpEdge(const void *, int, int)
 
 // The region's edges as its faces are visited: an edge that a second face runs moves
 // from the boundary to the interior, and a third face's use changes nothing. The
-// boundary keeps the order in which its edges were recorded.
+// boundary keeps the order in which its edges were recorded. An edge is found by its
+// points in a hash table, or by a number the caller gives it (each edge of the level
+// one of its own) in an array. Both are kept from one region to the next (a stamp
+// forgets their entries), so growing many regions of one level allocates nothing once
+// it has reached the largest.
 class RegionEdges
 {
 public:
-  void Add(int a, int b)
+  void Clear()
   {
-    const uint64_t key = Key(a, b);
-    if (_interior.count(key)) return;
-    auto at = _open.find(key);
-    if (at != _open.end())
+    if (_keys.empty()) Allocate(256);
+    if (++_stamp == 0)
     {
-      _alive[at->second] = 0;
-      --_aliveCount;
-      _open.erase(at);
-      _interior.insert(key);
-      return;
+      std::fill(_stamps.begin(), _stamps.end(), 0u);
+      _stamp = 1;
     }
-    _open.emplace(key, int(_boundary.size()));
-    _boundary.emplace_back(a, b);
-    _alive.push_back(1);
-    ++_aliveCount;
+    if (++_idStamp == 0)
+    {
+      for (IdEntry &entry : _ids) entry.stamp = 0;
+      _idStamp = 1;
+    }
+    _count = 0;
+    _boundary.clear();
+    _alive.clear();
+    _aliveCount = 0;
+    _order.clear();
+    _cursor.clear();
+    _startAt = 0;
   }
 
-  /// Ready for the outline walk: for each point, the boundary edges that leave it, in
-  /// their recorded order.
+  /// The edge from a to b, found by its points.
+  void Add(int a, int b)
+  {
+    const uint64_t key = UndirectedEdgeKey(a, b);
+    const size_t slot = Slot(key);
+    const bool present = _stamps[slot] == _stamp;
+    if (!present)
+    {
+      _stamps[slot] = _stamp;
+      _keys[slot] = key;
+    }
+    Record(_values[slot], present, a, b);
+    if (!present && ++_count * 2 > _keys.size()) Allocate(_keys.size() * 2);
+  }
+  /// The edge from a to b, numbered id.
+  void Add(int a, int b, int id)
+  {
+    if (size_t(id) >= _ids.size()) _ids.resize(size_t(id) * 2 + 64, IdEntry{0u, 0});
+    IdEntry &entry = _ids[size_t(id)];
+    const bool present = entry.stamp == _idStamp;
+    entry.stamp = _idStamp;
+    Record(entry.value, present, a, b);
+  }
+
+  /// Ready for the outline walk: the boundary edges by the point they leave, each
+  /// point's in their recorded order.
   void Index()
   {
     for (size_t i = 0; i < _boundary.size(); ++i)
-      if (_alive[i]) _leaving[_boundary[i].first].push_back(int(i));
+      if (_alive[i]) _order.push_back(int(i));
+    std::stable_sort(_order.begin(), _order.end(),
+                     [&](int x, int y) { return _boundary[size_t(x)].first < _boundary[size_t(y)].first; });
+    _cursor.assign(_order.size(), 0);
   }
   /// The smallest first point of an edge still on the boundary, or -1.
-  int Start() const
+  int Start()
   {
     if (_aliveCount == 0) return -1;
-    int start = -1;
-    for (size_t i = 0; i < _boundary.size(); ++i)
-      if (_alive[i] && (start < 0 || _boundary[i].first < start)) start = _boundary[i].first;
-    return start;
+    while (!_alive[size_t(_order[_startAt])]) ++_startAt;
+    return _boundary[size_t(_order[_startAt])].first;
   }
   /// Takes the first boundary edge (in recorded order) that leaves point; its other end,
   /// or -1 when none is left.
   int Take(int point)
   {
-    auto at = _leaving.find(point);
-    if (at == _leaving.end()) return -1;
-    size_t &next = _taken[point];
-    if (next >= at->second.size()) return -1;
-    int i = at->second[next++];
-    _alive[size_t(i)] = 0;
+    auto first = std::lower_bound(_order.begin(), _order.end(), point,
+                                  [&](int e, int p) { return _boundary[size_t(e)].first < p; });
+    const size_t lo = size_t(first - _order.begin()), at = lo + _cursor[lo];
+    if (at >= _order.size() || _boundary[size_t(_order[at])].first != point) return -1;
+    ++_cursor[lo];
+    const size_t i = size_t(_order[at]);
+    _alive[i] = 0;
     --_aliveCount;
-    return _boundary[size_t(i)].second;
+    return _boundary[i].second;
   }
 
 private:
-  static uint64_t Key(int a, int b)
+  static constexpr int Interior = -1;
+
+  /// One more use of the edge a-b whose entry is value (present: recorded before).
+  void Record(int &value, bool present, int a, int b)
   {
-    uint32_t lo = uint32_t(a < b ? a : b), hi = uint32_t(a < b ? b : a);
-    return uint64_t(lo) << 32 | hi;
+    if (present)
+    {
+      if (value == Interior) return;
+      _alive[size_t(value)] = 0;
+      --_aliveCount;
+      value = Interior;
+      return;
+    }
+    value = int(_boundary.size());
+    _boundary.emplace_back(a, b);
+    _alive.push_back(1);
+    ++_aliveCount;
+  }
+  /// The slot that holds key, or the free one where it goes.
+  size_t Slot(uint64_t key) const
+  {
+    const size_t mask = _keys.size() - 1;
+    for (size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; slot = (slot + 1) & mask)
+      if (_stamps[slot] != _stamp || _keys[slot] == key) return slot;
+  }
+  /// A table of size slots (a power of two) holding the present entries.
+  void Allocate(size_t size)
+  {
+    std::vector<uint64_t> keys(size);
+    std::vector<int> values(size);
+    std::vector<uint32_t> stamps(size, 0u);
+    keys.swap(_keys);
+    values.swap(_values);
+    stamps.swap(_stamps);
+    const uint32_t old = _stamp;
+    _stamp = 1;
+    for (size_t k = 0; k < keys.size(); ++k)
+    {
+      if (stamps[k] != old) continue;
+      const size_t slot = Slot(keys[k]);
+      _stamps[slot] = _stamp;
+      _keys[slot] = keys[k];
+      _values[slot] = values[k];
+    }
   }
 
+  std::vector<uint64_t> _keys;
+  std::vector<int> _values;
+  std::vector<uint32_t> _stamps;
+  uint32_t _stamp = 0;
+  size_t _count = 0;
+  struct IdEntry
+  {
+    uint32_t stamp;
+    int value;
+  };
+  std::vector<IdEntry> _ids;
+  uint32_t _idStamp = 0;
   std::vector<std::pair<int, int>> _boundary;
   std::vector<uint8_t> _alive;
   int _aliveCount = 0;
-  std::unordered_map<uint64_t, int> _open;
-  std::unordered_set<uint64_t> _interior;
-  std::unordered_map<int, std::vector<int>> _leaving;
-  std::unordered_map<int, size_t> _taken;
+  std::vector<int> _order;       // alive boundary edges at Index, by first point, stable
+  std::vector<uint32_t> _cursor; // at a point's first entry of _order: how many it has taken
+  size_t _startAt = 0;           // _order before this holds no edge still alive
+};
+
+/// What a finder that keeps them has taken of a face: its normal, its points and the
+/// number of each edge (from the previous point to this one).
+struct FaceRecord
+{
+  Vector3P normal;
+  bool normalKnown = false, cornersKnown = false;
+  int n = 0;
+  int point[MaxFaceVertices];
+  int edge[MaxFaceVertices];
 };
 
 } // namespace
@@ -113,17 +209,89 @@ float IntPow(float x, int n)
   return n < 0 ? 1 / result : result;
 }
 
-int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
-                      const Selection *restrict, AutoArray<int> *outFaces)
+struct PolygonRegionFinder::State
 {
+  RegionEdges edges;
+  bool keep = false;
+  std::vector<FaceRecord> faces;
+  std::unordered_map<uint64_t, int> edgeIds;
+
+  /// Makes room for the level's faces in the kept records.
+  void Reach(const ObjectData &level)
+  {
+    if (keep && faces.size() < size_t(level.NFaces())) faces.resize(size_t(level.NFaces()));
+  }
+
+  /// The normal of face f; with keep, face f must be within the records (Reach).
+  Vector3P Normal(ObjectData &level, int f)
+  {
+    if (!keep) return FaceT(level, f).CalculateNormal();
+    FaceRecord &record = faces[size_t(f)];
+    if (!record.normalKnown)
+    {
+      record.normal = FaceT(level, f).CalculateNormal();
+      record.normalKnown = true;
+    }
+    return record.normal;
+  }
+
+  /// The edges of face f entered into the region's table.
+  void AddEdges(const ObjectData &level, int f)
+  {
+    if (!keep)
+    {
+      const ObjFace &face = level.Face(f);
+      const int n = UsedVertices(face);
+      for (int k = 0; k < n; ++k) edges.Add(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+      return;
+    }
+    FaceRecord &c = faces[size_t(f)];
+    if (!c.cornersKnown)
+    {
+      const ObjFace &face = level.Face(f);
+      c.n = UsedVertices(face);
+      for (int k = 0; k < c.n; ++k) c.point[k] = face.vs[k].point;
+      for (int k = 0; k < c.n; ++k)
+      {
+        const uint64_t key = UndirectedEdgeKey(c.point[(k + c.n - 1) % c.n], c.point[k]);
+        c.edge[k] = edgeIds.try_emplace(key, int(edgeIds.size())).first->second;
+      }
+      c.cornersKnown = true;
+    }
+    for (int k = 0, previous = c.n - 1; k < c.n; previous = k++) edges.Add(c.point[previous], c.point[k], c.edge[k]);
+  }
+};
+
+PolygonRegionFinder::PolygonRegionFinder(bool keep) : _state(std::make_unique<State>())
+{
+  _state->keep = keep;
+}
+
+PolygonRegionFinder::~PolygonRegionFinder() = default;
+
+Vector3P PolygonRegionFinder::Normal(ObjectData &level, int f)
+{
+  _state->Reach(level);
+  return _state->Normal(level, f);
+}
+
+void PolygonRegionFinder::PointsChanged(int f)
+{
+  if (size_t(f) < _state->faces.size()) _state->faces[size_t(f)].cornersKnown = false;
+}
+
+int PolygonRegionFinder::Find(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags,
+                              Selection *out, const Selection *restrict, AutoArray<int> *outFaces)
+{
+  State &state = *_state;
+  state.Reach(level);
   const float tol = IntPow(0.1f, flags & RegionToleranceMask);
   const float tol2 = tol * tol;
-  const Vector3P reference = FaceT(level, seed).CalculateNormal();
-  RegionEdges edges;
+  const Vector3P reference = state.Normal(level, seed);
+  RegionEdges &edges = state.edges;
+  edges.Clear();
   auto visit = [&](int f) {
-    const ObjFace &face = level.Face(f);
-    int n = UsedVertices(face);
-    for (int k = 0; k < n; ++k) edges.Add(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+    state.AddEdges(level, f);
     if (out) out->SetFaceSelected(f);
     if (outFaces) outFaces->Add(f);
   };
@@ -132,7 +300,7 @@ int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, i
     if ((flags & RegionSameFlags) && fg.flags != ff.flags) return false;
     if ((flags & RegionSameMaterial) && !EqualNoCaseAscii(fg.material.Data(), ff.material.Data())) return false;
     if ((flags & RegionSameTexture) && !EqualNoCaseAscii(fg.texture.Data(), ff.texture.Data())) return false;
-    if (!((FaceT(level, g).CalculateNormal() - reference).SquareSize() < tol2)) return false;
+    if (!((state.Normal(level, g) - reference).SquareSize() < tol2)) return false;
     return !(flags & RegionSameMapping) || FaceT(level, f).HasSameMappingAcross(FaceT(level, g));
   };
   GrowRegion(level, seed, graph, restrict, RegionMaxFaces, visit, join);
@@ -157,6 +325,13 @@ int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, i
       point = next;
     }
   }
+}
+
+int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
+                      const Selection *restrict, AutoArray<int> *outFaces)
+{
+  thread_local PolygonRegionFinder finder(false);
+  return finder.Find(level, seed, graph, outline, flags, out, restrict, outFaces);
 }
 
 void PolygonRegion::Build(const int *outline, int length, const AutoArray<int> &regionFaces, const ObjectData &level)

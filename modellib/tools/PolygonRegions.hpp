@@ -9,6 +9,7 @@
 #include "modellib/ObjectData.hpp"
 #include "support/base/RString.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace KorvaneLib
@@ -57,6 +58,30 @@ float IntPow(float x, int n);
 /// given, gets the region's faces appended in the order they joined.
 int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
                       const Selection *restrict, AutoArray<int> *outFaces = nullptr);
+/// FindPolygonRegion for a tool that grows many regions of one level: the working tables
+/// are kept from one region to the next and, with keep, each face's normal and edges are
+/// taken once. The faces' points must then keep their positions while it is used, and
+/// a face given other points is told with PointsChanged.
+class PolygonRegionFinder
+{
+public:
+  explicit PolygonRegionFinder(bool keep);
+  ~PolygonRegionFinder();
+  PolygonRegionFinder(const PolygonRegionFinder &) = delete;
+  PolygonRegionFinder &operator=(const PolygonRegionFinder &) = delete;
+
+  /// As FindPolygonRegion.
+  int Find(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
+           const Selection *restrict, AutoArray<int> *outFaces = nullptr);
+  /// The normal of face f (FaceT::CalculateNormal), kept when keep.
+  Vector3P Normal(ObjectData &level, int f);
+  /// Face f has other points (in the same places) than when it was last read.
+  void PointsChanged(int f);
+
+private:
+  struct State;
+  std::unique_ptr<State> _state;
+};
 /// Appends triangles that cover the polygon of the n points (in order around it) by
 /// ear clipping, with the winding of the polygon, the coordinates of mapping (u, v per
 /// point) and the names when given; each is flagged in the current selection. Fewer

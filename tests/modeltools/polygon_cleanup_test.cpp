@@ -151,6 +151,40 @@ TEST(SplitPlanarComponents, RegionsBoundedByOppositeFacesOnly)
   }
 }
 
+TEST(SplitPlanarComponents, LargeFlatPieceStaysAndSmallOneSplitsOff)
+{
+  // A flat grid larger than a region (its seeds far from the border are refused without
+  // growing their regions), then a piece of two quads of its own in the same plane.
+  constexpr int W = 56;
+  std::vector<Vector3P> points;
+  std::vector<std::vector<int>> faces;
+  for (int j = 0; j <= W; ++j)
+    for (int i = 0; i <= W; ++i) points.emplace_back(float(i), float(j), 0.f);
+  for (int j = 0; j < W; ++j)
+    for (int i = 0; i < W; ++i)
+    {
+      const int p = j * (W + 1) + i;
+      faces.push_back({p, p + 1, p + W + 2, p + W + 1});
+    }
+  const int first = int(points.size());
+  for (int j = 0; j <= 1; ++j)
+    for (int i = 0; i <= 2; ++i) points.emplace_back(float(W + 2 + i), float(j), 0.f);
+  faces.push_back({first, first + 1, first + 4, first + 3});
+  faces.push_back({first + 1, first + 2, first + 5, first + 4});
+  ObjectData level;
+  Build(level, points, faces);
+  SelectAll(level);
+  SplitPlanarComponents(level);
+  // no grid region split off (it would have copied points); the current selection is
+  // the piece with its outline
+  EXPECT_EQ(level.NPoints(), int(points.size()));
+  EXPECT_EQ(FlaggedFaces(level.GetSelection()), (std::vector<int>{W * W, W * W + 1}));
+  std::vector<int> selected;
+  for (int p = 0; p < level.NPoints(); ++p)
+    if (level.GetSelection().PointSelected(p)) selected.push_back(p);
+  EXPECT_EQ(selected, (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4, first + 5}));
+}
+
 TEST(ShadowLod, OpenPointsMergedBetweenAlikeAndOppositeFaces)
 {
   struct Case
