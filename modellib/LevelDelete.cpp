@@ -62,8 +62,11 @@ namespace
 template <class T>
 void DropMarked(AutoArray<T> &values, const std::vector<char> &gone)
 {
-  int kept = 0, count = int(gone.size());
-  for (int i = 0; i < values.Size(); ++i)
+  const int count = int(gone.size());
+  // everything before the first mark stays where it is
+  int kept = int(std::find_if(gone.begin(), gone.end(), [](char g) { return g != 0; }) - gone.begin());
+  if (kept >= count || kept >= values.Size()) return;
+  for (int i = kept; i < values.Size(); ++i)
   {
     if (i < count && gone[i]) continue;
     if (kept != i) values[kept] = values[i];
@@ -71,26 +74,33 @@ void DropMarked(AutoArray<T> &values, const std::vector<char> &gone)
   }
   values.Resize(kept);
 }
+
+// Marks the indices of the list in gone (count entries) for a deletion in one pass; true
+// when there is such a deletion to do. A list with an index outside 0..count-1 or one
+// twice goes to single on each index in turn, from the highest down, instead.
+template <class F>
+bool MarkEachOnce(const std::vector<int> &list, int count, std::vector<char> &gone, F single)
+{
+  gone.assign(size_t(count), 0);
+  bool once = true;
+  for (int a : list)
+  {
+    if (a < 0 || a >= count || gone[size_t(a)]) once = false;
+    else gone[size_t(a)] = 1;
+  }
+  if (once) return !list.empty();
+  std::vector<int> order(list);
+  std::sort(order.begin(), order.end(), std::greater<int>());
+  for (int a : order) single(a);
+  return false;
+}
 } // namespace
 
 void ObjectData::DeletePoints(const std::vector<int> &points)
 {
   const int np = NPoints(), nf = NFaces();
-  std::vector<char> gone(size_t(np), 0);
-  bool single = true;
-  for (int a : points)
-  {
-    if (a < 0 || a >= np || gone[size_t(a)]) single = false;
-    else gone[size_t(a)] = 1;
-  }
-  if (!single)
-  {
-    std::vector<int> order(points);
-    std::sort(order.begin(), order.end(), std::greater<int>());
-    for (int a : order) DeletePoint(a);
-    return;
-  }
-  if (points.empty()) return;
+  std::vector<char> gone;
+  if (!MarkEachOnce(points, np, gone, [this](int a) { DeletePoint(a); })) return;
   // below[p]: the deleted points under p; a point at np or above moves down by all
   std::vector<int> below(size_t(np) + 1, 0);
   for (int i = 0; i < np; ++i) below[size_t(i) + 1] = below[size_t(i)] + gone[size_t(i)];
@@ -108,7 +118,6 @@ void ObjectData::DeletePoints(const std::vector<int> &points)
   ForEachSelection([&](Selection &s) {
     s.Validate();
     DropMarked(s.Weights(), gone);
-    DropMarked(s.FaceFlagArray(), faceGone);
   });
   if (_mass.Size() > 0) DropMarked(_mass.Values(), gone);
   for (Ref<AnimationPhase> &phase : _phases)
@@ -123,22 +132,13 @@ void ObjectData::DeletePoints(const std::vector<int> &points)
     ++keptEdges;
   }
   _sharpEdges.Resize(keptEdges);
-  if (facesGo)
-  {
-    Selection faces(this);
-    for (int f = 0; f < nf; ++f) faces.FaceFlagArray()[f] = uint8_t(faceGone[size_t(f)]);
-    for (ObjUVSet *set : _uvSets) set->RemoveFaces(faces);
-  }
-  int keptFaces = 0;
   for (int f = 0; f < nf; ++f)
   {
-    if (faceGone[size_t(f)]) continue;
     ObjFace &face = _faces[f];
-    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j) face.vs[j].point = moved(face.vs[j].point);
-    if (keptFaces != f) _faces[keptFaces] = face;
-    ++keptFaces;
+    if (!faceGone[size_t(f)])
+      for (int j = 0; j < face.n && j < MaxFaceVertices; ++j) face.vs[j].point = moved(face.vs[j].point);
   }
-  _faces.Resize(keptFaces);
+  if (facesGo) DropMarkedFaces(faceGone);
   DropMarked(_points, gone);
   ForEachSelection([](Selection &s) {
     s.ValidatePoints();
@@ -158,6 +158,27 @@ void ObjectData::DeleteFace(int a)
   ForEachSelection([a](Selection &s) { s.DeleteFace(a); });
   for (ObjUVSet *set : _uvSets) set->DeleteFace(a);
   _faces.Delete(a);
+  ForEachSelection([](Selection &s) { s.ValidateFaces(); });
+}
+
+void ObjectData::DropMarkedFaces(const std::vector<char> &gone)
+{
+  ForEachSelection([&](Selection &s) {
+    s.ValidateFaces();
+    DropMarked(s.FaceFlagArray(), gone);
+  });
+  Selection faces(this);
+  for (int f = 0; f < int(gone.size()); ++f) faces.FaceFlagArray()[f] = uint8_t(gone[size_t(f)]);
+  for (ObjUVSet *set : _uvSets) set->RemoveFaces(faces);
+  DropMarked(_faces, gone);
+}
+
+void ObjectData::DeleteFaces(const std::vector<int> &faces)
+{
+  std::vector<char> gone;
+  if (!MarkEachOnce(faces, NFaces(), gone, [this](int f) { DeleteFace(f); })) return;
+  ForEachSelection([](Selection &s) { s.ValidatePoints(); });
+  DropMarkedFaces(gone);
   ForEachSelection([](Selection &s) { s.ValidateFaces(); });
 }
 

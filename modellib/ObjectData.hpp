@@ -140,6 +140,11 @@ public:
   void DeletePoints(const std::vector<int> &points);
   /// Deletes face a; the same report and no change for an index outside the faces.
   void DeleteFace(int a);
+  /// DeleteFace on each face of the list from the highest index down, in one pass over
+  /// the tables: the same faces, UV sets and selections afterwards. The list holds each
+  /// face once, in any order; a list with an index outside the faces or one twice takes
+  /// DeleteFace on each in turn instead.
+  void DeleteFaces(const std::vector<int> &faces);
   /// Deletes the points selected in sel (null: the current selection), every face that
   /// uses one of them and the selected faces, keeping the order of the rest. sel itself
   /// is renumbered only when it is a named selection; the current selection is cleared
@@ -368,6 +373,9 @@ private:
   void FreeNamedSlot(int slot);
   /// Every slot free (the selections deleted first when own is true).
   void ResetNamedSlots(bool own);
+  /// Drops the faces marked in gone (one mark a face) from the faces, the UV sets and
+  /// every selection, keeping the order of the rest.
+  void DropMarkedFaces(const std::vector<char> &gone);
   /// Runs f on the current, the locked and the hidden selection.
   template <class F>
   void ForEachWholeSelection(F f)

@@ -26,7 +26,7 @@ void RotateToFront(FaceT &face, int &first, int &follow)
   }
 }
 
-// Tries to join triangle a into triangle p; true when a was deleted.
+// Tries to join triangle a into triangle p; true when p took a in (a is left to delete).
 bool TryJoin(ObjectData &level, int a, int p)
 {
   FaceT fa(level, a), fp(level, p);
@@ -62,7 +62,6 @@ bool TryJoin(ObjectData &level, int a, int p)
     fp.CopyVertexTo(quad, 3, x);
   if (!quad.IsConvexPlanar()) return false;
   quad.CopyTo(fp);
-  level.DeleteFace(a);
   return true;
 }
 
@@ -72,9 +71,11 @@ void SquarizeSelection(ObjectData &level, int firstFace)
 {
   // Triangle a can only join a selected face that holds two of its points, so the faces
   // tried are those that hold one, taken from a table of the selected faces of each
-  // point. The table stays right for every face below a: deleting a moves only the
-  // faces above it, and a face that takes a triangle in becomes a quad, which joins
-  // nothing.
+  // point. The table stays right for every face below a: a face that takes a triangle
+  // in becomes a quad, which joins nothing. The triangles taken in are deleted together
+  // at the end, which leaves what deleting each at once from the highest down would:
+  // the faces below a, all that the rest of the walk reads, are the same either way.
+  std::vector<int> joined;
   std::unordered_map<int, std::vector<int>> using_;
   for (int f = firstFace; f < level.NFaces(); ++f)
   {
@@ -100,8 +101,13 @@ void SquarizeSelection(ObjectData &level, int firstFace)
     std::sort(candidates.begin(), candidates.end(), std::greater<int>());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (int p : candidates)
-      if (level.GetSelection().FaceSelected(p) && TryJoin(level, a, p)) break;
+      if (level.GetSelection().FaceSelected(p) && TryJoin(level, a, p))
+      {
+        joined.push_back(a);
+        break;
+      }
   }
+  level.DeleteFaces(joined);
   if (level.NNormals() == 0) level.NewNormal();
 }
 

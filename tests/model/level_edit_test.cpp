@@ -127,6 +127,40 @@ std::string State(const ObjectData &level)
   return s + "\ndirty " + std::to_string(level.IsDirty());
 }
 
+// Builds two fans, prepares both alike, runs the one-pass deletion of the list on one and
+// the single deletion of each entry, from the highest down, on the other: the same state
+// and the same messages.
+template <class Prepare, class OnePass, class Single>
+void ExpectOnePassMatchesEach(const std::vector<int> &list, const std::string &name, Prepare prepare,
+                              OnePass onePass, Single single)
+{
+  ObjectData one, each;
+  for (ObjectData *level : {&one, &each})
+  {
+    BuildFan(*level);
+    prepare(*level);
+    level->GetHidden().SetPointWeightByte(3, 255);
+    level->GetHidden().SetFaceSelected(3);
+    level->GetSelection().SetPointWeightByte(4, 9);
+    level->GetSelection().SetFaceSelected(1);
+    level->SaveNamedSelection("some", &level->GetHidden());
+    level->GetLocked().SelectAll();
+    level->SetDirty(false);
+  }
+  MessageCapture oneCapture;
+  onePass(one, list);
+  std::vector<std::string> oneLines;
+  for (const auto &line : oneCapture.lines) oneLines.push_back(line.text);
+  MessageCapture eachCapture;
+  std::vector<int> order(list);
+  std::sort(order.rbegin(), order.rend());
+  for (int a : order) single(each, a);
+  std::vector<std::string> eachLines;
+  for (const auto &line : eachCapture.lines) eachLines.push_back(line.text);
+  EXPECT_EQ(State(one), State(each)) << name;
+  EXPECT_EQ(oneLines, eachLines) << name;
+}
+
 TEST(LevelEdit, DeletingPointsInOnePassMatchesDeletingEachFromTheHighest)
 {
   const std::vector<std::vector<int>> lists = {
@@ -135,33 +169,26 @@ TEST(LevelEdit, DeletingPointsInOnePassMatchesDeletingEachFromTheHighest)
   };
   for (bool shortMass : {false, true})
     for (const std::vector<int> &list : lists)
-    {
-      ObjectData one, each;
-      for (ObjectData *level : {&one, &each})
-      {
-        BuildFan(*level);
-        if (shortMass) level->Mass().Resize(2);
-        level->GetHidden().SetPointWeightByte(3, 255);
-        level->GetHidden().SetFaceSelected(3);
-        level->GetSelection().SetPointWeightByte(4, 9);
-        level->SaveNamedSelection("some", &level->GetHidden());
-        level->GetLocked().SelectAll();
-        level->SetDirty(false);
-      }
-      MessageCapture oneCapture;
-      one.DeletePoints(list);
-      std::vector<std::string> oneLines;
-      for (const auto &line : oneCapture.lines) oneLines.push_back(line.text);
-      MessageCapture eachCapture;
-      std::vector<int> order(list);
-      std::sort(order.rbegin(), order.rend());
-      for (int a : order) each.DeletePoint(a);
-      std::vector<std::string> eachLines;
-      for (const auto &line : eachCapture.lines) eachLines.push_back(line.text);
-      std::string name = ::testing::PrintToString(list) + (shortMass ? " short mass" : "");
-      EXPECT_EQ(State(one), State(each)) << name;
-      EXPECT_EQ(oneLines, eachLines) << name;
-    }
+      ExpectOnePassMatchesEach(
+        list, ::testing::PrintToString(list) + (shortMass ? " short mass" : ""),
+        [&](ObjectData &level) {
+          if (shortMass) level.Mass().Resize(2);
+        },
+        [](ObjectData &level, const std::vector<int> &points) { level.DeletePoints(points); },
+        [](ObjectData &level, int a) { level.DeletePoint(a); });
+}
+
+TEST(LevelEdit, DeletingFacesInOnePassMatchesDeletingEachFromTheHighest)
+{
+  const std::vector<std::vector<int>> lists = {
+    {}, {4}, {0}, {0, 3}, {3, 0}, {1, 2, 4}, {0, 1, 2, 3, 4},
+    {2, 2}, {1, 5}, {-1, 3}, // not each face once: DeleteFace on each in turn
+  };
+  for (const std::vector<int> &list : lists)
+    ExpectOnePassMatchesEach(
+      list, ::testing::PrintToString(list), [](ObjectData &) {},
+      [](ObjectData &level, const std::vector<int> &faces) { level.DeleteFaces(faces); },
+      [](ObjectData &level, int f) { level.DeleteFace(f); });
 }
 
 TEST(LevelEdit, DeleteSelectedKeepsTheOrderOfTheRest)
