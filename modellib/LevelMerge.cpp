@@ -2,8 +2,11 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -144,15 +147,7 @@ bool ObjectData::DetachSelectedFaces()
   ReservePoints(next - np);
   for (int p = 0; p < np; ++p)
   {
-    int copy = map[p];
-    if (copy == p) continue;
-    _points[copy] = _points[p];
-    for (Ref<AnimationPhase> &phase : _phases) (*phase)[copy] = (*phase)[p];
-    _sel.Weights()[p] = 0;
-    _sel.Weights()[copy] = 255;
-    // the copy is a new point: unselected until it takes the weight of its original
-    for (NamedSelection *s : _namedSel)
-      if (s && s->PointSelected(p)) s->SetPointWeightByte(copy, s->PointWeight(p));
+    if (map[p] != p) CopyDetachedPoint(p, map[p]);
   }
   for (int f = 0; f < NFaces(); ++f)
   {
@@ -162,6 +157,73 @@ bool ObjectData::DetachSelectedFaces()
     {
       int p = face.vs[j].point;
       if (p >= 0 && p < np) face.vs[j].point = map[p];
+    }
+  }
+  return true;
+}
+
+void ObjectData::CopyDetachedPoint(int p, int copy)
+{
+  _points[copy] = _points[p];
+  for (Ref<AnimationPhase> &phase : _phases) (*phase)[copy] = (*phase)[p];
+  _sel.Weights()[p] = 0;
+  _sel.Weights()[copy] = 255;
+  // the copy is a new point: unselected until it takes the weight of its original
+  for (NamedSelection *s : _namedSel)
+    if (s && s->PointSelected(p)) s->SetPointWeightByte(copy, s->PointWeight(p));
+}
+
+bool ObjectData::DetachFaces(const int *faces, int nFaces, const int *points, int nPoints,
+                             const std::vector<std::vector<int>> &facesOfPoint)
+{
+  const int np = NPoints();
+  _sel.Validate();
+  // DetachSelectedFaces numbers the copies in the order in which its walk over the
+  // unselected faces (ascending, then by corner) first meets their points: each point
+  // is keyed by its first use in that walk.
+  struct Use
+  {
+    int64_t key;
+    int point;
+  };
+  std::vector<int> selected(points, points + nPoints);
+  std::sort(selected.begin(), selected.end());
+  selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+  std::vector<Use> uses;
+  for (const int p : selected)
+  {
+    if (p < 0 || p >= np || !_sel.PointSelected(p) || size_t(p) >= facesOfPoint.size()) continue;
+    for (const int f : facesOfPoint[size_t(p)])
+    {
+      if (f < 0 || f >= NFaces() || _sel.FaceSelected(f)) continue;
+      const ObjFace &face = _faces[f];
+      int corner = -1;
+      for (int j = 0; j < face.n && j < MaxFaceVertices && corner < 0; ++j)
+        if (face.vs[j].point == p) corner = j;
+      if (corner < 0) continue;
+      uses.push_back({int64_t(f) * MaxFaceVertices + corner, p});
+      break;
+    }
+  }
+  if (uses.empty()) return false;
+  std::sort(uses.begin(), uses.end(), [](const Use &a, const Use &b) { return a.key < b.key; });
+  // point -> copy, by point
+  std::vector<std::pair<int, int>> map;
+  map.reserve(uses.size());
+  for (size_t k = 0; k < uses.size(); ++k) map.emplace_back(uses[k].point, np + int(k));
+  std::sort(map.begin(), map.end());
+  ReservePoints(int(map.size()));
+  for (const auto &[p, copy] : map) CopyDetachedPoint(p, copy);
+  for (int k = 0; k < nFaces; ++k)
+  {
+    const int f = faces[k];
+    if (f < 0 || f >= NFaces() || !_sel.FaceSelected(f)) continue;
+    ObjFace &face = _faces[f];
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+    {
+      const int p = face.vs[j].point;
+      auto at = std::lower_bound(map.begin(), map.end(), std::pair<int, int>(p, -1));
+      if (at != map.end() && at->first == p) face.vs[j].point = at->second;
     }
   }
   return true;

@@ -165,6 +165,13 @@ public:
   /// Gives the selected faces their own copies of the selected points they share with
   /// unselected faces; false (no change) when there is no such point.
   bool DetachSelectedFaces();
+  /// DetachSelectedFaces where the current selection is known to hold the faces
+  /// faces[0..nFaces) and no point outside points[0..nPoints) (repeats allowed), in time
+  /// that grows with these lists and the uses of their points, not with the level:
+  /// facesOfPoint[p] lists, in ascending order and once each, the faces that use point p
+  /// (for every point of points). The same level, selections and result.
+  bool DetachFaces(const int *faces, int nFaces, const int *points, int nPoints,
+                   const std::vector<std::vector<int>> &facesOfPoint);
 
   // SelectionHelpers.cpp: the current, hidden and locked selections, points and faces
   // selected together, and the flood fill.
@@ -358,6 +365,9 @@ public:
 
 private:
   void ReleasePhases(); // ObjectData.cpp
+  // LevelMerge.cpp
+  /// Point copy of a detach takes p's place, phases and weights (p itself unselected).
+  void CopyDetachedPoint(int p, int copy);
   // ObjectDataPhases.cpp
   /// Appends a phase this level owns, noting its place in the list and its time.
   void ListPhase(AnimationPhase *phase);

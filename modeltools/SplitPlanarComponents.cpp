@@ -92,6 +92,94 @@ private:
   std::unordered_map<uint64_t, std::vector<int>> _faces;
 };
 
+/// The faces that use each point, in ascending order, kept up to date as regions are
+/// detached (the corners DetachFaces looks at).
+class PointFaces
+{
+public:
+  explicit PointFaces(const ObjectData &level) : _faces(size_t(level.NPoints()))
+  {
+    for (int f = 0; f < level.NFaces(); ++f)
+      ForEachPoint(level, f, [&](int p) {
+        std::vector<int> &faces = _faces[size_t(p)];
+        if (faces.empty() || faces.back() != f) faces.push_back(f);
+      });
+  }
+
+  const std::vector<std::vector<int>> &Lists() const { return _faces; }
+
+  /// The faces of region are about to change their points.
+  void Leave(const ObjectData &level, const std::vector<int> &region)
+  {
+    for (int f : region) ForEachPoint(level, f, [&](int p) {
+        std::vector<int> &faces = _faces[size_t(p)];
+        faces.erase(std::remove(faces.begin(), faces.end(), f), faces.end());
+      });
+  }
+  /// The faces of region have their new points.
+  void Enter(const ObjectData &level, const std::vector<int> &region)
+  {
+    _faces.resize(size_t(level.NPoints()));
+    for (int f : region) ForEachPoint(level, f, [&](int p) {
+        std::vector<int> &faces = _faces[size_t(p)];
+        auto at = std::lower_bound(faces.begin(), faces.end(), f);
+        if (at == faces.end() || *at != f) faces.insert(at, f);
+      });
+  }
+
+private:
+  template <class Point>
+  static void ForEachPoint(const ObjectData &level, int f, Point point)
+  {
+    const ObjFace &face = level.Face(f);
+    for (int j = 0; j < face.n && j < MaxFaceVertices; ++j)
+      if (face.vs[j].point >= 0 && face.vs[j].point < level.NPoints()) point(face.vs[j].point);
+  }
+
+  std::vector<std::vector<int>> _faces;
+};
+
+/// The level's current selection during each detach: the region's faces and outline
+/// points, as a selection of the level's size made for the region would be. The first
+/// region clears the whole selection; each later one clears only what the one before
+/// set (its faces, its points and the copies its detach made).
+class RegionSelection
+{
+public:
+  void Use(ObjectData &level, const AutoArray<int> &faces, const int *outline, int length)
+  {
+    Selection &sel = level.GetSelection();
+    if (_first) level.UseSelection(0, Selection(&level));
+    else
+    {
+      for (int f : _faces) sel.SetFaceSelected(f, 0);
+      for (int p : _points) sel.SetPointWeightByte(p, 0);
+      for (int p = _copiesFrom; p < _copiesTo; ++p) sel.SetPointWeightByte(p, 0);
+    }
+    _first = false;
+    _faces.assign(faces.Data(), faces.Data() + faces.Size());
+    _points.clear();
+    for (int f : _faces) sel.SetFaceSelected(f);
+    for (int k = 0; k < length; ++k)
+      if (outline[k] >= 0)
+      {
+        sel.SetPointWeightByte(outline[k], 255);
+        _points.push_back(outline[k]);
+      }
+    _copiesFrom = _copiesTo = level.NPoints();
+  }
+  /// The region's detach is done (its copies are the points added since Use).
+  void Detached(const ObjectData &level) { _copiesTo = level.NPoints(); }
+
+  const std::vector<int> &Faces() const { return _faces; }
+  const std::vector<int> &Points() const { return _points; }
+
+private:
+  bool _first = true;
+  std::vector<int> _faces, _points;
+  int _copiesFrom = 0, _copiesTo = 0;
+};
+
 /// Seeds whose region is sure not to be detached, told without growing it. It serves
 /// where every face's normal lies within the region tolerance of every other's and the
 /// face graph is symmetric: then a region is the first RegionMaxFaces faces of a
@@ -299,11 +387,12 @@ void SplitPlanarComponents(ObjectData &level)
   // Detaching gives faces copies of their points in the same places: the normals stay.
   PolygonRegionFinder finder(true);
   EdgeFaces edgeFaces(level);
+  PointFaces pointFaces(level);
+  RegionSelection regionSelection;
   Selection work(level.GetSelection());
   AutoArray<int> outline;
   outline.Resize(RegionOutlineSize);
   AutoArray<int> regionFaces;
-  std::vector<int> detached;
   RefusedSeeds refused(level, graph, finder, edgeFaces);
   for (int i = 0; i < level.NFaces(); ++i)
   {
@@ -326,20 +415,20 @@ void SplitPlanarComponents(ObjectData &level)
         allowed = edgeFaces.Allowed(level, outline[k], outline[loop], finder);
     }
     if (!allowed) continue;
-    // The region's faces and the points of its outline (a selection of the level's size
-    // only for a region that is detached).
-    Selection region(&level);
-    for (int f : regionFaces) region.SetFaceSelected(f);
-    for (int k = 0; k < length; ++k)
-      if (outline[k] >= 0) region.SetPointWeightByte(outline[k], 255);
-    level.UseSelection(0, region);
-    detached.assign(regionFaces.Data(), regionFaces.Data() + regionFaces.Size());
+    // The level's selection becomes the region's faces and the points of its outline.
+    regionSelection.Use(level, regionFaces, outline.Data(), length);
+    const std::vector<int> &detached = regionSelection.Faces();
     edgeFaces.Leave(level, detached);
-    level.DetachSelectedFaces();
+    pointFaces.Leave(level, detached);
+    level.DetachFaces(detached.data(), int(detached.size()), regionSelection.Points().data(),
+                      int(regionSelection.Points().size()), pointFaces.Lists());
+    regionSelection.Detached(level);
     edgeFaces.Enter(level, detached);
+    pointFaces.Enter(level, detached);
     for (int f : detached) finder.PointsChanged(f);
     refused.Detached();
-    work -= region;
+    for (int f : detached)
+      if (f < work.FaceFlagArray().Size()) work.FaceFlagArray()[f] = 0;
   }
 }
 

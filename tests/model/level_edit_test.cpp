@@ -376,6 +376,54 @@ TEST(LevelEdit, DetachSelectedFaces)
   EXPECT_EQ(alone.NPoints(), 3);
 }
 
+// DetachFaces, told the selected faces, the selected points (repeated, in any order)
+// and the faces of each point, gives what DetachSelectedFaces gives.
+TEST(LevelEdit, DetachFacesMatchesDetachSelectedFaces)
+{
+  struct Case
+  {
+    std::vector<int> faces, points;
+  };
+  const Case cases[] = {
+    {{0}, {2, 0}},          // copies numbered by first use: 2 (face 1) before 0 (face 3)
+    {{0, 3}, {4, 1, 0, 1}}, // 1 is met in face 1, 4 in face 2, 0 in face 4
+    {{1, 2}, {3, 2, 4}},
+    {{0, 1, 2, 3, 4}, {0, 1, 2}}, // nothing unselected: no change
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData whole, listed;
+    for (ObjectData *level : {&whole, &listed})
+    {
+      BuildFan(*level);
+      level->SaveNamedSelection("named");
+      level->GetNamedSelectionByName("named")->SetPointWeightByte(c.points[0], 77);
+      for (int f : c.faces) level->GetSelection().SetFaceSelected(f);
+      for (int p : c.points) level->GetSelection().SetPointWeightByte(p, 255);
+    }
+    std::vector<std::vector<int>> facesOfPoint(size_t(listed.NPoints()));
+    for (int f = 0; f < listed.NFaces(); ++f)
+      for (int p : FacePoints(listed, f))
+        if (facesOfPoint[size_t(p)].empty() || facesOfPoint[size_t(p)].back() != f) facesOfPoint[size_t(p)].push_back(f);
+    const bool changed = whole.DetachSelectedFaces();
+    EXPECT_EQ(listed.DetachFaces(c.faces.data(), int(c.faces.size()), c.points.data(), int(c.points.size()),
+                                 facesOfPoint),
+              changed);
+    EXPECT_EQ(changed, c.faces.size() < 5);
+    ASSERT_EQ(listed.NPoints(), whole.NPoints());
+    for (int f = 0; f < whole.NFaces(); ++f) EXPECT_EQ(FacePoints(listed, f), FacePoints(whole, f)) << f;
+    for (int p = 0; p < whole.NPoints(); ++p)
+    {
+      EXPECT_EQ(listed.Point(p).x, whole.Point(p).x) << p;
+      EXPECT_EQ(listed.GetSelection().PointWeight(p), whole.GetSelection().PointWeight(p)) << p;
+      EXPECT_EQ(listed.GetNamedSelectionByName("named")->PointWeight(p),
+                whole.GetNamedSelectionByName("named")->PointWeight(p))
+        << p;
+      EXPECT_EQ((*listed.GetAnimation(0))[p].X(), (*whole.GetAnimation(0))[p].X()) << p;
+    }
+  }
+}
+
 TEST(LevelEdit, SharpEdgeList)
 {
   ObjectData level;
