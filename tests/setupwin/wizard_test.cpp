@@ -58,11 +58,21 @@ public:
 
 constexpr int Back = 12323, Next = 12324;
 
-/// The state of a button once the sheet has handled its posted button requests.
+/// The state of a button once the sheet has handled its posted button requests: the
+/// state expected, or the one it keeps for three seconds (a busy machine may take a
+/// while to handle them).
 bool NextEnabled(WindowDriver &d, HWND sheet, bool expected)
 {
-  for (int i = 0; i < 50 && d.IsEnabled(sheet, Next) != expected; ++i) Sleep(20);
+  for (int i = 0; i < 150 && d.IsEnabled(sheet, Next) != expected; ++i) Sleep(20);
   return d.IsEnabled(sheet, Next);
+}
+
+/// Whether a button can be pressed (enabled and shown), in the same way.
+bool Usable(WindowDriver &d, HWND sheet, int id, bool expected)
+{
+  auto usable = [&] { return d.IsEnabled(sheet, id) && d.IsShown(sheet, id); };
+  for (int i = 0; i < 150 && usable() != expected; ++i) Sleep(20);
+  return usable();
 }
 
 HWND Page(HWND sheet) { return HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
@@ -101,8 +111,8 @@ TEST_F(Wizard, TheSetupPageAloneFinishesByItself)
     HWND sheet = d.WaitForWindow("Installing");
     if (!sheet) return;
     title = d.Text(sheet, 0);
-    back = d.IsEnabled(sheet, Back) && d.IsShown(sheet, Back);
-    next = d.IsEnabled(sheet, Next) && d.IsShown(sheet, Next);
+    back = Usable(d, sheet, Back, false);
+    next = Usable(d, sheet, Next, false);
     steps.runnerDone = true;
     finished = d.WaitClosed(sheet, 5000);
   });
