@@ -209,6 +209,15 @@ int SavedComponents(const ObjectData &level, int count)
   return saved;
 }
 
+// How many named-selection slots are free.
+int FreeNamedSlots(const ObjectData &level)
+{
+  int free = 0;
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+    if (!level.NamedSelectionName(slot)) ++free;
+  return free;
+}
+
 } // namespace
 
 int CreateComponents(ObjectData &level, const Selection *filter)
@@ -519,47 +528,56 @@ static void ForEachComponent(ObjectData &level, F work)
   }
 }
 
+// Every component's faces go at once, each hull is built among the points of the
+// others (which keep their places), and the points the hulls leave out go at once at
+// the end: the same level as deleting each component's in turn, without a pass over the
+// level and its named selections per component.
+static void HullsInOnePass(ObjectData &level, const ComponentList &list, int count)
+{
+  Selection faces(&level);
+  faces.Validate();
+  for (int c = 0; c < count; ++c)
+    for (int f : list.OwnFacesOf(c)) faces.FaceFlagArray()[f] = 1;
+  for (int f : list.everyFace) faces.FaceFlagArray()[f] = 1;
+  level.DeleteSelectedFaces(&faces);
+  Selection &sel = level.GetSelection();
+  sel.Clear();
+  HullPiece piece;
+  for (int c = 0; c < count; ++c)
+  {
+    for (int i : piece.points) sel.Weights()[i] = 0;
+    sel.ValidateFaces();
+    for (int f = piece.firstNewFace; f < level.NFaces(); ++f) sel.FaceFlagArray()[f] = 0;
+    piece.points = list.PointsOf(c);
+    piece.firstNewFace = level.NFaces();
+    for (int i : piece.points) sel.Weights()[i] = 255;
+    ComponentConvexHull(level, piece);
+  }
+  level.DeletePoints(piece.dropped);
+}
+
 void ComponentsConvexHull(ObjectData &level)
 {
   const ComponentList list = FindComponents(level);
-  const int saved = SavedComponents(level, SaveComponents(level, list, nullptr));
   if (list.mixed)
   {
     // A face that joins a component's points to an index outside the points goes with
     // the hull's deleted points, and the components after it would see it gone: here
     // each component is loaded from its named selection and worked on in turn.
+    SaveComponents(level, list, nullptr);
     ForEachComponent(level, [&] {
       level.DeleteSelectedFaces();
       ComponentConvexHull(level);
     });
   }
-  else if (saved > 0)
+  else
   {
-    // Every component's faces go at once, each hull is built among the points of the
-    // others (which keep their places), and the points the hulls leave out go at once
-    // at the end: the same level as deleting each component's in turn, without a pass
-    // over the level and its named selections per component.
-    RemoveComponents(level); // made again below
-    Selection faces(&level);
-    faces.Validate();
-    for (int c = 0; c < saved; ++c)
-      for (int f : list.OwnFacesOf(c)) faces.FaceFlagArray()[f] = 1;
-    for (int f : list.everyFace) faces.FaceFlagArray()[f] = 1;
-    level.DeleteSelectedFaces(&faces);
-    Selection &sel = level.GetSelection();
-    sel.Clear();
-    HullPiece piece;
-    for (int c = 0; c < saved; ++c)
-    {
-      for (int i : piece.points) sel.Weights()[i] = 0;
-      sel.ValidateFaces();
-      for (int f = piece.firstNewFace; f < level.NFaces(); ++f) sel.FaceFlagArray()[f] = 0;
-      piece.points = list.PointsOf(c);
-      piece.firstNewFace = level.NFaces();
-      for (int i : piece.points) sel.Weights()[i] = 255;
-      ComponentConvexHull(level, piece);
-    }
-    level.DeletePoints(piece.dropped);
+    // Only how many components get a slot matters here (their named selections are
+    // made below): every component holds a point, so the first ones, one for each slot
+    // that is free once the old ones are gone.
+    RemoveComponents(level);
+    const int count = std::min(list.Count(), FreeNamedSlots(level));
+    if (count > 0) HullsInOnePass(level, list, count);
   }
   CreateComponents(level, nullptr);
   level.ClearSelection();
