@@ -77,14 +77,19 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
     {
       int q = face.vs[i].point, x = face.vs[(i + 1) % n].point;
       if (q < 0 || q >= np) continue;
-      for (int at = pointStart[q]; at < pointStart[q + 1]; ++at)
+      // A neighbour is among the faces of both ends: the shorter list of the two is
+      // walked (both are in face order), so the centre of a fan costs no more than its rim.
+      int from = pointStart[q], to = pointStart[q + 1];
+      if (x >= 0 && x < np && pointStart[x + 1] - pointStart[x] < to - from)
+        from = pointStart[x], to = pointStart[x + 1];
+      for (int at = from; at < to; ++at)
       {
         int c = pointFaces[at];
         if (c == j) continue;
         const ObjFace &other = level.Face(c);
         int m = UsedVertexCount(other), k = 0;
-        while (other.vs[k].point != q) ++k; // c is in the list of q
-        if (other.vs[(k + m - 1) % m].point != x || sharp(context, q, x)) continue;
+        while (k < m && other.vs[k].point != q) ++k;
+        if (k == m || other.vs[(k + m - 1) % m].point != x || sharp(context, q, x)) continue;
         if (listedFor[c] == j) continue;
         listedFor[c] = j;
         graph.list.Add(c);

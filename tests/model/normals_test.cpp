@@ -154,4 +154,33 @@ TEST(FaceGraph, NeighboursShareAnEdgeInOppositeDirections)
   EXPECT_EQ(list(1), std::vector<int>{});
 }
 
+TEST(FaceGraph, TheCentreOfAFanFindsTheNeighboursItsRimFinds)
+{
+  // A closed fan of 12 triangles around point 0, a quad on its rim, and a triangle that
+  // shares only the centre. Each face's neighbours are listed in the order of its edges,
+  // then of the faces, whichever end of an edge has the fewer faces.
+  ObjectData level;
+  AddPoints(level, {Vector3P(0, 0, 1)});
+  for (int k = 0; k < 12; ++k)
+    AddPoints(level, {Vector3P(std::cos(k * 0.5236f), std::sin(k * 0.5236f), 0)});
+  AddPoints(level, {Vector3P(2, 0, 0), Vector3P(2, 1, 0), Vector3P(0, 0, 3), Vector3P(0, 1, 3)});
+  for (int k = 0; k < 12; ++k) AddFace(level, {0, 1 + k, 1 + (k + 1) % 12});
+  AddFace(level, {2, 1, 13, 14}); // beside fan face 0 (edge 1-2)
+  AddFace(level, {0, 15, 16});    // the centre only
+  CEdges sharp;
+  level.BuildSharpEdgeTable(sharp);
+  FaceAdjacency graph;
+  BuildFaceAdjacency(level, graph, SharpEdgeInTable, &sharp, nullptr);
+  auto list = [&](int f) {
+    std::vector<int> r;
+    for (int e = graph.Begin(f); e < graph.End(f); ++e) r.push_back(graph.list[e]);
+    return r;
+  };
+  EXPECT_EQ(list(0), (std::vector<int>{11, 12, 1}));
+  EXPECT_EQ(list(5), (std::vector<int>{4, 6}));
+  EXPECT_EQ(list(11), (std::vector<int>{10, 0}));
+  EXPECT_EQ(list(12), (std::vector<int>{0}));
+  EXPECT_EQ(list(13), std::vector<int>{});
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome]: writes a ZqTXT model of one level, a
+// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan]: writes a ZqTXT model of one level, a
 // quad grid of about <faces> faces (a test and benchmark tool). Points lie one metre
 // apart; "wavy" (the default) lifts them on two waves so that no two neighbouring faces
 // are coplanar, "flat" leaves the grid in one plane, "double" is the flat grid with a
@@ -12,7 +12,10 @@
 // sliver triangle with two corners 4 mm apart. It has no sharp edges and its selection
 // "grid" holds the points of the first half of the faces. "dome" lifts the grid's points
 // onto a sphere of 1000 times the grid's width, bulging so that the piece is convex:
-// every point lies in front of every face's plane.
+// every point lies in front of every face's plane. "fan" is a flat disk of triangles
+// around one centre point that every face uses, in sectors of 1000 faces whose rims have
+// points of their own (each sector a piece of its own, meeting the others only at the
+// centre); no sharp edges, and "grid" holds the first half of the points.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -64,11 +67,38 @@ static void WriteSeams(FILE *f, long faces)
   std::fprintf(f, "\n:end\n");
 }
 
+// The "fan" disk of faces triangles (see above) into f.
+static void WriteFan(FILE *f, long faces)
+{
+  const long sector = 1000;
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n0.0 0.0 0.0\n");
+  long points = 1;
+  const double step = 2 * std::acos(-1.0) / double(faces), radius = 1000.0 * double(faces);
+  for (long first = 0; first < faces; first += sector)
+    for (long k = first; k <= std::min(faces, first + sector); ++k, ++points)
+      std::fprintf(f, "%.1f %.1f 0.0\n", radius * std::cos(k * step), radius * std::sin(k * step));
+  long rim = 2;
+  for (long first = 0; first < faces; first += sector)
+  {
+    const long last = std::min(faces, first + sector);
+    for (long k = first; k < last; ++k)
+    {
+      const long a = rim + (k - first);
+      std::fprintf(f, ":face index 1 %ld %ld uv 0.500000 0.500000 %.6f 1.000000 %.6f 1.000000 texture \"grid.vta\"\n",
+                   a + 1, a, double(k + 1) / double(faces), double(k) / double(faces));
+    }
+    rim += last - first + 1;
+  }
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
 int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
   {
-    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome]\n");
+    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan]\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
@@ -76,8 +106,8 @@ int main(int argc, char **argv)
   const bool split = std::strcmp(kind, "triangles") == 0;
   const bool wavy = split || std::strcmp(kind, "wavy") == 0, twin = std::strcmp(kind, "double") == 0;
   const bool shifted = std::strcmp(kind, "shifted") == 0, seams = std::strcmp(kind, "seams") == 0;
-  const bool dome = std::strcmp(kind, "dome") == 0;
-  if (faces < 1 || (!wavy && !twin && !shifted && !seams && !dome && std::strcmp(kind, "flat") != 0))
+  const bool dome = std::strcmp(kind, "dome") == 0, fan = std::strcmp(kind, "fan") == 0;
+  if (faces < 1 || (!wavy && !twin && !shifted && !seams && !dome && !fan && std::strcmp(kind, "flat") != 0))
   {
     std::fprintf(stderr, "modelgrid: bad arguments\n");
     return 2;
@@ -87,9 +117,9 @@ int main(int argc, char **argv)
   const long rows = (cells + cols - 1) / cols;
   FILE *f = std::fopen(argv[1], "wb");
   if (!f) return 1;
-  if (seams)
+  if (seams || fan)
   {
-    WriteSeams(f, faces);
+    (seams ? WriteSeams : WriteFan)(f, faces);
     return std::fclose(f) == 0 ? 0 : 1;
   }
   std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
