@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace KorvaneLib
@@ -108,23 +109,36 @@ public:
 
   const std::vector<std::vector<int>> &Lists() const { return _faces; }
 
-  /// The faces of region are about to change their points.
+  /// The faces of region are about to change their points. Each point's list is swept
+  /// once, however many of the region's faces share it (the centre of a fan).
   void Leave(const ObjectData &level, const std::vector<int> &region)
   {
-    for (int f : region) ForEachPoint(level, f, [&](int p) {
-        std::vector<int> &faces = _faces[size_t(p)];
-        faces.erase(std::remove(faces.begin(), faces.end(), f), faces.end());
-      });
+    Pair(level, region);
+    if (_inRegion.size() < size_t(level.NFaces())) _inRegion.resize(size_t(level.NFaces()), 0);
+    for (int f : region) _inRegion[size_t(f)] = 1;
+    for (size_t k = 0; k < _pairs.size(); ++k)
+      if (k == 0 || _pairs[k].first != _pairs[k - 1].first)
+      {
+        std::vector<int> &faces = _faces[size_t(_pairs[k].first)];
+        faces.erase(std::remove_if(faces.begin(), faces.end(), [&](int f) { return _inRegion[size_t(f)] != 0; }),
+                    faces.end());
+      }
+    for (int f : region) _inRegion[size_t(f)] = 0;
   }
-  /// The faces of region have their new points.
+  /// The faces of region have their new points: merged into each point's list at once.
   void Enter(const ObjectData &level, const std::vector<int> &region)
   {
     _faces.resize(size_t(level.NPoints()));
-    for (int f : region) ForEachPoint(level, f, [&](int p) {
-        std::vector<int> &faces = _faces[size_t(p)];
-        auto at = std::lower_bound(faces.begin(), faces.end(), f);
-        if (at == faces.end() || *at != f) faces.insert(at, f);
-      });
+    Pair(level, region);
+    for (size_t k = 0; k < _pairs.size();)
+    {
+      std::vector<int> &faces = _faces[size_t(_pairs[k].first)];
+      const auto old = std::ptrdiff_t(faces.size());
+      for (const int p = _pairs[k].first; k < _pairs.size() && _pairs[k].first == p; ++k)
+        faces.push_back(_pairs[k].second);
+      std::inplace_merge(faces.begin(), faces.begin() + old, faces.end());
+      faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    }
   }
 
 private:
@@ -136,7 +150,18 @@ private:
       if (face.vs[j].point >= 0 && face.vs[j].point < level.NPoints()) point(face.vs[j].point);
   }
 
+  /// The (point, face) pairs of region's faces, sorted, each once.
+  void Pair(const ObjectData &level, const std::vector<int> &region)
+  {
+    _pairs.clear();
+    for (int f : region) ForEachPoint(level, f, [&](int p) { _pairs.emplace_back(p, f); });
+    std::sort(_pairs.begin(), _pairs.end());
+    _pairs.erase(std::unique(_pairs.begin(), _pairs.end()), _pairs.end());
+  }
+
   std::vector<std::vector<int>> _faces;
+  std::vector<std::pair<int, int>> _pairs;
+  std::vector<char> _inRegion;
 };
 
 /// The level's current selection during each detach: the region's faces and outline
