@@ -5,7 +5,8 @@
 # imports the grid, selects everything and runs it; the import alone is timed too, in
 # turn with each run of the command, and taken off (so a load on the machine that
 # changes while the list runs shifts both alike). Times are CPU seconds (user and system)
-# of the run, which a busy shared machine disturbs less than wall time. Prints the seconds for each size and the exponent between the first and the
+# of the run (perf's task clock where it works), which a busy shared machine disturbs
+# less than wall time. Prints the seconds for each size and the exponent between the first and the
 # last size (1 is linear; n log n shows as about 1.1). A measurement, not a test.
 #   bash bench/run-modelspeed.sh [FACES...]        (20000 80000 320000 when left out)
 # RUNS=<n> takes the least of n runs of each (3 when left out).
@@ -14,7 +15,8 @@
 # that long (default 300; such a run shows as ">LIMIT"). A command whose name ends in
 # "(flat)" runs on the flat grid of the same size (modelgrid's "flat": one plane).
 # KIND=<kind> times on another of modelgrid's grids in place of the wavy one (seams: every
-# face a piece of its own, so the commands that work a component at a time meet many).
+# face a piece of its own, so the commands that work a component at a time meet many;
+# fan: one point that every face uses).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -132,7 +134,7 @@ seconds() {
     if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
     if [ -z "$base" ] || [ "$(echo "$b < $base" | bc -l)" = 1 ]; then base=$b; fi
   done
-  echo "t = $best - $base; if (t < 0.001) t = 0.001; t" | bc -l
+  echo "t = $best - $base; if (t < 0.0001) t = 0.0001; t" | bc -l
 }
 
 # import FILE: the least CPU seconds of RUNS runs of the import alone
@@ -149,10 +151,20 @@ import() {
 once() {
   printf '_m = newLODObject; _ok = _m importZqTXT this; _o = getActiveObject _m; _s = newSelection _o; selectAll _s; _o save (_s as "_current"); %s; _ok\n' \
     "$1" > "$work/run.zqkvs"
-  (cd "$work" && /usr/bin/time -f '%U %S' -o "$work/time" timeout "$limit" "$kvscript" -q run.zqkvs "$2" >/dev/null 2>&1)
+  if [ -n "$perf" ]; then
+    (cd "$work" && timeout "$limit" perf stat -e task-clock -x, -o "$work/time" "$kvscript" -q run.zqkvs "$2" >/dev/null 2>&1)
+  else
+    (cd "$work" && /usr/bin/time -f '%U %S' -o "$work/time" timeout "$limit" "$kvscript" -q run.zqkvs "$2" >/dev/null 2>&1)
+  fi
   local rc=$?
-  if [ $rc -eq 124 ]; then echo ">$limit"; else tail -1 "$work/time" | awk '{ printf "%.3f\n", $1 + $2 }'; fi
+  if [ $rc -eq 124 ]; then echo ">$limit"
+  elif [ -n "$perf" ]; then awk -F, '$3 == "task-clock" { printf "%.4f\n", $1 / 1000 }' "$work/time"
+  else tail -1 "$work/time" | awk '{ printf "%.3f\n", $1 + $2 }'; fi
 }
+# CPU time to the microsecond from perf's task clock where it works (/usr/bin/time counts
+# hundredths, too coarse for the small grids), else from /usr/bin/time
+perf=
+if command -v perf >/dev/null && perf stat -e task-clock -x, -o /dev/null true >/dev/null 2>&1; then perf=1; fi
 
 for n in "${sizes[@]}"; do "$generator" "$work/grid$n.txt" "$n" "${KIND:-wavy}" || exit 1; done
 declare -A base
@@ -173,13 +185,15 @@ for c in "${commands[@]}"; do
     [[ "$name" == *"(flat)" ]] && flat "$n" && grid=flat$n
     t=$(seconds "$body" "$grid.txt")
     times+=("$t")
-    printf ' %10.3f' "$t" 2>/dev/null || printf ' %10s' "$t"
+    printf ' %10.4f' "$t" 2>/dev/null || printf ' %10s' "$t"
     [[ "$t" == ">"* ]] && break
   done
   first=${times[0]} last=${times[-1]}
   if [ ${#times[@]} -eq ${#sizes[@]} ] && [ ${#sizes[@]} -gt 1 ] && [[ "$last" != ">"* ]]; then
-    awk -v a="$first" -v b="$last" -v m="${sizes[0]}" -v n="${sizes[-1]}" \
-      'BEGIN { if (a < 0.02) printf " %9s\n", "-"; else printf " %9.2f\n", log(b / a) / log(n / m) }'
+    # no exponent where the command's time is lost in the import's (its runs vary by a
+    # few hundredths)
+    awk -v a="$first" -v b="$last" -v m="${sizes[0]}" -v n="${sizes[-1]}" -v i="${base[${sizes[-1]}]}" \
+      'BEGIN { if (a < 0.005 || b < 0.03 * i) printf " %9s\n", "-"; else printf " %9.2f\n", log(b / a) / log(n / m) }'
   else
     printf ' %9s\n' -
   fi
