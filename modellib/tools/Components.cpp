@@ -89,34 +89,32 @@ ComponentList FindComponents(const ObjectData &level)
 {
   ComponentList list;
   const int np = level.NPoints(), nf = level.NFaces();
-  CEdges table(np);
+  // Points joined by an edge of a face are one piece: a union of sets over the edges
+  // (a point every face uses costs no more than any other). The pieces are numbered in
+  // the order of their lowest points.
+  std::vector<int> parent(static_cast<size_t>(np));
+  for (int i = 0; i < np; ++i) parent[size_t(i)] = i;
+  auto root = [&](int x) {
+    while (parent[size_t(x)] != x) x = parent[size_t(x)] = parent[size_t(parent[size_t(x)])];
+    return x;
+  };
   for (const ObjFace &face : level.Faces())
   {
     int n = UsedVertices(face);
-    for (int k = 0; k < n; ++k) table.SetEdge(face.vs[k].point, face.vs[(k + 1) % n].point);
+    for (int k = 0; k < n; ++k)
+    {
+      const int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
+      if (a < 0 || a >= np || b < 0 || b >= np) continue;
+      const int ra = root(a), rb = root(b);
+      if (ra != rb) parent[size_t(std::max(ra, rb))] = std::min(ra, rb);
+    }
   }
   list.label.assign(size_t(np), -1);
-  std::vector<int> stack;
   int count = 0;
   for (int i = 0; i < np; ++i)
   {
-    if (list.label[size_t(i)] >= 0) continue;
-    list.label[size_t(i)] = count;
-    stack.assign(1, i);
-    while (!stack.empty())
-    {
-      const int x = stack.back();
-      stack.pop_back();
-      const int *next;
-      const int n = table.BothWays(x, next);
-      for (int l = 0; l < n; ++l)
-        if (next[l] >= 0 && next[l] < np && list.label[size_t(next[l])] < 0)
-        {
-          list.label[size_t(next[l])] = count;
-          stack.push_back(next[l]);
-        }
-    }
-    ++count;
+    const int r = root(i);
+    list.label[size_t(i)] = r == i ? count++ : list.label[size_t(r)];
   }
   std::vector<std::pair<int, int>> keyed;
   keyed.reserve(size_t(np));
