@@ -93,10 +93,28 @@ void SquarizeSelection(ObjectData &level, int firstFace)
     if (!level.GetSelection().FaceSelected(a)) continue;
     candidates.clear();
     const ObjFace &face = level.Face(a);
-    for (int k = 0; k < face.n && k < MaxFaceVertices; ++k)
+    // Only a triangle joins, and only a face that holds two of its points; the others
+    // fail the first tests of TryJoin and change nothing. For each two points the
+    // shorter of their lists is walked (the centre of a fan holds every face of it).
+    if (face.n != 3) continue;
+    for (int i = 0; i < 3; ++i)
     {
-      const std::vector<int> &list = using_[face.vs[k].point];
-      candidates.insert(candidates.end(), list.begin(), std::lower_bound(list.begin(), list.end(), a));
+      const int pi = face.vs[i].point, pj = face.vs[(i + 1) % 3].point;
+      if (pi == pj) continue;
+      const std::vector<int> &li = using_[pi], &lj = using_[pj];
+      const bool iShorter = li.size() <= lj.size();
+      const std::vector<int> &list = iShorter ? li : lj;
+      const int other = iShorter ? pj : pi;
+      for (auto at = list.begin(), end = std::lower_bound(list.begin(), list.end(), a); at != end; ++at)
+      {
+        const ObjFace &f = level.Face(*at);
+        for (int k = 0; k < f.n && k < MaxFaceVertices; ++k)
+          if (f.vs[k].point == other)
+          {
+            candidates.push_back(*at);
+            break;
+          }
+      }
     }
     std::sort(candidates.begin(), candidates.end(), std::greater<int>());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
