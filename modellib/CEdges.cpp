@@ -24,10 +24,11 @@ void CEdges::SetVertices(int n)
     Clear();
     return;
   }
-  for (int k = 0; k < _nRows; ++k) delete[] _rows[k];
+  for (int k = 0; k < _nRows && k < DenseRows; ++k) delete[] _rows[k];
   delete[] _rows;
   _rows = nullptr;
   _nRows = 0;
+  _more.clear();
   _n = n;
 }
 
@@ -41,6 +42,12 @@ void CEdges::Clear()
 bool CEdges::AddRow()
 {
   _bothValid = false;
+  if (_nRows >= DenseRows)
+  {
+    // a row past the dense ones holds nothing until a vertex reaches it
+    ++_nRows;
+    return true;
+  }
   int *row = new (std::nothrow) int[_n > 0 ? _n : 1];
   if (!row) return false;
   int **rows = new (std::nothrow) int *[_nRows + 1];
@@ -58,34 +65,71 @@ bool CEdges::AddRow()
   return true;
 }
 
+int CEdges::Entry(int v, int k) const
+{
+  if (k < DenseRows) return _rows[k][v];
+  auto more = _more.find(v);
+  if (more == _more.end() || size_t(k - DenseRows) >= more->second.size()) return -1;
+  return more->second[size_t(k - DenseRows)];
+}
+
+void CEdges::SetEntry(int v, int k, int a)
+{
+  if (k < DenseRows)
+  {
+    _rows[k][v] = a;
+    return;
+  }
+  std::vector<int> &more = _more[v];
+  if (size_t(k - DenseRows) >= more.size())
+  {
+    if (a < 0) return; // not there is -1 already
+    more.resize(size_t(k - DenseRows) + 1, -1);
+  }
+  more[size_t(k - DenseRows)] = a;
+}
+
 void CEdges::SetEdge(int v, int a)
 {
   if (v < 0 || v >= _n || a < 0) return;
   _bothValid = false;
-  for (int k = 0; k < _nRows; ++k)
+  for (int k = 0; k < _nRows && k < DenseRows; ++k)
   {
     int e = _rows[k][v];
     if (e == a) return;
     if (e < 0)
     {
       _rows[k][v] = a;
-      if (k + 1 < _nRows) _rows[k + 1][v] = -1;
+      if (k + 1 < _nRows) SetEntry(v, k + 1, -1);
       return;
     }
   }
-  if (AddRow()) _rows[_nRows - 1][v] = a;
+  if (_nRows > DenseRows)
+  {
+    // the rest of the column walked straight through its own entries
+    std::vector<int> &more = _more[v];
+    const size_t rows = size_t(_nRows - DenseRows);
+    for (size_t k = 0; k < rows; ++k)
+    {
+      if (k == more.size()) more.push_back(-1);
+      if (more[k] == a) return;
+      if (more[k] < 0)
+      {
+        more[k] = a;
+        if (k + 1 < rows && k + 1 < more.size()) more[k + 1] = -1;
+        return;
+      }
+    }
+  }
+  if (AddRow()) SetEntry(v, _nRows - 1, a);
 }
 
 bool CEdges::InList(int a, int v) const
 {
   if (v < 0 || v >= _n || a < 0) return false;
-  for (int k = 0; k < _nRows; ++k)
-  {
-    int e = _rows[k][v];
-    if (e < 0) return false;
-    if (e == a) return true;
-  }
-  return false;
+  bool found = false;
+  EachInList(v, [&](int e) { found = found || e == a; });
+  return found;
 }
 
 bool CEdges::IsEdge(int a, int v) const
@@ -96,9 +140,9 @@ bool CEdges::IsEdge(int a, int v) const
 void CEdges::RemoveFromList(int v, int x)
 {
   int to = 0, k = 0;
-  for (; k < _nRows && _rows[k][v] >= 0; ++k)
-    if (_rows[k][v] != x) _rows[to++][v] = _rows[k][v];
-  if (to < k && to < _nRows) _rows[to][v] = -1;
+  for (; k < _nRows && Entry(v, k) >= 0; ++k)
+    if (Entry(v, k) != x) SetEntry(v, to++, Entry(v, k));
+  if (to < k && to < _nRows) SetEntry(v, to, -1);
 }
 
 void CEdges::RemoveEdge(int a, int b)
@@ -111,7 +155,7 @@ void CEdges::RemoveEdge(int a, int b)
 int CEdges::GetEdge(int v, int k) const
 {
   if (v < 0 || v >= _n || k < 0 || k >= _nRows) return -1;
-  return _rows[k][v];
+  return Entry(v, k);
 }
 
 void CEdges::BuildBothWays() const
@@ -119,28 +163,26 @@ void CEdges::BuildBothWays() const
   // vertices: every column and every index a list holds
   int size = _n;
   for (int v = 0; v < _n; ++v)
-    for (int k = 0; k < _nRows && _rows[k][v] >= 0; ++k)
-      if (_rows[k][v] >= size) size = _rows[k][v] + 1;
+    EachInList(v, [&](int a) {
+      if (a >= size) size = a + 1;
+    });
   _bothStarts.Resize(size + 1);
   for (int &s : _bothStarts) s = 0;
   int links = 0;
   for (int v = 0; v < _n; ++v)
-    for (int k = 0; k < _nRows && _rows[k][v] >= 0; ++k)
-    {
+    EachInList(v, [&](int a) {
       ++_bothStarts[v + 1];
-      ++_bothStarts[_rows[k][v] + 1];
+      ++_bothStarts[a + 1];
       links += 2;
-    }
+    });
   for (int x = 0; x < size; ++x) _bothStarts[x + 1] += _bothStarts[x];
   _bothLinks.Resize(links);
   AutoArray<int> fill(_bothStarts);
   for (int v = 0; v < _n; ++v)
-    for (int k = 0; k < _nRows && _rows[k][v] >= 0; ++k)
-    {
-      int a = _rows[k][v];
+    EachInList(v, [&](int a) {
       _bothLinks[fill[v]++] = a;
       _bothLinks[fill[a]++] = v;
-    }
+    });
   _bothValid = true;
 }
 

@@ -7,17 +7,28 @@
 // The table is one-directional: SetEdge(v, a) records a as a neighbour of v only.
 // Neighbour and vertex indices are never negative: -1 ends a list, so the operations
 // ignore negative arguments.
+//
+// The first DenseRows rows are arrays of n entries; the rows after them hold entries only
+// for the vertices that reach them (a point that many edges meet, the centre of a fan),
+// so one such vertex does not cost a row of the whole table per neighbour.
 
 #include "Es/Containers/Array.hpp"
+
+#include <unordered_map>
+#include <vector>
 
 namespace KorvaneLib
 {
 
 class CEdges
 {
-  int **_rows = nullptr;
+  static constexpr int DenseRows = 8;
+  int **_rows = nullptr; // min(_nRows, DenseRows) rows of _n entries
   int _n = 0;
   int _nRows = 0;
+  // rows DenseRows.. of a vertex's column: _more[v][k - DenseRows]; an entry not there
+  // is -1
+  std::unordered_map<int, std::vector<int>> _more;
 
 public:
   explicit CEdges(int n = 0);
@@ -57,6 +68,27 @@ private:
   void BuildBothWays() const;
   bool InList(int a, int v) const;
   void RemoveFromList(int v, int x);
+  /// Row k of column v, for v and k in the table.
+  int Entry(int v, int k) const;
+  void SetEntry(int v, int k, int a);
+  /// Calls use(a) for each neighbour in the list of v, in order.
+  template <class Use>
+  void EachInList(int v, Use use) const
+  {
+    for (int k = 0; k < _nRows && k < DenseRows; ++k)
+    {
+      if (_rows[k][v] < 0) return;
+      use(_rows[k][v]);
+    }
+    if (_nRows <= DenseRows) return;
+    auto more = _more.find(v);
+    if (more == _more.end()) return;
+    for (int a : more->second)
+    {
+      if (a < 0) return;
+      use(a);
+    }
+  }
 };
 
 } // namespace KorvaneLib

@@ -102,4 +102,66 @@ TEST(CEdges, BothWaysFollowsEveryChange)
   EXPECT_EQ(BothWays(e, 0), "");
 }
 
+TEST(CEdges, LongListsReadAsShortOnesDo)
+{
+  // A vertex with many neighbours against a plain model of the rows (each row n
+  // entries, a new row all -1): the same lists, row count and entries after every
+  // step, stale ones past the end of a list included.
+  const int n = 3;
+  CEdges e(n);
+  std::vector<std::vector<int>> rows;
+  auto set = [&](int v, int a) {
+    for (size_t k = 0; k < rows.size(); ++k)
+    {
+      if (rows[k][size_t(v)] == a) return;
+      if (rows[k][size_t(v)] < 0)
+      {
+        rows[k][size_t(v)] = a;
+        if (k + 1 < rows.size()) rows[k + 1][size_t(v)] = -1;
+        return;
+      }
+    }
+    rows.emplace_back(size_t(n), -1);
+    rows.back()[size_t(v)] = a;
+  };
+  auto remove = [&](int v, int x) {
+    size_t to = 0, k = 0;
+    for (; k < rows.size() && rows[k][size_t(v)] >= 0; ++k)
+      if (rows[k][size_t(v)] != x) rows[to++][size_t(v)] = rows[k][size_t(v)];
+    if (to < k && to < rows.size()) rows[to][size_t(v)] = -1;
+  };
+  auto in = [&](int a, int v) {
+    for (size_t k = 0; k < rows.size() && rows[k][size_t(v)] >= 0; ++k)
+      if (rows[k][size_t(v)] == a) return true;
+    return false;
+  };
+  unsigned seed = 7;
+  auto next = [&](unsigned m) { return (seed = seed * 1103515245u + 12345u) / 65536u % m; };
+  for (int step = 0; step < 2000; ++step)
+  {
+    const int v = int(next(n)), a = int(next(40)), op = int(next(20));
+    if (op == 0)
+    {
+      e.Clear();
+      if (!rows.empty()) std::fill(rows[0].begin(), rows[0].end(), -1);
+    }
+    else if (op < 4)
+    {
+      if (in(a, v)) remove(v, a);
+      else if (a < n && in(v, a)) remove(a, v);
+      e.RemoveEdge(a, v);
+    }
+    else
+    {
+      e.SetEdge(v, a);
+      set(v, a);
+    }
+    ASSERT_EQ(e.NRows(), int(rows.size())) << step;
+    for (int x = 0; x < n; ++x)
+      for (size_t k = 0; k < rows.size(); ++k) ASSERT_EQ(e.GetEdge(x, int(k)), rows[k][size_t(x)]) << step;
+    ASSERT_EQ(e.IsEdge(a, v), in(a, v)) << step;
+  }
+  EXPECT_GT(e.NRows(), 20);
+}
+
 } // namespace
