@@ -227,9 +227,9 @@ TEST(ShadowLod, OpenPointsMergedBetweenAlikeAndOppositeFaces)
 /// on the corners of its neighbours' own), every third followed by a sliver triangle
 /// with two corners 4 mm apart, every seventh with a face turned the other way on
 /// points of its own over it; with a weighted named selection, hidden, locked and
-/// flagged points, masses, two UV sets; with a face on a point outside the level when
-/// outside. Cells of the given size.
-void SeamsLevel(ObjectData &level, int w, int h, bool outside, float size)
+/// flagged points, masses, two UV sets; with a face of two points when line. Cells of
+/// the given size.
+void SeamsLevel(ObjectData &level, int w, int h, bool line, float size)
 {
   auto height = [&](int i, int j) { return size * (0.3f * std::sin(i * 0.15f) + 0.3f * std::cos(j * 0.15f)); };
   ObjUVSet *second = level.AppendUVSet(1);
@@ -256,7 +256,6 @@ void SeamsLevel(ObjectData &level, int w, int h, bool outside, float size)
       }
       if ((j * w + i) % 7 == 3) quad(i, j, true);
     }
-  if (outside) AddFace(level, {0, 1, level.NPoints() + 5});
   ASSERT_TRUE(level.SaveNamedSelection("grid"));
   NamedSelection *grid = level.GetNamedSelectionByName("grid");
   level.Mass().ResizeToOwner();
@@ -270,6 +269,7 @@ void SeamsLevel(ObjectData &level, int w, int h, bool outside, float size)
   }
   for (int f = 0; f < level.NFaces(); f += 4) grid->SetFaceSelected(f);
   level.RecalcNormals();
+  if (line) AddFace(level, {0, 1});
 }
 
 /// What a level holds: saved, and the whole weight and face flag arrays of its selections.
@@ -297,21 +297,22 @@ TEST(ShadowLod, GroupMergesLeaveWhatMergesOfTheWholeLevelLeave)
   {
     const char *name;
     int w, h;
-    bool outside, split;
+    bool line, split;
     float size;
   };
   const Case cases[] = {
     {"seams", 24, 20, false, false, 1},
     {"seams, planar pieces split first", 12, 10, false, true, 1},
-    {"a face on a point outside the level", 12, 10, true, false, 1},
+    // the faces are never settled: every merge is one of the whole level
+    {"a face of two points", 12, 10, true, false, 1},
     // the level's extent cuts the merge distance
     {"a level smaller than the merge distance", 12, 10, false, false, 0.0001f},
   };
   for (const Case &c : cases)
   {
     ObjectData eachGroup, byGroup;
-    SeamsLevel(eachGroup, c.w, c.h, c.outside, c.size);
-    SeamsLevel(byGroup, c.w, c.h, c.outside, c.size);
+    SeamsLevel(eachGroup, c.w, c.h, c.line, c.size);
+    SeamsLevel(byGroup, c.w, c.h, c.line, c.size);
     const int faces = byGroup.NFaces(), points = byGroup.NPoints();
     ShadowLodMerging(eachGroup, c.split, true);
     ShadowLodMerging(byGroup, c.split, false);
