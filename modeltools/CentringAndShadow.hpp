@@ -36,6 +36,10 @@ void centerProxies(ObjectData &level, const NamedSelection *const *proxies, int 
 /// the last CheckClosed made it and no ShadowLodPointsName selection.
 void shadowLod(ObjectData &level, bool split);
 
+/// shadowLod, with eachGroup every merge one of the whole level, as the merges were
+/// first written (the other way, used by shadowLod, leaves the same level).
+void ShadowLodMerging(ObjectData &level, bool split, bool eachGroup);
+
 /// Detaches every planar region (normals within 0.1, grown from the faces of the current
 /// selection in ascending order) whose outline edges each belong to at most two faces,
 /// two only when they face opposite ways (OutlineEdgeAllowed): the region's faces get

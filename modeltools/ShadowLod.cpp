@@ -1,6 +1,7 @@
 // The shadow level: every edge sharp, then the open-edge points merged between faces
 // that face the same way, then between faces that face the same or the opposite way.
 // The open points are kept in a named selection so that each merge renumbers them.
+#include "modellib/FaceT.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "modellib/tools/Welding.hpp"
 #include "modeltools/CentringAndShadow.hpp"
@@ -46,7 +47,7 @@ bool WeighOpenPoints(const ObjectData &level, int f, const Selection &open, Sele
   return any;
 }
 
-/// The faces from some index on, by first-vertex normal in a hash grid of cells wider
+/// The faces from some place on, by first-vertex normal in a hash grid of cells wider
 /// than ShadowLodNormalTolerance: the faces whose normal lies within the tolerance of a
 /// given one lie in its cell or the 26 around it. Faces whose normal is not finite are
 /// left out (they match no normal); those with a huge one are kept apart and tried by
@@ -54,16 +55,16 @@ bool WeighOpenPoints(const ObjectData &level, int f, const Selection &open, Sele
 class NormalIndex
 {
 public:
-  /// The faces from first on that taken does not hold.
-  void Build(const ObjectData &level, int first, const std::vector<char> &taken)
+  /// The places from first on that taken does not hold (faces[k] is the face at place k).
+  void Build(const ObjectData &level, const std::vector<int> &faces, int first, const std::vector<char> &taken)
   {
     _cells.clear();
     _apart.clear();
-    const int end = int(std::min(size_t(level.NFaces()), taken.size()));
+    const int end = int(std::min(faces.size(), taken.size()));
     for (int k = first; k < end; ++k)
     {
       if (taken[size_t(k)]) continue;
-      const Vector3P n = FirstVertexNormal(level, k);
+      const Vector3P n = FirstVertexNormal(level, faces[size_t(k)]);
       if (!std::isfinite(n.X()) || !std::isfinite(n.Y()) || !std::isfinite(n.Z())) continue;
       if (Huge(n))
         _apart.push_back(k);
@@ -78,8 +79,8 @@ public:
     return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()) && !Huge(n);
   }
 
-  /// Calls match(k) for every face k above i that taken does not hold whose cell lies
-  /// around the searchable normal n; faces at or below i and taken faces leave the index.
+  /// Calls match(k) for every place k above i that taken does not hold whose cell lies
+  /// around the searchable normal n; places at or below i and taken ones leave the index.
   template <class Match>
   void Take(const Vector3P &n, int i, const std::vector<char> &taken, Match match)
   {
@@ -195,6 +196,251 @@ bool FacesSettled(const ObjectData &level)
   return true;
 }
 
+/// Whether every face's points lie among the level's points.
+bool FacePointsInRange(const ObjectData &level)
+{
+  for (const ObjFace &face : level.Faces())
+    for (int k = 0; k < face.n && k < MaxFaceVertices; ++k)
+      if (face.vs[k].point < 0 || face.vs[k].point >= level.NPoints()) return false;
+  return true;
+}
+
+/// The box of the live points with finite coordinates, kept as points move and go: a
+/// tree of the smallest and largest coordinates over ranges of point indices.
+class PointBox
+{
+public:
+  void Build(const ObjectData &level)
+  {
+    _leaves = 1;
+    while (_leaves < level.NPoints()) _leaves <<= 1;
+    for (int c = 0; c < 3; ++c)
+    {
+      _min[c].assign(size_t(2 * _leaves), Empty);
+      _max[c].assign(size_t(2 * _leaves), -Empty);
+    }
+    for (int p = 0; p < level.NPoints(); ++p) SetLeaf(p, &level.Point(p));
+    for (int n = _leaves - 1; n >= 1; --n) Join(n);
+  }
+  /// Point p now lies where level has it, or is gone when point is null.
+  void Update(int p, const ObjPoint *point)
+  {
+    SetLeaf(p, point);
+    for (int n = (_leaves + p) >> 1; n >= 1; n >>= 1) Join(n);
+  }
+  Vector3P Min() const { return Vector3P(_min[0][1], _min[1][1], _min[2][1]); }
+  Vector3P Max() const { return Vector3P(_max[0][1], _max[1][1], _max[2][1]); }
+
+private:
+  static constexpr float Empty = 3.4028235e38f; // as the welding's box starts
+
+  void SetLeaf(int p, const ObjPoint *point)
+  {
+    const size_t at = size_t(_leaves + p);
+    const bool finite = point && std::isfinite(point->x) && std::isfinite(point->y) && std::isfinite(point->z);
+    const float c[3] = {finite ? point->x : Empty, finite ? point->y : Empty, finite ? point->z : Empty};
+    for (int k = 0; k < 3; ++k)
+    {
+      _min[k][at] = c[k];
+      _max[k][at] = finite ? c[k] : -Empty;
+    }
+  }
+  void Join(int n)
+  {
+    for (int k = 0; k < 3; ++k)
+    {
+      _min[k][size_t(n)] = std::min(_min[k][size_t(2 * n)], _min[k][size_t(2 * n + 1)]);
+      _max[k][size_t(n)] = std::max(_max[k][size_t(2 * n)], _max[k][size_t(2 * n + 1)]);
+    }
+  }
+
+  int _leaves = 1;
+  std::vector<float> _min[3], _max[3];
+};
+
+/// The merges of a pass once its faces are settled, each at the cost of its group: only
+/// the group's open points weld (WeldListedPoints), and the faces and sharp edges that
+/// use a welded-away point are found through lists per point. The welded-away points
+/// and the faces that collapse stay in the level, unused, until the pass ends; then one
+/// renumbering drops them all, as the merges one at a time would have left the level.
+/// Meanwhile the caller keeps the living faces in order (Places): the place of a face
+/// is its index as those merges would have left it. A face that loses a vertex keeps
+/// the point index its last vertex had past its new count, which no renumbering
+/// touches: that index is written as those merges would have numbered the point.
+class GroupMerges
+{
+public:
+  explicit GroupMerges(ObjectData &level) : _level(level) {}
+
+  bool Active() const { return _active; }
+
+  /// Starts on the level as it stands (its faces settled, their points in range).
+  void Begin()
+  {
+    const int np = _level.NPoints();
+    _active = true;
+    _goneBelow.assign(size_t(np) + 1, 0);
+    _box.Build(_level);
+    _faces.Build(np);
+    for (int f = 0; f < _level.NFaces(); ++f)
+    {
+      const ObjFace &face = _level.Face(f);
+      for (int k = 0; k < face.n && k < MaxFaceVertices; ++k) _faces.Add(face.vs[k].point, f);
+    }
+    _edges.Build(np);
+    const AutoArray<SharpEdge> &edges = _level.SharpEdges();
+    for (int e = 0; e < edges.Size(); ++e)
+    {
+      if (edges[e].first >= 0 && edges[e].first < np) _edges.Add(edges[e].first, e);
+      if (edges[e].second >= 0 && edges[e].second < np && edges[e].second != edges[e].first)
+        _edges.Add(edges[e].second, e);
+    }
+    _seen.assign(size_t(_level.NFaces()), 0);
+    _dead.assign(size_t(_level.NFaces()), 0);
+    _deadFaces.clear();
+    _stamp = 0;
+    _gone.clear();
+  }
+
+  /// Merges the open points (rising, each once) as MergePoints does with them selected.
+  /// False when faces collapsed: they leave the living faces.
+  bool Merge(const std::vector<int> &points)
+  {
+    _taking.clear();
+    for (int p : points)
+    {
+      const ObjPoint &point = _level.Point(p);
+      if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)) _taking.push_back(p);
+    }
+    const double distance =
+      WeldDistanceWithin(_box.Min(), _box.Max(), int(_taking.size()), double(ShadowLodMergeDistance));
+    WeldListedPoints(_level, _taking, distance, _rep);
+    const size_t before = _gone.size();
+    ++_stamp;
+    _touched.clear();
+    for (size_t k = 0; k < _rep.size(); ++k)
+    {
+      const int p = _taking[k];
+      if (_rep[k] == int(k))
+      {
+        _box.Update(p, &_level.Point(p));
+        continue;
+      }
+      const int to = _taking[size_t(_rep[k])];
+      _box.Update(p, nullptr);
+      _gone.push_back(p);
+      _faces.ForEach(p, [&](int f) {
+        if (_dead[size_t(f)]) return;
+        ObjFace &face = _level.Face(f);
+        bool uses = false;
+        for (int v = 0; v < face.n && v < MaxFaceVertices; ++v)
+          if (face.vs[v].point == p) face.vs[v].point = to, uses = true;
+        if (!uses) return;
+        _faces.Add(to, f);
+        if (_seen[size_t(f)] != _stamp) _seen[size_t(f)] = _stamp, _touched.push_back(f);
+      });
+      _edges.ForEach(p, [&](int e) {
+        SharpEdge &edge = _level.SharpEdges()[e];
+        const bool uses = edge.first == p || edge.second == p;
+        if (edge.first == p) edge.first = to;
+        if (edge.second == p) edge.second = to;
+        if (uses) _edges.Add(to, e);
+      });
+    }
+    std::vector<int> collapsed;
+    for (int f : _touched)
+    {
+      FaceT face(_level, f);
+      const int n = _level.Face(f).n; // settled: 3 or 4
+      if (!face.RemoveRepeatedPoints()) collapsed.push_back(f);
+      else
+        for (int v = _level.Face(f).n; v < n; ++v) face.SetPoint(v, NumberedBefore(face.GetPoint(v)));
+    }
+    for (size_t g = before; g < _gone.size(); ++g)
+      for (int i = _gone[g] + 1; i < int(_goneBelow.size()); i += i & -i) ++_goneBelow[size_t(i)];
+    if (collapsed.empty()) return true;
+    for (int f : collapsed)
+    {
+      _dead[size_t(f)] = 1;
+      _deadFaces.push_back(f);
+    }
+    return false;
+  }
+
+  /// The living faces in order.
+  void Places(std::vector<int> &places) const
+  {
+    places.clear();
+    for (int f = 0; f < _level.NFaces(); ++f)
+      if (!_dead[size_t(f)]) places.push_back(f);
+  }
+
+  /// Deletes the welded-away points and the collapsed faces left in the level.
+  void Finish()
+  {
+    if (_active) Renumber();
+    _active = false;
+  }
+
+private:
+  /// Lists of items (faces or sharp edges) per point; an item stays on the lists of
+  /// points it no longer uses.
+  class Lists
+  {
+  public:
+    void Build(int points)
+    {
+      _head.assign(size_t(points), -1);
+      _links.clear();
+    }
+    void Add(int point, int item)
+    {
+      _links.push_back({item, _head[size_t(point)]});
+      _head[size_t(point)] = int(_links.size()) - 1;
+    }
+    template <class F>
+    void ForEach(int point, F f) const
+    {
+      for (int l = _head[size_t(point)]; l >= 0; l = _links[size_t(l)].next) f(_links[size_t(l)].item);
+    }
+
+  private:
+    struct Link
+    {
+      int item, next;
+    };
+    std::vector<int> _head;
+    std::vector<Link> _links;
+  };
+  /// The index of living point p once the points welded away before this merge are gone.
+  int NumberedBefore(int p) const
+  {
+    int below = 0;
+    for (int i = p; i > 0; i -= i & -i) below += _goneBelow[size_t(i)];
+    return p - below;
+  }
+  void Renumber()
+  {
+    if (_gone.empty() && _deadFaces.empty()) return;
+    Selection drop(&_level);
+    drop.Validate();
+    for (int p : _gone) drop.Weights()[p] = 255;
+    for (int f : _deadFaces) drop.FaceFlagArray()[f] = 1;
+    _level.DeleteSelected(&drop);
+    _gone.clear();
+    _deadFaces.clear();
+  }
+
+  ObjectData &_level;
+  bool _active = false;
+  std::vector<int> _goneBelow; // a Fenwick tree of the points welded away
+  PointBox _box;
+  Lists _faces, _edges;
+  std::vector<int> _seen, _touched, _taking, _rep, _gone, _deadFaces;
+  std::vector<char> _dead;
+  int _stamp = 0;
+};
+
 /// One merge pass over the open points of ShadowLodPointsName: for each face i not yet
 /// taken by an earlier face, its open points and those of every later untaken face
 /// with the same first-vertex normal (or the opposite one, when opposite) are merged
@@ -202,42 +448,52 @@ bool FacesSettled(const ObjectData &level)
 /// The later faces are found through a NormalIndex. A merge that can weld nothing
 /// changes nothing once a merge of the pass has left the faces settled (FacesSettled;
 /// it has brought every selection and UV set to the level's counts): such merges are
-/// left out, and after a merge that ran the index is built again, as faces may have
-/// gone or changed.
-void MergeOpenPoints(ObjectData &level, bool opposite)
+/// left out. Until then each merge is one of the whole level (MergePoints); after it,
+/// unless eachGroup, GroupMerges does them at the cost of the group. taken and i go by
+/// the places of the faces (a merge that deletes faces moves the later ones down), and
+/// the index is built again only after a merge that deleted faces.
+void MergeOpenPoints(ObjectData &level, bool opposite, bool eachGroup)
 {
   std::vector<char> taken(size_t(level.NFaces()), 0);
+  std::vector<int> places; // the face at each place
+  auto inOrder = [&] {
+    places.resize(size_t(level.NFaces()));
+    for (size_t k = 0; k < places.size(); ++k) places[k] = int(k);
+  };
+  inOrder();
   NormalIndex index;
+  GroupMerges merges(level);
   bool indexed = false, settled = false;
   std::vector<int> group, points;
-  for (int i = 0; i < level.NFaces() && size_t(i) < taken.size(); ++i)
+  for (int i = 0; i < int(places.size()) && size_t(i) < taken.size(); ++i)
   {
     if (taken[size_t(i)]) continue;
     // Looked up again for every face: each merge renumbers the level's points.
     const NamedSelection *open = level.GetNamedSelectionByName(ShadowLodPointsName);
-    if (!open) return;
+    if (!open) break;
+    const int face = places[size_t(i)];
     // A face without open points does nothing: no selection of the level's size for it.
-    if (!HasOpenPoint(level, i, *open)) continue;
-    const Vector3P normal = FirstVertexNormal(level, i), reverse = normal * -1.f;
+    if (!HasOpenPoint(level, face, *open)) continue;
+    const Vector3P normal = FirstVertexNormal(level, face), reverse = normal * -1.f;
     auto match = [&](int k) {
-      Vector3P other = FirstVertexNormal(level, k);
+      Vector3P other = FirstVertexNormal(level, places[size_t(k)]);
       if (!(other.Distance(normal) < ShadowLodNormalTolerance) &&
           !(opposite && other.Distance(reverse) < ShadowLodNormalTolerance))
         return;
       taken[size_t(k)] = 1;
-      group.push_back(k);
+      group.push_back(places[size_t(k)]);
     };
     group.clear();
-    group.push_back(i);
+    group.push_back(face);
     if (NormalIndex::Searchable(normal))
     {
-      if (!indexed) index.Build(level, i + 1, taken);
+      if (!indexed) index.Build(level, places, i + 1, taken);
       indexed = true;
       index.Take(normal, i, taken, match);
       if (opposite) index.Take(reverse, i, taken, match);
     }
     else
-      for (int k = i + 1; k < level.NFaces() && size_t(k) < taken.size(); ++k)
+      for (int k = i + 1; k < int(places.size()) && size_t(k) < taken.size(); ++k)
         if (!taken[size_t(k)]) match(k);
     points.clear();
     for (int f : group)
@@ -250,12 +506,22 @@ void MergeOpenPoints(ObjectData &level, bool opposite)
       }
     }
     if (settled && !AnyCloseOpenPoints(level, points)) continue;
+    if (merges.Active())
+    {
+      if (merges.Merge(points)) continue;
+      merges.Places(places);
+      indexed = false;
+      continue;
+    }
     Selection work(&level);
     for (int f : group) WeighOpenPoints(level, f, *open, work);
     MergePoints(level, true, &work, ShadowLodMergeDistance);
+    inOrder();
     settled = FacesSettled(level);
     indexed = false;
+    if (settled && !eachGroup && FacePointsInRange(level)) merges.Begin();
   }
+  merges.Finish();
 }
 
 /// The current selection and ShadowLodPointsName become the points of the open edges.
@@ -269,6 +535,11 @@ void SaveOpenPoints(ObjectData &level)
 
 void shadowLod(ObjectData &level, bool split)
 {
+  ShadowLodMerging(level, split, false);
+}
+
+void ShadowLodMerging(ObjectData &level, bool split, bool eachGroup)
+{
   Selection all(&level);
   all.SelectAll();
   level.UseSelection(0, all);
@@ -278,10 +549,10 @@ void shadowLod(ObjectData &level, bool split)
   level.UseSelection(0, again);
   MakeSharp(level);
   SaveOpenPoints(level);
-  MergeOpenPoints(level, false);
+  MergeOpenPoints(level, false, eachGroup);
   level.DeleteNamedSelection(ShadowLodPointsName);
   SaveOpenPoints(level);
-  MergeOpenPoints(level, true);
+  MergeOpenPoints(level, true, eachGroup);
   level.DeleteNamedSelection(ShadowLodPointsName);
 }
 

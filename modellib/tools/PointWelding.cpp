@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -140,26 +141,21 @@ void Weld(ObjectData &level, const AutoArray<NamedSelection *> &named, int q, in
   if (!level.GetHidden().PointSelected(j)) level.GetHidden().SetPointWeightByte(q, 0);
 }
 
-// Marks the finite points that take part (all, or the selected ones) and returns their
-// count; distance is cut to 1.5 times the diagonal of the box of the finite points.
-int MarkTakingPart(const ObjectData &level, bool selectedOnly, const Selection &sel, AutoArray<uint8_t> &takesPart,
-                   double &distance)
+// Marks the finite points that take part (all, or the selected ones), lists them in
+// order and cuts distance to the extent of the finite points (WeldDistanceWithin).
+void ListTakingPart(const ObjectData &level, bool selectedOnly, const Selection &sel, std::vector<int> &taking,
+                    double &distance)
 {
   const int np = level.NPoints();
-  takesPart.Resize(np);
-  int taking = 0;
   Vector3P min(NoDistance, NoDistance, NoDistance), max(-NoDistance, -NoDistance, -NoDistance);
   for (int i = 0; i < np; ++i)
   {
     const ObjPoint &p = level.Point(i);
-    if (Finite(p)) UpdateMinMax(min, max, p.Position());
-    takesPart[i] = Finite(p) && (!selectedOnly || sel.PointSelected(i));
-    taking += takesPart[i];
+    if (!Finite(p)) continue;
+    UpdateMinMax(min, max, p.Position());
+    if (!selectedOnly || sel.PointSelected(i)) taking.push_back(i);
   }
-  // A level whose points all coincide has no extent: its points still weld.
-  double diagonal = taking > 0 ? double(min.Distance(max)) : 0.0;
-  if (diagonal > 0 && 1.5 * diagonal < distance) distance = 1.5 * diagonal;
-  return taking;
+  distance = WeldDistanceWithin(min, max, int(taking.size()), distance);
 }
 
 // What one pass did: the points it binned, the cells they occupied, whether it welded.
@@ -170,19 +166,18 @@ struct PassResult
   bool welded = false;
 };
 
-// Bins every point that takes part and is still its own representative into cells of
-// the size: a point closer than dist2 to the owner of a cell around it becomes the
-// partner of the nearest such owner (unless the owner has a nearer one), any other
-// point owns its cell when the cell has no owner yet.
-void BinPoints(const ObjectData &level, const AutoArray<uint8_t> &takesPart, const AutoArray<int> &rep,
-               double size, float dist2, BTree<GridCell, GridCellCompare> &cells, CellFilter &occupied,
-               PassResult &pass)
+// Bins every listed point that is still its own representative into cells of the size
+// (the cells hold list places): a point closer than dist2 to the owner of a cell around
+// it becomes the partner of the nearest such owner (unless the owner has a nearer one),
+// any other point owns its cell when the cell has no owner yet.
+void BinPoints(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep, double size,
+               float dist2, BTree<GridCell, GridCellCompare> &cells, CellFilter &occupied, PassResult &pass)
 {
-  for (int p = 0; p < level.NPoints(); ++p)
+  for (int k = 0; k < int(taking.size()); ++k)
   {
-    if (!takesPart[p] || rep[p] != p) continue;
+    if (rep[size_t(k)] != k) continue;
     ++pass.points;
-    const ObjPoint &pt = level.Point(p);
+    const ObjPoint &pt = level.Point(taking[size_t(k)]);
     GridCell key;
     key.flags = pt.flags;
     key.ix = CellOf(pt.x, size);
@@ -198,7 +193,7 @@ void BinPoints(const ObjectData &level, const AutoArray<uint8_t> &takesPart, con
       probe.iz += o[2];
       GridCell *cell = occupied.MayHold(probe) ? cells.Find(probe) : nullptr;
       if (!cell) continue;
-      float d2 = level.Point(cell->point).Position().Distance2(pt.Position());
+      float d2 = level.Point(taking[size_t(cell->point)]).Position().Distance2(pt.Position());
       if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
       {
         best = cell;
@@ -207,12 +202,12 @@ void BinPoints(const ObjectData &level, const AutoArray<uint8_t> &takesPart, con
     }
     if (best)
     {
-      best->partner = p;
+      best->partner = k;
       best->partnerDist2 = bestDist2;
     }
     else if (!occupied.MayHold(key) || !cells.Find(key))
     {
-      key.point = p;
+      key.point = k;
       cells.Add(key);
       occupied.Set(key);
     }
@@ -221,42 +216,40 @@ void BinPoints(const ObjectData &level, const AutoArray<uint8_t> &takesPart, con
 
 // One pass with cells of the size: each cell owner absorbs its partner, which then
 // stands for the owner in rep.
-PassResult WeldPass(ObjectData &level, const AutoArray<uint8_t> &takesPart, AutoArray<int> &rep,
+PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
                     const AutoArray<NamedSelection *> &named, double size, float dist2, CellFilter &occupied)
 {
   PassResult pass;
   BTree<GridCell, GridCellCompare> cells(BTreeDefaultDegree);
   occupied.Clear();
-  BinPoints(level, takesPart, rep, size, dist2, cells, occupied, pass);
+  BinPoints(level, taking, rep, size, dist2, cells, occupied, pass);
   BTreeIterator<GridCell, GridCellCompare> it(cells);
   for (GridCell *cell = it.Next(); cell; cell = it.Next())
   {
     ++pass.cells;
     if (cell->partner < 0) continue;
-    Weld(level, named, cell->point, cell->partner, cell->flags);
-    rep[cell->partner] = cell->point;
+    Weld(level, named, taking[size_t(cell->point)], taking[size_t(cell->partner)], cell->flags);
+    rep[size_t(cell->partner)] = cell->point;
     pass.welded = true;
   }
   return pass;
 }
 
-// The passes, until one at the finest cells welds nothing; rep[p] is the point that
-// absorbed p (p itself for a point not welded away).
-void WeldPasses(ObjectData &level, const AutoArray<uint8_t> &takesPart, int taking, double distance,
-                AutoArray<int> &rep)
+// The passes, until one at the finest cells welds nothing.
+void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distance, std::vector<int> &rep)
 {
   const float dist2 = float(distance * distance);
-  ProgressBar<int> progress(taking);
+  ProgressBar<int> progress(int(taking.size()));
   int t = 1;
   bool welded = true, first = true;
-  CellFilter occupied(taking);
+  CellFilter occupied(int(taking.size()));
   AutoArray<NamedSelection *> named;
   for (int s = 0; s < MaxNamedSelections; ++s)
     if (NamedSelection *sel = level.GetNamedSelection(s)) named.Add(sel);
   while (first || welded || t > 1)
   {
     first = false;
-    PassResult pass = WeldPass(level, takesPart, rep, named, distance / t, dist2, occupied);
+    PassResult pass = WeldPass(level, taking, rep, named, distance / t, dist2, occupied);
     welded = pass.welded;
     bool atFinest = t >= WeldMaxCellDivisor;
     if (pass.cells < (pass.points >> 3))
@@ -310,14 +303,42 @@ void ApplyWelds(ObjectData &level, AutoArray<int> &rep)
 
 } // namespace
 
+double WeldDistanceWithin(const Vector3P &min, const Vector3P &max, int taking, double distance)
+{
+  // A level whose points all coincide has no extent: its points still weld.
+  double diagonal = taking > 0 ? double(min.Distance(max)) : 0.0;
+  if (diagonal > 0 && 1.5 * diagonal < distance) distance = 1.5 * diagonal;
+  return distance;
+}
+
+void WeldListedPoints(ObjectData &level, const std::vector<int> &points, double distance, std::vector<int> &rep)
+{
+  rep.resize(points.size());
+  for (size_t k = 0; k < points.size(); ++k) rep[k] = int(k);
+  if (distance > 0 && !points.empty()) WeldPasses(level, points, distance, rep);
+  // every chain to its end
+  for (size_t k = 0; k < rep.size(); ++k)
+  {
+    int end = int(k);
+    while (rep[size_t(end)] != end) end = rep[size_t(end)];
+    for (int x = int(k); x != end;)
+    {
+      int next = rep[size_t(x)];
+      rep[size_t(x)] = end;
+      x = next;
+    }
+  }
+}
+
 bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance)
 {
-  AutoArray<uint8_t> takesPart;
-  int taking = MarkTakingPart(level, selectedOnly, sel ? *sel : level.GetSelection(), takesPart, distance);
+  std::vector<int> taking, local;
+  ListTakingPart(level, selectedOnly, sel ? *sel : level.GetSelection(), taking, distance);
+  WeldListedPoints(level, taking, distance, local);
   AutoArray<int> rep;
   rep.Resize(level.NPoints());
   for (int i = 0; i < level.NPoints(); ++i) rep[i] = i;
-  if (distance > 0 && taking > 0) WeldPasses(level, takesPart, taking, distance, rep);
+  for (size_t k = 0; k < taking.size(); ++k) rep[taking[k]] = taking[size_t(local[k])];
   ApplyWelds(level, rep);
   return true;
 }

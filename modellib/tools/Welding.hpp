@@ -4,6 +4,8 @@
 
 #include "modellib/ObjectData.hpp"
 
+#include <vector>
+
 namespace KorvaneLib
 {
 
@@ -18,5 +20,16 @@ namespace KorvaneLib
 /// deleted and so are the welded-away points. A distance that is not above 0 welds
 /// nothing and only repairs and deletes faces with repeated points. True.
 bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance);
+
+/// The distance MergePoints welds at among taking points of a level whose finite points
+/// span the box from min to max: distance, cut to 1.5 times the box's diagonal.
+double WeldDistanceWithin(const Vector3P &min, const Vector3P &max, int taking, double distance);
+
+/// Welds among the listed points only (indices of points with finite coordinates, in
+/// rising order) as MergePoints welds its taking points at distance (already cut with
+/// WeldDistanceWithin), and renumbers nothing: faces, sharp edges and the points stay
+/// where they are. rep[k] becomes the place in the list of the point that absorbed
+/// points[k] (k when it was not welded away).
+void WeldListedPoints(ObjectData &level, const std::vector<int> &points, double distance, std::vector<int> &rep);
 
 } // namespace KorvaneLib

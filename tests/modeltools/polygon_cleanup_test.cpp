@@ -1,12 +1,16 @@
 // Double polygons kept by the textures of both sides, the shadow level and the split of
 // planar components.
 #include "modellib/FaceT.hpp"
+#include "modellib/LevelBlock.hpp"
 #include "modeltools/CentringAndShadow.hpp"
 #include "modeltools/DoublePolygonTextures.hpp"
 #include "modelgeom/GeomFixtures.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +220,107 @@ TEST(ShadowLod, OpenPointsMergedBetweenAlikeAndOppositeFaces)
     EXPECT_EQ(level.NPoints(), c.points_after) << c.name;
     EXPECT_EQ(level.NFaces(), int(c.faces.size())) << c.name;
     EXPECT_EQ(NamedSelectionCount(level), 0) << c.name;
+  }
+}
+
+/// A gently wavy grid of w x h cells whose faces share no point (each has its own four
+/// on the corners of its neighbours' own), every third followed by a sliver triangle
+/// with two corners 4 mm apart, every seventh with a face turned the other way on
+/// points of its own over it; with a weighted named selection, hidden, locked and
+/// flagged points, masses, two UV sets; with a face of two points when line. Cells of
+/// the given size.
+void SeamsLevel(ObjectData &level, int w, int h, bool line, float size)
+{
+  auto height = [&](int i, int j) { return size * (0.3f * std::sin(i * 0.15f) + 0.3f * std::cos(j * 0.15f)); };
+  ObjUVSet *second = level.AppendUVSet(1);
+  auto quad = [&](int i, int j, bool back) {
+    const int c[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+    int first = level.NPoints();
+    for (const auto &k : c) AddPoints(level, {Vector3P(size * k[0], height(k[0], k[1]), size * k[1])});
+    int f = back ? AddFace(level, {first + 3, first + 2, first + 1, first}) : AddFace(level, {first, first + 1, first + 2, first + 3});
+    for (int v = 0; v < 4; ++v)
+    {
+      level.GetActiveUVSet()->Set(v, f, UVPair(float(i + (v == 1 || v == 2)) / float(w), float(j + (v >= 2)) / float(h)));
+      second->Set(v, f, UVPair(float(v), float(i * h + j)));
+    }
+    return first;
+  };
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+    {
+      const int first = quad(i, j, false);
+      if ((j * w + i) % 3 == 2)
+      {
+        const int tip = AddPoints(level, {Vector3P(size * i + 0.004f, height(i, j), size * j)});
+        AddFace(level, {first, tip, first + 3});
+      }
+      if ((j * w + i) % 7 == 3) quad(i, j, true);
+    }
+  ASSERT_TRUE(level.SaveNamedSelection("grid"));
+  NamedSelection *grid = level.GetNamedSelectionByName("grid");
+  level.Mass().ResizeToOwner();
+  for (int p = 0; p < level.NPoints(); ++p)
+  {
+    grid->SetPointWeightByte(p, 1 + p * 37 % 255);
+    if (p % 3 == 0) level.GetHidden().SetPointWeightByte(p, 255);
+    if (p % 5 == 0) level.GetLocked().SetPointWeightByte(p, 255);
+    if (p % 17 == 0) level.Point(p).flags = 0x100;
+    level.Mass()[p] = float(1 + p % 5);
+  }
+  for (int f = 0; f < level.NFaces(); f += 4) grid->SetFaceSelected(f);
+  level.RecalcNormals();
+  if (line) AddFace(level, {0, 1});
+}
+
+/// What a level holds: saved, and the whole weight and face flag arrays of its selections.
+std::string Everything(ObjectData &level)
+{
+  std::ostringstream out;
+  EXPECT_EQ(SaveLevelBlock(level, out, LevelBlockWriteMass), 0);
+  auto arrays = [&](const Selection &sel) {
+    out << "|" << sel.Weights().Size() << ":";
+    for (uint8_t v : sel.Weights()) out << int(v) << ",";
+    out << "|" << sel.FaceFlagArray().Size() << ":";
+    for (uint8_t v : sel.FaceFlagArray()) out << int(v) << ",";
+  };
+  for (int slot = 0; slot < MaxNamedSelections; ++slot)
+    if (const NamedSelection *sel = level.GetNamedSelection(slot)) arrays(*sel);
+  arrays(level.GetHidden());
+  arrays(level.GetLocked());
+  arrays(level.GetSelection());
+  return out.str();
+}
+
+TEST(ShadowLod, GroupMergesLeaveWhatMergesOfTheWholeLevelLeave)
+{
+  struct Case
+  {
+    const char *name;
+    int w, h;
+    bool line, split;
+    float size;
+  };
+  const Case cases[] = {
+    {"seams", 24, 20, false, false, 1},
+    {"seams, planar pieces split first", 12, 10, false, true, 1},
+    // the faces are never settled: every merge is one of the whole level
+    {"a face of two points", 12, 10, true, false, 1},
+    // the level's extent cuts the merge distance
+    {"a level smaller than the merge distance", 12, 10, false, false, 0.0001f},
+  };
+  for (const Case &c : cases)
+  {
+    ObjectData eachGroup, byGroup;
+    SeamsLevel(eachGroup, c.w, c.h, c.line, c.size);
+    SeamsLevel(byGroup, c.w, c.h, c.line, c.size);
+    const int faces = byGroup.NFaces(), points = byGroup.NPoints();
+    ShadowLodMerging(eachGroup, c.split, true);
+    ShadowLodMerging(byGroup, c.split, false);
+    EXPECT_LT(byGroup.NFaces(), faces) << c.name; // slivers collapsed
+    EXPECT_LT(byGroup.NPoints(), points) << c.name;
+    const std::string a = Everything(byGroup), b = Everything(eachGroup);
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(a == b) << c.name << ": they differ from byte " << differ.first - a.begin() << " of " << a.size();
   }
 }
 
