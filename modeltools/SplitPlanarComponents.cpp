@@ -44,7 +44,11 @@ public:
 
   bool Allowed(ObjectData &level, int a, int b, PolygonRegionFinder &finder) const
   {
-    const std::vector<int> *faces = Faces(a, b);
+    return Allowed(level, Faces(a, b), finder);
+  }
+  /// Whether an edge of the faces (null: none) is allowed.
+  static bool Allowed(ObjectData &level, const std::vector<int> *faces, PolygonRegionFinder &finder)
+  {
     return !faces ||
            EdgeFacesAllowed(int(faces->size()), [&](int k) { return finder.Normal(level, (*faces)[size_t(k)]); });
   }
@@ -192,7 +196,7 @@ class NormalBox
 public:
   void Add(const Vector3P &n)
   {
-    const double c[3] = {n.X(), n.Y(), n.Z()};
+    const float c[3] = {n.X(), n.Y(), n.Z()};
     for (int k = 0; k < 3; ++k)
     {
       _finite = _finite && std::isfinite(c[k]);
@@ -200,18 +204,27 @@ public:
       _high[k] = std::max(_high[k], c[k]);
     }
   }
+  void Add(const NormalBox &box)
+  {
+    _finite = _finite && box._finite;
+    for (int k = 0; k < 3; ++k)
+    {
+      _low[k] = std::min(_low[k], box._low[k]);
+      _high[k] = std::max(_high[k], box._high[k]);
+    }
+  }
   /// Whether the normals are finite and the box's diagonal is well within the square
   /// root of tolerance2 (so that any two pass each other's normal test).
   bool Within(float tolerance2) const
   {
     double diagonal = 0;
-    for (int k = 0; k < 3; ++k) diagonal += (_high[k] - _low[k]) * (_high[k] - _low[k]);
+    for (int k = 0; k < 3; ++k) diagonal += (double(_high[k]) - _low[k]) * (double(_high[k]) - _low[k]);
     return _finite && diagonal <= 0.5 * double(tolerance2);
   }
 
 private:
   bool _finite = true;
-  double _low[3] = {1e30, 1e30, 1e30}, _high[3] = {-1e30, -1e30, -1e30};
+  float _low[3] = {1e30f, 1e30f, 1e30f}, _high[3] = {-1e30f, -1e30f, -1e30f};
 };
 
 /// Seeds whose region is sure not to be detached, told without growing it. It serves
@@ -465,8 +478,10 @@ private:
       _alike = box.Within(_tolerance2);
     }
     if (_alike) return; // every face joins every region it meets: no growth stops
-    // each face's passing edges, and the other faces of each refused edge it runs once
+    // each face's passing edges, the other faces of each refused edge it runs once, and
+    // the box of its normal and theirs
     std::vector<int> passing(size_t(nf), 0);
+    std::vector<NormalBox> boxes(size_t(nf), NormalBox{});
     _stopAt.assign(size_t(nf) + 1, 0);
     _stopFaces.clear();
     for (int f = 0; f < nf; ++f)
@@ -475,21 +490,25 @@ private:
       const int n = UsedVertices(face);
       uint64_t keys[MaxFaceVertices];
       for (int k = 0; k < n; ++k) keys[k] = UndirectedEdgeKey(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+      boxes[size_t(f)].Add(_finder.Normal(_level, f));
       for (int k = 0; k < n; ++k)
       {
         const int a = face.vs[(k + n - 1) % n].point, b = face.vs[k].point;
-        if (a == b || _edges.Allowed(_level, a, b, _finder))
+        const std::vector<int> *faces = _edges.Faces(a, b);
+        if (a == b || EdgeFaces::Allowed(_level, faces, _finder))
         {
           ++passing[size_t(f)];
           continue;
         }
-        const std::vector<int> *faces = _edges.Faces(a, b);
-        if (std::count(keys, keys + n, keys[k]) != 1 || !faces ||
-            std::find(faces->begin(), faces->end(), f) == faces->end())
+        if (std::count(keys, keys + n, keys[k]) != 1 || std::find(faces->begin(), faces->end(), f) == faces->end())
           continue;
         _stopFaces.push_back(int(faces->size()) - 1);
         for (const int g : *faces)
-          if (g != f) _stopFaces.push_back(g);
+          if (g != f)
+          {
+            _stopFaces.push_back(g);
+            boxes[size_t(f)].Add(_finder.Normal(_level, g));
+          }
       }
       _stopAt[size_t(f) + 1] = int(_stopFaces.size());
     }
@@ -553,10 +572,7 @@ private:
         {
           const int f = queue[head];
           sum += passing[size_t(f)];
-          box.Add(_finder.Normal(_level, f));
-          for (int at = _stopAt[size_t(f)]; at < _stopAt[size_t(f) + 1]; at += 1 + _stopFaces[size_t(at)])
-            for (int k = 1; k <= _stopFaces[size_t(at)]; ++k)
-              box.Add(_finder.Normal(_level, _stopFaces[size_t(at + k)]));
+          box.Add(boxes[size_t(f)]);
           for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
           {
             const int g = _graph.list[e];
