@@ -405,9 +405,9 @@ private:
 /// and no other face of it can join (none is the seed, the others' normals fail). That
 /// holds where the region has at most PassingLimit outline edges that the check lets pass
 /// (or may: an edge from a point to itself): every loop of the outline walk takes an
-/// edge, so before the first refused edge it takes it has written at most three entries
-/// (start, end, separator) for each edge that passed and two more, and the walk is cut
-/// only at RegionOutlineSize entries. A seed's passing edges are bounded by those of the
+/// edge, so up to the first refused edge it takes it has written at most three entries
+/// for each edge that passed (its end, its loop's start and separator) and two for the
+/// refused one, and the walk is cut only at RegionOutlineSize entries. A seed's passing edges are bounded by those of the
 /// faces its region may hold: the faces reached from it over faces whose normals lie in
 /// the cells of normal space next to its own (cells wider than the normal tolerance, so a
 /// region never leaves them). Detaching changes edges: the bounds are then taken again
