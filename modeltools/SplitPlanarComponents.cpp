@@ -7,6 +7,7 @@
 #include "modeltools/CentringAndShadow.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -44,10 +45,19 @@ public:
 
   bool Allowed(ObjectData &level, int a, int b, PolygonRegionFinder &finder) const
   {
+    return Allowed(level, Faces(a, b), finder);
+  }
+  /// Whether an edge of the faces (null: none) is allowed.
+  static bool Allowed(ObjectData &level, const std::vector<int> *faces, PolygonRegionFinder &finder)
+  {
+    return !faces ||
+           EdgeFacesAllowed(int(faces->size()), [&](int k) { return finder.Normal(level, (*faces)[size_t(k)]); });
+  }
+  /// The faces of the edge a-b, or null when no face has it.
+  const std::vector<int> *Faces(int a, int b) const
+  {
     auto at = _faces.find(UndirectedEdgeKey(a, b));
-    if (at == _faces.end()) return true;
-    const std::vector<int> &faces = at->second;
-    return EdgeFacesAllowed(int(faces.size()), [&](int k) { return finder.Normal(level, faces[size_t(k)]); });
+    return at == _faces.end() ? nullptr : &at->second;
   }
 
   /// The faces of region are about to change their points.
@@ -205,6 +215,43 @@ private:
   int _copiesFrom = 0, _copiesTo = 0;
 };
 
+/// The box that holds some normals.
+class NormalBox
+{
+public:
+  void Add(const Vector3P &n)
+  {
+    const float c[3] = {n.X(), n.Y(), n.Z()};
+    for (int k = 0; k < 3; ++k)
+    {
+      _finite = _finite && std::isfinite(c[k]);
+      _low[k] = std::min(_low[k], c[k]);
+      _high[k] = std::max(_high[k], c[k]);
+    }
+  }
+  void Add(const NormalBox &box)
+  {
+    _finite = _finite && box._finite;
+    for (int k = 0; k < 3; ++k)
+    {
+      _low[k] = std::min(_low[k], box._low[k]);
+      _high[k] = std::max(_high[k], box._high[k]);
+    }
+  }
+  /// Whether the normals are finite and the box's diagonal is well within the square
+  /// root of tolerance2 (so that any two pass each other's normal test).
+  bool Within(float tolerance2) const
+  {
+    double diagonal = 0;
+    for (int k = 0; k < 3; ++k) diagonal += (double(_high[k]) - _low[k]) * (double(_high[k]) - _low[k]);
+    return _finite && diagonal <= 0.5 * double(tolerance2);
+  }
+
+private:
+  bool _finite = true;
+  float _low[3] = {1e30f, 1e30f, 1e30f}, _high[3] = {-1e30f, -1e30f, -1e30f};
+};
+
 /// Seeds whose region is sure not to be detached, told without growing it. It serves
 /// where every face's normal lies within the region tolerance of every other's and the
 /// face graph is symmetric: then a region is the first RegionMaxFaces faces of a
@@ -304,22 +351,9 @@ private:
       }
     }
     // every normal in a box whose diagonal is well within the tolerance of the split
-    double low[3] = {1e30, 1e30, 1e30}, high[3] = {-1e30, -1e30, -1e30};
-    for (int f = 0; f < nf; ++f)
-    {
-      const Vector3P n = _finder.Normal(_level, f);
-      const double c[3] = {n.X(), n.Y(), n.Z()};
-      for (int k = 0; k < 3; ++k)
-      {
-        if (!std::isfinite(c[k])) return false;
-        low[k] = std::min(low[k], c[k]);
-        high[k] = std::max(high[k], c[k]);
-      }
-    }
-    double diagonal = 0;
-    for (int k = 0; k < 3; ++k) diagonal += (high[k] - low[k]) * (high[k] - low[k]);
-    const double tolerance = double(IntPow(0.1f, SplitRegionFlags & RegionToleranceMask));
-    return nf > 0 && diagonal <= 0.5 * tolerance * tolerance;
+    NormalBox box;
+    for (int f = 0; f < nf; ++f) box.Add(_finder.Normal(_level, f));
+    return nf > 0 && box.Within(RegionSquareTolerance(SplitRegionFlags));
   }
 
   /// The closed faces, each face's distance to the nearest face not closed, the pieces.
@@ -391,6 +425,211 @@ private:
   mutable std::vector<int> _parent;
 };
 
+/// Seeds whose region is sure to be refused once a face has joined it that has an edge
+/// the outline check refuses and that is sure to be on the outline: the face runs it once
+/// and no other face of it can join (none is the seed, the others' normals fail). That
+/// holds where the region has at most PassingLimit outline edges that the check lets pass
+/// (or may: an edge from a point to itself): every loop of the outline walk takes an
+/// edge, so up to the first refused edge it takes it has written at most three entries
+/// for each edge that passed (its end, its loop's start and separator) and two for the
+/// refused one, and the walk is cut only at RegionOutlineSize entries. A seed's passing edges are bounded by those of the
+/// faces its region may hold: the faces reached from it over faces whose normals lie in
+/// the cells of normal space next to its own (cells wider than the normal tolerance, so a
+/// region never leaves them). Detaching changes edges: the bounds are then taken again
+/// once as many faces have been grown as the level has.
+class RefusedEdges : public RegionStop
+{
+public:
+  static constexpr int PassingLimit = (RegionOutlineSize - 2) / 3;
+
+  RefusedEdges(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges)
+    : _level(level), _graph(graph), _finder(finder), _edges(edges)
+  {
+  }
+
+  /// What ends the growth of the region of seed once it is sure to be refused, or null.
+  RegionStop *Growing(int seed)
+  {
+    if (!_valid || size_t(seed) >= _bound.size() || _bound[size_t(seed)] > PassingLimit) return nullptr;
+    _seed = seed;
+    _reference = _finder.Normal(_level, seed);
+    return this;
+  }
+
+  bool Stop(int f) override
+  {
+    if (size_t(f) + 1 >= _stopAt.size()) return false;
+    for (int at = _stopAt[size_t(f)]; at < _stopAt[size_t(f) + 1];)
+    {
+      const int others = _stopFaces[size_t(at++)];
+      bool outside = true;
+      for (int k = 0; k < others && outside; ++k)
+      {
+        const int g = _stopFaces[size_t(at + k)];
+        outside = g != _seed && !RegionNormalClose(_finder.Normal(_level, g), _reference, _tolerance2);
+      }
+      if (outside) return true;
+      at += others;
+    }
+    return false;
+  }
+
+  /// count faces were grown.
+  void Grown(int count)
+  {
+    _grown += count;
+    if (!_valid && _grown >= _level.NFaces()) Build();
+  }
+
+  /// A region was detached.
+  void Detached()
+  {
+    _valid = false;
+    _grown = 0;
+  }
+
+private:
+  static constexpr int Unbounded = 1 << 30;
+
+  void Build()
+  {
+    const int nf = _level.NFaces();
+    _valid = true;
+    _bound.clear();
+    if (_alike < 0)
+    {
+      NormalBox box;
+      for (int f = 0; f < nf; ++f) box.Add(_finder.Normal(_level, f));
+      _alike = box.Within(_tolerance2);
+    }
+    if (_alike) return; // every face joins every region it meets: no growth stops
+    // each face's passing edges, the other faces of each refused edge it runs once, and
+    // the box of its normal and theirs
+    std::vector<int> passing(size_t(nf), 0);
+    std::vector<NormalBox> boxes(size_t(nf), NormalBox{});
+    _stopAt.assign(size_t(nf) + 1, 0);
+    _stopFaces.clear();
+    for (int f = 0; f < nf; ++f)
+    {
+      const ObjFace &face = _level.Face(f);
+      const int n = UsedVertices(face);
+      uint64_t keys[MaxFaceVertices];
+      for (int k = 0; k < n; ++k) keys[k] = UndirectedEdgeKey(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+      boxes[size_t(f)].Add(_finder.Normal(_level, f));
+      for (int k = 0; k < n; ++k)
+      {
+        const int a = face.vs[(k + n - 1) % n].point, b = face.vs[k].point;
+        const std::vector<int> *faces = _edges.Faces(a, b);
+        if (a == b || EdgeFaces::Allowed(_level, faces, _finder))
+        {
+          ++passing[size_t(f)];
+          continue;
+        }
+        if (std::count(keys, keys + n, keys[k]) != 1 || std::find(faces->begin(), faces->end(), f) == faces->end())
+          continue;
+        _stopFaces.push_back(int(faces->size()) - 1);
+        for (const int g : *faces)
+          if (g != f)
+          {
+            _stopFaces.push_back(g);
+            boxes[size_t(f)].Add(_finder.Normal(_level, g));
+          }
+      }
+      _stopAt[size_t(f) + 1] = int(_stopFaces.size());
+    }
+    // the cell of each face whose normal is finite and not far out (seeds: nearer still)
+    const double side = 1.01 * std::sqrt(double(_tolerance2));
+    std::unordered_map<uint64_t, int> cellIndex;
+    std::vector<std::array<int, 3>> cells;
+    std::vector<std::vector<int>> cellFaces;
+    std::vector<int> cellOf(size_t(nf), -1);
+    std::vector<uint8_t> seed(size_t(nf), 0);
+    auto key = [](const std::array<int, 3> &c) {
+      return (uint64_t(uint32_t(c[0] + (1 << 20))) << 42) | (uint64_t(uint32_t(c[1] + (1 << 20))) << 21) |
+             uint64_t(uint32_t(c[2] + (1 << 20)));
+    };
+    for (int f = 0; f < nf; ++f)
+    {
+      const Vector3P n = _finder.Normal(_level, f);
+      const double c[3] = {n.X(), n.Y(), n.Z()};
+      bool member = true, near = true;
+      std::array<int, 3> cell{};
+      for (int k = 0; k < 3 && member; ++k)
+      {
+        member = std::fabs(c[k]) <= 1e4;
+        near = near && std::fabs(c[k]) <= 1e3;
+        if (member) cell[size_t(k)] = int(std::floor(c[k] / side));
+      }
+      if (!member) continue;
+      auto at = cellIndex.try_emplace(key(cell), int(cells.size()));
+      if (at.second)
+      {
+        cells.push_back(cell);
+        cellFaces.emplace_back();
+      }
+      cellOf[size_t(f)] = at.first->second;
+      cellFaces[size_t(at.first->second)].push_back(f);
+      seed[size_t(f)] = near;
+    }
+    // the faces reached from each cell's faces within the cells next to it
+    _bound.assign(size_t(nf), Unbounded);
+    std::vector<uint32_t> window(size_t(nf), 0u), reached(size_t(nf), 0u);
+    std::vector<int> queue;
+    uint32_t stamp = 0;
+    for (size_t ci = 0; ci < cells.size(); ++ci)
+    {
+      ++stamp;
+      for (int d = 0; d < 27; ++d)
+      {
+        const std::array<int, 3> c = {cells[ci][0] + d % 3 - 1, cells[ci][1] + d / 3 % 3 - 1, cells[ci][2] + d / 9 - 1};
+        auto at = cellIndex.find(key(c));
+        if (at != cellIndex.end())
+          for (const int f : cellFaces[size_t(at->second)]) window[size_t(f)] = stamp;
+      }
+      for (const int start : cellFaces[ci])
+      {
+        if (reached[size_t(start)] == stamp) continue;
+        reached[size_t(start)] = stamp;
+        queue.assign(1, start);
+        long long sum = 0;
+        NormalBox box;
+        for (size_t head = 0; head < queue.size(); ++head)
+        {
+          const int f = queue[head];
+          sum += passing[size_t(f)];
+          box.Add(boxes[size_t(f)]);
+          for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
+          {
+            const int g = _graph.list[e];
+            if (window[size_t(g)] != stamp || reached[size_t(g)] == stamp) continue;
+            reached[size_t(g)] = stamp;
+            queue.push_back(g);
+          }
+        }
+        // a face of the cell that start reaches reaches no more than start; where all the
+        // normals met lie well within the tolerance of each other no growth can stop
+        if (box.Within(_tolerance2)) continue;
+        for (const int f : queue)
+          if (cellOf[size_t(f)] == int(ci) && seed[size_t(f)])
+            _bound[size_t(f)] = int(std::min<long long>(sum, Unbounded));
+      }
+    }
+  }
+
+  ObjectData &_level;
+  const FaceAdjacency &_graph;
+  PolygonRegionFinder &_finder;
+  const EdgeFaces &_edges;
+  const float _tolerance2 = RegionSquareTolerance(SplitRegionFlags);
+  bool _valid = false;
+  int _alike = -1; // whether the normals of all faces lie well within the tolerance of each other
+  int _grown = 0;
+  std::vector<int> _bound;                // passing edges a seed's region may have
+  std::vector<int> _stopAt, _stopFaces;   // per face: (count, the other faces) of each refused edge
+  int _seed = -1;
+  Vector3P _reference;
+};
+
 } // namespace
 
 bool OutlineEdgeAllowed(ObjectData &level, int a, int b)
@@ -419,13 +658,17 @@ void SplitPlanarComponents(ObjectData &level)
   outline.Resize(RegionOutlineSize);
   AutoArray<int> regionFaces;
   RefusedSeeds refused(level, graph, finder, edgeFaces);
+  RefusedEdges refusedEdges(level, graph, finder, edgeFaces);
   for (int i = 0; i < level.NFaces(); ++i)
   {
     if (!work.FaceSelected(i) || refused.Refused(i)) continue;
     regionFaces.Clear();
-    int length = finder.Find(level, i, graph, outline.Data(), SplitRegionFlags, nullptr, nullptr, &regionFaces);
+    int length = finder.Find(level, i, graph, outline.Data(), SplitRegionFlags, nullptr, nullptr, &regionFaces,
+                             refusedEdges.Growing(i));
     refused.Grown(i, regionFaces);
-    if (length <= 0) return;
+    refusedEdges.Grown(regionFaces.Size());
+    if (length < 0) continue; // sure to be refused
+    if (length == 0) return;
     // Every edge of every loop, the one that closes the loop included.
     bool allowed = true;
     for (int k = 0, loop = 0; k < length && allowed; ++k)
@@ -452,6 +695,7 @@ void SplitPlanarComponents(ObjectData &level)
     pointFaces.Enter(level, detached);
     for (int f : detached) finder.PointsChanged(f);
     refused.Detached();
+    refusedEdges.Detached();
     for (int f : detached)
       if (f < work.FaceFlagArray().Size()) work.FaceFlagArray()[f] = 0;
   }

@@ -209,6 +209,17 @@ float IntPow(float x, int n)
   return n < 0 ? 1 / result : result;
 }
 
+float RegionSquareTolerance(int flags)
+{
+  const float tol = IntPow(0.1f, flags & RegionToleranceMask);
+  return tol * tol;
+}
+
+bool RegionNormalClose(const Vector3P &normal, const Vector3P &reference, float tol2)
+{
+  return (normal - reference).SquareSize() < tol2;
+}
+
 struct PolygonRegionFinder::State
 {
   RegionEdges edges;
@@ -281,29 +292,33 @@ void PolygonRegionFinder::PointsChanged(int f)
 }
 
 int PolygonRegionFinder::Find(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags,
-                              Selection *out, const Selection *restrict, AutoArray<int> *outFaces)
+                              Selection *out, const Selection *restrict, AutoArray<int> *outFaces,
+                              RegionStop *stop)
 {
   State &state = *_state;
   state.Reach(level);
-  const float tol = IntPow(0.1f, flags & RegionToleranceMask);
-  const float tol2 = tol * tol;
+  const float tol2 = RegionSquareTolerance(flags);
   const Vector3P reference = state.Normal(level, seed);
   RegionEdges &edges = state.edges;
   edges.Clear();
+  bool stopped = false;
   auto visit = [&](int f) {
     state.AddEdges(level, f);
     if (out) out->SetFaceSelected(f);
     if (outFaces) outFaces->Add(f);
+    stopped = stop && stop->Stop(f);
+    return !stopped;
   };
   auto join = [&](int f, int g) {
     const ObjFace &ff = level.Face(f), &fg = level.Face(g);
     if ((flags & RegionSameFlags) && fg.flags != ff.flags) return false;
     if ((flags & RegionSameMaterial) && !EqualNoCaseAscii(fg.material.Data(), ff.material.Data())) return false;
     if ((flags & RegionSameTexture) && !EqualNoCaseAscii(fg.texture.Data(), ff.texture.Data())) return false;
-    if (!((state.Normal(level, g) - reference).SquareSize() < tol2)) return false;
+    if (!RegionNormalClose(state.Normal(level, g), reference, tol2)) return false;
     return !(flags & RegionSameMapping) || FaceT(level, f).HasSameMappingAcross(FaceT(level, g));
   };
   GrowRegion(level, seed, graph, restrict, RegionMaxFaces, visit, join);
+  if (stopped) return -1;
 
   edges.Index();
   int count = 0;

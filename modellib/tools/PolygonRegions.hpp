@@ -58,6 +58,21 @@ float IntPow(float x, int n);
 /// given, gets the region's faces appended in the order they joined.
 int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
                       const Selection *restrict, AutoArray<int> *outFaces = nullptr);
+/// The squared normal tolerance of region flags.
+float RegionSquareTolerance(int flags);
+/// Whether a face of the given normal passes the normal test of a region whose seed has
+/// the normal reference (squared tolerance tol2).
+bool RegionNormalClose(const Vector3P &normal, const Vector3P &reference, float tol2);
+/// Asked by PolygonRegionFinder::Find about each face of a region as it is visited (its
+/// edges recorded, the faces before it in joining order visited): true ends the growth.
+class RegionStop
+{
+public:
+  virtual bool Stop(int face) = 0;
+
+protected:
+  ~RegionStop() = default;
+};
 /// FindPolygonRegion for a tool that grows many regions of one level: the working tables
 /// are kept from one region to the next and, with keep, each face's normal and edges are
 /// taken once. The faces' points must then keep their positions while it is used, and
@@ -70,9 +85,10 @@ public:
   PolygonRegionFinder(const PolygonRegionFinder &) = delete;
   PolygonRegionFinder &operator=(const PolygonRegionFinder &) = delete;
 
-  /// As FindPolygonRegion.
+  /// As FindPolygonRegion. With stop, a growth that stop ends returns -1 and writes no
+  /// outline (outFaces holds the faces visited up to the one stop was asked about).
   int Find(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
-           const Selection *restrict, AutoArray<int> *outFaces = nullptr);
+           const Selection *restrict, AutoArray<int> *outFaces = nullptr, RegionStop *stop = nullptr);
   /// The normal of face f (FaceT::CalculateNormal), kept when keep.
   Vector3P Normal(ObjectData &level, int f);
   /// Face f has other points (in the same places) than when it was last read.

@@ -7,6 +7,8 @@
 #include "modellib/FaceGraph.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <type_traits>
+
 namespace KorvaneLib
 {
 
@@ -42,8 +44,8 @@ private:
 /// Processes the faces of the region of seed in queue order: visit(F) for each, then
 /// each neighbour G of F that is not visited (and is flagged in restrict when given)
 /// joins when join(F, G) holds. With limit >= 0 no face joins once the queue holds
-/// limit faces. The marks (a thread's own when not given) may be reused by every growth
-/// over the level.
+/// limit faces. A visit that returns a bool ends the growth when it returns false. The
+/// marks (a thread's own when not given) may be reused by every growth over the level.
 template <class Visit, class Join>
 void GrowRegion(const ObjectData &level, int seed, const FaceAdjacency &graph, const Selection *restrict, int limit,
                 Visit visit, Join join, RegionMarks *marks = nullptr)
@@ -57,7 +59,12 @@ void GrowRegion(const ObjectData &level, int seed, const FaceAdjacency &graph, c
   for (int head = 0; head < queue.Size(); ++head)
   {
     int f = queue[head];
-    visit(f);
+    if constexpr (std::is_same_v<decltype(visit(f)), bool>)
+    {
+      if (!visit(f)) return;
+    }
+    else
+      visit(f);
     for (int e = graph.Begin(f); e < graph.End(f); ++e)
     {
       int g = graph.list[e];

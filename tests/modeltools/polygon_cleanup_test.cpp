@@ -189,6 +189,44 @@ TEST(SplitPlanarComponents, LargeFlatPieceStaysAndSmallOneSplitsOff)
   EXPECT_EQ(selected, (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4, first + 5}));
 }
 
+TEST(SplitPlanarComponents, StripRefusedOnlyWhereItsOutlineReachesTheFoldedEdge)
+{
+  // First a flat 8 x 5 piece folded at its first edge onto a triangle (refused, each of
+  // its seeds growing it whole), then a flat strip of quads whose left end folds onto a
+  // triangle. The strip's outline walk starts at its point 0 and goes around it, the
+  // folded edge last: a strip of 600 quads has its outline cut before that edge and
+  // splits off; one of 150 does not.
+  struct Case
+  {
+    int quads;
+    bool split;
+  };
+  for (const Case c : {Case{150, false}, Case{600, true}})
+  {
+    std::vector<Vector3P> points;
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j <= 5; ++j)
+      for (int i = 0; i <= 8; ++i) points.emplace_back(float(i), float(j), 10.f);
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 8; ++i) faces.push_back({j * 9 + i, j * 9 + i + 1, j * 9 + i + 10, j * 9 + i + 9});
+    points.emplace_back(0.5f, -1.f, 11.f);
+    faces.push_back({1, 0, int(points.size()) - 1});
+    const int L = c.quads, first = int(points.size());
+    for (int j = 0; j <= 1; ++j)
+      for (int i = 0; i <= L; ++i) points.emplace_back(float(i), float(j), 0.f);
+    for (int i = 0; i < L; ++i) faces.push_back({first + i, first + i + 1, first + i + L + 2, first + i + L + 1});
+    points.emplace_back(-1.f, 0.5f, 1.f);
+    faces.push_back({first, first + L + 1, int(points.size()) - 1});
+    ObjectData level;
+    Build(level, points, faces);
+    SelectAll(level);
+    SplitPlanarComponents(level);
+    // the strip's first quad has a copy of point first in its place once split off
+    EXPECT_EQ(level.Face(41).vs[0].point != first, c.split) << L;
+    EXPECT_EQ(level.NPoints() > int(points.size()), c.split) << L;
+  }
+}
+
 TEST(ShadowLod, OpenPointsMergedBetweenAlikeAndOppositeFaces)
 {
   struct Case
