@@ -37,6 +37,8 @@ public:
   /// The lowest bit that no face touching the group (outside it) has in its mask; 31
   /// when they have every bit.
   int FreeBit(const AutoArray<int> &masks);
+  /// The group's faces took bit into their masks.
+  void Took(int bit);
   /// Takes back the marks of the group, point by point.
   void Clear();
 
@@ -46,6 +48,10 @@ private:
   const int _nf, _np, _nn;
   // the faces of each point, each face once: _faces[_first[p], _first[p + 1])
   std::vector<int> _first, _faces;
+  // the faces of each normal, each face once: _normalFaces[_normalFirst[n], _normalFirst[n + 1])
+  std::vector<int> _normalFirst, _normalFaces;
+  std::vector<int> _pointMasks; // the masks of each point's faces, or-ed
+  size_t _markedFaces = 0;      // the faces of the marked normals, counted per normal
   AutoArray<uint8_t> _pointLevel, _normalUsed, _faceLevel;
   std::vector<int> _looked; // the last look that took each face
   int _look = 0;
@@ -57,6 +63,10 @@ private:
   /// Calls use(g) for each face g of point p that this look has not taken yet.
   template <class F>
   void Around(int p, F &&use);
+  /// The same for the faces of point p that share a marked normal (the only ones that
+  /// can join), found through the marked normals: for a point of more faces than theirs.
+  template <class F>
+  void AroundMarked(int p, F &&use);
   bool Joins(int f) const;
   /// Raises the levels of the points of the faces _group[from, end) and marks their
   /// normals.
@@ -72,6 +82,25 @@ GroupGrowth::GroupGrowth(const ObjectData &level, const CEdges &sharp)
   _faces.resize(size_t(_first[size_t(_np)]));
   std::vector<int> fill(_first.begin(), _first.end() - 1);
   for (int f = 0; f < _nf; ++f) EachPoint(f, [&](int p) { _faces[size_t(fill[size_t(p)]++)] = f; });
+  // the same for the normals, each face once per normal it uses
+  _normalFirst.assign(size_t(_nn) + 1, 0);
+  auto eachNormal = [&](int f, auto use) {
+    const ObjFace &face = _level.Face(f);
+    for (int k = 0; k < UsedVertices(face); ++k)
+    {
+      int n = face.vs[k].normal;
+      if (n < 0 || n >= _nn) continue;
+      bool again = false;
+      for (int l = 0; l < k && !again; ++l) again = face.vs[l].normal == n;
+      if (!again) use(n);
+    }
+  };
+  for (int f = 0; f < _nf; ++f) eachNormal(f, [&](int n) { ++_normalFirst[size_t(n) + 1]; });
+  for (int n = 0; n < _nn; ++n) _normalFirst[size_t(n) + 1] += _normalFirst[size_t(n)];
+  _normalFaces.resize(size_t(_normalFirst[size_t(_nn)]));
+  fill.assign(_normalFirst.begin(), _normalFirst.end() - 1);
+  for (int f = 0; f < _nf; ++f) eachNormal(f, [&](int n) { _normalFaces[size_t(fill[size_t(n)]++)] = f; });
+  _pointMasks.assign(size_t(_np), 0);
   Fill<uint8_t>(_pointLevel, _np, 0);
   Fill<uint8_t>(_normalUsed, _nn, 0);
   Fill<uint8_t>(_faceLevel, _nf, 0);
@@ -101,6 +130,22 @@ void GroupGrowth::Around(int p, F &&use)
     _looked[size_t(g)] = _look;
     use(g);
   }
+}
+
+template <class F>
+void GroupGrowth::AroundMarked(int p, F &&use)
+{
+  for (int n : _normals)
+    for (int at = _normalFirst[size_t(n)]; at < _normalFirst[size_t(n) + 1]; ++at)
+    {
+      int g = _normalFaces[size_t(at)];
+      if (_looked[size_t(g)] == _look) continue;
+      bool around = false;
+      EachPoint(g, [&](int q) { around = around || q == p; });
+      if (!around) continue;
+      _looked[size_t(g)] = _look;
+      use(g);
+    }
 }
 
 bool GroupGrowth::Joins(int f) const
@@ -144,6 +189,7 @@ void GroupGrowth::RaiseLevels(size_t from, size_t end)
       {
         _normalUsed[n] = 1;
         _normals.push_back(n);
+        _markedFaces += size_t(_normalFirst[size_t(n) + 1] - _normalFirst[size_t(n)]);
       }
     }
     ++_faceLevel[f];
@@ -168,12 +214,15 @@ void GroupGrowth::Grow(int seed)
     for (size_t i = levelOne; i < end; ++i)
       EachPoint(_group[i], [&](int p) {
         if (_pointLevel[p] != 1) return;
-        Around(p, [&](int g) {
+        // Which faces join a round does not depend on the order they are looked at in.
+        auto join = [&](int g) {
           if (_faceLevel[g] != 0 || !Joins(g)) return;
           _faceLevel[g] = 1;
           _group.push_back(g);
           joined = true;
-        });
+        };
+        if (size_t(_first[size_t(p) + 1] - _first[size_t(p)]) > _markedFaces) AroundMarked(p, join);
+        else Around(p, join);
       });
     levelTwo = levelOne;
     levelOne = end;
@@ -183,18 +232,33 @@ void GroupGrowth::Grow(int seed)
 int GroupGrowth::FreeBit(const AutoArray<int> &masks)
 {
   int used = 0;
-  ++_look;
-  for (int p : _points)
-    Around(p, [&](int g) {
-      if (_faceLevel[g] == 0 && masks[g] != 0) used |= masks[g];
-    });
+  // The group's points are those of its faces; while none of its faces has a mask yet,
+  // the masks of each point's faces are those of the faces outside the group.
+  bool unmasked = true;
+  for (int f : _group) unmasked = unmasked && masks[f] == 0;
+  if (unmasked)
+    for (int p : _points) used |= _pointMasks[size_t(p)];
+  else
+  {
+    ++_look;
+    for (int p : _points)
+      Around(p, [&](int g) {
+        if (_faceLevel[g] == 0 && masks[g] != 0) used |= masks[g];
+      });
+  }
   for (int b = 0; b < 32; ++b)
     if (!(used & (1 << b))) return b;
   return 31;
 }
 
+void GroupGrowth::Took(int bit)
+{
+  for (int f : _group) EachPoint(f, [&](int p) { _pointMasks[size_t(p)] |= int(1u << bit); });
+}
+
 void GroupGrowth::Clear()
 {
+  _markedFaces = 0;
   for (int f : _group) _faceLevel[f] = 0;
   for (int p : _points) _pointLevel[p] = 0;
   for (int n : _normals) _normalUsed[n] = 0;
@@ -227,6 +291,7 @@ bool SmoothGroups(ObjectData &level, AutoArray<int> &masks)
     growth.Grow(seed);
     int bit = growth.FreeBit(masks);
     for (int f : growth.Group()) masks[f] |= int(1u << bit);
+    growth.Took(bit);
     growth.Clear();
   }
 }
