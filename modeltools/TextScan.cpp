@@ -16,16 +16,28 @@ bool ReadTextFile(const char *fileName, std::string &text, bool textMode)
   int64_t size = Platform::FileSize(h);
   bool ok = size >= 0;
   std::string raw;
-  if (ok && uint64_t(size) < raw.max_size()) raw.reserve(size_t(size));
-  int64_t pos = 0;
-  char block[65536];
-  while (ok)
+  // The bytes the size promises are read in place; a file that turns out longer goes on
+  // in blocks, one that turns out shorter is cut where it ended.
+  size_t promised = ok && uint64_t(size) < raw.max_size() ? size_t(size) : 0;
+  raw.resize(promised);
+  size_t pos = 0;
+  while (ok && pos < promised)
   {
-    int32_t got = Platform::ReadFileAt(h, pos, block, int32_t(sizeof(block)));
+    size_t want = promised - pos < (size_t(1) << 24) ? promised - pos : size_t(1) << 24;
+    int32_t got = Platform::ReadFileAt(h, int64_t(pos), raw.data() + pos, int32_t(want));
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    pos += size_t(got);
+  }
+  if (pos < promised) raw.resize(pos);
+  char block[65536];
+  while (ok && pos == raw.size())
+  {
+    int32_t got = Platform::ReadFileAt(h, int64_t(pos), block, int32_t(sizeof(block)));
     if (got < 0) ok = false;
     if (got <= 0) break;
     raw.append(block, size_t(got));
-    pos += got;
+    pos += size_t(got);
   }
   Platform::CloseFile(h);
   if (!ok) return false;
