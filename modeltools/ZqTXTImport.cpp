@@ -22,14 +22,14 @@ namespace KorvaneLib
 void CZqTXTImport::Import(const char *fileName, LODObject &model)
 {
   _indexBase = 1;
-  _fileText.clear();
+  _fileText = TextFileBuffer();
   StartText(nullptr, 0);
   if (!ReadTextFile(fileName, _fileText))
   {
     SetError(ErrFileOpen);
     return;
   }
-  ImportText(_fileText.data(), _fileText.size(), model);
+  ImportText(_fileText.Data(), _fileText.size, model);
 }
 
 void CZqTXTImport::ImportText(const char *text, size_t size, LODObject &model)
