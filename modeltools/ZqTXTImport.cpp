@@ -226,9 +226,12 @@ bool CZqTXTImport::TakePointNumber(const ObjectData &level, int &point)
 // The ":face" sections from pos up to the next section that ends a content, counted in
 // the raw text, so that a content's faces and coordinates take their room at once. Only
 // a hint (a word inside a string may be miscounted, a polygon of more than four points
-// makes more than one face): the tables still grow as they need.
+// makes more than one face): the tables still grow as they need. A count above one face
+// per 32 bytes of the text left is cut there, so that a text of bare ":face" words does
+// not take room for faces it never makes.
 static int FaceSectionsAhead(const char *text, size_t size, size_t pos)
 {
+  const size_t limit = pos < size ? (size - pos) / 32 : 0;
   auto sectionIs = [&](const char *at, const char *word) {
     size_t n = std::strlen(word);
     if (size_t(text + size - at) < n || std::memcmp(at, word, n) != 0) return false;
@@ -236,7 +239,7 @@ static int FaceSectionsAhead(const char *text, size_t size, size_t pos)
   };
   int count = 0;
   const char *end = text + size;
-  for (const char *at = text + pos; at < end && count < INT_MAX;)
+  for (const char *at = text + pos; at < end && size_t(count) < limit && count < INT_MAX;)
   {
     const char *colon = static_cast<const char *>(std::memchr(at, ':', size_t(end - at)));
     if (!colon) break;
