@@ -89,6 +89,14 @@ int LODObject::AddLevel(const ObjectData &level, float resolution)
   return InsertLevel(new ObjectData(level), resolution);
 }
 
+int LODObject::AddLevel(ObjectData &&level, float resolution)
+{
+  if (_count >= MaxLevels) return -1;
+  ObjectData *taken = new ObjectData;
+  taken->MoveFrom(level);
+  return InsertLevel(taken, resolution);
+}
+
 bool LODObject::DeleteLevel(int i)
 {
   if (_count <= 1 || i < 0 || i >= _count) return false;

@@ -91,6 +91,9 @@ public:
   bool RemoveSlot(int i);
   /// Inserts a copy of the level; -1 when the model is full.
   int AddLevel(const ObjectData &level, float resolution);
+  /// AddLevel that takes the level's content (ObjectData::MoveFrom) instead of copying
+  /// it; the level is left empty when taken, untouched when the model is full.
+  int AddLevel(ObjectData &&level, float resolution);
   /// Deletes level i; false for the only level.
   bool DeleteLevel(int i);
   /// The level of the nearest resolution (the first of equally near ones), or -1.

@@ -101,6 +101,12 @@ bool ObjectData::Merge(const ObjectData &other, const char *name)
     _sharpEdges.Add(moved);
   }
 
+  FinishMerge(other, p0, f0, other.NPoints(), other.NFaces(), name);
+  return true;
+}
+
+void ObjectData::FinishMerge(const ObjectData &other, int p0, int f0, int np, int nf, const char *name)
+{
   for (int slot = 0; slot < MaxNamedSelections; ++slot)
   {
     const NamedSelection *s = other.GetNamedSelection(slot);
@@ -108,8 +114,8 @@ bool ObjectData::Merge(const ObjectData &other, const char *name)
     RString merged = MergedName(*this, s->Name());
     if (!UseNamedSelection(merged)) _sel.Clear();
     _sel.Validate();
-    for (int i = 0; i < other.NPoints(); ++i) _sel.SetPointWeightByte(p0 + i, s->PointWeight(i));
-    for (int f = 0; f < other.NFaces(); ++f) _sel.FaceFlagArray()[f0 + f] = uint8_t(s->FaceFlag(f));
+    for (int i = 0; i < np; ++i) _sel.SetPointWeightByte(p0 + i, s->PointWeight(i));
+    for (int f = 0; f < nf; ++f) _sel.FaceFlagArray()[f0 + f] = uint8_t(s->FaceFlag(f));
     SaveNamedSelection(merged);
   }
 
@@ -122,6 +128,45 @@ bool ObjectData::Merge(const ObjectData &other, const char *name)
   for (int f = f0; f < NFaces(); ++f) _sel.FaceFlagArray()[f] = 1;
   if (name) SaveNamedSelection(name);
   _dirty = true;
+}
+
+bool ObjectData::CanTakeTables(const ObjectData &other) const
+{
+  auto empty = [](const Selection &s) { return s.Weights().Size() == 0 && s.FaceFlagArray().Size() == 0; };
+  return &other != this && NPoints() == 0 && NFaces() == 0 && NNormals() == 0 && NSharpEdges() == 0 &&
+         _mass.Size() == 0 && _phases.Size() == 0 && empty(_hide) && empty(_lock) && NUVSets() == 1 &&
+         _uvSets[0]->GetId() == 0 && _uvSets[0]->Coords().Size() == 0 && other.NUVSets() == 1 &&
+         other.GetUVSetAt(0)->GetId() == 0;
+}
+
+bool ObjectData::Merge(ObjectData &&other, const char *name)
+{
+  if (!CanTakeTables(other)) return Merge(static_cast<const ObjectData &>(other), name);
+  // What the copying merge gives into an empty level: other's points, normals, faces
+  // and sharp edges as they are; the coordinates of the used vertices of every face
+  // (four pairs a face, the others (0, 0)) once some face has a used vertex; the masses
+  // sized to the points; the whole selections zeroed at the new counts.
+  int np = other.NPoints(), nf = other.NFaces();
+  _sel.Clear();
+  _points = std::move(other._points);
+  _normals = std::move(other._normals);
+  _faces = std::move(other._faces);
+  _sharpEdges = std::move(other._sharpEdges);
+  ForEachWholeSelection([](Selection &s) { s.Validate(); });
+  _mass.Values() = std::move(other._mass.Values());
+  _mass.Resize(np);
+  AutoArray<UVPair> &coords = _uvSets[0]->Coords();
+  coords = std::move(other.GetUVSetAt(0)->Coords());
+  bool used = false;
+  for (int f = 0; f < nf && !used; ++f) used = UsedVertexCount(_faces[f]) > 0;
+  int pairs = used ? nf * MaxFaceVertices : 0;
+  int old = coords.Size() < pairs ? coords.Size() : pairs;
+  coords.Resize(pairs);
+  for (int i = old; i < pairs; ++i) coords[i] = UVPair();
+  if (used)
+    for (int f = 0; f < nf; ++f)
+      for (int j = UsedVertexCount(_faces[f]); j < MaxFaceVertices; ++j) coords[f * MaxFaceVertices + j] = UVPair();
+  FinishMerge(other, 0, 0, np, nf, name);
   return true;
 }
 

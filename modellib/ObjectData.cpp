@@ -2,6 +2,7 @@
 #include "modellib/ObjectData.hpp"
 
 #include <cstring>
+#include <utility>
 
 namespace KorvaneLib
 {
@@ -114,6 +115,57 @@ void ObjectData::CopyFrom(const ObjectData &src)
     _uvSets.Add(set);
     if (src._uvSets[i] == src._activeUVSet) _activeUVSet = set;
   }
+}
+
+// A selection of src whose arrays this level takes over, validated as TakeSelection does.
+static void TakeSelectionArrays(Selection &dst, Selection &src, ObjectData *owner)
+{
+  dst.Weights() = std::move(src.Weights());
+  dst.FaceFlagArray() = std::move(src.FaceFlagArray());
+  dst.SetOwner(owner);
+  dst.Validate();
+}
+
+void ObjectData::MoveFrom(ObjectData &src)
+{
+  if (&src == this) return;
+  _points = std::move(src._points);
+  _faces = std::move(src._faces);
+  _normals = std::move(src._normals);
+  TakeSelectionArrays(_sel, src._sel, this);
+  TakeSelectionArrays(_hide, src._hide, this);
+  TakeSelectionArrays(_lock, src._lock, this);
+  _mass = src._mass; // shared until one side changes it; src drops its share below
+  _sharpEdges = std::move(src._sharpEdges);
+  _dirty = src._dirty;
+  for (int i = 0; i < MaxNamedSelections; ++i)
+  {
+    NamedSelection *s = src._namedSel[i];
+    if (!s) continue;
+    FreeNamedSlot(i);
+    s->SetOwner(this);
+    PutNamedSelection(i, s)->Trim();
+  }
+  for (int i = 0; i < MaxNamedProperties; ++i)
+  {
+    if (!src._namedProp[i]) continue;
+    delete _namedProp[i];
+    _namedProp[i] = src._namedProp[i];
+  }
+  ReleasePhases();
+  for (const Ref<AnimationPhase> &phase : src._phases) ListPhase(new AnimationPhase(*phase, this));
+  _activePhase = src._activePhase;
+  ClearUVSets();
+  for (ObjUVSet *set : src._uvSets)
+  {
+    set->SetOwner(this);
+    _uvSets.Add(set);
+  }
+  _activeUVSet = src._activeUVSet;
+  src._uvSets.Clear();
+  src._activeUVSet = nullptr;
+  // The selections and properties taken are forgotten there, not freed.
+  src.InitContent();
 }
 
 int ObjectData::ReservePoints(int n)

@@ -89,6 +89,10 @@ public:
   void ClearNamedSelectionsAndProperties();
   /// Copies the whole content of src; the named slots of this level must be empty.
   void CopyFrom(const ObjectData &src);
+  /// CopyFrom that takes src's tables, selections and UV sets instead of copying them
+  /// (the phases are copied); the same content afterwards. src is left empty, as after
+  /// InitContent with no UV set but a new one of id 0.
+  void MoveFrom(ObjectData &src);
 
   bool IsDirty() const { return _dirty; }
   void SetDirty(bool dirty = true) { _dirty = dirty; }
@@ -162,6 +166,12 @@ public:
   /// properties. The current selection then holds the new points and faces, also
   /// saved under name when one is given. Sets dirty; true.
   bool Merge(const ObjectData &other, const char *name = nullptr);
+  /// Merge of a level that is dropped afterwards: into an empty level (no points, faces,
+  /// normals, sharp edges, masses, phases, hidden or locked entries, UV coordinates, and
+  /// one UV set, id 0) from a level with one UV set of id 0 it takes other's tables
+  /// instead of copying them, with the same result; other is left without its points,
+  /// normals, faces, masses and sharp edges. Any other pair merges as above.
+  bool Merge(ObjectData &&other, const char *name = nullptr);
   /// Gives the selected faces their own copies of the selected points they share with
   /// unselected faces; false (no change) when there is no such point.
   bool DetachSelectedFaces();
@@ -366,6 +376,11 @@ public:
 private:
   void ReleasePhases(); // ObjectData.cpp
   // LevelMerge.cpp
+  /// The end of a merge once the tables hold other's np points from p0 and nf faces
+  /// from f0: named selections, properties, the current selection, dirty.
+  void FinishMerge(const ObjectData &other, int p0, int f0, int np, int nf, const char *name);
+  /// Whether Merge(&&) may take other's tables (see there).
+  bool CanTakeTables(const ObjectData &other) const;
   /// Point copy of a detach takes p's place, phases and weights (p itself unselected).
   void CopyDetachedPoint(int p, int copy);
   // ObjectDataPhases.cpp

@@ -27,6 +27,8 @@ public:
   int GetId() const { return _id; }
   void SetId(int id) { _id = id; }
   ObjectData *GetOwner() const { return _owner; }
+  /// For a set handed to another level with its coordinates.
+  void SetOwner(ObjectData *owner) { _owner = owner; }
   AutoArray<UVPair> &Coords() { return _coords; }
   const AutoArray<UVPair> &Coords() const { return _coords; }
 

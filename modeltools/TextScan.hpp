@@ -3,13 +3,24 @@
 // separated words and numbers in the manner of the run-time's formatted input.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace KorvaneLib
 {
 
+/// A file's bytes as ReadTextFile reads them.
+struct TextFileBuffer
+{
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+
+  const char *Data() const { return bytes ? bytes.get() : ""; }
+};
+
 /// The file's bytes; with textMode, "\r\n" becomes "\n" as the run-time's text mode
 /// reads it. False when the file does not open or cannot be read.
+bool ReadTextFile(const char *fileName, TextFileBuffer &text, bool textMode = true);
 bool ReadTextFile(const char *fileName, std::string &text, bool textMode = true);
 
 /// The blank space of the standard classification: blank, tab, line ends, CR, FF, VT.

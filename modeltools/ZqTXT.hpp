@@ -20,6 +20,7 @@
 
 #include "modellib/LODObject.hpp"
 #include "modeltools/ModelToolsLimits.hpp"
+#include "modeltools/TextScan.hpp"
 #include "support/text/StringBank.hpp"
 
 #include <string>
@@ -190,7 +191,7 @@ private:
   /// The point number of the current integer less the index base, range-checked.
   bool TakePointNumber(const ObjectData &level, int &point);
 
-  std::string _fileText;
+  TextFileBuffer _fileText;
 };
 
 /// The reader with the special level names (ResolutionFromLodName, SpecialLodName).

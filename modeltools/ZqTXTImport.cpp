@@ -9,7 +9,11 @@
 #include "support/base/NumberText.hpp"
 #include "support/base/ProgressBar.hpp"
 
+#include <cctype>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace KorvaneLib
@@ -18,14 +22,14 @@ namespace KorvaneLib
 void CZqTXTImport::Import(const char *fileName, LODObject &model)
 {
   _indexBase = 1;
-  _fileText.clear();
+  _fileText = TextFileBuffer();
   StartText(nullptr, 0);
   if (!ReadTextFile(fileName, _fileText))
   {
     SetError(ErrFileOpen);
     return;
   }
-  ImportText(_fileText.data(), _fileText.size(), model);
+  ImportText(_fileText.Data(), _fileText.size, model);
 }
 
 void CZqTXTImport::ImportText(const char *text, size_t size, LODObject &model)
@@ -151,10 +155,10 @@ void CZqTXTImport::ReadLod(LODObject &model)
   {
     ObjectData &target = *model.Level(found);
     target.ClearNamedSelectionsAndProperties();
-    target.CopyFrom(level);
+    target.MoveFrom(level);
   }
   else
-    model.AddLevel(level, resolution); // a model of 32 levels takes no more
+    model.AddLevel(std::move(level), resolution); // a model of 32 levels takes no more
 }
 
 void CZqTXTImport::ReadObjectGroup(ObjectData &target)
@@ -179,7 +183,7 @@ void CZqTXTImport::ReadObjectGroup(ObjectData &target)
       object.SaveNamedSelection(name.c_str());
       object.ClearSelection();
     }
-    target.Merge(object);
+    target.Merge(std::move(object));
     if (!IsWord(KwObject)) break;
     NextToken();
   }
@@ -219,6 +223,34 @@ bool CZqTXTImport::TakePointNumber(const ObjectData &level, int &point)
   return true;
 }
 
+// The ":face" sections from pos up to the next section that ends a content, counted in
+// the raw text, so that a content's faces and coordinates take their room at once. Only
+// a hint (a word inside a string may be miscounted, a polygon of more than four points
+// makes more than one face): the tables still grow as they need. A count above one face
+// per 32 bytes of the text left is cut there, so that a text of bare ":face" words does
+// not take room for faces it never makes.
+static int FaceSectionsAhead(const char *text, size_t size, size_t pos)
+{
+  const size_t limit = pos < size ? (size - pos) / 32 : 0;
+  auto sectionIs = [&](const char *at, const char *word) {
+    size_t n = std::strlen(word);
+    if (size_t(text + size - at) < n || std::memcmp(at, word, n) != 0) return false;
+    return at + n == text + size || !std::isalpha(static_cast<unsigned char>(at[n]));
+  };
+  int count = 0;
+  const char *end = text + size;
+  for (const char *at = text + pos; at < end && size_t(count) < limit && count < INT_MAX;)
+  {
+    const char *colon = static_cast<const char *>(std::memchr(at, ':', size_t(end - at)));
+    if (!colon) break;
+    at = colon + 1;
+    if (sectionIs(at, "face")) ++count;
+    else if (at < end && std::isalpha(static_cast<unsigned char>(*at)) && !sectionIs(at, "edges") && !sectionIs(at, "selection"))
+      break;
+  }
+  return count;
+}
+
 void CZqTXTImport::ReadContent(ObjectData &level, bool sharp)
 {
   bool declaredChannels = false;
@@ -256,6 +288,8 @@ void CZqTXTImport::ReadContent(ObjectData &level, bool sharp)
   int first = level.ReservePoints(points.Size());
   for (int i = 0; i < points.Size(); ++i) level.Point(first + i) = points[i];
   if (!complete) return;
+  int64_t faces = int64_t(level.NFaces()) + (IsWord(KwFace) ? 1 : 0) + FaceSectionsAhead(_text, _size, _pos);
+  if (faces <= INT_MAX / MaxFaceVertices) level.ReserveFaceRoom(int(faces));
   for (;;)
   {
     if (_kind != TokSection) return SetError(ErrExpectSection);

@@ -1,6 +1,7 @@
 #include "modellib/CEdges.hpp"
 #include "modellib/ObjectData.hpp"
 #include "tests/common/MessageCapture.hpp"
+#include "tests/common/ModelDump.hpp"
 #include "tests/model/ModelFixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,75 @@ TEST(LevelEdit, MergeAppendsEverything)
   EXPECT_TRUE(self.Merge(self)); // a level merged into itself doubles
   EXPECT_EQ(self.NPoints(), 10);
   EXPECT_EQ(FacePoints(self, 9), (std::vector<int>{9, 8, 5}));
+}
+
+// A fan as a merge or a move takes it: named selections (numbered, empty), a property,
+// coordinates in the slot of a triangle's unused fourth vertex, with a second UV set
+// when asked.
+void BuildIncoming(ObjectData &level, bool secondSet)
+{
+  BuildFan(level);
+  level.AddNormal(Vector3P(1, 0, 0));
+  level.GetUVSet(0)->Set(3, 0, {9, 9});
+  level.GetSelection().SetPointWeightByte(1, 200);
+  level.GetSelection().SetFaceSelected(0);
+  level.SaveNamedSelection("part.2");
+  level.ClearSelection();
+  level.SaveNamedSelection("empty");
+  level.SetNamedProperty("class", "house");
+  if (secondSet) level.AddUVSet(4)->Set(1, 2, {0.5f, 0.5f});
+}
+
+// The level with its raw UV arrays and dirty flag.
+std::string Raw(const ObjectData &level)
+{
+  std::string s = ModelDump::Level(level) + "dirty " + std::to_string(level.IsDirty());
+  for (int u = 0; u < level.NUVSets(); ++u)
+  {
+    s += "\nuv";
+    for (const UVPair &p : level.GetUVSetAt(u)->Coords()) s += " " + ModelDump::Num(p.u) + "," + ModelDump::Num(p.v);
+  }
+  return s;
+}
+
+// A merge of a level that is dropped afterwards takes its tables when it can (one UV
+// set, into an empty level) and leaves what the copying merge leaves.
+TEST(LevelEdit, MergeOfALevelDroppedAfterwardsGivesWhatTheCopyingMergeGives)
+{
+  for (bool secondSet : {false, true})
+  {
+    ObjectData copied, taken, source, dropped;
+    BuildIncoming(source, secondSet);
+    BuildIncoming(dropped, secondSet);
+    EXPECT_TRUE(copied.Merge(source, "merged"));
+    EXPECT_TRUE(taken.Merge(std::move(dropped), "merged"));
+    EXPECT_EQ(Raw(taken), Raw(copied)) << secondSet;
+    EXPECT_EQ(dropped.NPoints(), secondSet ? 5 : 0); // with two sets it was copied
+    // A second merge into the level, no longer empty, copies.
+    ObjectData again;
+    BuildIncoming(again, secondSet);
+    EXPECT_TRUE(copied.Merge(source));
+    EXPECT_TRUE(taken.Merge(std::move(again)));
+    EXPECT_EQ(Raw(taken), Raw(copied)) << secondSet;
+  }
+}
+
+TEST(LevelEdit, MoveFromGivesWhatCopyFromGives)
+{
+  for (bool secondSet : {false, true})
+  {
+    ObjectData copied, moved, source, dropped;
+    BuildIncoming(source, secondSet);
+    BuildIncoming(dropped, secondSet);
+    copied.SetNamedProperty("kept", "yes");
+    moved.SetNamedProperty("kept", "yes");
+    copied.CopyFrom(source);
+    moved.MoveFrom(dropped);
+    EXPECT_EQ(Raw(moved), Raw(copied)) << secondSet;
+    // The source is left an empty level.
+    ObjectData empty;
+    EXPECT_EQ(Raw(dropped), Raw(empty));
+  }
 }
 
 TEST(LevelEdit, DetachSelectedFaces)

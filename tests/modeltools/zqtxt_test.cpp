@@ -262,6 +262,32 @@ TEST(ZqTXTReader, ChannelsIndexBaseObjectsAndReplacedLevels)
   EXPECT_EQ(s->PointWeight(3), 255);
 }
 
+// A level read over one of the same resolution takes its place in the same level object
+// (what a script holds of it sees the new content); the other levels stay as they were.
+TEST(ZqTXTReader, LevelReadOverAnExistingOneKeepsTheOthers)
+{
+  const std::string two = Header + ":lod 1 :object \"a\" :points 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 0.0\n"
+                                   ":face index 1 2 3 uv 0.0 0.0 1.0 0.0 1.0 1.0 :mass 1.0 2.0 3.0\n"
+                                   ":lod 2 :object :points 5.0 5.0 5.0 :selection \"s\" 1 100 :end";
+  const std::string over = Header + ":lod 1 :object \"b\" uvchannels 0 3 :points 7.0 7.0 7.0 8.0 8.0 8.0 "
+                                    "9.0 9.0 9.0 6.0 6.0 6.0\n:face index 4 3 2 1 uv 3 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 "
+                                    "texture \"t.vta\" :end";
+  LODObject model, fresh;
+  ASSERT_EQ(Read(two, model).error, "");
+  ASSERT_EQ(model.NLevels(), 2);
+  ObjectData *first = model.Level(0);
+  std::string second = ModelDump::Level(*model.Level(1));
+  ASSERT_EQ(Read(over, model).error, "");
+  ASSERT_EQ(Read(over, fresh).error, "");
+  ASSERT_EQ(model.NLevels(), 2);
+  EXPECT_EQ(model.Level(0), first);
+  EXPECT_EQ(ModelDump::Level(*model.Level(0)), ModelDump::Level(*fresh.Level(0)));
+  EXPECT_EQ(ModelDump::Level(*model.Level(1)), second);
+  EXPECT_EQ(first->NPoints(), 4);
+  EXPECT_NE(first->GetNamedSelectionByName("b"), nullptr);
+  EXPECT_EQ(first->GetNamedSelectionByName("a"), nullptr);
+}
+
 TEST(ZqTXTReader, SharpModes)
 {
   // Two triangles sharing the edge 1-2.
