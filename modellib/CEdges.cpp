@@ -37,6 +37,11 @@ void CEdges::Clear()
   _bothValid = false;
   if (_nRows > 0)
     for (int v = 0; v < _n; ++v) _rows[0][v] = -1;
+  for (auto &[v, column] : _more)
+  {
+    column.live = 0;
+    column.members.clear();
+  }
 }
 
 bool CEdges::AddRow()
@@ -69,8 +74,8 @@ int CEdges::Entry(int v, int k) const
 {
   if (k < DenseRows) return _rows[k][v];
   auto more = _more.find(v);
-  if (more == _more.end() || size_t(k - DenseRows) >= more->second.size()) return -1;
-  return more->second[size_t(k - DenseRows)];
+  if (more == _more.end() || size_t(k - DenseRows) >= more->second.entries.size()) return -1;
+  return more->second.entries[size_t(k - DenseRows)];
 }
 
 void CEdges::SetEntry(int v, int k, int a)
@@ -80,13 +85,27 @@ void CEdges::SetEntry(int v, int k, int a)
     _rows[k][v] = a;
     return;
   }
-  std::vector<int> &more = _more[v];
+  std::vector<int> &more = _more[v].entries;
   if (size_t(k - DenseRows) >= more.size())
   {
     if (a < 0) return; // not there is -1 already
     more.resize(size_t(k - DenseRows) + 1, -1);
   }
   more[size_t(k - DenseRows)] = a;
+}
+
+void CEdges::Recount(int v)
+{
+  auto more = _more.find(v);
+  if (more == _more.end()) return;
+  Column &column = more->second;
+  column.live = 0;
+  column.members.clear();
+  for (int k = 0; k < _nRows && k < DenseRows; ++k)
+    if (_rows[k][v] < 0) return;
+  while (column.live < column.entries.size() && int(column.live) + DenseRows < _nRows &&
+         column.entries[column.live] >= 0)
+    column.members.insert(column.entries[column.live++]);
 }
 
 void CEdges::SetEdge(int v, int a)
@@ -104,32 +123,34 @@ void CEdges::SetEdge(int v, int a)
       return;
     }
   }
-  if (_nRows > DenseRows)
+  if (_nRows < DenseRows)
   {
-    // the rest of the column walked straight through its own entries
-    std::vector<int> &more = _more[v];
-    const size_t rows = size_t(_nRows - DenseRows);
-    for (size_t k = 0; k < rows; ++k)
-    {
-      if (k == more.size()) more.push_back(-1);
-      if (more[k] == a) return;
-      if (more[k] < 0)
-      {
-        more[k] = a;
-        if (k + 1 < rows && k + 1 < more.size()) more[k + 1] = -1;
-        return;
-      }
-    }
+    if (AddRow()) _rows[_nRows - 1][v] = a;
+    return;
   }
-  if (AddRow()) SetEntry(v, _nRows - 1, a);
+  // the dense rows are full: the list goes on in v's own entries, up to live
+  Column &column = _more[v];
+  if (column.members.count(a)) return;
+  const size_t at = column.live, rows = size_t(_nRows - DenseRows);
+  if (at == rows && !AddRow()) return;
+  if (at >= column.entries.size()) column.entries.resize(at + 1, -1);
+  column.entries[at] = a;
+  if (at + 1 < rows && at + 1 < column.entries.size()) column.entries[at + 1] = -1;
+  ++column.live;
+  column.members.insert(a);
 }
 
 bool CEdges::InList(int a, int v) const
 {
   if (v < 0 || v >= _n || a < 0) return false;
-  bool found = false;
-  EachInList(v, [&](int e) { found = found || e == a; });
-  return found;
+  for (int k = 0; k < _nRows && k < DenseRows; ++k)
+  {
+    if (_rows[k][v] == a) return true;
+    if (_rows[k][v] < 0) return false;
+  }
+  if (_nRows <= DenseRows) return false;
+  auto more = _more.find(v);
+  return more != _more.end() && more->second.members.count(a) != 0;
 }
 
 bool CEdges::IsEdge(int a, int v) const
@@ -143,6 +164,7 @@ void CEdges::RemoveFromList(int v, int x)
   for (; k < _nRows && Entry(v, k) >= 0; ++k)
     if (Entry(v, k) != x) SetEntry(v, to++, Entry(v, k));
   if (to < k && to < _nRows) SetEntry(v, to, -1);
+  Recount(v);
 }
 
 void CEdges::RemoveEdge(int a, int b)

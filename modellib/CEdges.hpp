@@ -15,6 +15,7 @@
 #include "Es/Containers/Array.hpp"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace KorvaneLib
@@ -26,9 +27,16 @@ class CEdges
   int **_rows = nullptr; // min(_nRows, DenseRows) rows of _n entries
   int _n = 0;
   int _nRows = 0;
-  // rows DenseRows.. of a vertex's column: _more[v][k - DenseRows]; an entry not there
-  // is -1
-  std::unordered_map<int, std::vector<int>> _more;
+  // Rows DenseRows.. of a vertex's column: entries[k - DenseRows], an entry not there
+  // being -1. The first live of them belong to the vertex's list (its dense rows are
+  // full then), and members holds them, so that a long list is not walked for repeats.
+  struct Column
+  {
+    std::vector<int> entries;
+    size_t live = 0;
+    std::unordered_set<int> members;
+  };
+  std::unordered_map<int, Column> _more;
 
 public:
   explicit CEdges(int n = 0);
@@ -71,6 +79,8 @@ private:
   /// Row k of column v, for v and k in the table.
   int Entry(int v, int k) const;
   void SetEntry(int v, int k, int a);
+  /// Brings the live count and members of v's rows past the dense ones up to date.
+  void Recount(int v);
   /// Calls use(a) for each neighbour in the list of v, in order.
   template <class Use>
   void EachInList(int v, Use use) const
@@ -83,11 +93,7 @@ private:
     if (_nRows <= DenseRows) return;
     auto more = _more.find(v);
     if (more == _more.end()) return;
-    for (int a : more->second)
-    {
-      if (a < 0) return;
-      use(a);
-    }
+    for (size_t k = 0; k < more->second.live; ++k) use(more->second.entries[k]);
   }
 };
 
