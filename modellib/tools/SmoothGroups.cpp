@@ -20,6 +20,36 @@ void Fill(AutoArray<T> &array, int n, T value)
   for (T &x : array) x = value;
 }
 
+// Calls use(x) for each distinct x = vs[k].*field of the face in 0..count-1, in the
+// order of its vertices.
+template <class F>
+void EachDistinct(const ObjFace &face, int32_t FaceVertex::*field, int count, F &&use)
+{
+  for (int k = 0; k < UsedVertices(face); ++k)
+  {
+    int x = face.vs[k].*field;
+    if (x < 0 || x >= count) continue;
+    bool again = false;
+    for (int l = 0; l < k && !again; ++l) again = face.vs[l].*field == x;
+    if (!again) use(x);
+  }
+}
+
+// The faces of each of count items, each face once per item it uses (field of its
+// vertices): faces[first[x], first[x + 1]).
+void IndexFaces(const ObjectData &level, int32_t FaceVertex::*field, int count, std::vector<int> &first,
+                std::vector<int> &faces)
+{
+  const int nf = level.NFaces();
+  first.assign(size_t(count) + 1, 0);
+  for (int f = 0; f < nf; ++f) EachDistinct(level.Face(f), field, count, [&](int x) { ++first[size_t(x) + 1]; });
+  for (int x = 0; x < count; ++x) first[size_t(x) + 1] += first[size_t(x)];
+  faces.resize(size_t(first[size_t(count)]));
+  std::vector<int> fill(first.begin(), first.end() - 1);
+  for (int f = 0; f < nf; ++f)
+    EachDistinct(level.Face(f), field, count, [&](int x) { faces[size_t(fill[size_t(x)]++)] = f; });
+}
+
 bool IsSharp(const CEdges &sharp, int a, int b)
 {
   return sharp.IsEdge(b, a) || sharp.IsEdge(a, b);
@@ -75,31 +105,10 @@ private:
 
 GroupGrowth::GroupGrowth(const ObjectData &level, const CEdges &sharp)
   : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals()),
-    _first(size_t(_np) + 1, 0), _looked(size_t(_nf), 0)
+    _looked(size_t(_nf), 0)
 {
-  for (int f = 0; f < _nf; ++f) EachPoint(f, [&](int p) { ++_first[size_t(p) + 1]; });
-  for (int p = 0; p < _np; ++p) _first[size_t(p) + 1] += _first[size_t(p)];
-  _faces.resize(size_t(_first[size_t(_np)]));
-  std::vector<int> fill(_first.begin(), _first.end() - 1);
-  for (int f = 0; f < _nf; ++f) EachPoint(f, [&](int p) { _faces[size_t(fill[size_t(p)]++)] = f; });
-  // the same for the normals, each face once per normal it uses
-  _normalFirst.assign(size_t(_nn) + 1, 0);
-  auto eachNormal = [&](int f, auto use) {
-    const ObjFace &face = _level.Face(f);
-    for (int k = 0; k < UsedVertices(face); ++k)
-    {
-      int n = face.vs[k].normal;
-      if (n < 0 || n >= _nn) continue;
-      bool again = false;
-      for (int l = 0; l < k && !again; ++l) again = face.vs[l].normal == n;
-      if (!again) use(n);
-    }
-  };
-  for (int f = 0; f < _nf; ++f) eachNormal(f, [&](int n) { ++_normalFirst[size_t(n) + 1]; });
-  for (int n = 0; n < _nn; ++n) _normalFirst[size_t(n) + 1] += _normalFirst[size_t(n)];
-  _normalFaces.resize(size_t(_normalFirst[size_t(_nn)]));
-  fill.assign(_normalFirst.begin(), _normalFirst.end() - 1);
-  for (int f = 0; f < _nf; ++f) eachNormal(f, [&](int n) { _normalFaces[size_t(fill[size_t(n)]++)] = f; });
+  IndexFaces(level, &FaceVertex::point, _np, _first, _faces);
+  IndexFaces(level, &FaceVertex::normal, _nn, _normalFirst, _normalFaces);
   _pointMasks.assign(size_t(_np), 0);
   Fill<uint8_t>(_pointLevel, _np, 0);
   Fill<uint8_t>(_normalUsed, _nn, 0);
@@ -109,15 +118,7 @@ GroupGrowth::GroupGrowth(const ObjectData &level, const CEdges &sharp)
 template <class F>
 void GroupGrowth::EachPoint(int f, F &&use) const
 {
-  const ObjFace &face = _level.Face(f);
-  for (int k = 0; k < UsedVertices(face); ++k)
-  {
-    int p = face.vs[k].point;
-    if (p < 0 || p >= _np) continue;
-    bool again = false;
-    for (int l = 0; l < k && !again; ++l) again = face.vs[l].point == p;
-    if (!again) use(p);
-  }
+  EachDistinct(_level.Face(f), &FaceVertex::point, _np, use);
 }
 
 template <class F>
