@@ -103,7 +103,9 @@ public:
   {
     auto first = std::lower_bound(_order.begin(), _order.end(), point,
                                   [&](int e, int p) { return _boundary[size_t(e)].first < p; });
-    const size_t lo = size_t(first - _order.begin()), at = lo + _cursor[lo];
+    const size_t lo = size_t(first - _order.begin());
+    if (lo >= _order.size()) return -1; // no edge leaves a point at or past this one
+    const size_t at = lo + _cursor[lo];
     if (at >= _order.size() || _boundary[size_t(_order[at])].first != point) return -1;
     ++_cursor[lo];
     const size_t i = size_t(_order[at]);
