@@ -1,4 +1,4 @@
-// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan]: writes a ZqTXT model of one level, a
+// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|hemisphere|pieces]: writes a ZqTXT model of one level, a
 // quad grid of about <faces> faces (a test and benchmark tool). Points lie one metre
 // apart; "wavy" (the default) lifts them on two waves so that no two neighbouring faces
 // are coplanar, "flat" leaves the grid in one plane, "double" is the flat grid with a
@@ -15,7 +15,11 @@
 // every point lies in front of every face's plane. "fan" is a flat disk of triangles
 // around one centre point that every face uses, in sectors of 1000 faces whose rims have
 // points of their own (each sector a piece of its own, meeting the others only at the
-// centre); no sharp edges, and "grid" holds the first half of the points.
+// centre); no sharp edges, and "grid" holds the first half of the points. "hemisphere" is
+// a half sphere of quads, open at its rim, closed by a fan of triangles at the pole, its
+// edges about a metre long (twice as many segments around as rings up). "pieces" is a
+// field of closed boxes of six quads, each a piece of its own, sized and raised a little
+// differently. Neither has sharp edges; "grid" holds the first half of the points.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -94,11 +98,79 @@ static void WriteFan(FILE *f, long faces)
   std::fprintf(f, "\n:end\n");
 }
 
+// The "hemisphere" of about faces faces (see above) into f.
+static void WriteHemisphere(FILE *f, long faces)
+{
+  const long rings = std::max(2L, std::lround(std::sqrt(double(faces) / 2))), segments = 2 * rings;
+  const double pi = std::acos(-1.0), radius = 1000.0 * double(segments) / (2 * pi);
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  // ring k at latitude k / rings of a quarter turn, segment s at longitude s / segments
+  for (long k = 0; k < rings; ++k)
+    for (long s = 0; s < segments; ++s)
+    {
+      const double lat = 0.5 * pi * double(k) / double(rings), lon = 2 * pi * double(s) / double(segments);
+      std::fprintf(f, "%.1f %.1f %.1f\n", radius * std::cos(lat) * std::cos(lon), radius * std::cos(lat) * std::sin(lon),
+                   radius * std::sin(lat));
+    }
+  std::fprintf(f, "0.0 0.0 %.1f\n", radius);
+  const long points = rings * segments + 1, pole = points;
+  auto point = [&](long k, long s) { return k * segments + s % segments + 1; };
+  auto uv = [&](long k, long s) { std::fprintf(f, " %.6f %.6f", double(s) / double(segments), double(k) / double(rings)); };
+  for (long k = 0; k < rings; ++k)
+    for (long s = 0; s < segments; ++s)
+    {
+      if (k + 1 < rings)
+      {
+        std::fprintf(f, ":face index %ld %ld %ld %ld uv", point(k, s), point(k, s + 1), point(k + 1, s + 1), point(k + 1, s));
+        uv(k, s), uv(k, s + 1), uv(k + 1, s + 1), uv(k + 1, s);
+      }
+      else
+      {
+        std::fprintf(f, ":face index %ld %ld %ld uv", point(k, s), point(k, s + 1), pole);
+        uv(k, s), uv(k, s + 1), uv(rings, s);
+      }
+      std::fprintf(f, " texture \"grid.vta\"\n");
+    }
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
+// The "pieces" field of about faces / 6 boxes (see above) into f.
+static void WritePieces(FILE *f, long faces)
+{
+  const long boxes = std::max(1L, (faces + 5) / 6), cols = std::max(1L, std::lround(std::sqrt(double(boxes))));
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  for (long b = 0; b < boxes; ++b)
+  {
+    const long i = b % cols, j = b / cols;
+    const double size = 600.0 + 40.0 * double((i * 7 + j * 3) % 9), x = i * 2000.0, z = j * 2000.0,
+                 y = 300.0 * std::sin(i * 0.7) + 200.0 * std::cos(j * 0.45);
+    for (int c = 0; c < 8; ++c)
+      std::fprintf(f, "%.1f %.1f %.1f\n", x + (c & 1 ? size : 0), z + (c & 2 ? size : 0), y + (c & 4 ? size : 0));
+  }
+  // corners as bits: 1 along x, 2 along z, 4 up; each side wound as the grid's faces are
+  static const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  static const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+  for (long b = 0; b < boxes; ++b)
+    for (const auto &side : sides)
+    {
+      std::fprintf(f, ":face index");
+      for (int c : side) std::fprintf(f, " %ld", b * 8 + c + 1);
+      std::fprintf(f, " uv");
+      for (int c = 0; c < 4; ++c) std::fprintf(f, " %.6f %.6f", u[c], v[c]);
+      std::fprintf(f, " texture \"grid.vta\"\n");
+    }
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= boxes * 4; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
 int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
   {
-    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan]\n");
+    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|hemisphere|pieces]\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
@@ -107,7 +179,9 @@ int main(int argc, char **argv)
   const bool wavy = split || std::strcmp(kind, "wavy") == 0, twin = std::strcmp(kind, "double") == 0;
   const bool shifted = std::strcmp(kind, "shifted") == 0, seams = std::strcmp(kind, "seams") == 0;
   const bool dome = std::strcmp(kind, "dome") == 0, fan = std::strcmp(kind, "fan") == 0;
-  if (faces < 1 || (!wavy && !twin && !shifted && !seams && !dome && !fan && std::strcmp(kind, "flat") != 0))
+  const bool hemisphere = std::strcmp(kind, "hemisphere") == 0, pieces = std::strcmp(kind, "pieces") == 0;
+  if (faces < 1 || (!wavy && !twin && !shifted && !seams && !dome && !fan && !hemisphere && !pieces &&
+                    std::strcmp(kind, "flat") != 0))
   {
     std::fprintf(stderr, "modelgrid: bad arguments\n");
     return 2;
@@ -117,9 +191,9 @@ int main(int argc, char **argv)
   const long rows = (cells + cols - 1) / cols;
   FILE *f = std::fopen(argv[1], "wb");
   if (!f) return 1;
-  if (seams || fan)
+  if (seams || fan || hemisphere || pieces)
   {
-    (seams ? WriteSeams : WriteFan)(f, faces);
+    (seams ? WriteSeams : fan ? WriteFan : hemisphere ? WriteHemisphere : WritePieces)(f, faces);
     return std::fclose(f) == 0 ? 0 : 1;
   }
   std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
