@@ -5,13 +5,18 @@
 #   run.sh device  KVSCRIPT MODELS WORK  a model saved onto a character device (a copy of
 #                                        the null device, made with mknod) leaves it a
 #                                        device; skipped (77) where mknod is refused
-#   run.sh flush   KVSCRIPT MODELS WORK  under strace, save, exportZqTXT_SG and copyFileTo
-#                                        each flush their temporary file before renaming
-#                                        (or linking) it to its name, and the folder after;
-#                                        skipped (77) where strace cannot trace
+#   run.sh flush   KVSCRIPT MODELS WORK [EMULATOR...]
+#                                        save, exportZqTXT_SG and copyFileTo each flush
+#                                        their temporary file before it takes its name
+#                                        (renamed or linked; on Windows moved with the
+#                                        move written through) and, on POSIX, the folder
+#                                        after: seen by strace (skipped, 77, where it cannot
+#                                        trace), under wine by its relay trace
 # MODELS is the folder of the sample models (crate.q3m is saved).
 set -u
 mode=$1 kvscript=$2 models=$3 work=$4
+shift 4
+emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
@@ -23,7 +28,7 @@ fail() { echo "== $*"; status=1; }
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # The bytes a save writes, from a save to a plain file.
-"$kvscript" -q save.zqkvs plain.q3m > /dev/null 2>&1
+"${emulator[@]}" "$kvscript" -q save.zqkvs plain.q3m > /dev/null 2>&1
 [ -s plain.q3m ] || { echo "== the save to a plain file wrote nothing"; exit 1; }
 
 case $mode in
@@ -57,31 +62,60 @@ device)
   [ -c null.q3m ] || fail "null.q3m is no longer a character device"
   ;;
 flush)
-  if ! strace -o /dev/null true 2> /dev/null; then
-    echo "strace cannot trace here: skipped"
-    exit 77
-  fi
   echo old > saved.q3m
   echo old > saved.txt
-  strace -f -y -o trace.txt -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat \
-    "$kvscript" replace.zqkvs > out.txt 2> err.txt
-  grep -qxF '<result>[true,true,true,true]</result>' err.txt || { fail "the writes did not all return true:"; cat err.txt; }
-  python3 - "$(pwd -P)" > order.txt << 'PY' || { fail "not flushed in order:"; cat order.txt trace.txt; }
+  case "$kvscript" in
+  *.exe)
+    system=windows
+    VEXA_WINE_RELAY=1 "${emulator[@]}" "$kvscript" replace.zqkvs > out.txt 2> trace.txt
+    ;;
+  *)
+    system=posix
+    if ! strace -o /dev/null true 2> /dev/null; then
+      echo "strace cannot trace here: skipped"
+      exit 77
+    fi
+    strace -f -y -o trace.txt -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat \
+      "$kvscript" replace.zqkvs > out.txt 2> err.txt
+    ;;
+  esac
+  grep -qF '<result>[true,true,true,true]</result>' err.txt trace.txt 2> /dev/null ||
+    fail "the writes did not all return true"
+  python3 - "$system" "$(pwd -P)" > order.txt << 'PY' || { fail "not flushed in order:"; cat order.txt; }
 import re, sys
-folder = sys.argv[1]
-calls = open("trace.txt").read().splitlines()
+system, folder = sys.argv[1], sys.argv[2]
+calls = open("trace.txt", errors="replace").read().splitlines()
+def first(pattern, start=0):
+    for i in range(start, len(calls)):
+        if re.search(pattern, calls[i]): return i
+    return None
 ok = True
 for name in ("saved.q3m", "saved.txt", "copied.q3m"):
     temp = re.escape(name) + r"\.~[0-9a-f]+\.tmp"
-    def first(pattern, start=0):
-        for i in range(start, len(calls)):
-            if re.search(pattern, calls[i]): return i
-        return None
-    flushed = first(r"\b(fsync|fdatasync)\(\d+<[^>]*/" + temp + r">\)\s*= 0")
-    moved = first(r"\b(rename|renameat2?|linkat|link)\(.*\"(?:[^\"]*/)?" + temp + r"\", .*\"(?:[^\"]*/)?" + re.escape(name) + r"\".* = 0")
-    folder_flushed = None if moved is None else first(r"\bfsync\(\d+<" + re.escape(folder) + r">\)\s*= 0", moved)
-    if flushed is None or moved is None or folder_flushed is None or not flushed < moved < folder_flushed:
-        print(f"{name}: temporary flushed at call {flushed}, put in place at {moved}, folder flushed at {folder_flushed}")
+    if system == "posix":
+        # fsync(3</folder/saved.q3m.~1a2.tmp>) = 0, rename("...tmp", "...saved.q3m") = 0
+        # (link for the copy), fsync(3</folder>) = 0
+        flushed = first(r"\b(fsync|fdatasync)\(\d+<[^>]*/" + temp + r">\)\s*= 0")
+        moved = first(r"\b(rename|renameat2?|linkat|link)\(.*\"(?:[^\"]*/)?" + temp + r"\", .*\"(?:[^\"]*/)?" +
+                      re.escape(name) + r"\".*= 0")
+        after = None if moved is None else first(r"\bfsync\(\d+<" + re.escape(folder) + r">\)\s*= 0", moved)
+    else:
+        # The handle of the temporary (CreateFileA's result) flushed, then the move with
+        # MOVEFILE_WRITE_THROUGH (8) in its flags.
+        flushed = None
+        made = first(r"Call KERNEL32\.CreateFileA\([0-9a-f]+ \"(?:[^\"]*\\\\)?" + temp + r"\",(?:[0-9a-f]+,){3}0000000[13],")
+        handle = None if made is None else first(r"Ret  KERNEL32\.CreateFileA\(\) retval=", made)
+        if handle is not None:
+            value = re.search(r"retval=([0-9a-f]+)", calls[handle]).group(1)
+            flushed = first(r"Call KERNEL32\.FlushFileBuffers\(" + value + r"\)", handle)
+        moved = first(r"Call KERNEL32\.MoveFileExA\([0-9a-f]+ \"(?:[^\"]*\\\\)?" + temp + r"\",[0-9a-f]+ \"(?:[^\"]*\\\\)?" +
+                      re.escape(name) + r"\",([0-9a-f]+)\)")
+        if moved is not None:
+            flags = int(re.search(r",([0-9a-f]+)\) ret=", calls[moved]).group(1), 16)
+            if not flags & 8: moved = None
+        after = moved
+    if flushed is None or moved is None or after is None or not flushed < moved <= after:
+        print(f"{name}: temporary flushed at call {flushed}, put in place at {moved}, folder flushed (POSIX) at {after}")
         ok = False
 sys.exit(0 if ok else 1)
 PY
