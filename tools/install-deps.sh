@@ -13,7 +13,7 @@ case $set_name in
   all)
     packages+=(libgtest-dev googletest libbenchmark-dev libmeshoptimizer-dev libtinyobjloader-dev qhull-bin
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-      wine wine64 wine32:i386 xvfb xauth lua5.4 time valgrind)
+      wine wine64 wine32:i386 xvfb xauth lua5.4 time valgrind strace)
     ;;
   *) echo "usage: install-deps.sh [native|all]" >&2; exit 2 ;;
 esac

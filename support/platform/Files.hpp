@@ -12,9 +12,15 @@
 // - read-only is judged by the attribute or mode bits, never by an access check;
 // - a file opened with OpenFileReplace is written to a temporary file beside it, which
 //   CloseFile renames over it, so the old content stays whole until the new one is
-//   complete, and DiscardFile leaves it untouched. On POSIX a path that is a symbolic
-//   link (or a chain of them) writes the file at the end of the chain: the temporary file
-//   lies beside that file and replaces it, and the link stays as it was.
+//   complete, and DiscardFile leaves it untouched. The temporary's data is flushed to the
+//   disk before the rename (and, on POSIX, the folder after it), so that after a power
+//   cut the name holds the old file or the new one, never an empty one. On POSIX a path
+//   that is a symbolic link (or a chain of them) writes the file at the end of the chain:
+//   the temporary file lies beside that file and replaces it, and the link stays as it
+//   was;
+// - a name that is not a file but a pipe, a device or a socket (on Windows a device name:
+//   NUL, CON, COM1..., a name in "\\.\") is never renamed over: OpenFileReplace opens it
+//   and writes into it in place, as a copy onto it would.
 
 #include <cstdint>
 
@@ -53,7 +59,8 @@ FileHandle OpenFileRead(const char *path);
 /// The same for one pass from start to end, while others may also write the file.
 FileHandle OpenFileReadSequential(const char *path);
 /// A file for writing from its start: the content replaces the file's when CloseFile
-/// succeeds. A read-only file or a folder of that name fails with ErrorAccessDenied.
+/// succeeds (a pipe or a device of that name is written in place). A read-only file or a
+/// folder of that name fails with ErrorAccessDenied.
 FileHandle OpenFileReplace(const char *path);
 /// A file for writing at its end, created when missing.
 FileHandle OpenFileAppend(const char *path);
@@ -113,11 +120,9 @@ bool RemoveFolder(const char *path);
 bool RemoveFile(const char *path);
 /// Renames a file or folder; fails when `to` exists.
 bool RenameFile(const char *from, const char *to);
-/// Renames a file over another, which it replaces.
-bool ReplaceFileWith(const char *from, const char *to);
 /// Copies a file, with its read-only attribute, to a new file (CopyFileA with
 /// fail-if-exists): fails with ErrorFileExists when `to` exists, which stays untouched.
-/// The copy appears under its name only when complete.
+/// The copy appears under its name only when complete and flushed to the disk.
 bool CopyFileNoReplace(const char *from, const char *to);
 
 /// The absolute form of a path, as GetFullPathNameA gives it: the length without the

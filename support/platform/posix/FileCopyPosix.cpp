@@ -1,6 +1,7 @@
 // Copying a file to a new name without replacing what is there: the copy is written to
-// a temporary file beside the target and linked to the target's name only when complete;
-// the link fails when the name exists, so a file that appears meanwhile is kept too.
+// a temporary file beside the target and linked to the target's name only when complete
+// and flushed; the link fails when the name exists, so a file that appears meanwhile is
+// kept too.
 
 #include "support/platform/Files.hpp"
 #include "support/platform/PendingReplace.hpp"
@@ -67,25 +68,19 @@ bool CopyFileNoReplace(const char *from, const char *to)
     close(in);
     return Posix::FailWithErrno();
   }
-  bool copied = CopyBytes(in, out);
-  int copyErrno = errno;
-  close(in);
   // The copy keeps the source's mode, the read-only bits included.
-  copied = copied && fchmod(out, st.st_mode & 07777) == 0;
-  copied = close(out) == 0 && copied;
-  if (copied && link(temp.c_str(), target.c_str()) == 0)
+  bool copied = CopyBytes(in, out) && fchmod(out, st.st_mode & 07777) == 0;
+  int error = errno;
+  close(in);
+  if (!copied)
   {
+    close(out);
     unlink(temp.c_str());
-    return true;
+    errno = error;
+    return Posix::FailWithErrno();
   }
-  int linkErrno = errno;
-  unlink(temp.c_str());
-  if (copied && linkErrno == EEXIST) SetLastFileError(ErrorFileExists);
-  else
-  {
-    errno = copied ? linkErrno : copyErrno;
-    Posix::FailWithErrno();
-  }
+  if (Posix::PublishTemporary(out, temp, target, false)) return true;
+  if (LastFileError() == ErrorAlreadyExists) SetLastFileError(ErrorFileExists);
   return false;
 }
 

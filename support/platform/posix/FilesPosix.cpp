@@ -113,8 +113,6 @@ namespace
 int Fd(FileHandle h) { return h - 1; }
 FileHandle Handle(int fd) { return fd + 1; }
 
-/// Replacing handles and their temporary files.
-
 } // namespace
 
 bool Posix::NativePath(const char *path, std::string &out) { return Native(path, out); }
@@ -203,6 +201,14 @@ FileHandle OpenFileReplace(const char *path)
     TheLastError = ErrorAccessDenied;
     return InvalidFileHandle;
   }
+  if (exists && !S_ISREG(st.st_mode))
+  {
+    // A pipe, a device or a socket is not a file to replace: it is written in place, as
+    // cp writes it (opening a pipe waits for its reader; a socket does not open).
+    int fd = open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return FailErrno(), InvalidFileHandle;
+    return Handle(fd);
+  }
   for (int attempt = 0; attempt < 100; attempt++)
   {
     std::string temp = Replace::TempName(native, (unsigned long)getpid());
@@ -218,6 +224,33 @@ FileHandle OpenFileReplace(const char *path)
   }
   TheLastError = ErrorAlreadyExists;
   return InvalidFileHandle;
+}
+
+bool Posix::PublishTemporary(int fd, const std::string &temp, const std::string &target, bool replace)
+{
+  int error = 0;
+  if (fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && !error) error = errno;
+  if (!error && (replace ? rename(temp.c_str(), target.c_str()) : link(temp.c_str(), target.c_str())) != 0)
+    error = errno;
+  if (error || !replace) unlink(temp.c_str());
+  if (error)
+  {
+    errno = error;
+    return FailErrno();
+  }
+  // The new name is an entry of the folder: flushed with it. A folder that cannot be
+  // flushed (a file system without the call) changes nothing of the result, the name
+  // being in place already.
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0)
+  {
+    fsync(folderFd);
+    close(folderFd);
+  }
+  return true;
 }
 
 FileHandle OpenFileAppend(const char *path)
@@ -250,19 +283,8 @@ bool CloseFile(FileHandle h)
     return false;
   }
   Replace::Pending p;
-  bool pending = Replace::Take(h, p);
-  if (close(Fd(h)) != 0)
-  {
-    FailErrno();
-    if (pending) unlink(p.temp.c_str());
-    return false;
-  }
-  if (pending && rename(p.temp.c_str(), p.target.c_str()) != 0)
-  {
-    FailErrno();
-    unlink(p.temp.c_str());
-    return false;
-  }
+  if (Replace::Take(h, p)) return Posix::PublishTemporary(Fd(h), p.temp, p.target, true);
+  if (close(Fd(h)) != 0) return FailErrno();
   return true;
 }
 
@@ -447,20 +469,6 @@ bool RenameFile(const char *from, const char *to)
   if (lstat(b.c_str(), &st) == 0)
   {
     TheLastError = ErrorAlreadyExists;
-    return false;
-  }
-  if (rename(a.c_str(), b.c_str()) != 0) return FailErrno();
-  return true;
-}
-
-bool ReplaceFileWith(const char *from, const char *to)
-{
-  std::string a, b;
-  if (!Native(from, a) || !Native(to, b)) return false;
-  struct stat st;
-  if (stat(b.c_str(), &st) == 0 && (Posix::Attributes(st) & (AttributeDirectory | AttributeReadOnly)))
-  {
-    TheLastError = ErrorAccessDenied;
     return false;
   }
   if (rename(a.c_str(), b.c_str()) != 0) return FailErrno();

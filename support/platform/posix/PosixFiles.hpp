@@ -25,6 +25,13 @@ bool FailWithErrno();
 /// when neither. Writing is refused on the same rule, never by an access check, which
 /// lets root write everything.
 uint32_t Attributes(const struct stat &st);
+/// Puts a complete temporary file under its name for good, so that a power cut leaves
+/// the name with the old content or the new one, never an empty file: flushes the data
+/// of `fd` and closes it, renames `temp` over `target` (when `replace` is false, links
+/// it to that name instead, which fails when the name exists) and flushes the folder
+/// that holds the name. The temporary's own name is gone afterwards, whatever happened.
+/// Every replacing write of the layer ends here.
+bool PublishTemporary(int fd, const std::string &temp, const std::string &target, bool replace);
 /// Called before files are written: a write past the file-size limit (ulimit -f) raises
 /// SIGXFSZ, whose default action ends the process in the middle of the write and leaves
 /// the temporary file of a replacing write behind. Ignored, the write fails with EFBIG

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,6 +33,45 @@ bool WritableTarget(const char *path)
   return true;
 }
 
+/// Whether a path names a device rather than a file: a name in the device namespace
+/// ("\\.\COM1", "\\.\pipe\name") or a reserved device name (CON, PRN, AUX, NUL,
+/// COM1..COM9, LPT1..LPT9), which names the device in any folder and with any extension.
+bool IsDeviceName(const char *path)
+{
+  if ((path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') && path[2] == '.' &&
+      (path[3] == '\\' || path[3] == '/'))
+    return true;
+  const char *name = isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' ? path + 2 : path;
+  for (const char *c = name; *c; c++)
+    if (*c == '\\' || *c == '/') name = c + 1;
+  size_t length = strcspn(name, ".:");
+  while (length > 0 && name[length - 1] == ' ') length--;
+  char base[5] = {};
+  if (length < 3 || length > 4) return false;
+  for (size_t i = 0; i < length; i++) base[i] = char(toupper(static_cast<unsigned char>(name[i])));
+  if (length == 3) return !strcmp(base, "CON") || !strcmp(base, "PRN") || !strcmp(base, "AUX") || !strcmp(base, "NUL");
+  return (!strncmp(base, "COM", 3) || !strncmp(base, "LPT", 3)) && base[3] >= '1' && base[3] <= '9';
+}
+
+/// Puts a complete temporary file under its name for good, so that a power cut leaves the
+/// name with the old content or the new one: flushes the data of `h` and closes it, then
+/// moves `temp` to `target` with the move written through to the disk (over the file of
+/// that name when `replace` is set; otherwise a name that exists fails). The temporary
+/// file is gone afterwards, whatever happened. Every replacing write of the layer ends here.
+bool PublishTemporary(HANDLE h, const std::string &temp, const char *target, bool replace)
+{
+  DWORD error = 0;
+  if (!FlushFileBuffers(h)) error = GetLastError();
+  if (!CloseHandle(h) && !error) error = GetLastError();
+  DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (!error && !MoveFileExA(temp.c_str(), target, flags)) error = GetLastError();
+  if (!error) return true;
+  SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL); // a read-only copy deletes too
+  DeleteFileA(temp.c_str());
+  SetLastError(error);
+  return false;
+}
+
 constexpr uint64_t EpochDifference = 116444736000000000ull; // 1601 to 1970 in 100 ns
 
 } // namespace
@@ -56,6 +96,12 @@ FileHandle OpenFileReplace(const char *path)
   {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return InvalidFileHandle;
+  }
+  if (IsDeviceName(path))
+  {
+    // A device is not a file to replace: it is written in place, as a copy onto it would.
+    return Handle(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
   }
   if (!WritableTarget(path)) return InvalidFileHandle;
   std::string target = path;
@@ -100,22 +146,8 @@ bool CloseFile(FileHandle h)
     return false;
   }
   Replace::Pending p;
-  bool pending = Replace::Take(h, p);
-  if (!CloseHandle(Win(h)))
-  {
-    DWORD error = GetLastError();
-    if (pending) DeleteFileA(p.temp.c_str());
-    SetLastError(error);
-    return false;
-  }
-  if (pending && !MoveFileExA(p.temp.c_str(), p.target.c_str(), MOVEFILE_REPLACE_EXISTING))
-  {
-    DWORD error = GetLastError();
-    DeleteFileA(p.temp.c_str());
-    SetLastError(error);
-    return false;
-  }
-  return true;
+  if (Replace::Take(h, p)) return PublishTemporary(Win(h), p.temp, p.target.c_str(), true);
+  return CloseHandle(Win(h)) != 0;
 }
 
 void DiscardFile(FileHandle h)
@@ -244,15 +276,41 @@ bool RemoveFolder(const char *path) { return RemoveDirectoryA(path) != 0; }
 bool RemoveFile(const char *path) { return DeleteFileA(path) != 0; }
 bool RenameFile(const char *from, const char *to) { return MoveFileA(from, to) != 0; }
 
-bool ReplaceFileWith(const char *from, const char *to)
-{
-  if (!WritableTarget(to)) return false;
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
+// CopyFileA copies to a temporary file beside the target (times and attributes with the
+// data), which is flushed and then moved to the target's name; the move fails when the
+// name exists, so a file that appears meanwhile is kept too.
 bool CopyFileNoReplace(const char *from, const char *to)
 {
-  return CopyFileA(from, to, TRUE) != 0;
+  if (!from || !to || !*to)
+  {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  if (IsDeviceName(to) || GetFileAttributesA(to) != INVALID_FILE_ATTRIBUTES)
+  {
+    SetLastError(ERROR_FILE_EXISTS);
+    return false;
+  }
+  std::string temp = Replace::TempName(to, (unsigned long)GetCurrentProcessId());
+  if (!CopyFileA(from, temp.c_str(), TRUE)) return false;
+  // A read-only copy opens for the flush only while its attribute is off; the handle
+  // keeps its access when the attribute comes back.
+  DWORD attributes = GetFileAttributesA(temp.c_str());
+  bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (readOnly) SetFileAttributesA(temp.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+  HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = GetLastError();
+  if (readOnly) SetFileAttributesA(temp.c_str(), attributes);
+  if (h == INVALID_HANDLE_VALUE)
+  {
+    SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(temp.c_str());
+    SetLastError(error);
+    return false;
+  }
+  if (PublishTemporary(h, temp, to, false)) return true;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) SetLastError(ERROR_FILE_EXISTS);
+  return false;
 }
 
 uint32_t FullPathName(const char *path, char *buffer, uint32_t size)

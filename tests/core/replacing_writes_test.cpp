@@ -1,0 +1,154 @@
+// A replacing write replaces a file whole, refuses a folder and a read-only file, and
+// writes into a name that is not a file (a pipe, a device) in place, never renaming over
+// it. A copy to a new name refuses a name that exists.
+
+#include "common/TempFolder.hpp"
+#include "support/platform/Files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+
+bool Replace(const std::string &path, const std::string &bytes)
+{
+  Platform::FileHandle h = Platform::OpenFileReplace(path.c_str());
+  if (h == Platform::InvalidFileHandle) return false;
+  if (!Platform::WriteFileData(h, bytes.data(), int32_t(bytes.size())))
+  {
+    Platform::DiscardFile(h);
+    return false;
+  }
+  return Platform::CloseFile(h);
+}
+
+TEST(ReplacingWrites, AFileIsReplacedWholeAndNoTemporaryStays)
+{
+  TempFolder dir;
+  dir.Write("model.txt", "old content, longer than the new");
+  ASSERT_TRUE(Replace(dir.Path("model.txt"), "new"));
+  EXPECT_EQ(dir.Read("model.txt"), "new");
+  ASSERT_TRUE(Replace(dir.Path("made.txt"), "made"));
+  EXPECT_EQ(dir.Read("made.txt"), "made");
+  EXPECT_EQ(dir.Entries().size(), 2u);
+}
+
+TEST(ReplacingWrites, AFolderAndAReadOnlyFileAreRefusedAndKept)
+{
+  TempFolder dir;
+  std::filesystem::create_directories(dir.Native("folder"));
+  dir.Write("ro.txt", "kept");
+  ASSERT_TRUE(Platform::SetFileReadOnly(dir.Path("ro.txt").c_str(), true));
+  for (const char *name : {"folder", "ro.txt"})
+  {
+    EXPECT_FALSE(Replace(dir.Path(name), "x")) << name;
+    EXPECT_EQ(Platform::LastFileError(), Platform::ErrorAccessDenied) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Native("folder")));
+  EXPECT_EQ(dir.Read("ro.txt"), "kept");
+  EXPECT_EQ(dir.Entries().size(), 2u);
+}
+
+TEST(ReplacingWrites, ACopyNeverReplacesAndLeavesNoTemporary)
+{
+  TempFolder dir;
+  dir.Write("source.txt", "copied");
+  dir.Write("there.txt", "kept");
+  ASSERT_TRUE(Platform::CopyFileNoReplace(dir.Path("source.txt").c_str(), dir.Path("copy.txt").c_str()));
+  EXPECT_EQ(dir.Read("copy.txt"), "copied");
+  EXPECT_FALSE(Platform::CopyFileNoReplace(dir.Path("source.txt").c_str(), dir.Path("there.txt").c_str()));
+  EXPECT_EQ(Platform::LastFileError(), Platform::ErrorFileExists);
+  EXPECT_EQ(dir.Read("there.txt"), "kept");
+  // A read-only source gives a read-only copy.
+  ASSERT_TRUE(Platform::SetFileReadOnly(dir.Path("source.txt").c_str(), true));
+  ASSERT_TRUE(Platform::CopyFileNoReplace(dir.Path("source.txt").c_str(), dir.Path("ro-copy.txt").c_str()));
+  EXPECT_EQ(dir.Read("ro-copy.txt"), "copied");
+  EXPECT_NE(Platform::FileAttributes(dir.Path("ro-copy.txt").c_str()) & Platform::AttributeReadOnly, 0u);
+  EXPECT_EQ(dir.Entries().size(), 4u);
+}
+
+#ifndef _WIN32
+
+TEST(ReplacingWrites, APipeIsWrittenInPlace)
+{
+  TempFolder dir;
+  ASSERT_EQ(mkfifo(dir.Native("pipe").c_str(), 0644), 0);
+  // The reading end, open before the write (so that the writer's open does not wait), gets
+  // what fits in the pipe; a pipe renamed over would leave it nothing.
+  int reader = open(dir.Native("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string bytes(3000, 'm');
+  EXPECT_TRUE(Replace(dir.Path("pipe"), bytes));
+  std::string got;
+  char buffer[256];
+  for (ssize_t n; (n = read(reader, buffer, sizeof(buffer))) > 0;) got.append(buffer, size_t(n));
+  close(reader);
+  EXPECT_TRUE(got == bytes) << got.size() << " of " << bytes.size() << " bytes arrived";
+  struct stat st;
+  ASSERT_EQ(lstat(dir.Native("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+TEST(ReplacingWrites, ADeviceIsWrittenInPlace)
+{
+  // Writing to the null device changes nothing; renaming over it would replace it.
+  ASSERT_TRUE(Replace("/dev/null", "into the device"));
+  struct stat st;
+  ASSERT_EQ(lstat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  // A device is no new name for a copy.
+  TempFolder dir;
+  dir.Write("source.txt", "copied");
+  EXPECT_FALSE(Platform::CopyFileNoReplace(dir.Path("source.txt").c_str(), "/dev/null"));
+  EXPECT_EQ(Platform::LastFileError(), Platform::ErrorFileExists);
+  ASSERT_EQ(lstat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+#else
+
+TEST(ReplacingWrites, DeviceNamesAreWrittenInPlace)
+{
+  TempFolder dir;
+  for (std::string name : {std::string("NUL"), std::string("nul.txt"), std::string("\\\\.\\NUL"), dir.Path("NUL")})
+    EXPECT_TRUE(Replace(name, "into the device")) << name;
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(ReplacingWrites, ANamedPipeIsWrittenInPlace)
+{
+  std::string name = "\\\\.\\pipe\\vexa-replace-" + std::to_string(GetCurrentProcessId());
+  HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+                                   nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  std::string got;
+  std::thread reader([&] {
+    ConnectNamedPipe(server, nullptr); // returns at once when the writer came first
+    char buffer[256];
+    DWORD n = 0;
+    while (ReadFile(server, buffer, sizeof(buffer), &n, nullptr) && n > 0) got.append(buffer, n);
+  });
+  std::string bytes(100000, 'm');
+  bool written = Replace(name, bytes);
+  reader.join();
+  CloseHandle(server);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(got == bytes) << got.size() << " of " << bytes.size() << " bytes arrived";
+}
+
+#endif
+
+} // namespace
