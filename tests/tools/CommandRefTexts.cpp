@@ -22,12 +22,46 @@ constexpr Note NoteTable[] = {
    "Test the result before using it: `if (isNil \"_f\") exitWith {...}`; a missing file is not an "
    "error of the script, and the stream commands on nil report \"Nothing given where IOStream is "
    "expected\"."},
+  {"isNil STRING",
+   "A local name (`_x`) must have been given a value before, nil included: `isNil` on a local name "
+   "that was never assigned is the error \"Undefined variable\". A global name that was never assigned "
+   "gives true."},
   {"eoln",
    "`eoln` is CR LF, carriage return and line feed, on every system, Linux included: text written with "
    "it has Windows line ends (a `grep 'x$'` or a CSV reader on Linux meets a carriage return before "
    "each line feed). For a plain line feed write `chr 10` instead: `_f << \"line\" << chr 10`. "
    "`getLine` reads lines ended either way."},
 };
+
+constexpr char PreludeText[] = R"(_q3m = newLODObject;
+_object = getActiveObject _q3m;
+{
+  _object addPoint [(_x select 0) * 2 + (_x select 2), _x select 1, _x select 2]
+} forEach [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[0,0,1],[1,0,1],[1,1,1],[0,1,1],
+  [0,0,2],[1,0,2],[1,1,2],[0,1,2],[0,0,3],[1,0,3],[1,1,3],[0,1,3]];
+{
+  _face = _object face (addFace _object);
+  _face setVertices _x;
+  _face setTexture "data\box_co.paa";
+  _face setUVSet [0,0, 1,0, 1,1, 0,1]
+} forEach [[0,3,2,1],[4,5,6,7],[0,1,5,4],[1,2,6,5],[2,3,7,6],[3,0,4,7],
+  [8,11,10,9],[12,13,14,15],[8,9,13,12],[9,10,14,13],[10,11,15,14],[11,8,12,15]];
+for "_i" from 1 to 11 do {_object addAnimFrame _i};
+_object setProperty ["XStep", "0.52"];
+_mesh = _object; _level = _object; _obj = _object; _reference = _object;
+_face = _object face 0;
+_sel = newSelection _object;
+_sel selectFaces [0, 1, 2, 3, 4, 5];
+selectPointsFromFaces _sel;
+_object save (_sel as "Component01");
+_selection = _sel;
+_other = copyLODObject _q3m;
+_f = openFile ["data.txt", 3];
+_name = "house.q3m";
+_index = 1; _x = 1; _y = 2; _z = 3; _a = 1; _value = 0.5;
+_array = [1, 2, 3]; _vector = [1, 2, 3]; _points = [[1, 2, 3], [4, 5, 6]];
+_matrix = mxScale 2; _stack = [];
+)";
 
 // An empty entry: the example in every entry that has it.
 constexpr Correction CorrectionTable[] = {
@@ -40,8 +74,9 @@ constexpr Correction CorrectionTable[] = {
    "scopeName \"main\"; for \"_i\" from 1 to 10 do {if (_i == 3) then {breakOut \"main\"}}"},
   {"", "throw \"invalid argument\"", "try {throw \"invalid argument\"} catch {echo _exception}"},
   {"", "while \"_q3m DeleteLevel 0\" {};", "while {count _q3m > 1} do {_q3m deleteLevel 0};"},
-  {"", "q3m mergeTexturesByMaterials [\"p:\\merged.qtx\",\"P:\\\"]",
-   "_q3m mergeMaterialsByTextures [\"p:\\merged.qtx\",\"P:\\\"]"},
+  {"", "if (isNil(\"_pokus\")) then {_pokus=0;}", "if (isNil \"pokus\") then {pokus = 0}"},
+  {"", "_function = \"a = a + 1\"; _compiled = compile _function; call _compiled;",
+   "_function = \"a = 1; a + 1\"; _compiled = compile _function; call _compiled"},
   {"", "same kind as forEachPoint",
    "_mesh forEachFace [\"true\",\"echo str _x\"];nil"},
   {"", "_nwfc=face addFace _object;", "_nwfc = addFace _object;"},
@@ -65,6 +100,12 @@ constexpr CheckedAs CheckedTable[] = {
 constexpr ScratchFile FileTable[] = {
   {"three.txt", "one\ntwo\nthree\n"},
   {"empty.txt", ""},
+  {"data.txt", "<body>\nx = 12\nname 3.5\n"},
+  {"notes.txt", "notes\n"},
+  {"main.h", "#define SIZE 2\nSIZE * 3\n"},
+  {"merged.qtx", "class InfTexMerge\n{\n  class Set1\n  {\n    w=512;\n    h=512;\n    file=\"atlas\\set1_co.vta\";\n"
+                 "    class Items\n    {\n      class Box\n      {\n        name=\"data\\box_co.paa\";\n        x=0;\n"
+                 "        y=0;\n        w=256;\n        h=256;\n        scale=0;\n        angle=0;\n      };\n    };\n  };\n};\n"},
 };
 
 constexpr Worked PatternExamples[] = {
@@ -202,6 +243,7 @@ constexpr Section SectionTable[] = {
 
 } // namespace
 
+const char *const Prelude = PreludeText;
 const std::span<const Note> Notes = NoteTable;
 const std::span<const Correction> Corrections = CorrectionTable;
 const std::span<const CheckedAs> CheckedForms = CheckedTable;
