@@ -3,7 +3,7 @@
 // library first, then the script libraries in their order; in each library its types,
 // then its binary, unary and nullary records in registration order, each with its
 // operand and result types, description, example and example result, with the notes of
-// CommandRefTexts; then the hand-written sections on patterns and on reading files. A test
+// CommandRefTexts; then the hand-written sections on errors, patterns, reading and writing. A test
 // compares the checked-in file with this output.
 //
 // Every example, and every piece of code of the sections, is run as it is written, each in
@@ -550,8 +550,8 @@ int main(int argc, char **argv)
       "commands (`left name right`), unary commands (`name operand`) and nullary commands, in the "
       "order of their records. A type list such as `SCALAR,BOOL` takes either type; `ANY` takes "
       "every value. In a script, `supportInfo \"\"` lists the same commands by name and types. "
-      "At the end: [Patterns](#patterns) of `exploreFor` and [Reading a file line by "
-      "line](#reading-a-file-line-by-line).\n\n"
+      "At the end: [What an error stops](#what-an-error-stops), [Patterns](#patterns) of `exploreFor`, "
+      "[Reading a file line by line](#reading-a-file-line-by-line) and [Writing a file](#writing-a-file).\n\n"
       "Every example is run when this file is made, in a folder of its own that is also drive P: "
       "and holds the files they read (\"data.txt\", \"notes.txt\", \"main.h\", \"merged.qtx\"), "
       "after the code below, which gives the variables the examples use values of their types: a model "
