@@ -12,13 +12,15 @@ program="$root/build/release/scripthost/KvScript"
 [ -x "$program" ] || echo "Building KvScript (first run only)..." >&2
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-# Ninja's status lines "[n/N] what": on a terminal each replaces the last on one line, elsewhere
-# one every five seconds and the last; anything else (compiler messages, a failure) whole.
+# Ninja's status lines "[n/N] what": on a terminal each replaces the last on one line, which
+# is cleared at the end; elsewhere one every five seconds, and the last one when any was
+# shown (a build of a few seconds shows none); anything else (compiler messages, a
+# failure) whole.
 export NINJA_STATUS="[%f/%t] "
 cmake --build "$root/build/release" --target KvScript -j "$(nproc)" 2>&1 | {
   terminal=false
   [ -t 2 ] && terminal=true
-  shown=-5 last="" open=false
+  shown=$SECONDS any=false last="" open=false
   while IFS= read -r line; do
     if [[ $line =~ ^\[[0-9]+/[0-9]+\]\  ]]; then
       if $terminal; then
@@ -26,7 +28,7 @@ cmake --build "$root/build/release" --target KvScript -j "$(nproc)" 2>&1 | {
         open=true
       elif ((SECONDS - shown >= 5)); then
         printf '%s\n' "$line" >&2
-        shown=$SECONDS last=""
+        shown=$SECONDS any=true last=""
       else
         last=$line
       fi
@@ -35,7 +37,7 @@ cmake --build "$root/build/release" --target KvScript -j "$(nproc)" 2>&1 | {
       printf '%s\n' "$line" >&2
     fi
   done
-  if $open; then printf '\n' >&2; fi
-  [ -z "$last" ] || printf '%s\n' "$last" >&2
+  if $open; then printf '\r\033[K' >&2; fi
+  if $any && [ -n "$last" ]; then printf '%s\n' "$last" >&2; fi
 }
 exec "$program" "$@"
