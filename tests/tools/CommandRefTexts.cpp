@@ -252,9 +252,9 @@ open. This loop gives exactly the file's lines: a line is kept when `eof` is sti
 it, or when it is not empty (a last line without a line end); each line is appended in place
 with `set` at index `count _lines` (`_lines = _lines + [_line]` would copy the whole array for
 every line: 20,000 lines took seconds, 40,000 minutes; with `set` 100,000 lines take a fraction of
-a second); the file is tested first (`openFile` gives nil for a file that does not open). For a file "three.txt" holding one, two and
-three, each followed by a line end, an empty "empty.txt" and no "missing.txt" (which writes
-"Cannot open missing.txt" on the error output):
+a second); the file is tested first (`openFile` gives nil for a file that does not open). For a
+file "three.txt" holding one, two and three, each followed by a line end, an empty "empty.txt"
+and no "missing.txt" (which writes "Cannot open missing.txt" on the error output):
 
 @CODE 0@
 
