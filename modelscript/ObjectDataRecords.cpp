@@ -44,7 +44,7 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "Call 'operation' for each point in object. 'condition' string that is evaluated for each point. If "
                  "'condition' returns true, 'operation' is evaluated. 'back' is optional (default false). If true, "
                  "enumeration is processed from end to begin",
-                 "_mesh forEachPoint [\"_this isPointSelected _x\",\"_vector=_this getPoint _x;_this setPoint "
+                 "_mesh forEachPoint [\"_sel isPointSelected _x\",\"_vector=_this getPoint _x;_this setPoint "
                  "[_x,[_vector @ 0,_vector @ 1, _vector @ 2+0.5]]\"];nil"),
   Records.Binary(GameAny, "forEachFace", OnLevel<ForEachFace, GivesFalse>, GameObjectData, GameArray, "object",
                  "[condition,operation,back]",
@@ -66,7 +66,7 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "_face setUVSet [0,0, 1,0, 1,1, 1,0];"),
   Records.Binary(GameObjectData, ":=", OnLevels<Assign>, GameObjectData, GameObjectData, "trg", "src",
                  "Copy object to another. Content of trg is replaced by copy of src.",
-                 "_b=getActiveObject newLODObject;_b:=_a; //_b is copy of _a"),
+                 "_b=getActiveObject newLODObject;_b:=_object"),
   Records.Binary(GameObjectData, "mergeObject", OnLevels<MergeObject>, GameObjectData, GameObjectData, "trg", "src",
                  MergeDescription),
   Records.Binary(GameObjectData, "mergeObject", OnLevel<MergeObjectNamed>, GameObjectData, GameArray, "trg",
@@ -101,20 +101,20 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "_mesh setActiveFrame 1;"),
   Records.Binary(GameObjectData, "copyFrame", OnLevel<CopyFrame>, GameObjectData, GameArray, "mesh",
                  "[trgframe,srcframe]",
-                 "Copies srcframe frame into trgframe frame.", "_mesh copyFrame [2,1]; //copy frame 1 into frame 2"),
+                 "Copies srcframe frame into trgframe frame.", "_mesh copyFrame [2,1];"),
   Records.Binary(GameScalar, "getPointMass", OnLevel<GetPointMass>, GameObjectData, GameScalar, "mesh", "index",
-                 "Gets vertex's mass. Mass is valid only for Gemometry Level", "_mesh getMassPoint 10;"),
+                 "Gets vertex's mass. Mass is valid only for Gemometry Level", "_mesh getPointMass 10;"),
   Records.Binary(GameObjectData, "setPointMass", OnLevel<SetPointMass>, GameObjectData, GameArray, "mesh",
                  "[index,value]",
-                 "Sets vertex's mass. Mass is valid only for Gemometry Level", "_mesh setMassPoint [10,1200];"),
+                 "Sets vertex's mass. Mass is valid only for Gemometry Level", "_mesh setPointMass [10,1200];"),
   Records.Binary(GameFaceT, "setFaceFlags", OnFaceLevel<SetFaceFlags>, GameFaceT, GameArray, "face",
                  "[index/range,value]",
                  "Sets face flag(s). First argument can be number of flags, or range of flags in form [l,h]. Second "
                  "argument is value. Use predefined constants to set meanful flags",
-                 "_face setFaceFlags [FLAG_FACE_USERVALUE,10];"),
+                 "_face setFaceFlags [[20,23],10];"),
   Records.Binary(GameScalar, "getFaceFlags", OnFaceLevel<GetFaceFlags>, GameFaceT, GameArray, "face", "[range]",
                  "Gets face flags. Argument is range of flags in form [l,h]. Use predefined constants to get meanful "
-                 "flags", "_face getFaceFlags FLAG_FACE_USERVALUE;"),
+                 "flags", "_face getFaceFlags [20,23];"),
   Records.Binary(GameScalar, "getFaceFlags", OnFaceLevel<GetFaceFlags>, GameFaceT, GameScalar, "face", "index",
                  "Gets face flag. Argument is flag's index. Use predefined constants to get meanful flags"),
   Records.Binary(GameObjectData, "setPointFlags", OnLevel<SetPointFlags>, GameObjectData, GameArray, "mesh",
@@ -143,13 +143,13 @@ const BinaryOperatorRecord BinaryRecords[] = {
   Records.Binary(GameBool, "importRTM", OnLevel<ImportRTMFile, GivesFalse>, GameObjectData, GameString, "mesh",
                  "filename", "Imports RTM to animation. Returns true, when success."),
   Records.Binary(GameObjectData, ":=", 0, OnLevels<Assign>, GameObjectData, GameObjectData, "object", "object",
-                 "Copies content of second object to first object", "this:=_object", ""),
+                 "Copies content of second object to first object", "_copy=getActiveObject newLODObject;_copy:=_object", ""),
   Records.Binary(GameObjectData, "selectionToProxy", OnLevel<SelectionToProxy>, GameObjectData, GameArray, "mesh",
                  "[selection,proxyname,pin]",
                  "Function extracts selection, and replaces it with proxy. Specify name of selection, and proxyname "
                  "without \"proxy:\" word. Pin is vector [x,y,z] and specifies location of new proxy.<p>Note: Object "
                  "is not saved, script may use ownerOf to get owning LODObject, and call save itself</p>",
-                 "_newobj=_mesh selectionToProxy [\"hlava\",\"\\data\\hlava\\hlava.q3m\",[0,0,0]]"),
+                 "_newobj=_mesh selectionToProxy [\"Component01\",\"\\data\\hlava\\hlava.q3m\",[0,0,0]]"),
   Records.Binary(GameObjectData, "createProxy", OnLevel<CreateProxy>, GameObjectData, GameArray, "mesh",
                  "[proxyname,pin]", "Function creates new proxy at pin"),
   UVSets.Binary(GameBool, "isUVSet", OnLevel<IsUVSet, GivesFalse>, GameObjectData, GameScalar, "mesh", "UVSet_id",
@@ -179,7 +179,7 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "value. If you want to get count of array, divide the result twice",
                 "_numprop=count properties _object /2"),
   Records.Unary(GameArray, "getVertices", OnFaceLevel<GetVertices>, GameFaceT, "face",
-                "Returns array of vertices at face.", "{..code _x...} forEach getVertices (_object face 10) "),
+                "Returns array of vertices at face.", "{echo str _x} forEach getVertices (_object face 10)"),
   Records.Unary(GameScalar, "addFace", OnLevel<AddFace>, GameObjectData, "object", "Returns index of new face",
                 "_nwfc=face addFace _object;"),
   Records.Unary(GameString, "getTexture", OnFaceLevel<GetTexture>, GameFaceT, "face", "Returns current face texture",

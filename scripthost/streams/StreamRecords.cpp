@@ -74,7 +74,7 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "Renames the file to its name followed by .bak, replacing an older backup. Returns the backup's name "
                 "(also when there was no file to back up), or an empty text when the file is read-only or cannot be "
                 "moved.",
-                "if (backupFile _name != \"\") then {_obj save _name}", "house.q3m.bak"),
+                "if (backupFile _name != \"\") then {save (_q3m as _name)}", "house.q3m.bak"),
   Records.Unary(GameBool, "createFolder", CreateFolder, GameString, "folder",
                 "Creates a folder; its parent must exist. True when it was created.", "createFolder \"out\"", "true"),
   Records.Unary(GameBool, "createFolderEx", CreateFolderEx, GameString, "folder",

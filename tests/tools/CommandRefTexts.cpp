@@ -11,6 +11,16 @@ constexpr Note NoteTable[] = {
   {"IOStream skipUntil STRING",
    "The text is looked for as it is written: `_`, `.` and the other pattern characters stand for "
    "themselves here. Patterns are those of `exploreFor` ([Patterns](#patterns))."},
+  {"ARRAY + ARRAY",
+   "The result is a new array: the elements of both operands are copied into it and neither operand "
+   "changes. So `_a = _a + [x]` in a loop copies the whole array on every turn, and the time grows "
+   "with the square of the count (a file of 20,000 lines read so took seconds, 40,000 lines minutes); "
+   "append in place with `_a set [count _a, x]` ([Reading a file line by line](#reading-a-file-line-by-line))."},
+  {"ARRAY set ARRAY",
+   "`set` changes the array in place: every variable that holds the array sees the change. An index at "
+   "or past the end grows the array to index + 1 elements (those in between are nil), so "
+   "`_a set [count _a, x]` appends x in place. `resize` grows (with nil elements) or shortens an array in "
+   "place too; `+`, `-` and `+ ARRAY` make new arrays."},
   {"eof IOStream",
    "`eof` turns true when a read has run into the end of the input, not when the last line has been "
    "read: after the last line end the next `getLine` gives \"\" and only then is `eof` true. A loop "
@@ -19,15 +29,56 @@ constexpr Note NoteTable[] = {
    "At the end of the input it gives \"\" (and `eof` is true from then on); a last line without a "
    "line end is given whole. [Reading a file line by line](#reading-a-file-line-by-line)."},
   {"openFile ARRAY",
-   "Test the result before using it: `if (isNil \"_f\") exitWith {...}`; a missing file is not an "
-   "error of the script, and the stream commands on nil report \"Nothing given where IOStream is "
-   "expected\"."},
+   "A file that cannot be opened (missing, in a folder that does not exist, not readable or not "
+   "writable) gives nil, without a message: it is not an error of the script. Test the result before "
+   "using it, for reading and for writing alike: `if (isNil \"_f\") exitWith {...}`. The stream "
+   "commands take nil without a message too and give nil: `_f << \"text\"` writes nothing, `getLine _f` "
+   "gives nil, and `KvScript` still exits with 0, so a script that does not test loses what it writes "
+   "without a word."},
+  {"try STRING",
+   "`try` takes only what `throw` throws: an error of the script inside the block (a wrong operand, "
+   "a pattern that does not compile) ends the block and `catch` does not run ([What an error "
+   "stops](#what-an-error-stops))."},
+  {"isNil STRING",
+   "A local name (`_x`) must have been given a value before, nil included: `isNil` on a local name "
+   "that was never assigned is the error \"Undefined variable\". A global name that was never assigned "
+   "gives true."},
   {"eoln",
    "`eoln` is CR LF, carriage return and line feed, on every system, Linux included: text written with "
    "it has Windows line ends (a `grep 'x$'` or a CSV reader on Linux meets a carriage return before "
    "each line feed). For a plain line feed write `chr 10` instead: `_f << \"line\" << chr 10`. "
    "`getLine` reads lines ended either way."},
 };
+
+constexpr char PreludeText[] = R"(_q3m = newLODObject;
+_object = getActiveObject _q3m;
+{
+  _object addPoint [(_x select 0) * 2 + (_x select 2), _x select 1, _x select 2]
+} forEach [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[0,0,1],[1,0,1],[1,1,1],[0,1,1],
+  [0,0,2],[1,0,2],[1,1,2],[0,1,2],[0,0,3],[1,0,3],[1,1,3],[0,1,3]];
+{
+  _face = _object face (addFace _object);
+  _face setVertices _x;
+  _face setTexture "data\box_co.paa";
+  _face setUVSet [0,0, 1,0, 1,1, 0,1]
+} forEach [[0,3,2,1],[4,5,6,7],[0,1,5,4],[1,2,6,5],[2,3,7,6],[3,0,4,7],
+  [8,11,10,9],[12,13,14,15],[8,9,13,12],[9,10,14,13],[10,11,15,14],[11,8,12,15]];
+for "_i" from 1 to 11 do {_object addAnimFrame _i};
+_object setProperty ["XStep", "0.52"];
+_mesh = _object; _level = _object; _obj = _object; _reference = _object;
+_face = _object face 0;
+_sel = newSelection _object;
+_sel selectFaces [0, 1, 2, 3, 4, 5];
+selectPointsFromFaces _sel;
+_object save (_sel as "Component01");
+_selection = _sel;
+_other = copyLODObject _q3m;
+_f = openFile ["data.txt", 3];
+_name = "house.q3m";
+_index = 1; _x = 1; _y = 2; _z = 3; _a = 1; _value = 0.5;
+_array = [1, 2, 3]; _vector = [1, 2, 3]; _points = [[1, 2, 3], [4, 5, 6]];
+_matrix = mxScale 2; _stack = [];
+)";
 
 // An empty entry: the example in every entry that has it.
 constexpr Correction CorrectionTable[] = {
@@ -40,8 +91,9 @@ constexpr Correction CorrectionTable[] = {
    "scopeName \"main\"; for \"_i\" from 1 to 10 do {if (_i == 3) then {breakOut \"main\"}}"},
   {"", "throw \"invalid argument\"", "try {throw \"invalid argument\"} catch {echo _exception}"},
   {"", "while \"_q3m DeleteLevel 0\" {};", "while {count _q3m > 1} do {_q3m deleteLevel 0};"},
-  {"", "q3m mergeTexturesByMaterials [\"p:\\merged.qtx\",\"P:\\\"]",
-   "_q3m mergeMaterialsByTextures [\"p:\\merged.qtx\",\"P:\\\"]"},
+  {"", "if (isNil(\"_pokus\")) then {_pokus=0;}", "if (isNil \"pokus\") then {pokus = 0}"},
+  {"", "_function = \"a = a + 1\"; _compiled = compile _function; call _compiled;",
+   "_function = \"a = 1; a + 1\"; _compiled = compile _function; call _compiled"},
   {"", "same kind as forEachPoint",
    "_mesh forEachFace [\"true\",\"echo str _x\"];nil"},
   {"", "_nwfc=face addFace _object;", "_nwfc = addFace _object;"},
@@ -65,6 +117,12 @@ constexpr CheckedAs CheckedTable[] = {
 constexpr ScratchFile FileTable[] = {
   {"three.txt", "one\ntwo\nthree\n"},
   {"empty.txt", ""},
+  {"data.txt", "<body>\nx = 12\nname 3.5\n"},
+  {"notes.txt", "notes\n"},
+  {"main.h", "#define SIZE 2\nSIZE * 3\n"},
+  {"merged.qtx", "class InfTexMerge\n{\n  class Set1\n  {\n    w=512;\n    h=512;\n    file=\"atlas\\set1_co.vta\";\n"
+                 "    class Items\n    {\n      class Box\n      {\n        name=\"data\\box_co.paa\";\n        x=0;\n"
+                 "        y=0;\n        w=256;\n        h=256;\n        scale=0;\n        angle=0;\n      };\n    };\n  };\n};\n"},
 };
 
 constexpr Worked PatternExamples[] = {
@@ -126,19 +184,25 @@ others are looked for at every later position, and `get 0` still reads from the 
 as many characters as the match is long (`a|b` on "xb" is true and `get 0` gives "x"). Put
 alternatives in a group, `(a|b)`, to anchor them all.
 
-A pattern that does not compile makes the command report "Error in regular expression: " and
-the reason, and give false: "Mismatched () or []" (a group or class not closed, a `)` without
-its group, more than 19 groups), "Illegal ?, +, or * usage" (an operator with nothing before
-it), "Illegal nesting" (two operators in a row, `a**`), "Illegal use of * or +" (after
-something that can match nothing, `(a*)*`), "Illegal [] range", "Illegal backslashes" (a
-backslash at the end), "Extraneous characters".
+A pattern that does not compile is an error of the script, not a false result: the error
+output shows "Error in regular expression: " and the reason, the statement ends there, and so
+does the script at its top level (`KvScript` exits with 70) or the block that tested the
+pattern inside one ([What an error stops](#what-an-error-stops)); `try` does not take it. The
+reasons, as printed: "Mismatched () or []" (a group or class not closed, `(a` or `[a`, a `)`
+without its group, `a)`, more than 19 groups), "Illegal use of * or +" (a `*` or `+` after
+something that can match nothing, `(a*)*`, and at the start of the pattern, `*a` and `+a`:
+the command puts `^` in front of the pattern, and `^` matches nothing), "Illegal nesting" (two
+operators in a row, `a**`, `a??`), "Illegal ?, +, or * usage" (an operator with nothing before
+it inside a group or an alternative, `(*a)`, `a|*b`), "Illegal [] range" (`[b-a]`), "Illegal
+backslashes" (a backslash at the end, `a\`). A `?` at the start applies to that `^`: `?a`
+compiles, and matches as `a` does.
 
 Limits: at most 19 groups; the compiled pattern takes at most 2048 bytes (about a byte for
 each literal character or class member, three for each atom, operator and group; `[a-z]` takes
-30), a longer one fails with "Parse overload"; a test may nest its backtracking 2000 deep
-(alternatives tried, group boundaries and each repetition of a group)
-and take 20,000,000 steps in all: beyond either it stops with "Parse overload" and false
-instead of exhausting the stack or running for ever.
+30); a test may nest its backtracking 2000 deep (alternatives tried, group boundaries and each
+repetition of a group) and take 20,000,000 steps in all. A longer pattern, and a test beyond
+either bound, is the error "Error in regular expression: Parse overload" (an error of the script
+as above), instead of exhausting the stack or running for ever.
 
 A word at the read position, and what an anchored pattern does not find (`_+roof` takes the
 blank first):
@@ -171,7 +235,7 @@ constexpr Worked ReadingExamples[] = {
    "  if (isNil \"_f\") exitWith {openErrorIO << (\"Cannot open \" + _this + chr 10); false};\n"
    "  _lines = [];\n"
    "  _line = \"\";\n"
-   "  while {_line = getLine _f; !(eof _f) || _line != \"\"} do {_lines = _lines + [_line]};\n"
+   "  while {_line = getLine _f; !(eof _f) || _line != \"\"} do {_lines set [count _lines, _line]};\n"
    "  _lines\n"
    "};\n"
    "[\"three.txt\" call _readLines, \"empty.txt\" call _readLines, \"missing.txt\" call _readLines]",
@@ -185,23 +249,75 @@ read has run into the end of the input: after the last line end one more `getLin
 sets it. So `while {!eof _f} do {_l = getLine _f}` gives an extra "" for every file that ends
 with a line end (and one for an empty file), and does nothing, silently, for a file that does not
 open. This loop gives exactly the file's lines: a line is kept when `eof` is still false after
-it, or when it is not empty (a last line without a line end); the file is tested first
-(`openFile` gives nil for a file that does not open). For a file "three.txt" holding one, two and
-three, each followed by a line end, an empty "empty.txt" and no "missing.txt" (which writes
-"Cannot open missing.txt" on the error output):
+it, or when it is not empty (a last line without a line end); each line is appended in place
+with `set` at index `count _lines` (`_lines = _lines + [_line]` would copy the whole array for
+every line: 20,000 lines took seconds, 40,000 minutes; with `set` 100,000 lines take a fraction of
+a second); the file is tested first (`openFile` gives nil for a file that does not open). For a
+file "three.txt" holding one, two and three, each followed by a line end, an empty "empty.txt"
+and no "missing.txt" (which writes "Cannot open missing.txt" on the error output):
 
 @CODE 0@
 
 `examples/read-lines.zqkvs` is the same loop as a script that takes the file's name.
 )";
 
+constexpr Worked WritingExamples[] = {
+  {"_writeLines = {\n"
+   "  _f = openFile [_this select 0, 2];\n"
+   "  if (isNil \"_f\") exitWith {openErrorIO << (\"Cannot write \" + (_this select 0) + chr 10); false};\n"
+   "  {_f << (_x + chr 10)} forEach (_this select 1);\n"
+   "  true\n"
+   "};\n"
+   "[[\"out.txt\", [\"one\", \"two\"]] call _writeLines, [\"missing\\out.txt\", [\"one\"]] call _writeLines,\n"
+   " readTextFile \"out.txt\" == \"one\" + chr 10 + \"two\" + chr 10]",
+   "[true,false,true]"},
+};
+
+constexpr const char WritingText[] = R"(## Writing a file
+
+`openFile` with mode 2 creates the file (or empties it) for writing, and gives nil when it
+cannot: a folder on the way that does not exist, a file that may not be written. That is not an
+error of the script and nothing is said; `<<` on nil writes nothing, also without a word, and
+`KvScript` exits with 0 as if all went well. So a script that writes tests the stream first, as
+one that reads does. Each line here goes out in one `<<` (the text and its line end joined), so
+that lines of processes sharing an output stay whole; the file is complete when the stream is
+released, here when the block that holds it ends. With no folder "missing" (which writes
+"Cannot write missing\out.txt" on the error output):
+
+@CODE 0@
+)";
+
+constexpr const char ErrorText[] = R"(## What an error stops
+
+An error of a script (a command given an operand it does not take, a local variable that was
+never assigned, a pattern that does not compile, a `throw` that no `try` takes) is reported on
+the error output: the file and line, the statement with `|#|` at the place of the error, and the
+error's text. What it stops depends on where it happens:
+
+- At the top level of the script it ends the script: nothing after the failing statement runs.
+  The run's result is that of the last statement that ran to the end, and `KvScript` exits with
+  70 (in a batch the file counts as failed and the batch goes on with the next one).
+  `echo "before"; _r = 1 + "a"; echo "after"; 5` prints "before" only.
+- Inside a block (of `call`, `if`, `switch`, `while`, `for`, `forEach`, `count`, `try`, the model
+  iterators such as `forEachFace`) it ends that block, the innermost one, and a loop with all its
+  turns left. The block's value is that of its last statement that ran to the end (nil when none
+  did); the statement that ran the block goes on, and so does the script. The run still counts
+  as failed: `KvScript` exits with 70 at its end.
+
+`try` takes only what `throw` throws: an error inside its block ends the block as any other,
+and `catch` does not run.
+)";
+
 constexpr Section SectionTable[] = {
+  {ErrorText, {}},
   {PatternText, PatternExamples},
   {ReadingText, ReadingExamples},
+  {WritingText, WritingExamples},
 };
 
 } // namespace
 
+const char *const Prelude = PreludeText;
 const std::span<const Note> Notes = NoteTable;
 const std::span<const Correction> Corrections = CorrectionTable;
 const std::span<const CheckedAs> CheckedForms = CheckedTable;

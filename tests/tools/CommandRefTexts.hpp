@@ -58,6 +58,10 @@ struct Section
   std::span<const Worked> examples;
 };
 
+/// Code run before every example of the tables (not before the sections' code, which
+/// makes what it uses): the variables the examples use, with values of their types.
+extern const char *const Prelude;
+
 extern const std::span<const Note> Notes;
 extern const std::span<const Correction> Corrections;
 extern const std::span<const CheckedAs> CheckedForms;

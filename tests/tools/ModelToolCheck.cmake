@@ -1,6 +1,6 @@
 # Drives the model tool over the sample files: every sample that loads saves byte for
 # byte (the binarized one excepted, which cannot be saved), each older form dumps as its
-# current equivalent, and damaged files fail to load.
+# current equivalent, damaged files fail to load, and a save that fails says why.
 #   cmake -DFIXTURES=<modelfixtures> -DTOOL=<modeltool> -DWORK=<folder> [-DEMULATOR=a|b] -P ModelToolCheck.cmake
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
@@ -54,6 +54,15 @@ endif()
 tool(2 save ${dir}/binarized.q3m ${dir}/binarized.saved)
 if(EXISTS ${WORK}/binarized.saved)
   message(FATAL_ERROR "a binarized model was saved")
+endif()
+if(NOT tool_error MATCHES "^cannot save [^\n]*binarized\\.saved: [^\n]*binarized")
+  message(FATAL_ERROR "modeltool save binarized.q3m does not say why it failed:\n${tool_error}")
+endif()
+
+# A save into a folder that does not exist names the file and the system's reason.
+tool(2 save ${dir}/rich.q3m ${dir}/missing/rich.q3m)
+if(NOT tool_error MATCHES "^cannot save [^\n]*missing[/\\\\]rich\\.q3m: its folder does not exist\n$")
+  message(FATAL_ERROR "modeltool save into a missing folder does not say why it failed:\n${tool_error}")
 endif()
 
 # A damaged file: the dump says what the loader found damaged.

@@ -3,15 +3,17 @@
 // library first, then the script libraries in their order; in each library its types,
 // then its binary, unary and nullary records in registration order, each with its
 // operand and result types, description, example and example result, with the notes of
-// CommandRefTexts; then the hand-written sections on patterns and on reading files. A test
+// CommandRefTexts; then the hand-written sections on errors, patterns, reading and writing. A test
 // compares the checked-in file with this output.
 //
 // Every example, and every piece of code of the sections, is run as it is written, each in
-// a GameState of its own in an empty scratch folder (standard output goes nowhere while they
-// run). An example counts as running when it gives no error, or only errors of undefined
-// variables (those the reader is meant to supply). An example that does not run is marked,
-// with its corrected form from CommandRefTexts, which must run; code of the sections must
-// give the value shown. When an example or a corrected form stops running, or a correction
+// a GameState of its own in a scratch folder that holds the files of CommandRefTexts and is
+// drive P: (standard output goes nowhere while they run). An example runs after
+// CommandRefTexts::Prelude, which gives the variables the examples use values of their
+// types. It counts as running when it gives no error at all and, for a command that gives
+// a value, its value (or that of the variable its last statement assigns) is not nil. An
+// example that does not run is marked, with its corrected form from CommandRefTexts, which
+// must run; code of the sections must give the value shown. When an example or a corrected form stops running, or a correction
 // is no longer needed, the program says so on the error output and exits with 1.
 
 #include "CommandRefTexts.hpp"
@@ -21,8 +23,10 @@
 #include "El/Evaluator/GameVariables.hpp"
 #include "scripthost/program/ScriptLibraries.hpp"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -109,6 +113,20 @@ std::string Code(const std::string &text)
 }
 std::string Code(const char *text) { return Code(Decoded(text)); }
 
+// Code as a Markdown code block: each line indented by four blanks.
+std::string Indented(const char *code)
+{
+  std::string out;
+  for (const char *line = code; *line;)
+  {
+    const char *end = strchr(line, '\n');
+    size_t length = end ? size_t(end - line) : strlen(line);
+    out += "    " + std::string(line, length) + "\n";
+    line += length + (end ? 1 : 0);
+  }
+  return out;
+}
+
 std::string Format(const char *format, ...)
 {
   va_list args;
@@ -134,8 +152,9 @@ public:
   struct Outcome
   {
     bool runs = true;
-    std::string error;  ///< the first error that is not an undefined variable
+    std::string error;  ///< the first error
     std::string result; ///< the value as str writes it
+    bool nil = false;   ///< the value is nil
   };
 
   ExampleRunner()
@@ -149,6 +168,12 @@ public:
     _scratch = fs::temp_directory_path() / ("commandref-" + std::to_string(pid));
     fs::remove_all(_scratch);
     fs::create_directories(_scratch);
+    // Drive P: of the examples is the scratch folder.
+#ifdef _WIN32
+    _putenv_s("VEXA_DRIVE_P", _scratch.string().c_str());
+#else
+    setenv("VEXA_DRIVE_P", _scratch.string().c_str(), 1);
+#endif
   }
   virtual ~ExampleRunner()
   {
@@ -157,7 +182,9 @@ public:
     fs::remove_all(_scratch, ignored);
   }
 
-  Outcome Run(const std::string &code)
+  // Runs the code after the prelude (the variables the examples use) or alone; the result
+  // is the value of the variable named by resultVariable afterwards, when one is given.
+  Outcome Run(const std::string &code, bool withPrelude = true, const std::string &resultVariable = "")
   {
     for (const fs::directory_entry &entry : fs::directory_iterator(_scratch)) fs::remove_all(entry.path());
     for (const CommandRefTexts::ScratchFile &file : CommandRefTexts::ScratchFiles)
@@ -165,6 +192,11 @@ public:
     fs::current_path(_scratch);
     _outcome = Outcome();
     {
+      // No command makes a namespace: the program that hosts the language hands them out.
+      // This one outlives the run's variables; the reference held here keeps the values
+      // that name it from deleting it.
+      GameDataNamespace host(nullptr, RString("host"), false);
+      host.AddRef();
       QuietState state;
       RegisterScriptLibraries(state);
       state.SetDebugger(this);
@@ -174,9 +206,18 @@ public:
       GameDataNamespace globals(&state, RString("example"), false);
       GameVarSpace variables(false);
       state.BeginContext(&variables);
+      if (withPrelude) state.VarSetLocal("_namespace", GameValue(&host));
       GameEvaluationOptions options;
-      GameValue value = state.EvaluateText(code.c_str(), &options, &globals);
+      GameValue value;
+      if (withPrelude)
+      {
+        state.EvaluateText(CommandRefTexts::Prelude, &options, &globals);
+        if (!_outcome.runs) _outcome.error = "the prelude: " + _outcome.error;
+      }
+      if (_outcome.runs) value = state.EvaluateText(code.c_str(), &options, &globals);
+      if (_outcome.runs && !resultVariable.empty()) value = state.EvaluateText(resultVariable.c_str(), &options, &globals);
       _outcome.result = value.GetText().Data();
+      _outcome.nil = value.IsNil();
       state.EndContext();
       state.SetDebugger(nullptr);
     }
@@ -190,7 +231,8 @@ public:
   void Reserved2() override {}
   bool OnError(GameState *state, const char *text) override
   {
-    if (state->GetLastError() != EvalVar && _outcome.runs)
+    (void)state;
+    if (_outcome.runs)
     {
       _outcome.runs = false;
       _outcome.error = text;
@@ -204,6 +246,78 @@ private:
   fs::path _scratch;
   Outcome _outcome;
 };
+
+// The last statement of code (without the blanks before it), comments left out.
+std::string LastStatement(const std::string &code)
+{
+  std::vector<std::string> statements(1);
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = 0; i < code.size(); i++)
+  {
+    char c = code[i];
+    if (quote)
+    {
+      if (c == quote) quote = 0;
+    }
+    else if (c == '"' || c == '\'') quote = c;
+    else if (c == '/' && i + 1 < code.size() && code[i + 1] == '/')
+    {
+      while (i < code.size() && code[i] != '\n') i++;
+      continue;
+    }
+    else if (c == '{' || c == '[' || c == '(') depth++;
+    else if (c == '}' || c == ']' || c == ')') depth--;
+    else if (c == ';' && depth == 0)
+    {
+      statements.emplace_back();
+      continue;
+    }
+    statements.back() += c;
+  }
+  while (statements.size() > 1 && statements.back().find_first_not_of(" \t\r\n") == std::string::npos)
+    statements.pop_back();
+  size_t first = statements.back().find_first_not_of(" \t\r\n");
+  return first == std::string::npos ? "" : statements.back().substr(first);
+}
+
+// Whether the value of code is what its last statement's command gives: not when that
+// statement is a control structure (whose value is the block's) or a loop over a block.
+bool EndsInCommand(const std::string &code)
+{
+  std::string last = LastStatement(code);
+  if (last.empty() || last[0] == '{') return false;
+  for (const char *control : {"if", "while", "for", "switch", "with", "try"})
+  {
+    size_t n = strlen(control);
+    if (last.compare(0, n, control) == 0 && (last.size() == n || !(isalnum((unsigned char)last[n]) || last[n] == '_')))
+      return false;
+  }
+  return true;
+}
+
+// The variable that the last statement of code assigns to, or "" when it is not an
+// assignment: the value of an example that ends so is that variable's.
+std::string AssignedVariable(const std::string &code)
+{
+  std::string last = LastStatement(code);
+  size_t start = 0;
+  if (last.empty() || !(isalpha((unsigned char)last[start]) || last[start] == '_')) return "";
+  size_t end = start;
+  while (end < last.size() && (isalnum((unsigned char)last[end]) || last[end] == '_')) end++;
+  size_t op = last.find_first_not_of(" \t", end);
+  if (op == std::string::npos || last[op] != '=' || (op + 1 < last.size() && last[op + 1] == '=')) return "";
+  return last.substr(start, end - start);
+}
+
+// A result is expected of an example of a command whose result is a value (not nothing,
+// any value, or the parts of a control structure).
+bool GivesValue(const std::string &type)
+{
+  for (const char *none : {"NOTHING", "ANY", "IF", "WHILE", "WITH", "FOR", "SWITCH", "EXCEPTION"})
+    if (type == none) return false;
+  return true;
+}
 
 // The row of a table for an example; a row with an empty entry serves every entry.
 template <class Table> auto *FindIn(const Table &table, const std::string &entry, const char *example)
@@ -238,7 +352,7 @@ public:
       _out += Format("- operands: %s %s, %s %s; priority %d\n", Plain(record._leftArgName).c_str(),
                      Code(Type(op._leftType)).c_str(), Plain(record._rightArgName).c_str(),
                      Code(Type(op._rightType)).c_str(), record._priority);
-      Texts(library, record, syntax);
+      Texts(library, record, syntax, op._retType);
     }
     for (const UnaryFunctionRecord &record : library.unary)
     {
@@ -246,12 +360,12 @@ public:
       std::string syntax = std::string(record._name) + " " + Type(op._argType);
       Heading(syntax, op._retType);
       _out += Format("- operand: %s %s\n", Plain(record._argName).c_str(), Code(Type(op._argType)).c_str());
-      Texts(library, record, syntax);
+      Texts(library, record, syntax, op._retType);
     }
     for (const NularOperatorRecord &record : library.nular)
     {
       Heading(record._name, record._operator->_retType);
-      Texts(library, record, record._name);
+      Texts(library, record, record._name, record._operator->_retType);
     }
     _records += int(library.binary.size() + library.unary.size() + library.nular.size());
     _types += int(library.types.size());
@@ -267,13 +381,7 @@ public:
       if (sscanf(c, "@CODE %d@", &n) == 1 && n >= 0 && size_t(n) < section.examples.size())
       {
         const CommandRefTexts::Worked &worked = section.examples[size_t(n)];
-        for (const char *line = worked.code; *line;)
-        {
-          const char *end = strchr(line, '\n');
-          size_t length = end ? size_t(end - line) : strlen(line);
-          _out += "    " + std::string(line, length) + "\n";
-          line += length + (end ? 1 : 0);
-        }
+        _out += Indented(worked.code);
         _out += Format("\ngives `%s`.", worked.result);
         ExampleRunner::Outcome outcome = _run ? _runner.Run(worked.code) : ExampleRunner::Outcome{true, "", worked.result};
         if (!outcome.runs || outcome.result != worked.result)
@@ -322,7 +430,7 @@ private:
   }
 
   // The texts of a record of any kind; its category when it is not the library's.
-  void Texts(const CommandLibrary &library, const auto &record, const std::string &entry)
+  void Texts(const CommandLibrary &library, const auto &record, const std::string &entry, const GameType &result)
   {
     if (strcmp(record._category, library.records._category) != 0)
       _out += Format("- category: %s\n", Code(record._category).c_str());
@@ -332,7 +440,7 @@ private:
     if (*record._example)
     {
       _out += Format("- example: %s\n", Code(record._example).c_str());
-      Example(entry, record._example);
+      Example(entry, record._example, GivesValue(Type(result)) && strcmp(record._exampleResult, "Nothing") != 0);
     }
     if (*record._exampleResult)
       _out += Format("- example result: %s\n", Plain(record._exampleResult).c_str());
@@ -340,7 +448,8 @@ private:
 
   // Runs an example (or the form it is checked in); one that does not run is marked with
   // its corrected form, which must run.
-  void Example(const std::string &entry, const char *example)
+  // valued: the command gives a value (its example's result is not said to be nothing).
+  void Example(const std::string &entry, const char *example, bool valued)
   {
     _examples++;
     const CommandRefTexts::Correction *correction = FindIn(CommandRefTexts::Corrections, entry, example);
@@ -355,7 +464,14 @@ private:
       return;
     }
     const CommandRefTexts::CheckedAs *checked = FindIn(CommandRefTexts::CheckedForms, entry, example);
-    ExampleRunner::Outcome outcome = _runner.Run(checked ? checked->checked : Decoded(example));
+    std::string code = checked ? checked->checked : Decoded(example);
+    // A form checked with a short time-out gives nil when no peer comes.
+    ExampleRunner::Outcome outcome = _runner.Run(code, true, AssignedVariable(code));
+    if (outcome.runs && valued && !checked && EndsInCommand(code) && outcome.nil)
+    {
+      outcome.runs = false;
+      outcome.error = "it gives nil";
+    }
     if (outcome.runs)
     {
       if (correction) Fail("%s: the example %s runs now: drop its correction\n", entry.c_str(), example);
@@ -370,7 +486,12 @@ private:
     }
     _corrected++;
     _out += Format("- the example does not run as written; it runs as: %s\n", Code(correction->corrected).c_str());
-    ExampleRunner::Outcome fixed = _runner.Run(correction->corrected);
+    ExampleRunner::Outcome fixed = _runner.Run(correction->corrected, true, AssignedVariable(correction->corrected));
+    if (fixed.runs && valued && EndsInCommand(correction->corrected) && fixed.nil)
+    {
+      fixed.runs = false;
+      fixed.error = "it gives nil";
+    }
     if (!fixed.runs)
       Fail("%s: the corrected form %s does not run (%s)\n", entry.c_str(), correction->corrected,
            fixed.error.c_str());
@@ -429,16 +550,25 @@ int main(int argc, char **argv)
       "commands (`left name right`), unary commands (`name operand`) and nullary commands, in the "
       "order of their records. A type list such as `SCALAR,BOOL` takes either type; `ANY` takes "
       "every value. In a script, `supportInfo \"\"` lists the same commands by name and types. "
-      "At the end: [Patterns](#patterns) of `exploreFor` and [Reading a file line by "
-      "line](#reading-a-file-line-by-line).\n\n"
-      "Every example is run when this file is made, in an empty folder: an example that fails only "
-      "because a variable it uses is not defined (one the reader supplies, as `_f` or `_object`) "
-      "counts as running; one that does not run as written is marked so, with a form that does "
-      "(examples that wait for a peer are run with a shorter time-out). This file is generated "
+      "At the end: [What an error stops](#what-an-error-stops), [Patterns](#patterns) of `exploreFor`, "
+      "[Reading a file line by line](#reading-a-file-line-by-line) and [Writing a file](#writing-a-file).\n\n"
+      "Every example is run when this file is made, in a folder of its own that is also drive P: "
+      "and holds the files they read (\"data.txt\", \"notes.txt\", \"main.h\", \"merged.qtx\"), "
+      "after the code below, which gives the variables the examples use values of their types: a model "
+      "`_q3m` whose level `_object` (also `_mesh`, `_level`, `_obj` and `_reference`) holds two boxes, "
+      "eleven animation phases and a named selection \"Component01\" (`_sel`, `_selection`), a face "
+      "`_face`, a file `_f` open for reading and writing, and numbers, vectors and arrays. `_namespace` "
+      "is a namespace: no command makes one, a program that hosts the language hands them out. An "
+      "example counts as running when it gives no error at all and, where the command gives a value, "
+      "a value that is not nil (an example that ends in an assignment: the variable's value); one "
+      "that does not run as written is marked so, with a form that does. Examples that wait for a "
+      "peer are run with a shorter time-out and give nil when none comes. This file is generated "
       "(a test fails when it is out of date, or when an example or a corrected form stops running); "
       "after a change to a table, write it again with\n\n"
       "    cmake --build build/native --target commandref && build/native/tests/commandref > "
-      "docs/commands.md\n");
+      "docs/commands.md\n\n"
+      "The code run before each example:\n\n");
+    reference.Add(Indented(CommandRefTexts::Prelude));
     reference.Library(CoreLibrary);
     for (const CommandLibrary *library : ScriptLibraries) reference.Library(*library);
     reference.Add(Format("\n%d records and %d types in %d libraries; %d examples, %d of them with a "

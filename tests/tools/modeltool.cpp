@@ -4,7 +4,8 @@
 //   modeltool save <file> <out>    loads and saves; the exit code is the save result
 //   modeltool normals <file> <out> loads, rebuilds the normals of every level, saves
 // Exit codes: 0 done, 1 the file did not load (the error output says why, as the loader
-// tells it, and the dump then shows what the model holds), 2 the save failed, 3 usage.
+// tells it, and the dump then shows what the model holds), 2 the save failed (the error
+// output names the file and says why, as the writer tells it), 3 usage.
 #include "tests/common/ModelDump.hpp"
 #include "support/files/Pathname.hpp"
 
@@ -39,5 +40,7 @@ int main(int argc, char **argv)
     return 3;
   Pathname out;
   out.SetPathName(argv[3]);
-  return model.Save(out) == 0 ? 0 : 2;
+  if (model.Save(out, &why) == 0) return 0;
+  std::fprintf(stderr, "cannot save %s%s%s\n", argv[3], why.IsEmpty() ? "" : ": ", why.IsEmpty() ? "" : why.Data());
+  return 2;
 }
