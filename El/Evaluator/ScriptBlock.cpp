@@ -3,8 +3,10 @@
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/LowerText.hpp"
+#include "support/base/Fatal.hpp"
 #include "support/base/NumberText.hpp"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -146,12 +148,14 @@ ScriptBlock::~ScriptBlock()
 
 ScriptToken &ScriptBlock::Read(State state, int position)
 {
-  AutoArray<int> &slots = _slots[state];
-  if (!slots.Size())
+  if (!_pages.Size())
   {
-    slots.Resize(_length + 1);
-    memset(slots.Data(), 0, sizeof(int) * size_t(_length + 1));
+    _pages.Resize((_length >> PageShift) + 1);
+    memset(_pages.Data(), 0, sizeof(int) * size_t(_pages.Size()));
+    NewPage(); // the empty one
   }
+  int &page = _pages[position >> PageShift];
+  if (!page) page = NewPage();
   int index = _tokenCount++;
   if ((index >> ChunkShift) >= _chunks.Size()) _chunks.Add(new ScriptToken[ChunkSize]);
   ScriptToken &token = *Token(index);
@@ -164,8 +168,19 @@ ScriptToken &ScriptBlock::Read(State state, int position)
   case OperandState: ReadOperand(token, at); break;
   default: ReadOperator(token, at); break;
   }
-  slots[position] = index + 1;
+  _places[PlaceOf(page, state, position)] = index + 1;
   return token;
+}
+
+int ScriptBlock::NewPage()
+{
+  int first = _places.Size();
+  // (an int index covers some 11 million pages: their tokens alone would take more than
+  // the address space of the shipped program)
+  if (first > INT_MAX - PagePlaces) FatalOutOfMemory((size_t(first) + PagePlaces) * sizeof(int));
+  _places.Resize(first + PagePlaces);
+  memset(_places.Data() + first, 0, sizeof(int) * PagePlaces);
+  return first;
 }
 
 int ScriptBlock::ReadName(ScriptToken &token, int at)
