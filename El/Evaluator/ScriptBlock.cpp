@@ -3,10 +3,8 @@
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/LowerText.hpp"
-#include "support/base/Fatal.hpp"
 #include "support/base/NumberText.hpp"
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -144,18 +142,22 @@ ScriptBlock::ScriptBlock(const RString &text) : _source(text), _text(_source.Dat
 ScriptBlock::~ScriptBlock()
 {
   for (int i = 0; i < _chunks.Size(); i++) delete[] _chunks[i];
+  for (int i = 0; i < _pages.Size(); i++)
+    if (_pages[i] != EmptyPage) delete[] _pages[i];
 }
+
+int ScriptBlock::EmptyPage[PagePlaces] = {};
 
 ScriptToken &ScriptBlock::Read(State state, int position)
 {
   if (!_pages.Size())
   {
-    _pages.Resize((_length >> PageShift) + 1);
-    memset(_pages.Data(), 0, sizeof(int) * size_t(_pages.Size()));
-    NewPage(); // the empty one
+    int count = (_length >> PageShift) + 1;
+    _pages.Resize(count);
+    for (int i = 0; i < count; i++) _pages[i] = EmptyPage;
   }
-  int &page = _pages[position >> PageShift];
-  if (!page) page = NewPage();
+  int *&page = _pages[position >> PageShift];
+  if (page == EmptyPage) page = new int[PagePlaces]();
   int index = _tokenCount++;
   if ((index >> ChunkShift) >= _chunks.Size()) _chunks.Add(new ScriptToken[ChunkSize]);
   ScriptToken &token = *Token(index);
@@ -168,19 +170,8 @@ ScriptToken &ScriptBlock::Read(State state, int position)
   case OperandState: ReadOperand(token, at); break;
   default: ReadOperator(token, at); break;
   }
-  _places[PlaceOf(page, state, position)] = index + 1;
+  page[PlaceOf(state, position)] = index + 1;
   return token;
-}
-
-int ScriptBlock::NewPage()
-{
-  int first = _places.Size();
-  // (an int index covers some 11 million pages: their tokens alone would take more than
-  // the address space of the shipped program)
-  if (first > INT_MAX - PagePlaces) FatalOutOfMemory((size_t(first) + PagePlaces) * sizeof(int));
-  _places.Resize(first + PagePlaces);
-  memset(_places.Data() + first, 0, sizeof(int) * PagePlaces);
-  return first;
 }
 
 int ScriptBlock::ReadName(ScriptToken &token, int at)

@@ -126,7 +126,7 @@ public:
   /// The token read in state at position (the blanks there skipped first).
   ScriptToken &At(State state, int position)
   {
-    int slot = _pages.Size() ? _places[PlaceOf(_pages[position >> PageShift], state, position)] : 0;
+    int slot = _pages.Size() ? _pages[position >> PageShift][PlaceOf(state, position)] : 0;
     return slot ? *Token(slot - 1) : Read(state, position);
   }
 
@@ -141,26 +141,20 @@ private:
   const char *_text;
   int _length;
   /// The tokens read, by state and position, in pages of 64 positions: for each page of
-  /// the text, where its places begin in _places; 0, the places of an empty page that
-  /// stays empty, while nothing was read there. A long text read at a few places (the
-  /// braces of a long block inside it, say) keeps a few pages, so that a block's memory
-  /// grows with the tokens it reads rather than with the length of the blocks written
-  /// inside it (its pages' table takes 4 bytes for 64 characters).
-  AutoArray<int> _pages;
-  /// The pages' places, for each state and position: 1 + the index of the token read
-  /// there, 0 for none.
-  AutoArray<int> _places;
-  static int PlaceOf(int page, State state, int position)
-  {
-    return page + int(state) * PageSize + (position & (PageSize - 1));
-  }
+  /// the text its places, for each state and position 1 + the index of the token read
+  /// there, 0 for none; EmptyPage, which stays empty, while nothing was read there. A
+  /// long text read at a few places (the braces of a long block inside it, say) keeps a
+  /// few pages, so that a block's memory grows with the tokens it reads rather than with
+  /// the length of the blocks written inside it (the table of pages takes a pointer for
+  /// 64 characters).
+  AutoArray<int *> _pages;
+  static int EmptyPage[PagePlaces];
+  static int PlaceOf(State state, int position) { return int(state) * PageSize + (position & (PageSize - 1)); }
   AutoArray<ScriptToken *> _chunks;
   int _tokenCount = 0;
 
   ScriptToken *Token(int index) const { return &_chunks[index >> ChunkShift][index & (ChunkSize - 1)]; }
   ScriptToken &Read(State state, int position);
-  /// Places for one more page, all empty; returns where they begin.
-  int NewPage();
   void ReadStatement(ScriptToken &token, int at);
   void ReadOperand(ScriptToken &token, int at);
   void ReadOperator(ScriptToken &token, int at);
