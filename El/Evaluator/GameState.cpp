@@ -175,8 +175,7 @@ auto &GroupOf(Table &table, const Record &record, uint32_t first[8], uint32_t se
   auto *group = &table.Get(key);
   if (table.IsNull(*group))
   {
-    uint32_t hash = ScriptNameHash(key);
-    int bucket = table.AddAbsent(makeGroup(InternName(key)), hash);
+    int bucket = table.AddAbsent(makeGroup(InternName(key)), MapKeyHash(key));
     auto &items = table.GetTable(bucket);
     group = &items[items.Size() - 1];
   }
@@ -222,7 +221,7 @@ void GameState::RegisterNular(const NularOperatorRecord &record)
   if (_nularOperators.NotNull(_nularOperators.Get(key))) return;
   NularOperatorRecord copy(record);
   copy._lowerName = InternName(key);
-  _nularOperators.AddAbsent(copy, ScriptNameHash(key));
+  _nularOperators.AddAbsent(copy, MapKeyHash(key));
 }
 
 void GameState::RegisterUnaryArray(const UnaryFunctionRecord *records, int count)
@@ -267,17 +266,17 @@ const NularOperatorRecord &GameState::FindNular(const char *key) const
 
 const UnaryFunctionGroup &GameState::FindUnary(const ScriptName &key) const
 {
-  return _unaryFunctions.GetInterned(key.Text(), key.Hash());
+  return _unaryFunctions.GetInterned(key.Text(), MapKeyHash(key.Text()));
 }
 
 const BinaryOperatorGroup &GameState::FindBinary(const ScriptName &key) const
 {
-  return _binaryOperators.GetInterned(key.Text(), key.Hash());
+  return _binaryOperators.GetInterned(key.Text(), MapKeyHash(key.Text()));
 }
 
 const NularOperatorRecord &GameState::FindNular(const ScriptName &key) const
 {
-  return _nularOperators.GetInterned(key.Text(), key.Hash());
+  return _nularOperators.GetInterned(key.Text(), MapKeyHash(key.Text()));
 }
 
 // --- Contexts --------------------------------------------------------------------------

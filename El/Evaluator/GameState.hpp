@@ -23,7 +23,7 @@ public:
   AutoArray<UnaryFunctionRecord> _overloads;
   const char *_name = ""; ///< as spelled by the first record registered under it
   RString _lowerName;     ///< the key, interned
-  uint32_t _hash = 0;     ///< of the key
+  uint32_t _hash = 0;     ///< of the key, as the variable tables hash it (ScriptNameHash)
   int _keyLength = 0;     ///< of the key
 
   UnaryFunctionGroup() {}
@@ -39,7 +39,7 @@ public:
   AutoArray<BinaryOperatorRecord> _overloads;
   const char *_name = "";
   RString _lowerName; ///< the key, interned
-  uint32_t _hash = 0; ///< of the key
+  uint32_t _hash = 0; ///< of the key, as the variable tables hash it (ScriptNameHash)
   int _keyLength = 0; ///< of the key
   int _priority = 0;  ///< that of the first record registered under the name
 
@@ -150,7 +150,8 @@ public:
   const UnaryFunctionGroup &FindUnary(const char *key) const;
   const BinaryOperatorGroup &FindBinary(const char *key) const;
   const NularOperatorRecord &FindNular(const char *key) const;
-  /// The same under an interned key.
+  /// The same under an interned key. (The command tables hash byte by byte, MapKeyHash:
+  /// their order is the one supportInfo lists.)
   const UnaryFunctionGroup &FindUnary(const ScriptName &key) const;
   const BinaryOperatorGroup &FindBinary(const ScriptName &key) const;
   const NularOperatorRecord &FindNular(const ScriptName &key) const;

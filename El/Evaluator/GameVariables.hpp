@@ -58,7 +58,12 @@ public:
 /// Its texts and value live outside the object.
 LIB_RELOCATABLE(GameVariable);
 
-typedef MapClassTraits<GameVariable> GameVarTraits;
+/// Variable names come from scripts, which may make them from data: their tables hash
+/// with NameHash (the hash a ScriptName carries), not byte by byte.
+struct GameVarTraits : MapClassTraits<GameVariable>
+{
+  static unsigned int CalculateHashValue(const char *key) { return ScriptNameHash(key); }
+};
 typedef MapStringToClass<GameVariable, AutoArray<GameVariable, SmallBlockAlloc>, GameVarTraits, SmallBlockAlloc>
   GameVarTable;
 

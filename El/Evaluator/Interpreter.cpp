@@ -31,12 +31,12 @@ bool IsAsciiLetter(char c)
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Whether an operand can begin with the character: a name, a number, a string, a block,
-// an array or a parenthesis.
+// Whether an operand can begin with the character: a name, a number (decimal or "$"
+// hexadecimal), a string, a block, an array or a parenthesis.
 bool StartsOperand(char c)
 {
   return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '"' || c == '\'' || c == '(' ||
-         c == '[' || c == '{';
+         c == '[' || c == '{' || c == '$';
 }
 
 // Whether the text, as written, is a name that starts with a letter and is neither a
@@ -56,6 +56,18 @@ bool IsUnknownName(const GameState &state, GameDataNamespace *ns, const char *te
       state.IsFound(state.FindBinary(key)))
     return false;
   return !ns || !ns->FindVariable(key);
+}
+
+// The name that ends, but for blanks, just before at (an operand just read) when nothing
+// knows it (IsUnknownName); empty otherwise. The digits of a "$" number are no name.
+RString UnknownNameBefore(const GameState &state, GameDataNamespace *ns, const char *start, const char *at)
+{
+  RString before = WordBefore(start, at);
+  const char *end = at;
+  while (end > start && IsScriptBlank(end[-1])) end--;
+  const char *begin = end - before.GetLength();
+  if (begin > start && begin[-1] == '$') return RString();
+  return IsUnknownName(state, ns, before, before.GetLength()) ? before : RString();
 }
 
 // The first one or two characters of text (two when there are two): the keys under
@@ -551,49 +563,13 @@ bool ScriptInterpreter::BinaryOperatorState(GameState &state, ScriptToken &token
 {
   GameEvaluator *context = state._context;
   const BinaryOperatorGroup *binary = nullptr;
-  if (token._kind == ScriptToken::OperatorName)
-  {
-    // A variable of the name is no operator.
-    if (!StatementNamespace(state)->FindVariable(token._name.Key())) binary = BinaryAt(state, token);
-    if (!binary)
-    {
-      // the name as written, and what stands before it
-      const char *written = context->_start + token._at;
-      int length = token._name.GetRString().GetLength();
-      // A name that nothing knows, with an operand after it or after another such name,
-      // is a command that does not exist ("q3m exportZqTXT ..."); so is a name that
-      // nothing knows before the operand read here ("coutn _a"): both are reported by
-      // that name, placed at it.
-      const char *after = written + length;
-      while (IsScriptBlank(*after)) after++;
-      RString before = WordBefore(context->_start, written);
-      bool unknownBefore = IsUnknownName(state, StatementNamespace(state), before, before.GetLength());
-      if ((StartsOperand(*after) || unknownBefore) && IsUnknownName(state, StatementNamespace(state), written, length))
-      {
-        state.SetEvalError(EvalOper, RString(written, length));
-        return false;
-      }
-      if (unknownBefore)
-      {
-        const char *end = written;
-        while (end > context->_start && IsScriptBlank(end[-1])) end--;
-        context->_cursor = end - before.GetLength();
-        state.SetEvalError(EvalOper, before);
-        return false;
-      }
-      state.SetEvalError(EvalOper, RString(written, length), before);
-      return false;
-    }
-  }
-  else
-  {
+  // A variable of the name is no operator.
+  if (token._kind != ScriptToken::OperatorName || !StatementNamespace(state)->FindVariable(token._name.Key()))
     binary = BinaryAt(state, token);
-    if (!binary)
-    {
-      const char *written = context->_start + token._at;
-      state.SetEvalError(EvalOper, "", WordBefore(context->_start, written), RString(written, 1));
-      return false;
-    }
+  if (!binary)
+  {
+    ReportNoOperator(state, token);
+    return false;
   }
   context->_cursor += binary->_keyLength;
   int priority = nesting + binary->_priority;
@@ -604,6 +580,42 @@ bool ScriptInterpreter::BinaryOperatorState(GameState &state, ScriptToken &token
   context->_stack._priorities[top] = priority;
   SetOperator(state, top, *binary, token);
   return true; // its right operand
+}
+
+void ScriptInterpreter::ReportNoOperator(GameState &state, const ScriptToken &token)
+{
+  GameEvaluator *context = state._context;
+  GameDataNamespace *ns = StatementNamespace(state);
+  // what is written at the token, and the operand before it
+  const char *written = context->_start + token._at;
+  bool named = token._kind == ScriptToken::OperatorName;
+  int length = named ? token._name.GetRString().GetLength() : 1;
+  RString unknownBefore = UnknownNameBefore(state, ns, context->_start, written);
+  // A name that nothing knows, with an operand after it or after another such name, is
+  // a command that does not exist ("q3m exportZqTXT ..."): it is reported by that name.
+  if (named)
+  {
+    const char *after = written + length;
+    while (IsScriptBlank(*after)) after++;
+    if ((StartsOperand(*after) || unknownBefore.GetLength()) && IsUnknownName(state, ns, written, length))
+    {
+      state.SetEvalError(EvalOper, RString(written, length));
+      return;
+    }
+  }
+  // So is a name that nothing knows before an operand ("coutn _a", "echoo "hi"",
+  // "frobnicate 3", "getTextur (_o face 0)"), placed at it.
+  if (unknownBefore.GetLength() && StartsOperand(*written))
+  {
+    const char *end = written;
+    while (end > context->_start && IsScriptBlank(end[-1])) end--;
+    context->_cursor = end - unknownBefore.GetLength();
+    state.SetEvalError(EvalOper, unknownBefore);
+    return;
+  }
+  RString before = WordBefore(context->_start, written);
+  if (named) state.SetEvalError(EvalOper, RString(written, length), before);
+  else state.SetEvalError(EvalOper, "", before, RString(written, 1));
 }
 
 void ScriptInterpreter::ApplyOperators(GameState &state, int minPriority)

@@ -40,6 +40,9 @@ private:
   /// The binary operator of token, applied as far as priorities allow and left on the
   /// stack for its right operand; false on an error.
   static bool BinaryOperatorState(GameState &state, ScriptToken &token, int nesting);
+  /// The error of a token in an operator's place that names no binary command: an
+  /// unknown command (by its name) or a missing operator.
+  static void ReportNoOperator(GameState &state, const ScriptToken &token);
   /// The operator a token names in the current tables, null for none.
   static const UnaryFunctionGroup *UnaryAt(GameState &state, ScriptToken &token)
   {

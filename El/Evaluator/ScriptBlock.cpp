@@ -142,16 +142,22 @@ ScriptBlock::ScriptBlock(const RString &text) : _source(text), _text(_source.Dat
 ScriptBlock::~ScriptBlock()
 {
   for (int i = 0; i < _chunks.Size(); i++) delete[] _chunks[i];
+  for (int i = 0; i < _pages.Size(); i++)
+    if (_pages[i] != EmptyPage) delete[] _pages[i];
 }
+
+int ScriptBlock::EmptyPage[PagePlaces] = {};
 
 ScriptToken &ScriptBlock::Read(State state, int position)
 {
-  AutoArray<int> &slots = _slots[state];
-  if (!slots.Size())
+  if (!_pages.Size())
   {
-    slots.Resize(_length + 1);
-    memset(slots.Data(), 0, sizeof(int) * size_t(_length + 1));
+    int count = (_length >> PageShift) + 1;
+    _pages.Resize(count);
+    for (int i = 0; i < count; i++) _pages[i] = EmptyPage;
   }
+  int *&page = _pages[position >> PageShift];
+  if (page == EmptyPage) page = new int[PagePlaces]();
   int index = _tokenCount++;
   if ((index >> ChunkShift) >= _chunks.Size()) _chunks.Add(new ScriptToken[ChunkSize]);
   ScriptToken &token = *Token(index);
@@ -164,7 +170,7 @@ ScriptToken &ScriptBlock::Read(State state, int position)
   case OperandState: ReadOperand(token, at); break;
   default: ReadOperator(token, at); break;
   }
-  slots[position] = index + 1;
+  page[PlaceOf(state, position)] = index + 1;
   return token;
 }
 

@@ -126,19 +126,30 @@ public:
   /// The token read in state at position (the blanks there skipped first).
   ScriptToken &At(State state, int position)
   {
-    int slot = _slots[state].Size() ? _slots[state][position] : 0;
+    int slot = _pages.Size() ? _pages[position >> PageShift][PlaceOf(state, position)] : 0;
     return slot ? *Token(slot - 1) : Read(state, position);
   }
 
 private:
   static constexpr int ChunkShift = 4;
   static constexpr int ChunkSize = 1 << ChunkShift;
+  static constexpr int PageShift = 6;
+  static constexpr int PageSize = 1 << PageShift;
+  static constexpr int PagePlaces = PageSize * StateCount;
 
   RString _source;
   const char *_text;
   int _length;
-  /// For each state and position: 1 + the index of the token read there, 0 for none.
-  AutoArray<int> _slots[StateCount];
+  /// The tokens read, by state and position, in pages of 64 positions: for each page of
+  /// the text its places, for each state and position 1 + the index of the token read
+  /// there, 0 for none; EmptyPage, which stays empty, while nothing was read there. A
+  /// long text read at a few places (the braces of a long block inside it, say) keeps a
+  /// few pages, so that a block's memory grows with the tokens it reads rather than with
+  /// the length of the blocks written inside it (the table of pages takes a pointer for
+  /// 64 characters).
+  AutoArray<int *> _pages;
+  static int EmptyPage[PagePlaces];
+  static int PlaceOf(State state, int position) { return int(state) * PageSize + (position & (PageSize - 1)); }
   AutoArray<ScriptToken *> _chunks;
   int _tokenCount = 0;
 

@@ -18,7 +18,7 @@ struct NameSlot
 struct NameSlotTraits
 {
   using Key = NameKey;
-  static uint32_t Home(const NameKey &key) { return key.hash ^ (key.hash >> 15); }
+  static uint32_t Home(const NameKey &key) { return key.hash; }
   static NameKey KeyOf(const NameSlot &slot) { return NameKey{slot.name, slot.hash}; }
   static bool IsFree(const NameSlot &slot) { return !slot.name.GetRef(); }
   static bool Holds(const NameSlot &slot, const NameKey &key)

@@ -2,22 +2,26 @@
 // Interned names. Every name that a variable table or an operator table stores is held
 // in one text block per distinct (lower-case) text, taken from the program's name table,
 // so that two names are equal exactly when their texts are the same address. A
-// ScriptName carries that text with its hash (the tables' h = h * 33 + byte), so a
-// lookup by a ScriptName neither hashes nor compares characters.
+// ScriptName carries that text with its hash (NameHash: the name table's and the
+// variable tables'), so a variable lookup by a ScriptName neither hashes nor compares
+// characters. The command tables keep their own hash (MapKeyHash), which a command
+// lookup works out from the text.
 //
 // The table keeps a name as long as anything else holds its block: when it has doubled
 // since the last sweep, the names that only the table still holds leave it. The table is
 // shared by every thread (variables of the global namespace are); a lock guards it.
 
 #include "Es/Containers/MapStringToClass.hpp"
+#include "Es/Containers/NameHash.hpp"
 #include "support/base/RString.hpp"
 
 #include <cstdint>
 
-/// The hash of a key in the variable and operator tables: the one they look keys up by.
+/// The hash of a key in the name table and the variable tables: the one they look keys
+/// up by.
 inline uint32_t ScriptNameHash(const char *text)
 {
-  return MapKeyHash(text);
+  return NameHash(text);
 }
 
 /// The interned block of a text (which must already be in lower case where names are

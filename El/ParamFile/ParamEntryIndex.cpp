@@ -1,6 +1,7 @@
 #include "El/ParamFile/ParamEntryIndex.hpp"
 
 #include "El/ParamFile/ParamClass.hpp"
+#include "Es/Containers/NameHash.hpp"
 
 namespace
 {
@@ -21,9 +22,7 @@ bool SameName(const char *a, const char *b)
 
 uint32_t ParamEntryIndex::Hash(const char *name)
 {
-  uint32_t h = 0;
-  for (const char *c = name; *c; c++) h = h * 33 + static_cast<unsigned char>(Lower(*c));
-  return h;
+  return NameHash(name);
 }
 
 ParamEntryIndex::ParamEntryIndex(const ParamClass &cls)

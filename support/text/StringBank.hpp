@@ -17,19 +17,24 @@
 // "Error: String %s late release (%d)".
 
 #include "Es/Containers/MapStringToClass.hpp"
+#include "Es/Containers/NameHash.hpp"
 #include "support/base/RString.hpp"
 #include "support/base/RecursiveLock.hpp"
 
 #include <atomic>
 #include <utility>
 
+// The banks intern the names of config files, which come from outside: they hash with
+// the mixed hash (NameHash.hpp), not byte by byte.
 struct RStringBankTraits : MapClassTraits<RString>
 {
+  static unsigned int CalculateHashValue(const char *key) { return TextHash(key); }
   static const char *GetKey(const RString &item) { return item.Data(); }
 };
 
 struct RStringBankTraitsCI : MapClassTraitsNoCase<RString>
 {
+  static unsigned int CalculateHashValue(const char *key) { return NameHash(key); }
   static const char *GetKey(const RString &item) { return item.Data(); }
 };
 

@@ -111,6 +111,17 @@ absolute-path)
   expect "<result>\[true\]</result>"
   [ -s elsewhere/saved.q3m ] || { echo "$case: elsewhere/saved.q3m not written: $(ls -R)"; exit 1; }
   ;;
+nested-blocks)
+  # The depth error, in well under 1 GB of address space (natively).
+  if $sanitized; then run --; else run -v\ 1048576 --; fi
+  status 70
+  message="Blocks run inside each other too deep: a recursion that does not end?"
+  line() { # the error output holds this line, exactly
+    grep -Fxq -- "$1" stderr || { echo "$case: expected the line \"$1\", got:"; head -c 2000 stderr; exit 1; }
+  }
+  line "script.zqkvs:1:699603: error: $message (STR_EVAL_STACK OVERFLOW)"
+  line "  Error $message"
+  ;;
 *)
   echo "run-audit.sh: no case $case"; exit 1 ;;
 esac

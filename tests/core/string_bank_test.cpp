@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -112,6 +113,36 @@ TEST(RStringBCI, NameAndNAMEAreOneEntry)
   a.Free();
   b.Free();
   EXPECT_EQ(TheRStringBankCI.NItems(), before);
+}
+
+// The largest bucket of a bank that holds the texts, each "v" and 12 blocks, block0 or
+// block1 (the binary digits of its number).
+template <class Bank>
+int LargestBucket(Bank &bank, const char *block0, const char *block1)
+{
+  for (int i = 0; i < 4096; i++)
+  {
+    std::string text = "v";
+    for (int bit = 0; bit < 12; bit++) text += (i >> bit & 1) ? block1 : block0;
+    bank.Insert(RString(text.c_str()));
+  }
+  EXPECT_EQ(bank.NItems(), 4096);
+  int largest = 0;
+  for (int b = 0; b < bank.NTables(); b++) largest = std::max(largest, bank.GetTable(b).Size());
+  bank.Clear(true);
+  return largest;
+}
+
+TEST(RStringBank, TextsBuiltToCollideSpreadOverTheBuckets)
+{
+  // "az" and "c8" add the same under h = h * 33 + byte; the case variants of one text
+  // hash alike under a hash that folds case. 255 buckets hold the 4,096 texts: about 16
+  // a bucket.
+  RStringBank bank;
+  EXPECT_LE(LargestBucket(bank, "az", "c8"), 48);
+  EXPECT_LE(LargestBucket(bank, "az", "AZ"), 48);
+  RStringBankCI folding;
+  EXPECT_LE(LargestBucket(folding, "az", "c8"), 48);
 }
 
 TEST(RStringBank, InsertingAPresentTextKeepsTheStoredBlock)

@@ -330,6 +330,27 @@ TEST(Variables, CopyVariablesSetsEveryVariableIntoTheCurrentScope)
   state.EndContext();
 }
 
+TEST(Variables, NamesBuiltToCollideSpreadOverTheBuckets)
+{
+  // "az" and "c8" add the same under h = h * 33 + byte: the 4,096 names of 12 such
+  // blocks would all share one bucket under that hash.
+  GameVarSpace space(false);
+  const int count = 4096;
+  for (int i = 0; i < count; i++)
+  {
+    std::string name = "v";
+    for (int bit = 0; bit < 12; bit++) name += (i >> bit & 1) ? "c8" : "az";
+    ASSERT_TRUE(space.Set(name.c_str(), GameValue(float(i)), false));
+  }
+  int largest = 0;
+  for (int b = 0; b < space._vars.NTables(); b++) largest = std::max(largest, space._vars.GetTable(b).Size());
+  // 255 buckets for 4,096 names: about 16 a bucket
+  EXPECT_LE(largest, 48);
+  GameValue value;
+  EXPECT_TRUE(space.Get("vazazazazazazazazazazazaz", value) && Text(value) == "0");
+  EXPECT_TRUE(space.Get("vc8c8c8c8c8c8c8c8c8c8c8c8", value) && Text(value) == "4095");
+}
+
 TEST(Variables, ForEachVariableWalksOutwardAndMayEmptyValues)
 {
   // Every variable of the space and its parents, innermost first; the walk may change

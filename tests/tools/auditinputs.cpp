@@ -256,6 +256,17 @@ void AbsolutePath()
   Script("_m = newLODObject; _m loadQ3M \"base.q3m\"; [save (_m as this)]");
 }
 
+// 100,000 blocks written inside each other ("call {call {... }}", 700 KB): each block
+// once kept a table of its whole text, the texts of the blocks inside it included, so
+// that the 400 blocks run before the depth error took gigabytes and a minute.
+void NestedBlocks()
+{
+  const int depth = 100000;
+  std::string t;
+  for (int i = 0; i < depth; ++i) t += "call {";
+  Script(t + std::string(depth, '}'));
+}
+
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
@@ -274,6 +285,7 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"proxy-groups", ProxyGroups},
   {"size-limit", SizeLimit},
   {"absolute-path", AbsolutePath},
+  {"nested-blocks", NestedBlocks},
 };
 
 } // namespace
