@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # Times the model commands that work over a whole level, through KvScript (the release
-# build), on wavy quad grids (tests/tools/modelgrid.cpp: every second row of edges sharp)
-# with every face and point selected. Each command runs once a size in a script that
-# imports the grid, selects everything and runs it; the import alone is timed too, in
-# turn with each run of the command, and taken off (so a load on the machine that
-# changes while the list runs shifts both alike). Times are CPU seconds (user and system)
-# of the run (perf's task clock where it works), which a busy shared machine disturbs
-# less than wall time. Prints the seconds for each size and the exponent between the first and the
-# last size (1 is linear; n log n shows as about 1.1). A measurement, not a test.
+# build), on the levels of tests/tools/modelgrid.cpp with every face and point selected:
+# one table for each kind of level, so that a shape on which a command stops growing
+# linearly shows there. Each command runs once a size in a script that imports the level,
+# selects everything and runs it; the import alone is timed too, in turn with each run of
+# the command, and taken off (so a load on the machine that changes while the list runs
+# shifts both alike). Times are CPU seconds (user and system) of the run (perf's task
+# clock where it works), which a busy shared machine disturbs less than wall time. Prints
+# the seconds for each size and the exponent between the first and the last size (1 is
+# linear; n log n shows as about 1.1). A measurement, not a test.
 #   bash bench/run-modelspeed.sh [FACES...]        (20000 80000 320000 when left out)
+# KINDS=<kinds> the kinds of level, one table each (default "wavy hemisphere fan pieces":
+# the wavy grid, every second row of edges sharp; a half sphere of quads closed by a fan
+# of triangles at its pole; a disk of triangles that all use one centre point; a field of
+# separate closed boxes). KIND=<kind> times one kind (also another of modelgrid's, as
+# seams: every face a piece of its own, so the commands that work a component at a time
+# meet many).
 # RUNS=<n> takes the least of n runs of each (3 when left out).
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after
 # that long (default 300; such a run shows as ">LIMIT"). A command whose name ends in
-# "(flat)" runs on the flat grid of the same size (modelgrid's "flat": one plane).
-# KIND=<kind> times on another of modelgrid's grids in place of the wavy one (seams: every
-# face a piece of its own, so the commands that work a component at a time meet many;
-# fan: one point that every face uses).
+# "(flat)" runs on the flat grid of the same size (modelgrid's "flat": one plane), in the
+# first table only.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -166,35 +171,50 @@ once() {
 perf=
 if command -v perf >/dev/null && perf stat -e task-clock -x, -o /dev/null true >/dev/null 2>&1; then perf=1; fi
 
-for n in "${sizes[@]}"; do "$generator" "$work/grid$n.txt" "$n" "${KIND:-wavy}" || exit 1; done
-declare -A base
-for n in "${sizes[@]}"; do base[$n]=$(import "grid$n.txt"); done
 # the flat grids, made when a command of them is timed
 flat() {
   [ -e "$work/flat$1.txt" ] || "$generator" "$work/flat$1.txt" "$1" flat || exit 1
 }
-printf '%-26s' command; for n in "${sizes[@]}"; do printf ' %10s' "$n"; done; printf ' %9s\n' exponent
-printf '%-26s' "(import and select)"; for n in "${sizes[@]}"; do printf ' %10s' "${base[$n]}"; done; printf '\n'
-for c in "${commands[@]}"; do
-  name=${c%%|*} body=${c#*|}
-  [[ -z "${ONLY:-}" || "$name" =~ ${ONLY:-} ]] || continue
-  printf '%-26s' "$name"
-  times=()
-  for n in "${sizes[@]}"; do
-    grid=grid$n
-    [[ "$name" == *"(flat)" ]] && flat "$n" && grid=flat$n
-    t=$(seconds "$body" "$grid.txt")
-    times+=("$t")
-    printf ' %10.4f' "$t" 2>/dev/null || printf ' %10s' "$t"
-    [[ "$t" == ">"* ]] && break
+
+# table KIND FIRST: the table of every command on modelgrid's levels of that kind (FIRST
+# is 1 in the first table, which also times the commands on the flat grid)
+table() {
+  local kind=$1 first=$2 n c name body grid t
+  for n in "${sizes[@]}"; do "$generator" "$work/grid$n.txt" "$n" "$kind" || exit 1; done
+  local -A base
+  for n in "${sizes[@]}"; do base[$n]=$(import "grid$n.txt"); done
+  printf '%-26s' "$kind"; for n in "${sizes[@]}"; do printf ' %10s' "$n"; done; printf ' %9s\n' exponent
+  printf '%-26s' "(import and select)"; for n in "${sizes[@]}"; do printf ' %10s' "${base[$n]}"; done; printf '\n'
+  for c in "${commands[@]}"; do
+    name=${c%%|*} body=${c#*|}
+    [[ -z "${ONLY:-}" || "$name" =~ ${ONLY:-} ]] || continue
+    [[ "$name" == *"(flat)" && "$first" != 1 ]] && continue
+    printf '%-26s' "$name"
+    local times=()
+    for n in "${sizes[@]}"; do
+      grid=grid$n
+      [[ "$name" == *"(flat)" ]] && flat "$n" && grid=flat$n
+      t=$(seconds "$body" "$grid.txt")
+      times+=("$t")
+      printf ' %10.4f' "$t" 2>/dev/null || printf ' %10s' "$t"
+      [[ "$t" == ">"* ]] && break
+    done
+    local a=${times[0]} b=${times[-1]}
+    if [ ${#times[@]} -eq ${#sizes[@]} ] && [ ${#sizes[@]} -gt 1 ] && [[ "$b" != ">"* ]]; then
+      # no exponent where the command's time is lost in the import's (its runs vary by a
+      # few hundredths)
+      awk -v a="$a" -v b="$b" -v m="${sizes[0]}" -v n="${sizes[-1]}" -v i="${base[${sizes[-1]}]}" \
+        'BEGIN { if (a < 0.005 || b < 0.03 * i) printf " %9s\n", "-"; else printf " %9.2f\n", log(b / a) / log(n / m) }'
+    else
+      printf ' %9s\n' -
+    fi
   done
-  first=${times[0]} last=${times[-1]}
-  if [ ${#times[@]} -eq ${#sizes[@]} ] && [ ${#sizes[@]} -gt 1 ] && [[ "$last" != ">"* ]]; then
-    # no exponent where the command's time is lost in the import's (its runs vary by a
-    # few hundredths)
-    awk -v a="$first" -v b="$last" -v m="${sizes[0]}" -v n="${sizes[-1]}" -v i="${base[${sizes[-1]}]}" \
-      'BEGIN { if (a < 0.005 || b < 0.03 * i) printf " %9s\n", "-"; else printf " %9.2f\n", log(b / a) / log(n / m) }'
-  else
-    printf ' %9s\n' -
-  fi
+}
+
+kinds=(${KIND:-${KINDS:-wavy hemisphere fan pieces}})
+first=1
+for kind in "${kinds[@]}"; do
+  [ $first = 1 ] || printf '\n'
+  table "$kind" $first
+  first=0
 done

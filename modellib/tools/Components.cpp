@@ -233,9 +233,14 @@ struct Plane
 
 // A search for a plane that a point lies behind (fails PassesPlane), over a tree of the
 // planes grouped by place. Each node bounds, in doubles, the unit normals u and the
-// offsets u . (q - centre) of its planes and their points q; a node whose bound shows
-// that every plane of it passes the point is skipped, so a point in front of a flat or
-// convex piece costs a few nodes instead of every plane. The bound allows for the
+// offsets u . (q - centre) of its planes and their points q, and holds a cone around
+// its planes' mean normal m (the widest |u - m|, the highest m . (q - centre), a ball
+// around the points q); a node where either bound shows that every plane of it passes
+// the point is skipped, so a point in front of a flat or convex piece costs a few nodes
+// instead of every plane. (The box of normals alone loses the spread of the normals
+// times the point's distance from the centre: on a strongly bent piece, a half sphere,
+// a point had to open every small node near it; the cone loses the spread times the
+// point's distance from the node, which far nodes outgrow.) The bound allows for the
 // rounding of PassesPlane's float arithmetic (it skips a node only where even the
 // rounded distance lies within half the tolerance), so the search answers exactly as a
 // test of every plane would: whether the point fails one. Planes whose length is too
@@ -325,6 +330,14 @@ public:
         error += std::max(std::fabs(node.uLo[a]), std::fabs(node.uHi[a])) * reach;
       }
       if (low - FloatError * error - _slack >= -PlaneTolerance / 2) continue;
+      double along = -node.eMean, apart = 0;
+      for (int a = 0; a < 3; ++a)
+      {
+        along += node.m[a] * local[a];
+        apart += (x[a] - node.ball[a]) * (x[a] - node.ball[a]);
+      }
+      const double cone = along - node.spread * (std::sqrt(apart) + node.radius);
+      if (cone - FloatError * error - _slack >= -PlaneTolerance / 2) continue;
       if (node.first < 0)
       {
         stack[depth++] = node.second;
@@ -354,6 +367,9 @@ private:
   {
     double uLo[3], uHi[3], qLo[3], qHi[3];
     double eHi;
+    // the cone: every plane's u . (x - q) >= m . (x - centre) - eMean - spread |x - q|,
+    // and |x - q| <= |x - ball| + radius (spread and radius rounded up)
+    double m[3], eMean, spread, ball[3], radius;
     int first, second; // a leaf's range of _order; an inner node: first = -1, second = right child
     int left;
   };
@@ -384,6 +400,32 @@ private:
       }
       node.eHi = std::max(node.eHi, entry.e);
     }
+    for (int a = 0; a < 3; ++a)
+    {
+      node.m[a] = 0;
+      node.ball[a] = (node.qLo[a] + node.qHi[a]) / 2;
+    }
+    for (int e = begin; e < end; ++e)
+      for (int a = 0; a < 3; ++a) node.m[a] += _entries[size_t(_order[size_t(e)])].u[a];
+    for (int a = 0; a < 3; ++a) node.m[a] /= end - begin;
+    node.eMean = -HUGE_VAL;
+    double spread2 = 0, radius2 = 0;
+    for (int e = begin; e < end; ++e)
+    {
+      const Entry &entry = _entries[size_t(_order[size_t(e)])];
+      double mq = 0, du = 0, dq = 0;
+      for (int a = 0; a < 3; ++a)
+      {
+        mq += node.m[a] * (entry.q[a] - _centre[a]);
+        du += (entry.u[a] - node.m[a]) * (entry.u[a] - node.m[a]);
+        dq += (entry.q[a] - node.ball[a]) * (entry.q[a] - node.ball[a]);
+      }
+      node.eMean = std::max(node.eMean, mq);
+      spread2 = std::max(spread2, du);
+      radius2 = std::max(radius2, dq);
+    }
+    node.spread = std::sqrt(spread2) * (1 + 1e-9) + 1e-15;
+    node.radius = std::sqrt(radius2) * (1 + 1e-9);
     node.left = -1;
     if (end - begin <= LeafPlanes)
     {
@@ -434,7 +476,8 @@ bool PassesInTurn(const Vector3P &p, const std::vector<Plane> &planes, size_t &l
 }
 
 // The points of the list that lie behind the plane of one of the faces of the list.
-std::vector<int> PointsBehindFaces(ObjectData &level, const std::vector<int> &faces, const std::vector<int> &points)
+std::vector<int> PointsBehindFaces(ObjectData &level, const std::vector<int> &faces, const std::vector<int> &points,
+                                   const ConvexityOptions &options)
 {
   std::vector<Plane> planes;
   for (int f : faces)
@@ -453,7 +496,7 @@ std::vector<int> PointsBehindFaces(ObjectData &level, const std::vector<int> &fa
   const size_t count = planes.size();
   if (count == 0) return behind;
   PlaneSearch search;
-  const bool searching = count > 4 * TriedInTurn && search.Build(level, points, planes);
+  const bool searching = options.planeSearch && count > 4 * TriedInTurn && search.Build(level, points, planes);
   size_t last = 0;
   for (int i : points)
   {
@@ -471,9 +514,10 @@ std::vector<int> PointsBehindFaces(ObjectData &level, const std::vector<int> &fa
 
 // The points a non-convex piece is shown by: those behind a face's plane, or where
 // there are none, the points of faces that repeat an earlier face of the piece.
-std::vector<int> NonConvexPoints(ObjectData &level, const std::vector<int> &faces, const std::vector<int> &points)
+std::vector<int> NonConvexPoints(ObjectData &level, const std::vector<int> &faces, const std::vector<int> &points,
+                                 const ConvexityOptions &options)
 {
-  std::vector<int> marked = PointsBehindFaces(level, faces, points);
+  std::vector<int> marked = PointsBehindFaces(level, faces, points, options);
   if (!marked.empty()) return marked;
   for (int f : DuplicateFaces(level, faces))
   {
@@ -485,7 +529,7 @@ std::vector<int> NonConvexPoints(ObjectData &level, const std::vector<int> &face
 
 } // namespace
 
-void SelectNonConvexPoints(ObjectData &level)
+void SelectNonConvexPoints(ObjectData &level, const ConvexityOptions &options)
 {
   const Selection &sel = level.GetSelection();
   std::vector<int> faces, points;
@@ -495,13 +539,13 @@ void SelectNonConvexPoints(ObjectData &level)
     if (sel.PointSelected(i)) points.push_back(i);
   Selection marked(&level);
   marked.Validate();
-  for (int i : NonConvexPoints(level, faces, points)) marked.SetPointWeightByte(i, 255);
+  for (int i : NonConvexPoints(level, faces, points, options)) marked.SetPointWeightByte(i, 255);
   level.UseSelection(0, marked);
 }
 
 // Each component is worked on as a list of its points and faces, where a named
 // selection of each would cost a pass over the level per component.
-void CheckConvexComponents(ObjectData &level)
+void CheckConvexComponents(ObjectData &level, const ConvexityOptions &options)
 {
   Selection result(&level);
   result.Validate();
@@ -509,7 +553,8 @@ void CheckConvexComponents(ObjectData &level)
   const int saved = SavedComponents(level, SaveComponents(level, list, nullptr));
   // (a face of no vertex, in every component, gives no plane and marks no point)
   for (int c = 0; c < saved; ++c)
-    for (int i : NonConvexPoints(level, list.OwnFacesOf(c), list.PointsOf(c))) result.SetPointWeightByte(i, 255);
+    for (int i : NonConvexPoints(level, list.OwnFacesOf(c), list.PointsOf(c), options))
+      result.SetPointWeightByte(i, 255);
   level.UseSelection(0, result);
 }
 

@@ -36,12 +36,20 @@ int CreateComponents(ObjectData &level, const Selection *filter);
 /// "removecompo": deletes every named selection whose name starts with "Component" or
 /// "cc_" (with case).
 void RemoveComponents(ObjectData &level);
+/// The routes the convexity checks may take. Each marks the points a test of every
+/// plane marks; the tests compare them.
+struct ConvexityOptions
+{
+  /// A point that passes the first planes it is tried on is searched for over a tree
+  /// of the planes, whose bounds skip the planes it certainly passes.
+  bool planeSearch = true;
+};
 /// "checkconvexcompo": the current selection holds the points that break the
 /// convexity of their component.
-void CheckConvexComponents(ObjectData &level);
+void CheckConvexComponents(ObjectData &level, const ConvexityOptions &options = {});
 /// Current selection: its points behind the plane of one of its faces; when there is
 /// none, the points of its faces that repeat an earlier face.
-void SelectNonConvexPoints(ObjectData &level);
+void SelectNonConvexPoints(ObjectData &level, const ConvexityOptions &options = {});
 /// "compoconvexhull": every component is replaced by its convex hull.
 void ComponentsConvexHull(ObjectData &level);
 /// The routes ComponentConvexHull may take to the hull's faces. Each gives the faces of

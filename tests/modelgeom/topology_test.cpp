@@ -484,6 +484,117 @@ TEST(Topology, NonConvexPointsAndConcaveEdges)
   EXPECT_FALSE(SelectedPoints(dented).empty());
 }
 
+// The search over the tree of planes marks the points that a test of every plane marks,
+// on the shapes whose bounds are hardest: half spheres closed by a fan at the pole (every
+// normal direction at once), flat and raised fans around one centre point, and fields of
+// boxes of many faces each; each at small and large scales, facing either way, with
+// points moved by about the plane tolerance (some just pass, some just fail).
+TEST(Topology, PlaneSearchMarksWhatEveryPlaneMarks)
+{
+  enum Shape { Hemisphere, Fan, Pieces };
+  auto random = UnitRandom(31);
+  auto quad = [](ObjectData &level, std::initializer_list<int> points, bool flip) {
+    std::vector<int> v(points);
+    if (flip) std::reverse(v.begin(), v.end());
+    int face = level.NewFace();
+    level.Face(face).n = int(v.size());
+    for (size_t j = 0; j < v.size(); ++j) level.Face(face).vs[j].point = v[j];
+  };
+  int marked = 0, clean = 0, partly = 0;
+  for (int round = 0; round < 36; ++round)
+  {
+    const Shape shape = Shape(round % 3);
+    const bool flip = round / 3 % 2 == 1;
+    const float scale = round / 6 % 3 == 0 ? 1.0f : round / 6 % 3 == 1 ? 40.0f : 3000.0f;
+    const float moved = round / 18 == 0 ? 0.001f : 0.0f; // (then only the rounding of the points moves them)
+    ObjectData level;
+    if (shape == Hemisphere)
+    {
+      const int rings = 6 + round % 5, segments = 2 * rings;
+      for (int k = 0; k < rings; ++k)
+        for (int s = 0; s < segments; ++s)
+        {
+          const double lat = std::numbers::pi / 2 * k / rings, lon = 2 * std::numbers::pi * s / segments;
+          AddPoints(level, {Vector3P(float(std::cos(lat) * std::cos(lon)), float(std::cos(lat) * std::sin(lon)),
+                                     float(std::sin(lat))) * scale});
+        }
+      AddPoints(level, {Vector3P(0, 0, scale)});
+      auto at = [&](int k, int s) { return k * segments + s % segments; };
+      for (int k = 0; k < rings; ++k)
+        for (int s = 0; s < segments; ++s)
+          if (k + 1 < rings) quad(level, {at(k, s), at(k, s + 1), at(k + 1, s + 1), at(k + 1, s)}, flip);
+          else quad(level, {at(k, s), at(k, s + 1), rings * segments}, flip);
+    }
+    else if (shape == Fan)
+    {
+      const int spokes = 70 + round % 40;
+      AddPoints(level, {Vector3P(0, 0, round % 2 ? 0.2f * scale : 0)}); // raised: a cone
+      for (int s = 0; s < spokes; ++s)
+      {
+        const double a = 2 * std::numbers::pi * s / spokes;
+        AddPoints(level, {Vector3P(float(std::cos(a)), float(std::sin(a)), 0) * scale});
+      }
+      for (int s = 0; s < spokes; ++s) quad(level, {0, 1 + s, 1 + (s + 1) % spokes}, flip);
+    }
+    else
+    {
+      // boxes of 6 x g x g quads, their corners and edge points shared
+      const int g = 4 + round % 3;
+      for (int b = 0; b < 3; ++b)
+      {
+        const Vector3P corner(3.0f * scale * b, 0, 0);
+        const int first = level.NPoints();
+        for (int z = 0; z <= g; ++z)
+          for (int y = 0; y <= g; ++y)
+            for (int x = 0; x <= g; ++x)
+              AddPoints(level, {corner + Vector3P(float(x), float(y), float(z)) * (scale * (1.0f + 0.1f * b) / g)});
+        auto at = [&](int x, int y, int z) { return first + (z * (g + 1) + y) * (g + 1) + x; };
+        for (int i = 0; i < g; ++i)
+          for (int j = 0; j < g; ++j)
+          {
+            quad(level, {at(i, j, 0), at(i + 1, j, 0), at(i + 1, j + 1, 0), at(i, j + 1, 0)}, flip);
+            quad(level, {at(i, j, g), at(i, j + 1, g), at(i + 1, j + 1, g), at(i + 1, j, g)}, flip);
+            quad(level, {at(i, 0, j), at(i, 0, j + 1), at(i + 1, 0, j + 1), at(i + 1, 0, j)}, flip);
+            quad(level, {at(i, g, j), at(i + 1, g, j), at(i + 1, g, j + 1), at(i, g, j + 1)}, flip);
+            quad(level, {at(0, i, j), at(0, i + 1, j), at(0, i + 1, j + 1), at(0, i, j + 1)}, flip);
+            quad(level, {at(g, i, j), at(g, i, j + 1), at(g, i + 1, j + 1), at(g, i + 1, j)}, flip);
+          }
+      }
+      // (the inner points of the boxes belong to no face: each a component of its own)
+    }
+    for (int i = 0; i < level.NPoints(); i += 3)
+    {
+      const Vector3P p = level.Point(i).Position();
+      level.Point(i).SetPosition(p + Vector3P(random(), random(), random()) * moved);
+    }
+    SelectAll(level);
+    ObjectData plain(level);
+    CheckConvexComponents(level);
+    CheckConvexComponents(plain, {.planeSearch = false});
+    EXPECT_EQ(SelectedPoints(level), SelectedPoints(plain)) << round;
+    (SelectedPoints(plain).empty() ? clean : marked) += 1;
+
+    // points of no face, all over the shape's box and a little off its surface, against
+    // every face of the level
+    const int np = level.NPoints();
+    for (int i = 0; i < 300; ++i)
+    {
+      const Vector3P p = level.Point(int(std::fabs(random()) * float(np)) % np).Position();
+      const float off = i % 2 ? 0.003f : 0.3f * scale;
+      AddPoints(level, {p * (1 + 0.02f * random()) + Vector3P(random(), random(), random()) * off});
+    }
+    SelectAll(level);
+    ObjectData cloud(level);
+    SelectNonConvexPoints(level);
+    SelectNonConvexPoints(cloud, {.planeSearch = false});
+    EXPECT_EQ(SelectedPoints(level), SelectedPoints(cloud)) << round;
+    partly += SelectedPoints(cloud).size() < size_t(level.NPoints());
+  }
+  EXPECT_GE(marked, 6);
+  EXPECT_GE(clean, 6);
+  EXPECT_GE(partly, 12);
+}
+
 TEST(Topology, AutoSharpOnACube)
 {
   struct Case
