@@ -3,6 +3,7 @@
 // changes nothing.
 #ifndef _WIN32
 
+#include "common/WriteReplacing.hpp"
 #include "common/TempFolder.hpp"
 #include "support/platform/Files.hpp"
 
@@ -14,18 +15,6 @@
 
 namespace
 {
-
-bool Replace(const std::string &path, const std::string &bytes)
-{
-  Platform::FileHandle h = Platform::OpenFileReplace(path.c_str());
-  if (h == Platform::InvalidFileHandle) return false;
-  if (!Platform::WriteFileData(h, bytes.data(), int32_t(bytes.size())))
-  {
-    Platform::DiscardFile(h);
-    return false;
-  }
-  return Platform::CloseFile(h);
-}
 
 bool IsLink(const TempFolder &dir, const std::string &name)
 {
@@ -46,7 +35,7 @@ TEST(ReplaceThroughLinks, ChainsOfRelativeAndAbsoluteLinksWriteTheTarget)
   Link(dir, "a/model.txt", "../b/mid.txt");                 // relative to a/
   Link(dir, "b/mid.txt", dir.Native("b/last.txt").string()); // absolute
   Link(dir, "b/last.txt", "real.txt");                       // relative to b/
-  ASSERT_TRUE(Replace(dir.Path("a\\model.txt"), "new"));
+  ASSERT_TRUE(WriteReplacing(dir.Path("a\\model.txt"), "new"));
   EXPECT_EQ(dir.Read("b/real.txt"), "new");
   for (const char *link : {"a/model.txt", "b/mid.txt", "b/last.txt"}) EXPECT_TRUE(IsLink(dir, link)) << link;
   // No temporary file is left, neither beside the link nor beside the target.
@@ -58,7 +47,7 @@ TEST(ReplaceThroughLinks, ADanglingLinkCreatesItsTarget)
 {
   TempFolder dir;
   Link(dir, "model.txt", "real.txt");
-  ASSERT_TRUE(Replace(dir.Path("model.txt"), "made"));
+  ASSERT_TRUE(WriteReplacing(dir.Path("model.txt"), "made"));
   EXPECT_TRUE(IsLink(dir, "model.txt"));
   EXPECT_EQ(dir.Read("real.txt"), "made");
 }
@@ -68,7 +57,7 @@ TEST(ReplaceThroughLinks, ALoopFailsAndAReadOnlyTargetIsRefused)
   TempFolder dir;
   Link(dir, "one.txt", "two.txt");
   Link(dir, "two.txt", "one.txt");
-  EXPECT_FALSE(Replace(dir.Path("one.txt"), "x"));
+  EXPECT_FALSE(WriteReplacing(dir.Path("one.txt"), "x"));
   EXPECT_TRUE(IsLink(dir, "one.txt"));
   EXPECT_TRUE(IsLink(dir, "two.txt"));
   EXPECT_EQ(dir.Entries().size(), 2u);
@@ -76,7 +65,7 @@ TEST(ReplaceThroughLinks, ALoopFailsAndAReadOnlyTargetIsRefused)
   dir.Write("ro.txt", "kept");
   ASSERT_EQ(chmod(dir.Native("ro.txt").c_str(), 0444), 0);
   Link(dir, "ro-link.txt", "ro.txt");
-  EXPECT_FALSE(Replace(dir.Path("ro-link.txt"), "x"));
+  EXPECT_FALSE(WriteReplacing(dir.Path("ro-link.txt"), "x"));
   EXPECT_EQ(Platform::LastFileError(), Platform::ErrorAccessDenied);
   EXPECT_EQ(dir.Read("ro.txt"), "kept");
   EXPECT_TRUE(IsLink(dir, "ro-link.txt"));

@@ -2,6 +2,7 @@
 // writes into a name that is not a file (a pipe, a device) in place, never renaming over
 // it. A copy to a new name refuses a name that exists.
 
+#include "common/WriteReplacing.hpp"
 #include "common/TempFolder.hpp"
 #include "support/platform/Files.hpp"
 
@@ -22,25 +23,13 @@
 namespace
 {
 
-bool Replace(const std::string &path, const std::string &bytes)
-{
-  Platform::FileHandle h = Platform::OpenFileReplace(path.c_str());
-  if (h == Platform::InvalidFileHandle) return false;
-  if (!Platform::WriteFileData(h, bytes.data(), int32_t(bytes.size())))
-  {
-    Platform::DiscardFile(h);
-    return false;
-  }
-  return Platform::CloseFile(h);
-}
-
 TEST(ReplacingWrites, AFileIsReplacedWholeAndNoTemporaryStays)
 {
   TempFolder dir;
   dir.Write("model.txt", "old content, longer than the new");
-  ASSERT_TRUE(Replace(dir.Path("model.txt"), "new"));
+  ASSERT_TRUE(WriteReplacing(dir.Path("model.txt"), "new"));
   EXPECT_EQ(dir.Read("model.txt"), "new");
-  ASSERT_TRUE(Replace(dir.Path("made.txt"), "made"));
+  ASSERT_TRUE(WriteReplacing(dir.Path("made.txt"), "made"));
   EXPECT_EQ(dir.Read("made.txt"), "made");
   EXPECT_EQ(dir.Entries().size(), 2u);
 }
@@ -53,7 +42,7 @@ TEST(ReplacingWrites, AFolderAndAReadOnlyFileAreRefusedAndKept)
   ASSERT_TRUE(Platform::SetFileReadOnly(dir.Path("ro.txt").c_str(), true));
   for (const char *name : {"folder", "ro.txt"})
   {
-    EXPECT_FALSE(Replace(dir.Path(name), "x")) << name;
+    EXPECT_FALSE(WriteReplacing(dir.Path(name), "x")) << name;
     EXPECT_EQ(Platform::LastFileError(), Platform::ErrorAccessDenied) << name;
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.Native("folder")));
@@ -90,7 +79,7 @@ TEST(ReplacingWrites, APipeIsWrittenInPlace)
   int reader = open(dir.Native("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   std::string bytes(3000, 'm');
-  EXPECT_TRUE(Replace(dir.Path("pipe"), bytes));
+  EXPECT_TRUE(WriteReplacing(dir.Path("pipe"), bytes));
   std::string got;
   char buffer[256];
   for (ssize_t n; (n = read(reader, buffer, sizeof(buffer))) > 0;) got.append(buffer, size_t(n));
@@ -105,7 +94,7 @@ TEST(ReplacingWrites, APipeIsWrittenInPlace)
 TEST(ReplacingWrites, ADeviceIsWrittenInPlace)
 {
   // Writing to the null device changes nothing; renaming over it would replace it.
-  ASSERT_TRUE(Replace("/dev/null", "into the device"));
+  ASSERT_TRUE(WriteReplacing("/dev/null", "into the device"));
   struct stat st;
   ASSERT_EQ(lstat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -124,7 +113,7 @@ TEST(ReplacingWrites, DeviceNamesAreWrittenInPlace)
 {
   TempFolder dir;
   for (std::string name : {std::string("NUL"), std::string("nul.txt"), std::string("\\\\.\\NUL"), dir.Path("NUL")})
-    EXPECT_TRUE(Replace(name, "into the device")) << name;
+    EXPECT_TRUE(WriteReplacing(name, "into the device")) << name;
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -142,7 +131,7 @@ TEST(ReplacingWrites, ANamedPipeIsWrittenInPlace)
     while (ReadFile(server, buffer, sizeof(buffer), &n, nullptr) && n > 0) got.append(buffer, n);
   });
   std::string bytes(100000, 'm');
-  bool written = Replace(name, bytes);
+  bool written = WriteReplacing(name, bytes);
   reader.join();
   CloseHandle(server);
   EXPECT_TRUE(written);
