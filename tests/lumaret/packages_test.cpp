@@ -1,6 +1,7 @@
 // Packages of both transports delivered to pkgpeer, a process of its own that prints
 // every package it takes.
 
+#include "common/PeerWait.hpp"
 #include "materialhost/win32/PackagesWin32.hpp"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,11 @@ public:
     if (_reader.joinable()) _reader.join();
   }
 
-  /// The next line it printed; "" after 10 s without one.
+  /// The next line it printed; "" after PeerWaitMs without one.
   std::string NextLine()
   {
     std::unique_lock<std::mutex> hold(_lock);
-    _more.wait_for(hold, std::chrono::seconds(10), [&] { return !_lines.empty() || _ended; });
+    _more.wait_for(hold, std::chrono::milliseconds(PeerWaitMs), [&] { return !_lines.empty() || _ended; });
     if (_lines.empty()) return "";
     std::string line = _lines.front();
     _lines.erase(_lines.begin());

@@ -126,7 +126,7 @@ protected:
   {
     std::vector<std::string> texts;
     WindowDriver driver([&](WindowDriver &d) {
-      HWND box = d.WaitForWindow("Vexa Actions Test", 3000);
+      HWND box = d.WaitForWindow("Vexa Actions Test");
       if (!box) return;
       texts = d.Texts(box);
       d.Press(box, IDOK);

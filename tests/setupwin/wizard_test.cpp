@@ -114,7 +114,7 @@ TEST_F(Wizard, TheSetupPageAloneFinishesByItself)
     back = Usable(d, sheet, Back, false);
     next = Usable(d, sheet, Next, false);
     steps.runnerDone = true;
-    finished = d.WaitClosed(sheet, 5000);
+    finished = d.WaitClosed(sheet);
   });
   bool result = RunWizard(setup);
   driver.Join();
@@ -141,7 +141,7 @@ TEST_F(Wizard, OwnedByTheApplicationsMainWindow)
     WindowDriver driver([&](WindowDriver &d) {
       HWND sheet = d.WaitForWindow("Installing");
       if (sheet) owner = GetWindow(sheet, GW_OWNER);
-      d.WaitClosed(sheet, 5000);
+      d.WaitClosed(sheet);
     });
     EXPECT_TRUE(RunWizard(setup));
     driver.Join();
@@ -176,7 +176,7 @@ TEST_F(Wizard, LicenceChoiceAndCancelBeforeTheSetupPage)
     nextStates.push_back(NextEnabled(d, sheet, false));
     d.Press(sheet, IDCANCEL);
     asked = d.WaitForWindow("Demo Setup", 1000) != nullptr;
-    closed = d.WaitClosed(sheet, 3000);
+    closed = d.WaitClosed(sheet);
   });
   bool result = RunWizard(setup);
   driver.Join();
@@ -205,17 +205,17 @@ TEST_F(Wizard, CloseBoxAsksOnEveryPageAndCancelOnTheSetupPage)
     for (const std::string &t : texts)
       if (t == "Really cancel?") question = t;
     d.Press(box, IDNO);
-    d.WaitClosed(box, 2000);
+    d.WaitClosed(box);
     stayedAfterNo = IsWindowVisible(sheet);
     d.Click(Page(sheet), 1047);
     NextEnabled(d, sheet, true);
     d.Press(sheet, Next);
     d.Press(sheet, IDCANCEL);
-    HWND second = d.WaitForWindow("Demo Setup", 3000);
+    HWND second = d.WaitForWindow("Demo Setup");
     cancelAsked = second != nullptr;
     if (second) d.Press(second, IDNO);
     steps.runnerDone = true;
-    finished = d.WaitClosed(sheet, 5000);
+    finished = d.WaitClosed(sheet);
   });
   bool result = RunWizard(setup);
   driver.Join();
@@ -244,19 +244,19 @@ TEST_F(Wizard, FolderPageTakesTheTypedFolder)
       setup._totalSize = typed[0] == 'C' ? int64_t(1) << 60 : 0;
       d.Type(page, 1011, typed);
       d.Press(sheet, Next);
-      HWND box = d.WaitForWindow("Demo Setup", 3000);
+      HWND box = d.WaitForWindow("Demo Setup");
       if (!box) continue;
       for (const std::string &t : d.Texts(box))
         if (t.find("folder") != std::string::npos || t.find("drive") != std::string::npos ||
             t.find("space") != std::string::npos)
           refusals.push_back(t);
       d.Press(box, IDOK);
-      d.WaitClosed(box, 2000);
+      d.WaitClosed(box);
     }
     setup._totalSize = 0;
     d.Type(page, 1011, "C:\\Games\\Typed");
     d.Press(sheet, Next);
-    d.WaitClosed(sheet, 5000);
+    d.WaitClosed(sheet);
   });
   bool result = RunWizard(setup);
   driver.Join();
