@@ -26,7 +26,9 @@
 //     does not take whole (bit 0: selected);
 //   commands: the remaining bytes, up to four commands (one byte each, mod their count;
 //     mergePoints and autosharp take the next byte as their distance or angle). No
-//     command byte runs the first command.
+//     command byte runs the first command. closetopo is passed over on a level where its
+//     open-edge list would be long (OpenEdgeEntries): its time grows with the square of
+//     that list, and each run makes the next one's longer.
 #include "El/Evaluator/GameValue.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/ObjectData.hpp"
@@ -39,7 +41,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 
 using namespace KorvaneLib;
 
@@ -121,9 +125,34 @@ enum Own
   OwnCount
 };
 
+/// The entries of closetopo's open-edge list: for every directed edge a->b of every face,
+/// as many as the faces that run b->a outnumber or fall short of those that run a->b. An
+/// edge that many faces share enters it many times over, and the list's corners pair
+/// every entry with every other: a few runs on a small level grow it 3 -> 6 -> 18 -> 198
+/// faces, and the next would pair some 60,000 entries.
+long OpenEdgeEntries(const ObjectData &level)
+{
+  std::map<std::pair<int, int>, long> runs;
+  auto forEachEdge = [&](auto visit) {
+    for (const ObjFace &face : level.Faces())
+      for (int k = 0; k < face.n; ++k) visit(face.vs[k].point, face.vs[(k + 1) % face.n].point);
+  };
+  forEachEdge([&](int a, int b) { ++runs[{a, b}]; });
+  long entries = 0;
+  forEachEdge([&](int a, int b) { entries += std::labs(runs[{b, a}] - runs[{a, b}]); });
+  return entries;
+}
+constexpr long MaxOpenEdgeEntries = 2000;
+
 void RunCommand(ObjectData &level, Bytes &in, const Script &script)
 {
   int choice = in.Next() % (OwnCount + RuntimeCount);
+  if (choice >= OwnCount && std::string(RuntimeNames[choice - OwnCount]) == "closetopo" &&
+      OpenEdgeEntries(level) > MaxOpenEdgeEntries)
+  {
+    script.Add("// closetopo left out: its open-edge list would be too long");
+    return;
+  }
   GameValue none;
   const std::string load = "_s = _o loadSelection \"_current\"; ", store = "; _o save (_s as \"_current\")";
   switch (choice)
