@@ -162,7 +162,8 @@ TEST_F(DemoResult, TheTickedActionRunsOnce)
   Run(VK_RETURN);
   // The recorder is started, not waited for.
   std::string expected = "folder " + install + "\nargument first\n";
-  for (int i = 0; i < 250 && RecorderLog() != expected; i++) Sleep(20);
+  for (DWORD start = GetTickCount(); RecorderLog() != expected && GetTickCount() - start < DWORD(PeerWaitMs);)
+    Sleep(20);
   EXPECT_EQ(RecorderLog(), expected);
 }
 

@@ -59,11 +59,11 @@ public:
 constexpr int Back = 12323, Next = 12324;
 
 /// The state of a button once the sheet has handled its posted button requests: the
-/// state expected, or the one it keeps for three seconds (a busy machine may take a
-/// while to handle them).
+/// state expected, or the one it keeps for PeerWaitMs (a busy machine may take a while to
+/// handle them).
 bool NextEnabled(WindowDriver &d, HWND sheet, bool expected)
 {
-  for (int i = 0; i < 150 && d.IsEnabled(sheet, Next) != expected; ++i) Sleep(20);
+  d.WaitEnabled(sheet, Next, expected);
   return d.IsEnabled(sheet, Next);
 }
 
@@ -71,7 +71,7 @@ bool NextEnabled(WindowDriver &d, HWND sheet, bool expected)
 bool Usable(WindowDriver &d, HWND sheet, int id, bool expected)
 {
   auto usable = [&] { return d.IsEnabled(sheet, id) && d.IsShown(sheet, id); };
-  for (int i = 0; i < 150 && usable() != expected; ++i) Sleep(20);
+  for (DWORD start = GetTickCount(); usable() != expected && GetTickCount() - start < DWORD(PeerWaitMs);) Sleep(20);
   return usable();
 }
 
