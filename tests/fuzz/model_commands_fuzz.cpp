@@ -5,7 +5,8 @@
 // through their script handlers (objtool, modelscript), as a script would call them.
 // After each command the level must still hold its invariants: no face names a point
 // the level does not hold, and the current, hidden and locked selections have its
-// counts.
+// counts. What the commands leave must save, load again and save the same bytes, as the
+// model reader's harness asks of every model that loads.
 //
 // With VEXA_FUZZ_SCRIPT set in the environment, each input is printed, as it is read, as
 // the KvScript statements that build the same level and run the same commands: the
@@ -31,11 +32,13 @@
 //     that list, and each run makes the next one's longer.
 #include "El/Evaluator/GameValue.hpp"
 #include "modellib/FaceT.hpp"
+#include "modellib/LODObject.hpp"
 #include "modellib/ObjectData.hpp"
 #include "modelscript/ObjectDataLibrary.hpp"
 #include "modelscript/SelectionLibrary.hpp"
 #include "objtool/ObjToolLibrary.hpp"
 #include "support/base/NumberText.hpp"
+#include "tests/fuzz/ModelReaderCheck.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -338,5 +341,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     RunCommand(level, commands, script);
     Check(level);
   }
+  LODObject model(1.0f);
+  *model.Active() = level;
+  if (ModelReaderCheck::Run(ModelReaderCheck::Save(model)) != 0) Broken("what the commands left does not load", 0);
   return 0;
 }
