@@ -103,13 +103,12 @@ void OnCurrent(ObjectData &level, Handler handler)
   level.GetSelection() = sel;
 }
 
+// The names that callRuntime takes, less the animation routines.
 const char *const RuntimeNames[] = {
-  "facegraph", "hidesel",       "unhidesel",       "locksel",          "unlocksel",      "recalcnorms",
-  "squarizesel", "triangulatesel", "selhidden",    "checkclosed",      "closetopo",      "removecompo",
-  "createcompo", "compoconvexhull", "checkconvexcompo", "checkconvexity", "makesharp",    "texlist",
-  "matlist",   "proxylist",     "cropsel",         "optimize",         "isolatedpts",    "chkmapping",
-  "chkstvects", "chkfaces",     "repairfaces",     "degfaces",         "smoothgroups",   "countsections",
-  "getsections"};
+  "facegraph", "hidesel", "unhidesel", "locksel", "unlocksel", "recalcnorms", "squarizesel", "triangulatesel",
+  "selhidden", "checkclosed", "closetopo", "removecompo", "createcompo", "compoconvexhull", "checkconvexcompo",
+  "checkconvexity", "makesharp", "texlist", "matlist", "proxylist", "cropsel", "optimize", "isolatedpts",
+  "chkmapping", "chkstvects", "chkfaces", "repairfaces", "degfaces", "smoothgroups", "countsections", "getsections"};
 constexpr int RuntimeCount = int(sizeof(RuntimeNames) / sizeof(RuntimeNames[0]));
 
 // The commands before the run-time routines: their index in the command byte.
