@@ -14,7 +14,7 @@
 // are left out: these levels have no phases.)
 //
 // The bytes, in order (a byte past the end reads 0):
-//   points - 1 (mod 16), faces (mod 16), flags (1: texture coordinates follow the faces,
+//   points - 1 (mod 32), faces (mod 32), flags (1: texture coordinates follow the faces,
 //   2: sharp edges follow them);
 //   each point: three coordinate bytes, each one of 0, 1, 2, -1, 0.5, 0.0001, 1.00001, 100;
 //   each face: a head (bits 0-1: 3, 4, 3 or 0 vertices; bits 2-3: texture and material),
@@ -217,7 +217,7 @@ void RunCommand(ObjectData &level, Bytes &in, const Script &script)
 void Build(ObjectData &level, Bytes &in, const Script &script)
 {
   script.Add("_o = getActiveObject newLODObject");
-  int points = 1 + in.Next() % 16, faces = in.Next() % 16, flags = in.Next();
+  int points = 1 + in.Next() % 32, faces = in.Next() % 32, flags = in.Next();
   level.ReservePoints(points);
   for (int i = 0; i < points; ++i)
   {
