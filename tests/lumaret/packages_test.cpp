@@ -212,17 +212,19 @@ TEST(Packages, SendsThatFailOrAreRefused)
 
 TEST(Packages, ReplyWordAndTimeOut)
 {
-  // Options 100 (500 ms) and 101: the window procedure's answer lands in the reply word.
-  // A peer slower than the time-out makes Send false and leaves the word, but it still
-  // takes the package.
+  // Options 100 (the time-out) and 101: the window procedure's answer lands in the reply
+  // word. A peer slower than the time-out makes Send false and leaves the word, but it
+  // still takes the package. (A peer that answers at once gets the time a busy machine
+  // may need; the slow one takes 1.5 s over a time-out of 0.5 s.)
   struct Case
   {
     const char *peer;
+    int timeoutMs;
     bool sent;
     uint32_t reply;
   } cases[] = {
-      {"--reply 0x12345678 --count 1", true, 0x12345678},
-      {"--reply 5 --delay 1500 --count 1", false, 99},
+      {"--reply 0x12345678 --count 1", PeerWaitMs, true, 0x12345678},
+      {"--reply 5 --delay 1500 --count 1", 500, false, 99},
   };
   for (const Case &c : cases)
   {
@@ -231,7 +233,7 @@ TEST(Packages, ReplyWordAndTimeOut)
     ConnectionSharedMem connection(peer.window, MessageSharedMem);
     uint32_t reply = 99;
     ISendPackage *package = connection.CreatePackage();
-    package->SetOption(PackageOptionTimeout, 500);
+    package->SetOption(PackageOptionTimeout, uintptr_t(c.timeoutMs));
     package->SetOption(PackageOptionReply, reinterpret_cast<uintptr_t>(&reply));
     package->Write("q", 1, true);
     EXPECT_EQ(connection.Send(package), c.sent) << c.peer;
