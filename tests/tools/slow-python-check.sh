@@ -5,8 +5,8 @@
 # passes all the same.
 #
 # Usage: tests/tools/slow-python-check.sh [BUILD_DIR [CTEST_ARGS...]]
-#   BUILD_DIR defaults to build/native; CTEST_ARGS default to -j 3 (a -R filter, for one,
-#   may follow). VEXA_SLOW_PYTHON_SECONDS sets the sleep (15 by default).
+#   BUILD_DIR defaults to build/native; CTEST_ARGS to -j 3 (give "-j 3 -R REGEX" to run a
+#   part). VEXA_SLOW_PYTHON_SECONDS sets the sleep (15 by default).
 set -u
 build=${1:-build/native}
 shift || true
