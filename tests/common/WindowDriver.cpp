@@ -271,7 +271,7 @@ std::string WindowDriver::Text(HWND window, int id)
   char text[2048];
   text[0] = 0;
   DWORD_PTR ignored;
-  SendMessageTimeoutA(item, WM_GETTEXT, sizeof(text), LPARAM(text), SMTO_NORMAL, 2000, &ignored);
+  SendMessageTimeoutA(item, WM_GETTEXT, sizeof(text), LPARAM(text), SMTO_NORMAL, PeerWaitMs, &ignored);
   text[sizeof(text) - 1] = 0;
   return text;
 }
@@ -283,7 +283,7 @@ std::wstring WindowDriver::TextW(HWND window, int id)
   wchar_t text[2048];
   text[0] = 0;
   DWORD_PTR ignored;
-  SendMessageTimeoutW(item, WM_GETTEXT, 2048, LPARAM(text), SMTO_NORMAL, 2000, &ignored);
+  SendMessageTimeoutW(item, WM_GETTEXT, 2048, LPARAM(text), SMTO_NORMAL, PeerWaitMs, &ignored);
   text[2047] = 0;
   return text;
 }
@@ -358,7 +358,7 @@ bool WindowDriver::Type(HWND window, int id, const std::string &text)
   HWND item = GetDlgItem(window, id);
   if (!item || !IsWindowEnabled(item)) return false;
   DWORD_PTR ignored;
-  return SendMessageTimeoutA(item, WM_SETTEXT, 0, LPARAM(text.c_str()), SMTO_NORMAL, 2000, &ignored) != 0;
+  return SendMessageTimeoutA(item, WM_SETTEXT, 0, LPARAM(text.c_str()), SMTO_NORMAL, PeerWaitMs, &ignored) != 0;
 }
 
 int WindowDriver::MessageIcon(HWND box)
@@ -385,7 +385,7 @@ int WindowDriver::MessageIcon(HWND box)
     seen = shown.Pixels();
     return !seen.empty() && !std::all_of(seen.begin(), seen.end(), [&](uint32_t p) { return p == seen[0]; });
   };
-  if (!WaitUntil(3000, painted)) return 0;
+  if (!WaitUntil(PeerWaitMs, painted)) return 0;
 
   // The standard icons drawn as the item draws them, on the background its corner shows.
   const struct

@@ -4,9 +4,9 @@
 // A modal dialog blocks the test's thread inside the code under test, so the driver runs
 // a script on a second thread: it finds a window of this process by its title, reads its
 // items' texts and enabled states, presses buttons by id and can save a screenshot for
-// people to look at. Every wait is bounded, and when the script ends the driver closes
-// every window it found that is still open, so the modal loop always returns and a
-// failing test never hangs.
+// people to look at. Every wait is bounded (by PeerWaitMs where a call names no other
+// bound), and when the script ends the driver closes every window it found that is still
+// open, so the modal loop always returns and a failing test never hangs.
 //
 // Scripts record what they see in variables of the test; the test checks them on its own
 // thread after the code under test has returned.
@@ -30,6 +30,8 @@
 //   });
 //   int result = check.CheckReadOnly(path, 0);
 //   driver.Join();
+
+#include "common/PeerWait.hpp"
 
 #include <windows.h>
 
@@ -63,18 +65,18 @@ public:
   DWORD StartError() const { return _startError; }
   /// Waits for the started program to end; false when it is still running after the
   /// time-out. Its exit code is kept.
-  bool WaitExit(int timeoutMs = 30000);
+  bool WaitExit(int timeoutMs = PeerWaitMs);
   /// The started program's exit code once it has ended (-1 before).
   int ExitCode() const { return _exitCode; }
 
   /// A visible top-level window of this process (of the started program for a
   /// command-line driver) with this title (UTF-8); null after the time-out.
-  HWND WaitForWindow(const char *title, int timeoutMs = 10000);
+  HWND WaitForWindow(const char *title, int timeoutMs = PeerWaitMs);
   /// A visible top-level window of the driven process other than the ones given, whatever
   /// its title; null after the time-out.
-  HWND WaitForOtherWindow(const std::vector<HWND> &known, int timeoutMs = 10000);
+  HWND WaitForOtherWindow(const std::vector<HWND> &known, int timeoutMs = PeerWaitMs);
   /// Whether the window is gone (or hidden) within the time-out.
-  bool WaitClosed(HWND window, int timeoutMs = 10000);
+  bool WaitClosed(HWND window, int timeoutMs = PeerWaitMs);
 
   /// The text of an item (id 0: of the window itself); "" when there is no such item.
   std::string Text(HWND window, int id);
@@ -94,7 +96,7 @@ public:
   bool IsEnabled(HWND window, int id);
   /// Waits until the item is enabled (or disabled), as a window that sets its items
   /// once it shows does; false when it is not so within the time-out.
-  bool WaitEnabled(HWND window, int id, bool enabled, int timeoutMs = 3000);
+  bool WaitEnabled(HWND window, int id, bool enabled, int timeoutMs = PeerWaitMs);
   /// Clicks a button as a user would: nothing happens (false) when it is missing or
   /// disabled. Returns once the dialog has handled the click, or after a short time
   /// when the click opened a modal window of its own.
@@ -117,7 +119,7 @@ public:
   std::vector<uint32_t> ScreenPixels(HWND window);
   /// Whether the window shows more than one colour on the screen within the time-out,
   /// painting by itself (as a user would see it).
-  bool WaitPainted(HWND window, int timeoutMs = 3000);
+  bool WaitPainted(HWND window, int timeoutMs = PeerWaitMs);
   /// Writes what the window shows to a 24-bit BMP file; false on failure.
   bool SaveScreenshot(HWND window, const std::string &file);
 

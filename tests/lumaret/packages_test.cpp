@@ -1,6 +1,7 @@
 // Packages of both transports delivered to pkgpeer, a process of its own that prints
 // every package it takes.
 
+#include "common/PeerWait.hpp"
 #include "materialhost/win32/PackagesWin32.hpp"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,11 @@ public:
     if (_reader.joinable()) _reader.join();
   }
 
-  /// The next line it printed; "" after 10 s without one.
+  /// The next line it printed; "" after PeerWaitMs without one.
   std::string NextLine()
   {
     std::unique_lock<std::mutex> hold(_lock);
-    _more.wait_for(hold, std::chrono::seconds(10), [&] { return !_lines.empty() || _ended; });
+    _more.wait_for(hold, std::chrono::milliseconds(PeerWaitMs), [&] { return !_lines.empty() || _ended; });
     if (_lines.empty()) return "";
     std::string line = _lines.front();
     _lines.erase(_lines.begin());
@@ -211,17 +212,19 @@ TEST(Packages, SendsThatFailOrAreRefused)
 
 TEST(Packages, ReplyWordAndTimeOut)
 {
-  // Options 100 (500 ms) and 101: the window procedure's answer lands in the reply word.
-  // A peer slower than the time-out makes Send false and leaves the word, but it still
-  // takes the package.
+  // Options 100 (the time-out) and 101: the window procedure's answer lands in the reply
+  // word. A peer slower than the time-out makes Send false and leaves the word, but it
+  // still takes the package. (A peer that answers at once gets the time a busy machine
+  // may need; the slow one takes 1.5 s over a time-out of 0.5 s.)
   struct Case
   {
     const char *peer;
+    int timeoutMs;
     bool sent;
     uint32_t reply;
   } cases[] = {
-      {"--reply 0x12345678 --count 1", true, 0x12345678},
-      {"--reply 5 --delay 1500 --count 1", false, 99},
+      {"--reply 0x12345678 --count 1", PeerWaitMs, true, 0x12345678},
+      {"--reply 5 --delay 1500 --count 1", 500, false, 99},
   };
   for (const Case &c : cases)
   {
@@ -230,7 +233,7 @@ TEST(Packages, ReplyWordAndTimeOut)
     ConnectionSharedMem connection(peer.window, MessageSharedMem);
     uint32_t reply = 99;
     ISendPackage *package = connection.CreatePackage();
-    package->SetOption(PackageOptionTimeout, 500);
+    package->SetOption(PackageOptionTimeout, uintptr_t(c.timeoutMs));
     package->SetOption(PackageOptionReply, reinterpret_cast<uintptr_t>(&reply));
     package->Write("q", 1, true);
     EXPECT_EQ(connection.Send(package), c.sent) << c.peer;

@@ -11,7 +11,7 @@ get_filename_component(program ${LUMARET} NAME)
 # The commands of one call run side by side.
 execute_process(COMMAND ${emulator} ${WORK}/bin/${program}
                 COMMAND ${emulator} ${BOXANSWER} Mat ${program}
-                WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE box RESULTS_VARIABLE codes TIMEOUT 120)
+                WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE box RESULTS_VARIABLE codes TIMEOUT 300)
 string(REPLACE "\r\n" "\n" box "${box}")
 if(NOT codes STREQUAL "255;0")
   message(FATAL_ERROR "exit codes ${codes} (Lumaret, BoxAnswer), box: ${box}")

@@ -4,6 +4,7 @@
 // (tests/tools/korvane2.cpp). Every wait is bounded; the drivers end what still runs.
 
 #include "common/TempFolder.hpp"
+#include "common/PeerWait.hpp"
 #include "common/WindowDriver.hpp"
 #include "common/WinePath.hpp"
 #include "materialhost/win32/PackagesWin32.hpp"
@@ -29,7 +30,7 @@ constexpr const char *PluginCallsVariable = "MAT_STANDIN_CALLS";
 constexpr const char *PluginLoaded = "entry\nplugin 1\neditor 1\nplugin 3\n";
 constexpr const char *PluginShutDown = "plugin 2\nplugin 9\n";
 
-constexpr int StartMs = 20000;
+constexpr int StartMs = PeerWaitMs;
 constexpr const char *HandOverClass = "MatExternalNotifierMATZQSTUDIO";
 constexpr UINT MessageHandOver = 0xA000;
 constexpr const char *FileName = "C:\\m\\a b.mat";

@@ -2,6 +2,7 @@
 // plug-in and its failures, where the library is looked for, and a plug-in that calls
 // every slot of the host's objects. The stand-ins lie in the folder above this program.
 
+#include "common/PeerWait.hpp"
 #include "common/TempFolder.hpp"
 #include "common/ViewerSource.hpp"
 #include "common/WindowDriver.hpp"
@@ -245,9 +246,9 @@ public:
       return;
     CloseHandle(started.hThread);
     _process = started.hProcess;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(20))
+    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(PeerWaitMs); Sleep(20))
       if (ReadAll(log).find("ready ") != std::string::npos) break;
-    WaitForInputIdle(_process, 10000);
+    WaitForInputIdle(_process, PeerWaitMs);
   }
   ~RunningViewer()
   {

@@ -77,8 +77,9 @@ while [ $i -lt $count ]; do
   cases=$((cases + 1))
 
   printf '%s' "$script" > "$work/script"
-  # A case that never ends must not hang the whole file.
-  (cd "$work" && VEXA_WINE_DEBUGSTR=1 timeout 60 "${emulator[@]}" "$kvscript" -c < "$work/script" > "$work/stdout" \
+  # A case that never ends must not hang the whole file, and one that is slow to start on
+  # a busy machine (under wine many times its usual second or two) must not be cut off.
+  (cd "$work" && VEXA_WINE_DEBUGSTR=1 timeout 300 "${emulator[@]}" "$kvscript" -c < "$work/script" > "$work/stdout" \
     2> "$work/stderr")
   expected=('Executing script with ""' "${errors[@]}")
   if [ "$expect" = "<result>true</result>" ]; then

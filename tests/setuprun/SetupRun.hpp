@@ -28,7 +28,7 @@ inline void Write(const std::string &path, const std::string &bytes)
 
 /// The boxes a run shows, one after the other: waits for a box with the caption, reads
 /// its text, presses a button and waits for it to go. "" when no box came.
-inline std::string Answer(WindowDriver &run, const char *caption, int button, int timeoutMs = 20000)
+inline std::string Answer(WindowDriver &run, const char *caption, int button, int timeoutMs = PeerWaitMs)
 {
   HWND box = run.WaitForWindow(caption, timeoutMs);
   if (!box) return "";
@@ -40,7 +40,7 @@ inline std::string Answer(WindowDriver &run, const char *caption, int button, in
 
 /// Answers every box with the caption with the button until the program ends (or the
 /// time is up); the boxes' texts in order. The exit code is then the driver's.
-inline std::vector<std::string> AnswerAll(WindowDriver &run, const char *caption, int button, int timeoutMs = 60000)
+inline std::vector<std::string> AnswerAll(WindowDriver &run, const char *caption, int button, int timeoutMs = PeerWaitMs)
 {
   std::vector<std::string> texts;
   for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(timeoutMs);)

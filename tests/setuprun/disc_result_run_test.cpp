@@ -39,8 +39,8 @@ protected:
   /// when they did not come).
   static std::pair<HWND, HWND> WaitForTheQuestion(WindowDriver &run)
   {
-    HWND dialog = run.WaitForWindow("", 20000);
-    HWND sheet = dialog ? run.WaitForWindow("Installing", 2000) : nullptr;
+    HWND dialog = run.WaitForWindow("");
+    HWND sheet = dialog ? run.WaitForWindow("Installing") : nullptr;
     return {dialog, sheet};
   }
   static void RemoveDisc()
@@ -56,11 +56,11 @@ TEST_F(DemoDisc, TheDialogClosesItselfOnceTheDiscIsThere)
   WriteScript(DiscLines);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   ASSERT_TRUE(run.Started()) << run.StartError();
-  HWND dialog = run.WaitForWindow("", 20000);
+  HWND dialog = run.WaitForWindow("");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(run.Text(dialog, CInsertCdRomDlg::IdMessage), "Please insert the disc \"DISC2\".");
   SetupRun::Write(DiscMarker, "marker");
-  EXPECT_TRUE(run.WaitClosed(dialog, 5000));
+  EXPECT_TRUE(run.WaitClosed(dialog));
   EXPECT_TRUE(run.WaitExit());
   EXPECT_EQ(Read(install + "\\disc.bin"), "on the second disc");
   EXPECT_EQ(Read(install + "\\readme.txt"), "123456789");
@@ -113,7 +113,7 @@ TEST_F(DemoDisc, EscapeFailsTheRunAndRollsItBack)
   WriteScript(DiscLines);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   ASSERT_TRUE(run.Started()) << run.StartError();
-  HWND dialog = run.WaitForWindow("", 20000);
+  HWND dialog = run.WaitForWindow("");
   ASSERT_NE(dialog, nullptr);
   run.PressKey(dialog, VK_ESCAPE);
   EXPECT_EQ(SetupRun::Answer(run, "Install Demo", IDOK), "The installation failed.");
@@ -143,7 +143,7 @@ protected:
   {
     WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
     ASSERT_TRUE(run.Started()) << run.StartError();
-    HWND dialog = run.WaitForWindow("Demo is installed", 20000);
+    HWND dialog = run.WaitForWindow("Demo is installed");
     ASSERT_NE(dialog, nullptr);
     const int *ids = CResultOK::ActionIds;
     for (int i = 0; i < 4; i++) EXPECT_EQ(run.IsShown(dialog, ids[i]), i < 3) << ids[i];
@@ -162,7 +162,8 @@ TEST_F(DemoResult, TheTickedActionRunsOnce)
   Run(VK_RETURN);
   // The recorder is started, not waited for.
   std::string expected = "folder " + install + "\nargument first\n";
-  for (int i = 0; i < 250 && RecorderLog() != expected; i++) Sleep(20);
+  for (DWORD start = GetTickCount(); RecorderLog() != expected && GetTickCount() - start < DWORD(PeerWaitMs);)
+    Sleep(20);
   EXPECT_EQ(RecorderLog(), expected);
 }
 

@@ -17,7 +17,7 @@ TEST_F(DemoInstall, SetupPageAloneInstallsTheFilesAndTheLog)
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   ASSERT_TRUE(run.Started()) << run.StartError();
   // The first window is the setup page, with Back and Next off; it finishes alone.
-  HWND sheet = run.WaitForOtherWindow({}, 20000);
+  HWND sheet = run.WaitForOtherWindow({});
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(run.Text(sheet, 0), "Installing");
   EXPECT_TRUE(run.WaitEnabled(sheet, Back, false));

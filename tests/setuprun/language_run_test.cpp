@@ -18,7 +18,7 @@ std::pair<std::string, std::string> FailedRun(const TempFolder &folder)
   SetupRun::Write(folder.Path("setup.dat"), "A:Demo\r\n");
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   if (!run.Started()) return {};
-  HWND box = run.WaitForOtherWindow({}, 20000);
+  HWND box = run.WaitForOtherWindow({});
   if (!box) return {};
   std::pair<std::string, std::string> seen(run.TextUtf8(box, 0), run.MessageText(box));
   run.Press(box, IDOK);

@@ -51,7 +51,7 @@ TEST_F(DemoInstall, ASecondStartBringsTheFirstToTheFrontAndEnds)
   std::string command = SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, "");
   WindowDriver first(command, folder.Root());
   ASSERT_TRUE(first.Started()) << first.StartError();
-  HWND sheet = first.WaitForWindow("Licence", 20000);
+  HWND sheet = first.WaitForWindow("Licence");
   ASSERT_NE(sheet, nullptr);
 
   // A window of the test is in front when the second installer starts.

@@ -27,7 +27,7 @@ TEST_F(DemoInstall, WizardLicenceCloseBoxAndTypedFolder)
   WriteScript("", WizardOptions);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   ASSERT_TRUE(run.Started()) << run.StartError();
-  HWND sheet = run.WaitForOtherWindow({}, 20000);
+  HWND sheet = run.WaitForOtherWindow({});
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(run.Text(sheet, 0), "Licence");
   // Next is off until the licence is accepted, and off again when it is refused.
@@ -66,7 +66,7 @@ TEST_F(DemoInstall, WizardCancelBeforeTheSetupPageAsksNothing)
   WriteScript("", WizardOptions);
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder.Root());
   ASSERT_TRUE(run.Started()) << run.StartError();
-  HWND sheet = run.WaitForWindow("Licence", 20000);
+  HWND sheet = run.WaitForWindow("Licence");
   ASSERT_NE(sheet, nullptr);
   run.Press(sheet, IDCANCEL);
   // The first box is the report of the cancelled run: no question came before it.
@@ -92,14 +92,14 @@ std::vector<std::string> RefusedFolderMessages(const std::string &folder, const 
 {
   WindowDriver run(SetupRun::CommandLine(VEXA_SETUP_DEMO_EXE, ""), folder);
   std::vector<std::string> texts;
-  HWND sheet = run.WaitForWindow(title, 20000);
+  HWND sheet = run.WaitForWindow(title);
   EXPECT_NE(sheet, nullptr);
   if (!sheet) return texts;
   for (const RefusedFolder &c : cases)
   {
     run.Type(Page(sheet), 1011, c.typed);
     run.Press(sheet, Next);
-    HWND box = run.WaitForWindow(caption, 3000);
+    HWND box = run.WaitForWindow(caption);
     if (!box) break;
     EXPECT_EQ(GetWindow(box, GW_OWNER), sheet) << "the box belongs to the wizard";
     texts.push_back(run.MessageText(box));

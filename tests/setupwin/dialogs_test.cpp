@@ -59,7 +59,7 @@ TEST_F(SetupDialogs, InsertDiscNamesTheDiscAndClosesWhenItAppears)
     Sleep(2500); // one search without the marker
     stillOpen = IsWindowVisible(dialog);
     std::ofstream(Marker) << "marker";
-    closed = d.WaitClosed(dialog, 5000);
+    closed = d.WaitClosed(dialog);
   });
   INT_PTR result = CInsertCdRomDlg(setup, disc, root).DoModal(nullptr);
   driver.Join();
@@ -84,7 +84,7 @@ TEST_F(SetupDialogs, InsertDiscEscapeCancels)
     if (!dialog) return;
     cancel = d.Text(dialog, IDCANCEL);
     d.PressKey(dialog, VK_ESCAPE);
-    d.WaitClosed(dialog, 3000);
+    d.WaitClosed(dialog);
   });
   INT_PTR result = CInsertCdRomDlg(setup, disc, root).DoModal(nullptr);
   driver.Join();
@@ -130,7 +130,7 @@ ResultView DriveResult(CSetupObject &setup, UINT how, int tick = 0)
     if (tick) d.Click(dialog, tick);
     if (how == VK_ESCAPE) d.PressKey(dialog, VK_ESCAPE);
     else d.Press(dialog, IDOK);
-    d.WaitClosed(dialog, 3000);
+    d.WaitClosed(dialog);
   });
   CResultOK(setup).DoModal(nullptr);
   driver.Join();

@@ -126,7 +126,7 @@ protected:
   {
     std::vector<std::string> texts;
     WindowDriver driver([&](WindowDriver &d) {
-      HWND box = d.WaitForWindow("Vexa Actions Test", 3000);
+      HWND box = d.WaitForWindow("Vexa Actions Test");
       if (!box) return;
       texts = d.Texts(box);
       d.Press(box, IDOK);
@@ -199,7 +199,9 @@ TEST_F(ActionsWin32, RunnerStartsTheQuotedProgramInTheInstallFolder)
   CopyStandIn("recorder.exe", work / "Demo.exe");
   setup._programsToRun = {{u"recorder.exe", u"one \"two three\""}};
   EXPECT_FALSE(setup.RunProgramsStep());
-  for (int i = 0; i < 1000 && !setup.RunProgramsStep(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The runner waits for the program it started, which may be slow to start on a busy machine.
+  for (DWORD start = GetTickCount(); !setup.RunProgramsStep() && GetTickCount() - start < DWORD(PeerWaitMs);)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   setup.WaitForRunner();
   EXPECT_EQ(ReadFile(work / "Demo Folder" / "recorder.log"),
             "folder " + WideToUtf8(Wide(work / "Demo Folder")) + "\nargument one\nargument two three\n");

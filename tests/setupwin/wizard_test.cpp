@@ -59,11 +59,11 @@ public:
 constexpr int Back = 12323, Next = 12324;
 
 /// The state of a button once the sheet has handled its posted button requests: the
-/// state expected, or the one it keeps for three seconds (a busy machine may take a
-/// while to handle them).
+/// state expected, or the one it keeps for PeerWaitMs (a busy machine may take a while to
+/// handle them).
 bool NextEnabled(WindowDriver &d, HWND sheet, bool expected)
 {
-  for (int i = 0; i < 150 && d.IsEnabled(sheet, Next) != expected; ++i) Sleep(20);
+  d.WaitEnabled(sheet, Next, expected);
   return d.IsEnabled(sheet, Next);
 }
 
@@ -71,7 +71,7 @@ bool NextEnabled(WindowDriver &d, HWND sheet, bool expected)
 bool Usable(WindowDriver &d, HWND sheet, int id, bool expected)
 {
   auto usable = [&] { return d.IsEnabled(sheet, id) && d.IsShown(sheet, id); };
-  for (int i = 0; i < 150 && usable() != expected; ++i) Sleep(20);
+  for (DWORD start = GetTickCount(); usable() != expected && GetTickCount() - start < DWORD(PeerWaitMs);) Sleep(20);
   return usable();
 }
 
@@ -114,7 +114,7 @@ TEST_F(Wizard, TheSetupPageAloneFinishesByItself)
     back = Usable(d, sheet, Back, false);
     next = Usable(d, sheet, Next, false);
     steps.runnerDone = true;
-    finished = d.WaitClosed(sheet, 5000);
+    finished = d.WaitClosed(sheet);
   });
   bool result = RunWizard(setup);
   driver.Join();
@@ -141,7 +141,7 @@ TEST_F(Wizard, OwnedByTheApplicationsMainWindow)
     WindowDriver driver([&](WindowDriver &d) {
       HWND sheet = d.WaitForWindow("Installing");
       if (sheet) owner = GetWindow(sheet, GW_OWNER);
-      d.WaitClosed(sheet, 5000);
+      d.WaitClosed(sheet);
     });
     EXPECT_TRUE(RunWizard(setup));
     driver.Join();
@@ -176,7 +176,7 @@ TEST_F(Wizard, LicenceChoiceAndCancelBeforeTheSetupPage)
     nextStates.push_back(NextEnabled(d, sheet, false));
     d.Press(sheet, IDCANCEL);
     asked = d.WaitForWindow("Demo Setup", 1000) != nullptr;
-    closed = d.WaitClosed(sheet, 3000);
+    closed = d.WaitClosed(sheet);
   });
   bool result = RunWizard(setup);
   driver.Join();
@@ -205,17 +205,17 @@ TEST_F(Wizard, CloseBoxAsksOnEveryPageAndCancelOnTheSetupPage)
     for (const std::string &t : texts)
       if (t == "Really cancel?") question = t;
     d.Press(box, IDNO);
-    d.WaitClosed(box, 2000);
+    d.WaitClosed(box);
     stayedAfterNo = IsWindowVisible(sheet);
     d.Click(Page(sheet), 1047);
     NextEnabled(d, sheet, true);
     d.Press(sheet, Next);
     d.Press(sheet, IDCANCEL);
-    HWND second = d.WaitForWindow("Demo Setup", 3000);
+    HWND second = d.WaitForWindow("Demo Setup");
     cancelAsked = second != nullptr;
     if (second) d.Press(second, IDNO);
     steps.runnerDone = true;
-    finished = d.WaitClosed(sheet, 5000);
+    finished = d.WaitClosed(sheet);
   });
   bool result = RunWizard(setup);
   driver.Join();
@@ -244,19 +244,19 @@ TEST_F(Wizard, FolderPageTakesTheTypedFolder)
       setup._totalSize = typed[0] == 'C' ? int64_t(1) << 60 : 0;
       d.Type(page, 1011, typed);
       d.Press(sheet, Next);
-      HWND box = d.WaitForWindow("Demo Setup", 3000);
+      HWND box = d.WaitForWindow("Demo Setup");
       if (!box) continue;
       for (const std::string &t : d.Texts(box))
         if (t.find("folder") != std::string::npos || t.find("drive") != std::string::npos ||
             t.find("space") != std::string::npos)
           refusals.push_back(t);
       d.Press(box, IDOK);
-      d.WaitClosed(box, 2000);
+      d.WaitClosed(box);
     }
     setup._totalSize = 0;
     d.Type(page, 1011, "C:\\Games\\Typed");
     d.Press(sheet, Next);
-    d.WaitClosed(sheet, 5000);
+    d.WaitClosed(sheet);
   });
   bool result = RunWizard(setup);
   driver.Join();

@@ -1,7 +1,7 @@
 // BoxAnswer: waits for a message box of another program and presses its OK button, for
 // tests that start a window program from the shell and look at what the shell sees.
 //
-//   BoxAnswer TITLE PROGRAM   waits up to 30 s for a visible window titled TITLE of a
+//   BoxAnswer TITLE PROGRAM   waits up to 2 min for a visible window titled TITLE of a
 //                             process whose program file is named PROGRAM, writes the
 //                             box's text to the standard output and presses OK
 //
@@ -16,7 +16,8 @@
 namespace
 {
 
-constexpr DWORD WaitMs = 30000;
+// The program starts beside it and may take long to show its box on a busy machine.
+constexpr DWORD WaitMs = 120000;
 /// The item of a message box that holds its text.
 constexpr int MessageTextItem = 0xFFFF;
 

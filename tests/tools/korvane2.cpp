@@ -15,7 +15,8 @@
 //   --reply R1,R2...  what the owner of notifier n answers (default 0 for each)
 //   --delay MS        wait this long before every answer
 //   --suffix          one more notifier, titled with " 2" after the name
-// It ends by itself after two minutes, when the test has not ended it before.
+// It ends by itself after ten minutes, when the test has not ended it before (longer than
+// a test waits for any step of it on a busy machine).
 
 #include "materialhost/win32/PackagesWin32.hpp"
 
@@ -32,7 +33,7 @@ namespace
 
 constexpr UINT MessageHandOver = 0xA000;
 constexpr const char *NotifierTitle = "ExternalNotifierWindow@Korvane2@ZQSTUDIO";
-constexpr UINT LifetimeMs = 120000;
+constexpr UINT LifetimeMs = 600000;
 
 std::string LogPath;
 DWORD Delay = 0;

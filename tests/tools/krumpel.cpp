@@ -34,6 +34,9 @@ namespace
 std::string LogPath;
 bool Silent = false, KeepAtoms = false;
 DWORD Delay = 0;
+/// How long it waits for the client to let go of a block it hands over: the client holds
+/// it only while it writes, but on a busy machine that may take many seconds.
+constexpr DWORD LockWaitMs = 120000;
 
 void Log(const char *format, ...)
 {
@@ -86,7 +89,7 @@ HWND WindowOf(uint32_t word) { return static_cast<HWND>(ULongToHandle(word)); }
 
 void TakeModel(HANDLE lock, HANDLE mapping)
 {
-  WaitForSingleObject(lock, 10000);
+  WaitForSingleObject(lock, LockWaitMs);
   HWND notifier = nullptr;
   if (auto *view = static_cast<const uint8_t *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)))
   {
@@ -118,7 +121,7 @@ void TakeModel(HANDLE lock, HANDLE mapping)
 
 void TakeBlob(HANDLE mutex, HANDLE mapping)
 {
-  WaitForSingleObject(mutex, 10000);
+  WaitForSingleObject(mutex, LockWaitMs);
   HWND notifier = nullptr;
   if (auto *view = static_cast<const uint8_t *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)))
   {

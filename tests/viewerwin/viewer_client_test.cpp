@@ -1,6 +1,7 @@
 // The viewer client against Krumpel.exe, the stand-in viewer that logs every message it
 // takes (tests/tools/krumpel.cpp).
 
+#include "common/PeerWait.hpp"
 #include "common/TempFolder.hpp"
 #include "common/ViewerSource.hpp"
 #include "materialhost/viewer/win32/ExternalViewer.hpp"
@@ -39,7 +40,7 @@ std::string ReadAll(const std::string &path)
 }
 
 /// Polls the file until it holds the text; false after the time-out.
-bool WaitForText(const std::string &path, const std::string &text, DWORD timeoutMs = 10000)
+bool WaitForText(const std::string &path, const std::string &text, DWORD timeoutMs = PeerWaitMs)
 {
   for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20))
     if (ReadAll(path).find(text) != std::string::npos) return true;
@@ -104,7 +105,7 @@ public:
     unsigned handle = 0;
     sscanf(Log().c_str(), "ready pid=%lu window=%X", &pid, &handle);
     window = static_cast<HWND>(ULongToHandle(handle));
-    WaitForInputIdle(process, 10000);
+    WaitForInputIdle(process, PeerWaitMs);
   }
   ~Fake()
   {
@@ -117,7 +118,7 @@ public:
   Fake &operator=(const Fake &) = delete;
 
   std::string Log() const { return ReadAll(log); }
-  bool Logged(const std::string &text, DWORD timeoutMs = 5000) const { return WaitForText(log, text, timeoutMs); }
+  bool Logged(const std::string &text, DWORD timeoutMs = PeerWaitMs) const { return WaitForText(log, text, timeoutMs); }
   bool Ended(DWORD timeoutMs) const { return WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0; }
 };
 
@@ -220,7 +221,7 @@ TEST_F(ViewerClient, SilentViewerTimesOut)
   EXPECT_EQ(viewer.Start(), ViewerTimeout);
   DWORD spent = GetTickCount() - start;
   EXPECT_GE(spent, 2500u);
-  EXPECT_LT(spent, 15000u);
+  EXPECT_LT(spent, DWORD(PeerWaitMs)); // ended by the time-out, not left hanging
   EXPECT_EQ(viewer.ViewerWindow(), nullptr);
 }
 
@@ -251,7 +252,7 @@ TEST_F(ViewerClient, LastClientStopsTheViewer)
   EXPECT_FALSE(fake.Ended(500));
   EXPECT_EQ(second->Redraw(), ViewerOk);
   second.reset();
-  EXPECT_TRUE(fake.Ended(5000));
+  EXPECT_TRUE(fake.Ended(PeerWaitMs));
   EXPECT_NE(fake.Log().find("stop"), std::string::npos);
 }
 
@@ -303,13 +304,13 @@ TEST_F(ViewerClient, UpdateSendsTheCopy)
   std::string header = "update notifier=" + Hex(unsigned(HandleToULong(viewer.NotifierWindow()))) +
                        " header=2.5 phase=0 m=" + std::to_string(m) + " size=1048576 text=";
 
-  ASSERT_EQ(viewer.Update(&model, "hello", 5000), ViewerOk);
+  ASSERT_EQ(viewer.Update(&model, "hello", PeerWaitMs), ViewerOk);
   EXPECT_TRUE(fake.Logged(header + "68656C6C6F00")) << fake.Log();
   std::string sent = ReadAll(fake.log + ".model");
   EXPECT_TRUE(sent == std::string(golden.begin() + 16, golden.begin() + 16 + m));
 
   config.flags = ViewerFlags::NoText;
-  ASSERT_EQ(viewer.Update(&model, "hello", 5000), ViewerOk);
+  ASSERT_EQ(viewer.Update(&model, "hello", PeerWaitMs), ViewerOk);
   EXPECT_TRUE(fake.Logged(header + "00\n")) << fake.Log();
   EXPECT_EQ(viewer.Detach(), ViewerOk);
 }
@@ -343,8 +344,8 @@ TEST_F(ViewerClient, UpdateNotices)
   ASSERT_EQ(viewer.Attach(), ViewerOk);
   LODObject model(1.0f);
   MakeViewerSource(model);
-  ASSERT_EQ(viewer.Update(&model, "", 5000), ViewerOk);
-  for (DWORD start = GetTickCount(); Notices.size() < 3 && GetTickCount() - start < 5000; Sleep(10))
+  ASSERT_EQ(viewer.Update(&model, "", PeerWaitMs), ViewerOk);
+  for (DWORD start = GetTickCount(); Notices.size() < 3 && GetTickCount() - start < DWORD(PeerWaitMs); Sleep(10))
   {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
@@ -364,7 +365,7 @@ TEST_F(ViewerClient, UpdateWithoutWorkingThread)
   ASSERT_EQ(viewer.Attach(), ViewerOk);
   LODObject model(1.0f);
   MakeViewerSource(model);
-  ASSERT_EQ(viewer.Update(&model, "raw", 5000), ViewerOk);
+  ASSERT_EQ(viewer.Update(&model, "raw", PeerWaitMs), ViewerOk);
   EXPECT_TRUE(fake.Logged("update notifier=0 header=0 phase=0 m=")) << fake.Log();
   EXPECT_TRUE(fake.Logged("text=72617700"));
   std::vector<uint8_t> golden = GoldenCopy();
@@ -380,7 +381,7 @@ TEST_F(ViewerClient, LargeModelDoublesTheBlock)
   ASSERT_EQ(viewer.Attach(), ViewerOk);
   LODObject model;
   model.Active()->ReservePoints(100000); // 1.6 MB of points
-  ASSERT_EQ(viewer.Update(&model, "", 5000), ViewerOk);
+  ASSERT_EQ(viewer.Update(&model, "", PeerWaitMs), ViewerOk);
   EXPECT_TRUE(fake.Logged("size=2097152")) << fake.Log();
   EXPECT_GT(ReadAll(fake.log + ".model").size(), 1600000u);
 }
@@ -394,10 +395,10 @@ TEST_F(ViewerClient, UpdateWhileUpdating)
   ASSERT_EQ(viewer.Attach(), ViewerOk);
   LODObject model(1.0f);
   MakeViewerSource(model);
-  EXPECT_EQ(viewer.Update(&model, "a", 5000), ViewerOk);
+  EXPECT_EQ(viewer.Update(&model, "a", PeerWaitMs), ViewerOk);
   EXPECT_EQ(viewer.Update(&model, "b", 0), ViewerBusy);
   EXPECT_EQ(viewer.GetState(), ViewerBusy);
-  EXPECT_EQ(viewer.Update(&model, "c", 10000), ViewerOk);
+  EXPECT_EQ(viewer.Update(&model, "c", PeerWaitMs), ViewerOk);
   EXPECT_EQ(viewer.Detach(), ViewerOk);
 }
 

@@ -1,6 +1,7 @@
 // TCP streams against a loopback peer, and pipes to a child process (tests/tools/
 // pipechild.cpp). Every wait is bounded: a fault ends a test with a failure, not a hang.
 
+#include "common/PeerWait.hpp"
 #include "scripthost/streams/GdIOStream.hpp"
 #include "support/platform/Files.hpp"
 #include "support/platform/Sockets.hpp"
@@ -268,7 +269,7 @@ TEST(PipeStreams, AChildHoldsNoOtherChildsPipe)
   first->_output->DataExchange(text, 3);
   first->SetStreams(first->_input.Get(), nullptr);
   std::future<std::string> read = std::async(std::launch::async, [&] { return ReadAll(*first); });
-  bool ended = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  bool ended = read.wait_for(std::chrono::milliseconds(PeerWaitMs)) == std::future_status::ready;
   EXPECT_TRUE(ended) << "the first child's output stayed open";
   second = nullptr; // ends the second child, and with it any read still waiting
   EXPECT_EQ(read.get(), "one");

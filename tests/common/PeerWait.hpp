@@ -1,0 +1,8 @@
+#pragma once
+// How long a test waits for a program it started (the program under test, a stand-in, a
+// peer): to start, to say it is ready, to show a window, to answer, to end. Alone such a
+// step takes a second or two, under wine a few; on a machine busy with other builds and
+// tests it takes many times that (a program that starts in 0.5 s took 12 s at a load of
+// 35). The bound only keeps a test whose program never comes from hanging, so it is
+// generous: a passing test never waits it out.
+constexpr int PeerWaitMs = 120000;
