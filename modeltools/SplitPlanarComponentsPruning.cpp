@@ -108,7 +108,7 @@ bool EdgeFaces::Allowed(ObjectData &level, const std::vector<int> &faces, Polygo
 
 RefusedSeeds::RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder,
                            const EdgeFaces &edges)
-  : _level(level), _graph(graph), _finder(finder), _edges(edges)
+  : SplitLevel(level, graph, finder, edges)
 {
   _usable = Usable();
   if (!_usable) return;
@@ -312,7 +312,7 @@ void RefusedEdges::CountPassingEdges()
   _boxes.assign(size_t(nf), NormalBox{});
   _stopAt.assign(size_t(nf) + 1, 0);
   _stopFaces.clear();
-  _groups.Reset(nf);
+  _joins.clear();
   for (int f = 0; f < nf; ++f)
   {
     _boxes[size_t(f)].Add(_finder.Normal(_level, f));
@@ -331,11 +331,11 @@ void RefusedEdges::CountPassingEdges()
           _stopFaces.push_back(g);
           _boxes[size_t(f)].Add(_finder.Normal(_level, g));
         }
-      // the group's join: one other face, which runs the edge once too
+      // one other face, which runs the edge once too: the two join in a group
       if (_found.size() == 2)
       {
         const int g = _found[0] == f ? _found[1] : _found[0];
-        if (Corners(_level.Face(g), a, b) == 1) _groups.Join(f, g);
+        if (Corners(_level.Face(g), a, b) == 1) _joins.emplace_back(f, g);
       }
     });
     _stopAt[size_t(f) + 1] = int(_stopFaces.size());
@@ -345,6 +345,8 @@ void RefusedEdges::CountPassingEdges()
 void RefusedEdges::JoinAcrossRefusedEdges()
 {
   const int nf = _level.NFaces();
+  _groups.Reset(nf);
+  for (const auto &[f, g] : _joins) _groups.Join(f, g);
   _groupSize.assign(size_t(nf), 0);
   _groupBox.assign(size_t(nf), NormalBox{});
   for (int f = 0; f < nf; ++f)

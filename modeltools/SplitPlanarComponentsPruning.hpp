@@ -10,6 +10,7 @@
 #include "modellib/tools/RegionGrowth.hpp"
 #include "modeltools/CentringAndShadow.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace KorvaneLib
@@ -67,6 +68,21 @@ private:
   mutable std::vector<int> _found;
 };
 
+/// What the rules read: the level, its face graph, the finder's normals, the edge index.
+class SplitLevel
+{
+protected:
+  SplitLevel(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges)
+    : _level(level), _graph(graph), _finder(finder), _edges(edges)
+  {
+  }
+
+  ObjectData &_level;
+  const FaceAdjacency &_graph;
+  PolygonRegionFinder &_finder;
+  const EdgeFaces &_edges;
+};
+
 /// Seeds whose region is sure not to be detached, told without growing it. It serves
 /// where every face's normal lies within the region tolerance of every other's and the
 /// face graph is symmetric: then a region is the first RegionMaxFaces faces of a
@@ -82,7 +98,7 @@ private:
 /// (a region that holds every use of its edges holds its piece). Detaching changes
 /// edges: the closed faces, distances and pieces are then taken again once as many
 /// faces have been grown as the level has.
-class RefusedSeeds
+class RefusedSeeds : SplitLevel
 {
 public:
   RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges);
@@ -104,10 +120,6 @@ private:
   /// The faces joined by edges that exactly two face corners run.
   void JoinPieces();
 
-  ObjectData &_level;
-  const FaceAdjacency &_graph;
-  PolygonRegionFinder &_finder;
-  const EdgeFaces &_edges;
   bool _usable = false, _valid = false;
   int _grown = 0;
   RegionMarks _inRegion; // the faces of the last grown region
@@ -136,13 +148,13 @@ private:
 ///   so the edge is sure to be on the outline.
 /// Detaching changes edges: the bounds are then taken again once as many faces have been
 /// grown as the level has.
-class RefusedEdges : public RegionStop
+class RefusedEdges : public RegionStop, SplitLevel
 {
 public:
   static constexpr int PassingLimit = (RegionOutlineSize - 2) / 3;
 
   RefusedEdges(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges)
-    : _level(level), _graph(graph), _finder(finder), _edges(edges)
+    : SplitLevel(level, graph, finder, edges)
   {
   }
 
@@ -168,7 +180,8 @@ private:
   /// Whether the normals of all faces lie well within the tolerance of each other.
   bool AllAlike();
   /// Each face's passing edges; the other faces of each refused edge it runs once (the
-  /// stop lists) and the box of its normal and theirs.
+  /// stop lists), the box of its normal and theirs, and the pairs of faces that are the
+  /// only ones to run such an edge (each once).
   void CountPassingEdges();
   /// The groups of faces joined across refused edges that two faces run once each, with
   /// their sizes and the boxes of their normals.
@@ -177,10 +190,6 @@ private:
   /// cells next to its own.
   void BoundByNormalCells();
 
-  ObjectData &_level;
-  const FaceAdjacency &_graph;
-  PolygonRegionFinder &_finder;
-  const EdgeFaces &_edges;
   const float _tolerance2 = RegionSquareTolerance(SplitRegionFlags);
   bool _valid = false;
   int _alike = -1; // whether the normals of all faces lie well within the tolerance of each other
@@ -189,6 +198,7 @@ private:
   std::vector<int> _passing;            // per face: its passing edges
   std::vector<int> _stopAt, _stopFaces; // per face: (count, the other faces) of each refused edge
   std::vector<NormalBox> _boxes;        // per face: its normal and those of its stop faces
+  std::vector<std::pair<int, int>> _joins; // faces to join across refused edges
   UnionFind _groups;                    // faces joined across refused edges
   std::vector<int> _groupSize;          // per group root: its faces
   std::vector<NormalBox> _groupBox;     // per group root: its normals
