@@ -36,6 +36,21 @@ void ForEachCorner(const ObjFace &face, Edge edge)
     edge(face.vs[(k + n - 1) % n].point, face.vs[k].point, std::count(keys, keys + n, keys[k]) == 1);
 }
 
+/// Whether every face is listed among the neighbours of each of its neighbours (faces
+/// that repeat a point can make the graph one-sided).
+bool Symmetric(const FaceAdjacency &graph, int nf)
+{
+  for (int f = 0; f < nf; ++f)
+    for (int e = graph.Begin(f); e < graph.End(f); ++e)
+    {
+      const int g = graph.list[e];
+      bool back = false;
+      for (int x = graph.Begin(g); x < graph.End(g) && !back; ++x) back = graph.list[x] == f;
+      if (!back) return false;
+    }
+  return true;
+}
+
 } // namespace
 
 void NormalBox::Add(const Vector3P &n)
@@ -169,14 +184,8 @@ bool RefusedSeeds::Usable()
     const ObjFace &face = _level.Face(f);
     for (int k = 0; k < UsedVertices(face); ++k)
       if (face.vs[k].point < 0 || face.vs[k].point >= np) return false;
-    for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
-    {
-      const int g = _graph.list[e];
-      bool back = false;
-      for (int x = _graph.Begin(g); x < _graph.End(g) && !back; ++x) back = _graph.list[x] == f;
-      if (!back) return false;
-    }
   }
+  if (!Symmetric(_graph, nf)) return false;
   // every normal in a box whose diagonal is well within the tolerance of the split
   NormalBox box;
   for (int f = 0; f < nf; ++f) box.Add(_finder.Normal(_level, f));
@@ -289,6 +298,10 @@ void RefusedEdges::Build()
   _bound.clear();
   _groupSize.clear();
   if (AllAlike()) return; // every face joins every region it meets: no growth stops
+  // The walks over the normal cells share their marks: sound where a face that one walk
+  // reaches reaches back.
+  if (_symmetric < 0) _symmetric = Symmetric(_graph, _level.NFaces());
+  if (!_symmetric) return;
   CountPassingEdges();
   JoinAcrossRefusedEdges();
   BoundByNormalCells();
@@ -357,13 +370,12 @@ void RefusedEdges::JoinAcrossRefusedEdges()
   }
 }
 
-void RefusedEdges::BoundByNormalCells()
+std::vector<Vector3P> RefusedEdges::GriddedNormals(std::vector<char> &seed)
 {
   const int nf = _level.NFaces();
-  // the normals of the faces whose normal is finite and not far out (seeds: nearer still)
   const float nowhere = std::nanf("");
   std::vector<Vector3P> normals(size_t(nf), Vector3P(nowhere, nowhere, nowhere));
-  std::vector<char> seed(size_t(nf), 0);
+  seed.assign(size_t(nf), 0);
   for (int f = 0; f < nf; ++f)
   {
     const Vector3P n = _finder.Normal(_level, f);
@@ -378,6 +390,14 @@ void RefusedEdges::BoundByNormalCells()
     normals[size_t(f)] = n;
     seed[size_t(f)] = near;
   }
+  return normals;
+}
+
+void RefusedEdges::BoundByNormalCells()
+{
+  const int nf = _level.NFaces();
+  std::vector<char> seed;
+  const std::vector<Vector3P> normals = GriddedNormals(seed);
   const PointGrid grid(normals, float(1.01 * std::sqrt(double(_tolerance2))));
   // the faces reached from each cell's faces within the cells next to it
   _bound.assign(size_t(nf), Unbounded);

@@ -137,7 +137,8 @@ private:
 /// RegionOutlineSize entries. A seed's passing edges are bounded by those of the faces
 /// its region may hold: the faces reached from it over faces whose normals lie in the
 /// cells of normal space next to its own (cells wider than the normal tolerance, so a
-/// region never leaves them).
+/// region never leaves them), counted where the face graph is symmetric (so that the
+/// faces one walk reaches make up all that each of them reaches).
 /// - Refused: the region surely has a refused outline edge. A region without one holds,
 ///   with each of its faces, the face across each refused edge that it and one other face
 ///   run once each (that edge would be on the outline otherwise), and so the whole group
@@ -186,13 +187,17 @@ private:
   /// The groups of faces joined across refused edges that two faces run once each, with
   /// their sizes and the boxes of their normals.
   void JoinAcrossRefusedEdges();
+  /// The normals that take part in the cells: those of the faces whose normal is finite
+  /// and not far out (others not finite); seed: the faces whose normal is nearer still.
+  std::vector<Vector3P> GriddedNormals(std::vector<char> &seed);
   /// Each seed's bound: the passing edges of the faces reached from it within the normal
   /// cells next to its own.
   void BoundByNormalCells();
 
   const float _tolerance2 = RegionSquareTolerance(SplitRegionFlags);
   bool _valid = false;
-  int _alike = -1; // whether the normals of all faces lie well within the tolerance of each other
+  int _alike = -1;     // whether the normals of all faces lie well within the tolerance of each other
+  int _symmetric = -1; // whether the face graph lists each neighbour both ways
   int _grown = 0;
   std::vector<int> _bound;              // passing edges a seed's region may have
   std::vector<int> _passing;            // per face: its passing edges
