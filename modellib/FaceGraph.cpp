@@ -3,45 +3,10 @@
 
 #include "modellib/CEdges.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modellib/PointFaces.hpp"
 
 namespace KorvaneLib
 {
-
-namespace
-{
-
-// The faces around each point, in face order, each once: faces of point p are
-// faces[start[p]] .. faces[start[p + 1] - 1].
-void BuildPointFaces(const ObjectData &level, FaceFilter filter, AutoArray<int> &start, AutoArray<int> &faces)
-{
-  const int np = level.NPoints(), nf = level.NFaces();
-  start.Resize(np + 1);
-  for (int &s : start) s = 0;
-  auto forEach = [&](auto visit) {
-    for (int f = 0; f < nf; ++f)
-    {
-      const ObjFace &face = level.Face(f);
-      if (filter && !filter(face)) continue;
-      for (int k = 0; k < UsedVertexCount(face); ++k)
-      {
-        int p = face.vs[k].point;
-        if (p < 0 || p >= np) continue;
-        bool repeated = false;
-        for (int e = 0; e < k; ++e) repeated |= face.vs[e].point == p;
-        if (!repeated) visit(p, f);
-      }
-    }
-  };
-  forEach([&](int p, int) { ++start[p + 1]; });
-  for (int p = 0; p < np; ++p) start[p + 1] += start[p];
-  faces.Resize(start[np]);
-  AutoArray<int> fill;
-  fill.Resize(np);
-  for (int p = 0; p < np; ++p) fill[p] = start[p];
-  forEach([&](int p, int f) { faces[fill[p]++] = f; });
-}
-
-} // namespace
 
 bool SharpEdgeInTable(const void *table, int a, int b)
 {
@@ -58,8 +23,8 @@ bool NormalGraphFilter(const ObjFace &face)
 void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
                         FaceFilter filter)
 {
-  AutoArray<int> pointStart, pointFaces;
-  BuildPointFaces(level, filter, pointStart, pointFaces);
+  PointFaces pointFaces;
+  pointFaces.Build(level, filter);
   const int np = level.NPoints(), nf = level.NFaces();
   graph.start.Resize(nf + 1);
   graph.list.Clear();
@@ -79,12 +44,10 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
       if (q < 0 || q >= np) continue;
       // A neighbour is among the faces of both ends: the shorter list of the two is
       // walked (both are in face order), so the centre of a fan costs no more than its rim.
-      int from = pointStart[q], to = pointStart[q + 1];
-      if (x >= 0 && x < np && pointStart[x + 1] - pointStart[x] < to - from)
-        from = pointStart[x], to = pointStart[x + 1];
-      for (int at = from; at < to; ++at)
+      std::span<const int> around = pointFaces.Of(q);
+      if (x >= 0 && x < np && pointFaces.Of(x).size() < around.size()) around = pointFaces.Of(x);
+      for (const int c : around)
       {
-        int c = pointFaces[at];
         if (c == j) continue;
         const ObjFace &other = level.Face(c);
         int m = UsedVertexCount(other), k = 0;

@@ -8,6 +8,7 @@
 
 #include "Es/Containers/Array.hpp"
 #include "modellib/ModelRecords.hpp"
+#include "modellib/PointFaces.hpp"
 
 namespace KorvaneLib
 {
@@ -27,8 +28,6 @@ struct FaceAdjacency
 using SharpEdgeTest = bool (*)(const void *context, int a, int b);
 /// The test of a sharp-edge table (CEdges, one list per point) as context.
 bool SharpEdgeInTable(const void *table, int a, int b);
-/// Whether a face takes part in the graph (null: every face).
-using FaceFilter = bool (*)(const ObjFace &face);
 
 void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
                         FaceFilter filter);

@@ -1,6 +1,7 @@
 // Merging one level into another, and detaching selected faces from the rest.
 #include "modellib/FaceT.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modellib/PointFaces.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -218,8 +219,7 @@ void ObjectData::CopyDetachedPoint(int p, int copy)
     if (s && s->PointSelected(p)) s->SetPointWeightByte(copy, s->PointWeight(p));
 }
 
-bool ObjectData::DetachFaces(const int *faces, int nFaces, const int *points, int nPoints,
-                             const std::vector<std::vector<int>> &facesOfPoint)
+bool ObjectData::DetachFaces(const int *faces, int nFaces, const int *points, int nPoints, PointFaces &facesOfPoint)
 {
   const int np = NPoints();
   _sel.Validate();
@@ -237,8 +237,8 @@ bool ObjectData::DetachFaces(const int *faces, int nFaces, const int *points, in
   std::vector<Use> uses;
   for (const int p : selected)
   {
-    if (p < 0 || p >= np || !_sel.PointSelected(p) || size_t(p) >= facesOfPoint.size()) continue;
-    for (const int f : facesOfPoint[size_t(p)])
+    if (p < 0 || p >= np || !_sel.PointSelected(p)) continue;
+    for (const int f : facesOfPoint.Of(p))
     {
       if (f < 0 || f >= NFaces() || _sel.FaceSelected(f)) continue;
       const ObjFace &face = _faces[f];
@@ -252,6 +252,9 @@ bool ObjectData::DetachFaces(const int *faces, int nFaces, const int *points, in
   }
   if (uses.empty()) return false;
   std::sort(uses.begin(), uses.end(), [](const Use &a, const Use &b) { return a.key < b.key; });
+  // The index takes the copies in their order, each with the selected faces of its point.
+  if (facesOfPoint.NPoints() == np)
+    for (const Use &use : uses) facesOfPoint.SplitOff(use.point, [&](int f) { return _sel.FaceSelected(f); });
   // point -> copy, by point
   std::vector<std::pair<int, int>> map;
   map.reserve(uses.size());

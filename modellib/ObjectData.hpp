@@ -38,6 +38,7 @@ namespace KorvaneLib
 {
 
 class CEdges;
+class PointFaces;
 
 class ObjectData
 {
@@ -178,10 +179,9 @@ public:
   /// DetachSelectedFaces where the current selection is known to hold the faces
   /// faces[0..nFaces) and no point outside points[0..nPoints) (repeats allowed), in time
   /// that grows with these lists and the uses of their points, not with the level:
-  /// facesOfPoint[p] lists, in ascending order and once each, the faces that use point p
-  /// (for every point of points). The same level, selections and result.
-  bool DetachFaces(const int *faces, int nFaces, const int *points, int nPoints,
-                   const std::vector<std::vector<int>> &facesOfPoint);
+  /// facesOfPoint is the level's index of the faces of each point, which the faces
+  /// given copies leave for the copies. The same level, selections and result.
+  bool DetachFaces(const int *faces, int nFaces, const int *points, int nPoints, PointFaces &facesOfPoint);
 
   // SelectionHelpers.cpp: the current, hidden and locked selections, points and faces
   // selected together, and the flood fill.

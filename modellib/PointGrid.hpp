@@ -58,6 +58,21 @@ public:
         }
   }
 
+  /// Calls cell(members) for each cell that holds points, in turn: members are the
+  /// numbers of its points, ascending (valid during the call).
+  template <class Cell>
+  void ForEachCell(Cell cell) const
+  {
+    std::vector<int> members;
+    for (size_t i = 0; i < _items.size();)
+    {
+      members.clear();
+      const uint64_t key = _items[i].cell;
+      for (; i < _items.size() && _items[i].cell == key; ++i) members.push_back(_items[i].point);
+      cell(static_cast<const std::vector<int> &>(members));
+    }
+  }
+
 private:
   static bool InRange(int64_t c) { return c >= -(int64_t(1) << 20) && c < (int64_t(1) << 20); }
   /// The items of one cell: [first, last).

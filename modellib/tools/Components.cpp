@@ -2,6 +2,7 @@
 // the point-neighbour table (on the heap, for any size of model), saved as numbered
 // named selections.
 #include "modellib/FaceT.hpp"
+#include "modellib/UnionFind.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -92,12 +93,7 @@ ComponentList FindComponents(const ObjectData &level)
   // Points joined by an edge of a face are one piece: a union of sets over the edges
   // (a point every face uses costs no more than any other). The pieces are numbered in
   // the order of their lowest points.
-  std::vector<int> parent(static_cast<size_t>(np));
-  for (int i = 0; i < np; ++i) parent[size_t(i)] = i;
-  auto root = [&](int x) {
-    while (parent[size_t(x)] != x) x = parent[size_t(x)] = parent[size_t(parent[size_t(x)])];
-    return x;
-  };
+  UnionFind pieces(np);
   for (const ObjFace &face : level.Faces())
   {
     int n = UsedVertices(face);
@@ -105,15 +101,14 @@ ComponentList FindComponents(const ObjectData &level)
     {
       const int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
       if (a < 0 || a >= np || b < 0 || b >= np) continue;
-      const int ra = root(a), rb = root(b);
-      if (ra != rb) parent[size_t(std::max(ra, rb))] = std::min(ra, rb);
+      pieces.Join(a, b);
     }
   }
   list.label.assign(size_t(np), -1);
   int count = 0;
   for (int i = 0; i < np; ++i)
   {
-    const int r = root(i);
+    const int r = pieces.Root(i);
     list.label[size_t(i)] = r == i ? count++ : list.label[size_t(r)];
   }
   std::vector<std::pair<int, int>> keyed;

@@ -28,8 +28,8 @@ bool NoSharpEdge(const void *, int, int)
 // from the boundary to the interior, and a third face's use changes nothing. The
 // boundary keeps the order in which its edges were recorded. An edge is found by its
 // points in a hash table, or by a number the caller gives it (each edge of the level
-// one of its own) in an array. Both are kept from one region to the next (a stamp
-// forgets their entries), so growing many regions of one level allocates nothing once
+// one of its own) in an array. Both are kept from one region to the next (their marks
+// forget their entries), so growing many regions of one level allocates nothing once
 // it has reached the largest.
 class RegionEdges
 {
@@ -37,16 +37,8 @@ public:
   void Clear()
   {
     if (_keys.empty()) Allocate(256);
-    if (++_stamp == 0)
-    {
-      std::fill(_stamps.begin(), _stamps.end(), 0u);
-      _stamp = 1;
-    }
-    if (++_idStamp == 0)
-    {
-      for (IdEntry &entry : _ids) entry.stamp = 0;
-      _idStamp = 1;
-    }
+    _slots.Start(int(_keys.size()));
+    _ids.Start(0);
     _count = 0;
     _boundary.clear();
     _alive.clear();
@@ -61,10 +53,10 @@ public:
   {
     const uint64_t key = UndirectedEdgeKey(a, b);
     const size_t slot = Slot(key);
-    const bool present = _stamps[slot] == _stamp;
+    const bool present = _slots.Marked(int(slot));
     if (!present)
     {
-      _stamps[slot] = _stamp;
+      _slots.Mark(int(slot));
       _keys[slot] = key;
     }
     Record(_values[slot], present, a, b);
@@ -73,11 +65,11 @@ public:
   /// The edge from a to b, numbered id.
   void Add(int a, int b, int id)
   {
-    if (size_t(id) >= _ids.size()) _ids.resize(size_t(id) * 2 + 64, IdEntry{0u, 0});
-    IdEntry &entry = _ids[size_t(id)];
-    const bool present = entry.stamp == _idStamp;
-    entry.stamp = _idStamp;
-    Record(entry.value, present, a, b);
+    if (size_t(id) >= _idValues.size()) _idValues.resize(size_t(id) * 2 + 64);
+    _ids.Reach(int(_idValues.size()));
+    const bool present = _ids.Marked(id);
+    _ids.Mark(id);
+    Record(_idValues[size_t(id)], present, a, b);
   }
 
   /// Ready for the outline walk: the boundary edges by the point they leave, each
@@ -138,24 +130,23 @@ private:
   {
     const size_t mask = _keys.size() - 1;
     for (size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; slot = (slot + 1) & mask)
-      if (_stamps[slot] != _stamp || _keys[slot] == key) return slot;
+      if (!_slots.Marked(int(slot)) || _keys[slot] == key) return slot;
   }
   /// A table of size slots (a power of two) holding the present entries.
   void Allocate(size_t size)
   {
     std::vector<uint64_t> keys(size);
     std::vector<int> values(size);
-    std::vector<uint32_t> stamps(size, 0u);
+    RegionMarks slots;
+    slots.Start(int(size));
     keys.swap(_keys);
     values.swap(_values);
-    stamps.swap(_stamps);
-    const uint32_t old = _stamp;
-    _stamp = 1;
+    std::swap(slots, _slots);
     for (size_t k = 0; k < keys.size(); ++k)
     {
-      if (stamps[k] != old) continue;
+      if (!slots.Marked(int(k))) continue;
       const size_t slot = Slot(keys[k]);
-      _stamps[slot] = _stamp;
+      _slots.Mark(int(slot));
       _keys[slot] = keys[k];
       _values[slot] = values[k];
     }
@@ -163,16 +154,10 @@ private:
 
   std::vector<uint64_t> _keys;
   std::vector<int> _values;
-  std::vector<uint32_t> _stamps;
-  uint32_t _stamp = 0;
+  RegionMarks _slots; // the slots of _keys that hold an edge of this region
   size_t _count = 0;
-  struct IdEntry
-  {
-    uint32_t stamp;
-    int value;
-  };
-  std::vector<IdEntry> _ids;
-  uint32_t _idStamp = 0;
+  RegionMarks _ids;   // the numbered edges of this region, their entries in _idValues
+  std::vector<int> _idValues;
   std::vector<std::pair<int, int>> _boundary;
   std::vector<uint8_t> _alive;
   int _aliveCount = 0;

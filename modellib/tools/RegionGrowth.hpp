@@ -12,26 +12,29 @@
 namespace KorvaneLib
 {
 
-/// Marks of the faces a growth has reached: a stamp per face, so that a new growth
-/// starts by raising the stamp instead of clearing a flag for every face of the level,
-/// and a level of many small regions is grown in time proportional to its faces.
+/// Marks of the items (faces, edges) a walk has reached: a stamp per item, so that a new
+/// walk starts by raising the stamp instead of clearing a flag for every item, and a
+/// level of many small regions is grown in time proportional to its faces.
 class RegionMarks
 {
 public:
-  /// Forgets every mark; the level has nf faces.
-  void Start(int nf)
+  /// Forgets every mark; n items (the level's faces) may be marked.
+  void Start(int n)
   {
-    if (_stamps.Size() < nf)
-    {
-      int old = _stamps.Size();
-      _stamps.Resize(nf);
-      for (int f = old; f < nf; ++f) _stamps[f] = 0;
-    }
+    Reach(n);
     if (++_current == 0)
     {
       for (uint32_t &s : _stamps) s = 0;
       _current = 1;
     }
+  }
+  /// Room for n items, the marks kept.
+  void Reach(int n)
+  {
+    if (_stamps.Size() >= n) return;
+    const int old = _stamps.Size();
+    _stamps.Resize(n);
+    for (int f = old; f < n; ++f) _stamps[f] = 0;
   }
   void Mark(int f) { _stamps[f] = _current; }
   bool Marked(int f) const { return _stamps[f] == _current; }
@@ -53,7 +56,8 @@ void GrowRegion(const ObjectData &level, int seed, const FaceAdjacency &graph, c
   thread_local RegionMarks threadMarks;
   RegionMarks &visited = marks ? *marks : threadMarks;
   visited.Start(level.NFaces());
-  AutoArray<int> queue;
+  thread_local AutoArray<int> queue; // kept from one growth to the next
+  queue.Resize(0);
   queue.Add(seed);
   visited.Mark(seed);
   for (int head = 0; head < queue.Size(); ++head)

@@ -1,5 +1,6 @@
 #include "modellib/CEdges.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modellib/PointFaces.hpp"
 #include "tests/common/MessageCapture.hpp"
 #include "tests/common/ModelDump.hpp"
 #include "tests/model/ModelFixtures.hpp"
@@ -447,7 +448,8 @@ TEST(LevelEdit, DetachSelectedFaces)
 }
 
 // DetachFaces, told the selected faces, the selected points (repeated, in any order)
-// and the faces of each point, gives what DetachSelectedFaces gives.
+// and the faces of each point, gives what DetachSelectedFaces gives, and keeps the
+// faces of each point up to date.
 TEST(LevelEdit, DetachFacesMatchesDetachSelectedFaces)
 {
   struct Case
@@ -471,10 +473,8 @@ TEST(LevelEdit, DetachFacesMatchesDetachSelectedFaces)
       for (int f : c.faces) level->GetSelection().SetFaceSelected(f);
       for (int p : c.points) level->GetSelection().SetPointWeightByte(p, 255);
     }
-    std::vector<std::vector<int>> facesOfPoint(size_t(listed.NPoints()));
-    for (int f = 0; f < listed.NFaces(); ++f)
-      for (int p : FacePoints(listed, f))
-        if (facesOfPoint[size_t(p)].empty() || facesOfPoint[size_t(p)].back() != f) facesOfPoint[size_t(p)].push_back(f);
+    PointFaces facesOfPoint;
+    facesOfPoint.Build(listed);
     const bool changed = whole.DetachSelectedFaces();
     EXPECT_EQ(listed.DetachFaces(c.faces.data(), int(c.faces.size()), c.points.data(), int(c.points.size()),
                                  facesOfPoint),
@@ -482,6 +482,12 @@ TEST(LevelEdit, DetachFacesMatchesDetachSelectedFaces)
     EXPECT_EQ(changed, c.faces.size() < 5);
     ASSERT_EQ(listed.NPoints(), whole.NPoints());
     for (int f = 0; f < whole.NFaces(); ++f) EXPECT_EQ(FacePoints(listed, f), FacePoints(whole, f)) << f;
+    // the index kept up to date holds what one built afresh holds
+    PointFaces afresh;
+    afresh.Build(listed);
+    ASSERT_EQ(facesOfPoint.NPoints(), afresh.NPoints());
+    for (int p = 0; p < afresh.NPoints(); ++p)
+      EXPECT_TRUE(std::ranges::equal(facesOfPoint.Of(p), afresh.Of(p))) << p;
     for (int p = 0; p < whole.NPoints(); ++p)
     {
       EXPECT_EQ(listed.Point(p).x, whole.Point(p).x) << p;

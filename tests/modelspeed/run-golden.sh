@@ -21,14 +21,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir="$work/$input" golden="$here/golden/$input.txt"
 if [ -n "$set" ]; then dir="$work/$set/$input" golden="$here/golden-$set/$input.txt"; fi
 rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
-case "$input" in
-  example-*) cp "$here/../../examples/models/${input#example-}.q3m" in.q3m && args='"q3m", "in.q3m", "all"' ;;
-  fixture-*) "$fixtures" . && cp "${input#fixture-}.q3m" in.q3m && args='"q3m", "in.q3m", "all"' ;;
-  *-*-*)
-    IFS=- read -r kind faces selection <<< "$input"
-    "$generator" in.txt "$faces" "$kind" && args="\"txt\", \"in.txt\", \"$selection\"" ;;
-  *) echo "unknown input $input"; exit 1 ;;
-esac || exit 1
+. "$here/make-input.sh"
+make_input "$generator" "$fixtures" "$input" || exit 1
+args="\"$kind\", \"$file\", \"$selection\""
 if [ -n "$set" ]; then
   # the set's list in place of the lines from "_commands = [" to the first "];"
   awk -v list="$here/$set.zqkvs" '

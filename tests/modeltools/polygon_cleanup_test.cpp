@@ -5,11 +5,13 @@
 #include "modeltools/CentringAndShadow.hpp"
 #include "modeltools/DoublePolygonTextures.hpp"
 #include "modelgeom/GeomFixtures.hpp"
+#include "common/LevelBytes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -310,23 +312,182 @@ void SeamsLevel(ObjectData &level, int w, int h, bool line, float size)
   if (line) AddFace(level, {0, 1});
 }
 
-/// What a level holds: saved, and the whole weight and face flag arrays of its selections.
-std::string Everything(ObjectData &level)
+/// A half sphere of radius 1 in rings of quads, twice as many segments around as rings
+/// up, closed by a fan of triangles at its pole and open at its rim.
+void Hemisphere(ObjectData &level, int rings)
 {
-  std::ostringstream out;
-  EXPECT_EQ(SaveLevelBlock(level, out, LevelBlockWriteMass), 0);
-  auto arrays = [&](const Selection &sel) {
-    out << "|" << sel.Weights().Size() << ":";
-    for (uint8_t v : sel.Weights()) out << int(v) << ",";
-    out << "|" << sel.FaceFlagArray().Size() << ":";
-    for (uint8_t v : sel.FaceFlagArray()) out << int(v) << ",";
-  };
-  for (int slot = 0; slot < MaxNamedSelections; ++slot)
-    if (const NamedSelection *sel = level.GetNamedSelection(slot)) arrays(*sel);
-  arrays(level.GetHidden());
-  arrays(level.GetLocked());
-  arrays(level.GetSelection());
-  return out.str();
+  const int segments = 2 * rings, first = level.NPoints();
+  const float pi = std::acos(-1.f);
+  for (int k = 0; k < rings; ++k)
+    for (int s = 0; s < segments; ++s)
+    {
+      const float lat = 0.5f * pi * float(k) / float(rings), lon = 2 * pi * float(s) / float(segments);
+      AddPoints(level, {Vector3P(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat))});
+    }
+  const int pole = AddPoints(level, {Vector3P(0, 0, 1)});
+  auto point = [&](int k, int s) { return first + k * segments + s % segments; };
+  for (int k = 0; k < rings; ++k)
+    for (int s = 0; s < segments; ++s)
+      if (k + 1 < rings) AddFace(level, {point(k, s), point(k, s + 1), point(k + 1, s + 1), point(k + 1, s)});
+      else AddFace(level, {point(k, s), point(k, s + 1), pole});
+}
+
+/// A flat disk of triangles around one centre point, in sectors of sector faces whose
+/// rims have points of their own.
+void Fan(ObjectData &level, int faces, int sector)
+{
+  const int centre = AddPoints(level, {Vector3P(0, 0, 0)});
+  const float step = 2 * std::acos(-1.f) / float(faces);
+  for (int first = 0; first < faces; first += sector)
+  {
+    const int last = std::min(faces, first + sector), rim = level.NPoints();
+    for (int k = first; k <= last; ++k) AddPoints(level, {Vector3P(std::cos(k * step), std::sin(k * step), 0)});
+    for (int k = 0; k < last - first; ++k) AddFace(level, {centre, rim + k + 1, rim + k});
+  }
+}
+
+/// Pieces of random kinds, sizes, places and turns: flat plates of quads or triangles
+/// (some double-sided, on the same points or on their own, some folded), boxes, and
+/// clusters of triangles over a few lattice points (coincident points, faces with a
+/// point twice, edges of three faces: only with clusters, as such a piece often makes a
+/// region without an outline, which ends the split); a piece may reuse points of the one
+/// before, except with flat, where every piece lies in one plane and faces one way. size scales the
+/// plates.
+void RandomPieces(ObjectData &level, std::mt19937 &random, int pieces, int size, bool flat, bool clusters = true)
+{
+  auto below = [&](int n) { return int(random() % unsigned(n)); };
+  for (int piece = 0; piece < pieces; ++piece)
+  {
+    const Vector3P at(float(below(40)), flat ? 0.f : float(below(40)), float(below(40)));
+    // one of a few turns: axes along the level's, or a quarter turn, or a slant
+    const int turn = flat ? 2 : below(4);
+    auto place = [&](float x, float y, float z) {
+      const Vector3P local = turn == 0 ? Vector3P(x, z, y) : turn == 1 ? Vector3P(y, x, z)
+                           : turn == 2 ? Vector3P(x, y, z) : Vector3P(x + 0.3f * y, y, z + 0.5f * x);
+      return at + local;
+    };
+    const int kind = flat ? below(2) : below(clusters ? 5 : 4);
+    if (kind <= 1)
+    {
+      // a plate of w x h cells, its points shared or not, split into triangles or not
+      const int w = 1 + below(size), h = 1 + below(size), first = level.NPoints();
+      const bool triangles = kind == 1, fold = !flat && below(4) == 0, back = !flat && below(4) == 0;
+      for (int j = 0; j <= h; ++j)
+        for (int i = 0; i <= w; ++i)
+          AddPoints(level, {place(float(i), fold && i > w / 2 ? float(i - w / 2) * 0.5f : 0.f, float(j))});
+      auto p = [&](int i, int j) { return first + j * (w + 1) + i; };
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+        {
+          if (triangles)
+          {
+            AddFace(level, {p(i, j), p(i + 1, j), p(i + 1, j + 1)});
+            AddFace(level, {p(i, j), p(i + 1, j + 1), p(i, j + 1)});
+          }
+          else AddFace(level, {p(i, j), p(i + 1, j), p(i + 1, j + 1), p(i, j + 1)});
+          if (back) AddFace(level, {p(i, j + 1), p(i + 1, j + 1), p(i + 1, j), p(i, j)});
+        }
+    }
+    else if (kind == 2) Cube(level, at);
+    else
+    {
+      // triangles over a few lattice points, some of them at the same place
+      const int first = level.NPoints(), count = 4 + below(5);
+      for (int k = 0; k < count; ++k) AddPoints(level, {place(float(below(3)), float(below(2)), float(below(3)))});
+      for (int k = 0, n = 2 + below(8); k < n; ++k)
+      {
+        const int a = first + below(count), b = first + below(count), c = first + below(count);
+        if (below(6) == 0) AddFace(level, {a, b, a, c});
+        else AddFace(level, {a, b, c});
+      }
+    }
+    // glue: a triangle between the last points of this piece and the one before
+    if (!flat && piece > 0 && below(3) == 0 && level.NPoints() >= 3)
+      AddFace(level, {level.NPoints() - 1, level.NPoints() - 2, below(level.NPoints() - 2)});
+  }
+}
+
+/// Both routes of the split, from the level's current selection: the same level.
+void ExpectRoutesAgree(const ObjectData &level, const std::string &name)
+{
+  ObjectData plain(level), pruned(level);
+  SplitPlanarComponents(plain, {.pruning = false});
+  SplitPlanarComponents(pruned, {.pruning = true});
+  const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(pruned);
+  EXPECT_FALSE(a.empty()) << name;
+  EXPECT_TRUE(a == b) << name << ": the routes differ from " << LevelBytes::FirstDifference(a, b);
+}
+
+/// A level made by build, with everything selected, for both routes.
+struct GeneratedLevel
+{
+  const char *name;
+  void (*build)(ObjectData &level);
+};
+
+void ExpectRoutesAgree(std::initializer_list<GeneratedLevel> levels)
+{
+  for (const GeneratedLevel &c : levels)
+  {
+    ObjectData level;
+    c.build(level);
+    SelectAll(level);
+    ExpectRoutesAgree(level, c.name);
+  }
+}
+
+TEST(SplitPlanarComponents, PrunedRouteLeavesWhatThePlainRouteLeaves)
+{
+  ExpectRoutesAgree({
+    {"half sphere", [](ObjectData &level) { Hemisphere(level, 12); }},
+    {"fan", [](ObjectData &level) { Fan(level, 300, 100); }},
+    {"seams", [](ObjectData &level) { SeamsLevel(level, 8, 6, false, 1); }},
+    {"half sphere beside a double-sided plate",
+     [](ObjectData &level) {
+       Hemisphere(level, 6);
+       std::mt19937 random(7);
+       RandomPieces(level, random, 1, 6, false);
+     }},
+  });
+  // random pieces, everything selected or some faces left out
+  for (unsigned seed = 1; seed <= 150; ++seed)
+  {
+    std::mt19937 random(seed);
+    ObjectData level;
+    RandomPieces(level, random, 1 + int(random() % 8), 6, seed % 5 == 0);
+    SelectAll(level);
+    if (seed % 3 == 0)
+      for (int f = 0; f < level.NFaces(); f += 3) level.GetSelection().SetFaceSelected(f, 0);
+    ExpectRoutesAgree(level, "random pieces " + std::to_string(seed));
+  }
+}
+
+TEST(SplitPlanarComponents, PrunedRouteLeavesWhatThePlainRouteLeavesOnMediumLevels)
+{
+  // levels where regions reach their limit of faces and the rules that pass over seeds
+  // serve most of them
+  ExpectRoutesAgree({
+    {"half sphere", [](ObjectData &level) { Hemisphere(level, 32); }},
+    {"fan", [](ObjectData &level) { Fan(level, 3000, 1000); }},
+    {"seams", [](ObjectData &level) { SeamsLevel(level, 30, 24, false, 1); }},
+    {"random pieces",
+     [](ObjectData &level) {
+       std::mt19937 random(11);
+       RandomPieces(level, random, 50, 14, false, false);
+     }},
+    // the strip's first region is detached: its outline walk starts at the top row's
+    // first point and is cut at the end of the bottom row, before the refused edge where
+    // the region ends
+    {"a strip longer than a region beside random pieces in its plane",
+     [](ObjectData &level) {
+       constexpr int L = 1100;
+       for (int j = 1; j >= 0; --j)
+         for (int i = 0; i <= L; ++i) AddPoints(level, {Vector3P(float(i), 0, float(j) - 5)});
+       for (int i = 0; i < L; ++i) AddFace(level, {L + 1 + i, L + 2 + i, i + 1, i});
+       std::mt19937 random(12);
+       RandomPieces(level, random, 12, 10, true);
+     }},
+  });
 }
 
 TEST(ShadowLod, GroupMergesLeaveWhatMergesOfTheWholeLevelLeave)
@@ -356,9 +517,9 @@ TEST(ShadowLod, GroupMergesLeaveWhatMergesOfTheWholeLevelLeave)
     ShadowLodMerging(byGroup, c.split, false);
     EXPECT_LT(byGroup.NFaces(), faces) << c.name; // slivers collapsed
     EXPECT_LT(byGroup.NPoints(), points) << c.name;
-    const std::string a = Everything(byGroup), b = Everything(eachGroup);
-    const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    EXPECT_TRUE(a == b) << c.name << ": they differ from byte " << differ.first - a.begin() << " of " << a.size();
+    const std::string a = LevelBytes::Of(byGroup), b = LevelBytes::Of(eachGroup);
+    EXPECT_FALSE(a.empty()) << c.name;
+    EXPECT_TRUE(a == b) << c.name << ": they differ from " << LevelBytes::FirstDifference(a, b);
   }
 }
 

@@ -1,0 +1,441 @@
+// The pruned route of the planar split: the faces of each edge through the faces of its
+// points, and the rules that refuse a region without growing it whole.
+#include "modeltools/SplitPlanarComponentsPruning.hpp"
+
+#include "modellib/PointGrid.hpp"
+#include "modellib/tools/GeometryHelpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+/// How many corners of the face run the edge a-b (either direction).
+int Corners(const ObjFace &face, int a, int b)
+{
+  const int n = UsedVertices(face);
+  const uint64_t key = UndirectedEdgeKey(a, b);
+  int count = 0;
+  for (int k = 0; k < n; ++k) count += UndirectedEdgeKey(face.vs[(k + n - 1) % n].point, face.vs[k].point) == key;
+  return count;
+}
+
+/// Calls edge(a, b, once) for each corner of face f: the edge from the point before it,
+/// and whether the face runs that edge only there.
+template <class Edge>
+void ForEachCorner(const ObjFace &face, Edge edge)
+{
+  const int n = UsedVertices(face);
+  uint64_t keys[MaxFaceVertices];
+  for (int k = 0; k < n; ++k) keys[k] = UndirectedEdgeKey(face.vs[(k + n - 1) % n].point, face.vs[k].point);
+  for (int k = 0; k < n; ++k)
+    edge(face.vs[(k + n - 1) % n].point, face.vs[k].point, std::count(keys, keys + n, keys[k]) == 1);
+}
+
+/// Whether every face is listed among the neighbours of each of its neighbours (faces
+/// that repeat a point can make the graph one-sided).
+bool Symmetric(const FaceAdjacency &graph, int nf)
+{
+  for (int f = 0; f < nf; ++f)
+    for (int e = graph.Begin(f); e < graph.End(f); ++e)
+    {
+      const int g = graph.list[e];
+      bool back = false;
+      for (int x = graph.Begin(g); x < graph.End(g) && !back; ++x) back = graph.list[x] == f;
+      if (!back) return false;
+    }
+  return true;
+}
+
+} // namespace
+
+void NormalBox::Add(const Vector3P &n)
+{
+  const float c[3] = {n.X(), n.Y(), n.Z()};
+  for (int k = 0; k < 3; ++k)
+  {
+    _finite = _finite && std::isfinite(c[k]);
+    _low[k] = std::min(_low[k], c[k]);
+    _high[k] = std::max(_high[k], c[k]);
+  }
+}
+
+void NormalBox::Add(const NormalBox &box)
+{
+  _finite = _finite && box._finite;
+  for (int k = 0; k < 3; ++k)
+  {
+    _low[k] = std::min(_low[k], box._low[k]);
+    _high[k] = std::max(_high[k], box._high[k]);
+  }
+}
+
+bool NormalBox::Within(float tolerance2) const
+{
+  double diagonal = 0;
+  for (int k = 0; k < 3; ++k) diagonal += (double(_high[k]) - _low[k]) * (double(_high[k]) - _low[k]);
+  return _finite && diagonal <= 0.5 * double(tolerance2);
+}
+
+bool NormalBox::Reaches(const Vector3P &reference, float tolerance2) const
+{
+  // a margin far above the rounding of the single-precision test
+  const double far = 1.01 * std::sqrt(double(tolerance2));
+  const float r[3] = {reference.X(), reference.Y(), reference.Z()};
+  if (!_finite || !std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2])) return false;
+  for (int k = 0; k < 3; ++k)
+    if (double(_high[k]) - r[k] >= far || double(r[k]) - _low[k] >= far) return true;
+  return false;
+}
+
+void EdgeFaces::Find(int a, int b, std::vector<int> &faces, size_t limit) const
+{
+  faces.clear();
+  const int np = _points.NPoints();
+  const bool aIn = a >= 0 && a < np, bIn = b >= 0 && b < np;
+  auto take = [&](int f) {
+    if (faces.size() < limit && Corners(_level.Face(f), a, b) > 0) faces.push_back(f);
+  };
+  if (!aIn && !bIn)
+  {
+    for (int f = 0; f < _level.NFaces(); ++f) take(f);
+    return;
+  }
+  std::span<const int> around = aIn ? _points.Of(a) : _points.Of(b);
+  if (aIn && bIn && _points.Of(b).size() < around.size()) around = _points.Of(b);
+  for (const int f : around) take(f);
+}
+
+bool EdgeFaces::Allowed(ObjectData &level, int a, int b, PolygonRegionFinder &finder) const
+{
+  Find(a, b, _found, 3);
+  return Allowed(level, _found, finder);
+}
+
+bool EdgeFaces::Allowed(ObjectData &level, const std::vector<int> &faces, PolygonRegionFinder &finder)
+{
+  return EdgeFacesAllowed(int(faces.size()), [&](int k) { return finder.Normal(level, faces[size_t(k)]); });
+}
+
+RefusedSeeds::RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder,
+                           const EdgeFaces &edges)
+  : SplitLevel(level, graph, finder, edges)
+{
+  _usable = Usable();
+  if (!_usable) return;
+  _bound.assign(size_t(level.NFaces()), Far);
+  _depth.assign(size_t(level.NFaces()), Far);
+  Build();
+}
+
+bool RefusedSeeds::Refused(int seed) const
+{
+  return _usable && _valid && _bound[size_t(seed)] < _distance[size_t(seed)] &&
+         _pieceSize[size_t(_pieces.Root(seed))] > RegionMaxFaces;
+}
+
+void RefusedSeeds::Grown(int seed, const AutoArray<int> &faces)
+{
+  if (!_usable) return;
+  _grown += faces.Size();
+  if (!_valid && _grown >= _level.NFaces()) Build();
+  if (faces.Size() < RegionMaxFaces) return;
+  // The depths within the region are those in the level: it holds every shorter path.
+  _inRegion.Start(_level.NFaces());
+  for (const int f : faces)
+  {
+    _inRegion.Mark(f);
+    _depth[size_t(f)] = Far;
+  }
+  _depth[size_t(seed)] = 0;
+  _queue.assign(1, seed);
+  for (size_t head = 0; head < _queue.size(); ++head)
+  {
+    const int f = _queue[head];
+    for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
+    {
+      const int g = _graph.list[e];
+      if (!_inRegion.Marked(g) || _depth[size_t(g)] != Far) continue;
+      _depth[size_t(g)] = _depth[size_t(f)] + 1;
+      _queue.push_back(g);
+    }
+  }
+  int rho = 0;
+  for (const int f : faces) rho = std::max(rho, _depth[size_t(f)]);
+  if (rho >= Far) return;
+  for (const int f : faces) _bound[size_t(f)] = std::min(_bound[size_t(f)], rho + _depth[size_t(f)]);
+}
+
+void RefusedSeeds::Detached()
+{
+  _valid = false;
+  _grown = 0;
+}
+
+bool RefusedSeeds::Usable()
+{
+  const int nf = _level.NFaces(), np = _level.NPoints();
+  for (int f = 0; f < nf; ++f)
+  {
+    const ObjFace &face = _level.Face(f);
+    for (int k = 0; k < UsedVertices(face); ++k)
+      if (face.vs[k].point < 0 || face.vs[k].point >= np) return false;
+  }
+  if (!Symmetric(_graph, nf)) return false;
+  // every normal in a box whose diagonal is well within the tolerance of the split
+  NormalBox box;
+  for (int f = 0; f < nf; ++f) box.Add(_finder.Normal(_level, f));
+  return nf > 0 && box.Within(RegionSquareTolerance(SplitRegionFlags));
+}
+
+void RefusedSeeds::Build()
+{
+  MeasureDistances();
+  JoinPieces();
+  _valid = true;
+}
+
+void RefusedSeeds::MeasureDistances()
+{
+  const int nf = _level.NFaces();
+  _distance.assign(size_t(nf), Far);
+  _queue.clear();
+  for (int f = 0; f < nf; ++f)
+  {
+    bool closed = true;
+    ForEachCorner(_level.Face(f), [&](int a, int b, bool) {
+      if (closed && (a == b || _edges.Allowed(_level, a, b, _finder))) closed = false;
+    });
+    if (closed) continue;
+    _distance[size_t(f)] = 0;
+    _queue.push_back(f);
+  }
+  for (size_t head = 0; head < _queue.size(); ++head)
+  {
+    const int f = _queue[head];
+    for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
+    {
+      const int g = _graph.list[e];
+      if (_distance[size_t(g)] != Far) continue;
+      _distance[size_t(g)] = _distance[size_t(f)] + 1;
+      _queue.push_back(g);
+    }
+  }
+}
+
+void RefusedSeeds::JoinPieces()
+{
+  const int nf = _level.NFaces();
+  _pieces.Reset(nf);
+  std::vector<int> faces;
+  for (int f = 0; f < nf; ++f)
+    ForEachCorner(_level.Face(f), [&](int a, int b, bool once) {
+      if (!once) return;
+      _edges.Find(a, b, faces, 3);
+      if (faces.size() == 2)
+      {
+        const int g = faces[0] == f ? faces[1] : faces[0];
+        if (Corners(_level.Face(g), a, b) == 1) _pieces.Join(f, g);
+      }
+    });
+  _pieceSize.assign(size_t(nf), 0);
+  for (int f = 0; f < nf; ++f) ++_pieceSize[size_t(_pieces.Root(f))];
+}
+
+bool RefusedEdges::Refused(int seed)
+{
+  if (!Bounded(seed) || _groupSize.empty()) return false;
+  const int root = _groups.Root(seed);
+  return _groupSize[size_t(root)] > RegionMaxFaces ||
+         _groupBox[size_t(root)].Reaches(_finder.Normal(_level, seed), _tolerance2);
+}
+
+RegionStop *RefusedEdges::Growing(int seed)
+{
+  if (!Bounded(seed)) return nullptr;
+  _seed = seed;
+  _reference = _finder.Normal(_level, seed);
+  return this;
+}
+
+bool RefusedEdges::Stop(int f)
+{
+  if (size_t(f) + 1 >= _stopAt.size()) return false;
+  for (int at = _stopAt[size_t(f)]; at < _stopAt[size_t(f) + 1];)
+  {
+    const int others = _stopFaces[size_t(at++)];
+    bool outside = true;
+    for (int k = 0; k < others && outside; ++k)
+    {
+      const int g = _stopFaces[size_t(at + k)];
+      outside = g != _seed && !RegionNormalClose(_finder.Normal(_level, g), _reference, _tolerance2);
+    }
+    if (outside) return true;
+    at += others;
+  }
+  return false;
+}
+
+void RefusedEdges::Grown(int count)
+{
+  _grown += count;
+  if (!_valid && _grown >= _level.NFaces()) Build();
+}
+
+void RefusedEdges::Detached()
+{
+  _valid = false;
+  _grown = 0;
+}
+
+void RefusedEdges::Build()
+{
+  _valid = true;
+  _bound.clear();
+  _groupSize.clear();
+  if (AllAlike()) return; // every face joins every region it meets: no growth stops
+  // The walks over the normal cells share their marks: sound where a face that one walk
+  // reaches reaches back.
+  if (_symmetric < 0) _symmetric = Symmetric(_graph, _level.NFaces());
+  if (!_symmetric) return;
+  CountPassingEdges();
+  JoinAcrossRefusedEdges();
+  BoundByNormalCells();
+}
+
+bool RefusedEdges::AllAlike()
+{
+  if (_alike < 0)
+  {
+    NormalBox box;
+    for (int f = 0; f < _level.NFaces(); ++f) box.Add(_finder.Normal(_level, f));
+    _alike = box.Within(_tolerance2);
+  }
+  return _alike != 0;
+}
+
+void RefusedEdges::CountPassingEdges()
+{
+  const int nf = _level.NFaces();
+  _passing.assign(size_t(nf), 0);
+  _boxes.assign(size_t(nf), NormalBox{});
+  _stopAt.assign(size_t(nf) + 1, 0);
+  _stopFaces.clear();
+  _joins.clear();
+  for (int f = 0; f < nf; ++f)
+  {
+    _boxes[size_t(f)].Add(_finder.Normal(_level, f));
+    ForEachCorner(_level.Face(f), [&](int a, int b, bool once) {
+      _edges.Find(a, b, _found);
+      if (a == b || EdgeFaces::Allowed(_level, _found, _finder))
+      {
+        ++_passing[size_t(f)];
+        return;
+      }
+      if (!once || std::find(_found.begin(), _found.end(), f) == _found.end()) return;
+      _stopFaces.push_back(int(_found.size()) - 1);
+      for (const int g : _found)
+        if (g != f)
+        {
+          _stopFaces.push_back(g);
+          _boxes[size_t(f)].Add(_finder.Normal(_level, g));
+        }
+      // one other face, which runs the edge once too: the two join in a group
+      if (_found.size() == 2)
+      {
+        const int g = _found[0] == f ? _found[1] : _found[0];
+        if (Corners(_level.Face(g), a, b) == 1) _joins.emplace_back(f, g);
+      }
+    });
+    _stopAt[size_t(f) + 1] = int(_stopFaces.size());
+  }
+}
+
+void RefusedEdges::JoinAcrossRefusedEdges()
+{
+  const int nf = _level.NFaces();
+  _groups.Reset(nf);
+  for (const auto &[f, g] : _joins) _groups.Join(f, g);
+  _groupSize.assign(size_t(nf), 0);
+  _groupBox.assign(size_t(nf), NormalBox{});
+  for (int f = 0; f < nf; ++f)
+  {
+    const int root = _groups.Root(f);
+    ++_groupSize[size_t(root)];
+    _groupBox[size_t(root)].Add(_finder.Normal(_level, f));
+  }
+}
+
+std::vector<Vector3P> RefusedEdges::GriddedNormals(std::vector<char> &seed)
+{
+  const int nf = _level.NFaces();
+  const float nowhere = std::nanf("");
+  std::vector<Vector3P> normals(size_t(nf), Vector3P(nowhere, nowhere, nowhere));
+  seed.assign(size_t(nf), 0);
+  for (int f = 0; f < nf; ++f)
+  {
+    const Vector3P n = _finder.Normal(_level, f);
+    const float c[3] = {n.X(), n.Y(), n.Z()};
+    bool member = true, near = true;
+    for (int k = 0; k < 3; ++k)
+    {
+      member = member && std::fabs(c[k]) <= 1e4f;
+      near = near && std::fabs(c[k]) <= 1e3f;
+    }
+    if (!member) continue;
+    normals[size_t(f)] = n;
+    seed[size_t(f)] = near;
+  }
+  return normals;
+}
+
+void RefusedEdges::BoundByNormalCells()
+{
+  const int nf = _level.NFaces();
+  std::vector<char> seed;
+  const std::vector<Vector3P> normals = GriddedNormals(seed);
+  const PointGrid grid(normals, float(1.01 * std::sqrt(double(_tolerance2))));
+  // the faces reached from each cell's faces within the cells next to it
+  _bound.assign(size_t(nf), Unbounded);
+  RegionMarks inCell, window, reached;
+  std::vector<int> queue;
+  grid.ForEachCell([&](const std::vector<int> &members) {
+    inCell.Start(nf);
+    window.Start(nf);
+    reached.Start(nf);
+    for (const int f : members) inCell.Mark(f);
+    grid.ForNear(normals[size_t(members.front())], [&](int f) { window.Mark(f); });
+    for (const int start : members)
+    {
+      if (reached.Marked(start)) continue;
+      reached.Mark(start);
+      queue.assign(1, start);
+      long long sum = 0;
+      NormalBox box;
+      for (size_t head = 0; head < queue.size(); ++head)
+      {
+        const int f = queue[head];
+        sum += _passing[size_t(f)];
+        box.Add(_boxes[size_t(f)]);
+        for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
+        {
+          const int g = _graph.list[e];
+          if (!window.Marked(g) || reached.Marked(g)) continue;
+          reached.Mark(g);
+          queue.push_back(g);
+        }
+      }
+      // a face of the cell that start reaches reaches no more than start; where all the
+      // normals met lie well within the tolerance of each other no growth can stop
+      if (box.Within(_tolerance2)) continue;
+      for (const int f : queue)
+        if (inCell.Marked(f) && seed[size_t(f)]) _bound[size_t(f)] = int(std::min<long long>(sum, Unbounded));
+    }
+  });
+}
+
+} // namespace KorvaneLib
