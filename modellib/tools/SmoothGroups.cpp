@@ -1,6 +1,7 @@
 // Smoothing groups: faces that reach each other through shared normals and smooth edges
 // form a group; each group gets the lowest bit that no touching group has.
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/RegionGrowth.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include "support/base/ProgressBar.hpp"
@@ -83,8 +84,7 @@ private:
   std::vector<int> _pointMasks; // the masks of each point's faces, or-ed
   size_t _markedFaces = 0;      // the faces of the marked normals, counted per normal
   AutoArray<uint8_t> _pointLevel, _normalUsed, _faceLevel;
-  std::vector<int> _looked; // the last look that took each face
-  int _look = 0;
+  RegionMarks _looked; // the faces this look has taken
   std::vector<int> _group, _points, _normals;
 
   /// Calls use(p) for each point of face f in the level, once.
@@ -104,8 +104,7 @@ private:
 };
 
 GroupGrowth::GroupGrowth(const ObjectData &level, const CEdges &sharp)
-  : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals()),
-    _looked(size_t(_nf), 0)
+  : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals())
 {
   IndexFaces(level, &FaceVertex::point, _np, _first, _faces);
   IndexFaces(level, &FaceVertex::normal, _nn, _normalFirst, _normalFaces);
@@ -127,8 +126,8 @@ void GroupGrowth::Around(int p, F &&use)
   for (int at = _first[size_t(p)]; at < _first[size_t(p) + 1]; ++at)
   {
     int g = _faces[size_t(at)];
-    if (_looked[size_t(g)] == _look) continue;
-    _looked[size_t(g)] = _look;
+    if (_looked.Marked(g)) continue;
+    _looked.Mark(g);
     use(g);
   }
 }
@@ -140,11 +139,11 @@ void GroupGrowth::AroundMarked(int p, F &&use)
     for (int at = _normalFirst[size_t(n)]; at < _normalFirst[size_t(n) + 1]; ++at)
     {
       int g = _normalFaces[size_t(at)];
-      if (_looked[size_t(g)] == _look) continue;
+      if (_looked.Marked(g)) continue;
       bool around = false;
       EachPoint(g, [&](int q) { around = around || q == p; });
       if (!around) continue;
-      _looked[size_t(g)] = _look;
+      _looked.Mark(g);
       use(g);
     }
 }
@@ -211,7 +210,7 @@ void GroupGrowth::Grow(int seed)
     joined = false;
     const size_t end = _group.size();
     RaiseLevels(levelTwo, end);
-    ++_look;
+    _looked.Start(_nf);
     for (size_t i = levelOne; i < end; ++i)
       EachPoint(_group[i], [&](int p) {
         if (_pointLevel[p] != 1) return;
@@ -241,7 +240,7 @@ int GroupGrowth::FreeBit(const AutoArray<int> &masks)
     for (int p : _points) used |= _pointMasks[size_t(p)];
   else
   {
-    ++_look;
+    _looked.Start(_nf);
     for (int p : _points)
       Around(p, [&](int g) {
         if (_faceLevel[g] == 0 && masks[g] != 0) used |= masks[g];
