@@ -8,6 +8,7 @@
 #include "modellib/tools/RegionGrowth.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -124,7 +125,6 @@ std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion
   const int count = regions.Size();
   std::vector<int> sets, start(size_t(count) + 1, 0);
   std::vector<uint8_t> repeats(size_t(count), 0);
-  int pointEnd = 0;
   for (int r = 0; r < count; ++r)
   {
     const AutoArray<int> &points = regions[r].points;
@@ -133,7 +133,6 @@ std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion
     sets.erase(std::unique(first, sets.end()), sets.end());
     start[size_t(r) + 1] = int(sets.size());
     repeats[size_t(r)] = int(sets.size()) - start[size_t(r)] < points.Size();
-    if (!sets.empty()) pointEnd = std::max(pointEnd, sets.back() + 1);
   }
   auto setOf = [&](int r) {
     return std::make_pair(sets.begin() + start[size_t(r)], sets.begin() + start[size_t(r) + 1]);
@@ -162,19 +161,20 @@ std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion
   for (size_t k = 0; k < order.size(); ++k) place[size_t(order[k])] = int(k);
 
   // A region that repeats a point may pair with a region of more points than its own: its
-  // candidates are the later regions that hold its point held by the fewest regions
-  // (regions holding point p: holders[holderStart[p]] .., ascending).
-  std::vector<int> holders, holderStart;
+  // candidates are the later regions that hold its point held by the fewest regions.
+  // held: (point, region) for each distinct point of each region, ascending.
+  std::vector<std::pair<int, int>> held;
   if (order.size() < size_t(count))
   {
-    holderStart.assign(size_t(pointEnd) + 1, 0);
-    for (int p : sets) ++holderStart[size_t(p) + 1];
-    for (int p = 0; p < pointEnd; ++p) holderStart[size_t(p) + 1] += holderStart[size_t(p)];
-    holders.resize(sets.size());
-    std::vector<int> fill(holderStart.begin(), holderStart.end() - 1);
+    held.reserve(sets.size());
     for (int r = 0; r < count; ++r)
-      for (int k = start[size_t(r)]; k < start[size_t(r) + 1]; ++k) holders[size_t(fill[size_t(sets[size_t(k)])]++)] = r;
+      for (int k = start[size_t(r)]; k < start[size_t(r) + 1]; ++k) held.emplace_back(sets[size_t(k)], r);
+    std::sort(held.begin(), held.end());
   }
+  auto holders = [&](int p) {
+    return std::make_pair(std::lower_bound(held.begin(), held.end(), std::make_pair(p, INT_MIN)),
+                          std::upper_bound(held.begin(), held.end(), std::make_pair(p, INT_MAX)));
+  };
 
   std::vector<std::pair<int, int>> pairs;
   for (int a = 0; a < count; ++a)
@@ -186,14 +186,12 @@ std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion
       continue;
     }
     auto [fa, la] = setOf(a);
-    int rarest = *fa;
-    for (auto p = fa; p != la; ++p)
-      if (holderStart[size_t(*p) + 1] - holderStart[size_t(*p)] < holderStart[size_t(rarest) + 1] - holderStart[size_t(rarest)])
-        rarest = *p;
-    const auto first = holders.begin() + holderStart[size_t(rarest)], last = holders.begin() + holderStart[size_t(rarest) + 1];
-    for (auto at = std::upper_bound(first, last, a); at != last; ++at)
+    auto [first, last] = holders(*fa);
+    for (auto p = fa + 1; p != la; ++p)
+      if (auto [f, l] = holders(*p); l - f < last - first) first = f, last = l;
+    for (auto at = std::upper_bound(first, last, std::make_pair(first->first, a)); at != last; ++at)
     {
-      const int b = *at;
+      const int b = at->second;
       if (regions[b].points.Size() != regions[a].points.Size()) continue;
       auto [fb, lb] = setOf(b);
       if (std::includes(fb, lb, fa, la)) pairs.emplace_back(a, b);

@@ -120,8 +120,9 @@ void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray
 /// face.
 void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions);
 /// The pairs of FindDoublePolygonPairs as region numbers (a, b), a < b, by a and then b:
-/// both regions keep as many outline points and every point of a is among b's. In time
-/// about linear in the points kept, however many regions share a point.
+/// both regions keep as many outline points and every point of a is among b's. Found
+/// through the regions' sets of points: in time about n log n in the points kept, however
+/// many regions share a point.
 std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions);
 /// The same by testing every pair of regions (the reference of the tests).
 std::vector<std::pair<int, int>> DoubleRegionPairsPlain(const AutoArray<PolygonRegion> &regions);
