@@ -17,7 +17,8 @@
 // points of their own (each sector a piece of its own, meeting the others only at the
 // centre); no sharp edges, and "grid" holds the first half of the points. "pleats" is the
 // fan with every second rim point raised a metre, so that no two neighbouring faces are
-// coplanar: each face a planar region of its own on the centre point. "hemisphere" is
+// coplanar: each face a planar region of its own on the centre point; every fifth face is
+// followed by its back side (the same points, the other way round: a double polygon). "hemisphere" is
 // a half sphere of quads, open at its rim, closed by a fan of triangles at the pole, its
 // edges about a metre long (twice as many segments around as rings up). "pieces" is a
 // field of closed boxes of six quads, each a piece of its own, sized and raised a little
@@ -93,6 +94,9 @@ static void WriteFan(FILE *f, long faces, bool pleated)
       const long a = rim + (k - first);
       std::fprintf(f, ":face index 1 %ld %ld uv 0.500000 0.500000 %.6f 1.000000 %.6f 1.000000 texture \"grid.vta\"\n",
                    a + 1, a, double(k + 1) / double(faces), double(k) / double(faces));
+      if (pleated && k % 5 == 0) // its back side
+        std::fprintf(f, ":face index %ld 1 %ld uv %.6f 1.000000 0.500000 0.500000 %.6f 1.000000 texture \"grid.vta\"\n",
+                     a + 1, a, double(k + 1) / double(faces), double(k) / double(faces));
     }
     rim += last - first + 1;
   }
