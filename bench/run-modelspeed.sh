@@ -15,7 +15,7 @@
 # of triangles at its pole; a disk of triangles that all use one centre point; a field of
 # separate closed boxes). KIND=<kind> times one kind (also another of modelgrid's, as
 # seams: every face a piece of its own, so the commands that work a component at a time
-# meet many).
+# meet many; pleats: the fan with each face a planar region of its own, some doubled).
 # RUNS=<n> takes the least of n runs of each (3 when left out).
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after

@@ -7,19 +7,25 @@ namespace KorvaneLib
 
 void PointFaces::Build(const ObjectData &level, FaceFilter filter)
 {
-  const int np = level.NPoints(), nf = level.NFaces();
+  BuildWhere(level, [&](int f) { return !filter || filter(level.Face(f)); });
+}
+
+void PointFaces::BuildWhere(const ObjectData &level, const std::function<bool(int)> &keep,
+                            int32_t FaceVertex::*field)
+{
+  const int nf = level.NFaces(), np = field == &FaceVertex::normal ? level.NNormals() : level.NPoints();
   // Counted, then filled: a face adds itself to each of its points once.
   auto forEach = [&](auto visit) {
     for (int f = 0; f < nf; ++f)
     {
+      if (!keep(f)) continue;
       const ObjFace &face = level.Face(f);
-      if (filter && !filter(face)) continue;
       for (int k = 0; k < UsedVertexCount(face); ++k)
       {
-        const int p = face.vs[k].point;
+        const int p = face.vs[k].*field;
         if (p < 0 || p >= np) continue;
         bool repeated = false;
-        for (int e = 0; e < k; ++e) repeated |= face.vs[e].point == p;
+        for (int e = 0; e < k; ++e) repeated |= face.vs[e].*field == p;
         if (!repeated) visit(p, f);
       }
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The faces that use each point of a level, each face once and in ascending order: the
 // one index of the tools that go from a point to its faces (the face graph, the split of
-// planar regions). Every list lives in one array, a span per point; a list may shrink in
+// planar regions, the smoothing groups, squarizing; the faces of each normal too). Every list lives in one array, a span per point; a list may shrink in
 // place and new points get their lists at the end, so DetachFaces keeps the index up to
 // date as it gives faces copies of their points, in time that grows with the faces moved.
 
 #include "modellib/ModelRecords.hpp"
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
   /// The faces of the level that filter passes (null: all), for each of its points.
   /// Points outside the level's range that faces name are left out.
   void Build(const ObjectData &level, FaceFilter filter = nullptr);
+  /// The faces f that keep(f) holds, for each item that their vertices' field names: the
+  /// points (as Build), or the normals (items 0 .. NNormals() - 1 of the level: the faces
+  /// of each normal).
+  void BuildWhere(const ObjectData &level, const std::function<bool(int)> &keep,
+                  int32_t FaceVertex::*field = &FaceVertex::point);
 
   /// The number of points indexed.
   int NPoints() const { return int(_count.size()); }

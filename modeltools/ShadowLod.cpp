@@ -2,6 +2,7 @@
 // that face the same way, then between faces that face the same or the opposite way.
 // The open points are kept in a named selection so that each merge renumbers them.
 #include "modellib/FaceT.hpp"
+#include "modellib/tools/RegionGrowth.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "modellib/tools/Welding.hpp"
 #include "modeltools/CentringAndShadow.hpp"
@@ -295,10 +296,9 @@ public:
       if (edges[e].second >= 0 && edges[e].second < np && edges[e].second != edges[e].first)
         _edges.Add(edges[e].second, e);
     }
-    _seen.assign(size_t(_level.NFaces()), 0);
+    _seen = RegionMarks();
     _dead.assign(size_t(_level.NFaces()), 0);
     _deadFaces.clear();
-    _stamp = 0;
     _gone.clear();
   }
 
@@ -316,7 +316,7 @@ public:
       WeldDistanceWithin(_box.Min(), _box.Max(), int(_taking.size()), double(ShadowLodMergeDistance));
     WeldListedPoints(_level, _taking, distance, _rep);
     const size_t before = _gone.size();
-    ++_stamp;
+    _seen.Start(_level.NFaces());
     _touched.clear();
     for (size_t k = 0; k < _rep.size(); ++k)
     {
@@ -337,7 +337,7 @@ public:
           if (face.vs[v].point == p) face.vs[v].point = to, uses = true;
         if (!uses) return;
         _faces.Add(to, f);
-        if (_seen[size_t(f)] != _stamp) _seen[size_t(f)] = _stamp, _touched.push_back(f);
+        if (!_seen.Marked(f)) _seen.Mark(f), _touched.push_back(f);
       });
       _edges.ForEach(p, [&](int e) {
         SharpEdge &edge = _level.SharpEdges()[e];
@@ -436,9 +436,9 @@ private:
   std::vector<int> _goneBelow; // a Fenwick tree of the points welded away
   PointBox _box;
   Lists _faces, _edges;
-  std::vector<int> _seen, _touched, _taking, _rep, _gone, _deadFaces;
+  RegionMarks _seen; // the faces a merge has touched
+  std::vector<int> _touched, _taking, _rep, _gone, _deadFaces;
   std::vector<char> _dead;
-  int _stamp = 0;
 };
 
 /// One merge pass over the open points of ShadowLodPointsName: for each face i not yet

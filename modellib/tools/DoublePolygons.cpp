@@ -1,13 +1,14 @@
-// Double polygons (two planar regions with the same outline corners, found through a
-// table of the regions that hold each corner) and duplicate faces (faces with the same
-// points in any order, found through a B-tree of keys).
+// Double polygons (two planar regions with the same outline corners, found among the
+// regions of the same set of corners, or through the regions that hold a corner when a
+// region passes a corner twice) and duplicate faces (faces with the same points in any
+// order, found through a B-tree of keys).
 #include "Es/Containers/BTree.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/RegionGrowth.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,7 @@ void SelectDuplicateFaces(ObjectData &level, Selection *sel)
     level.UseSelection(0, found);
 }
 
-void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs)
+void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions)
 {
   // A region grows over every face; only faces that no region holds yet seed one.
   AutoArray<uint8_t> done;
@@ -89,7 +90,6 @@ void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray
   for (uint8_t &d : done) d = 0;
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
-  AutoArray<PolygonRegion> regions;
   AutoArray<int> outline, faces;
   outline.Resize(RegionOutlineSize);
   for (int i = 0; i < level.NFaces(); ++i)
@@ -101,35 +101,113 @@ void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray
     std::sort(faces.begin(), faces.end());
     regions.Append().Build(outline.Data(), length, faces, level);
   }
-  // Region b pairs with an earlier region a when both keep as many points and every
-  // point of a is among b's: b then holds a's first point, so the candidates are the
-  // later regions that hold it (regions without points pair with each other).
-  std::unordered_map<int, std::vector<int>> holding;
-  std::vector<int> empty;
-  for (int r = 0; r < regions.Size(); ++r)
-  {
-    if (regions[r].points.Size() == 0) empty.push_back(r);
-    for (int p : regions[r].points)
-    {
-      std::vector<int> &list = holding[p];
-      if (list.empty() || list.back() != r) list.push_back(r);
-    }
-  }
+}
+
+std::vector<std::pair<int, int>> DoubleRegionPairsPlain(const AutoArray<PolygonRegion> &regions)
+{
+  std::vector<std::pair<int, int>> pairs;
   for (int a = 0; a < regions.Size(); ++a)
-  {
-    const AutoArray<int> &pa = regions[a].points;
-    const std::vector<int> &candidates = pa.Size() == 0 ? empty : holding[pa[0]];
-    for (auto at = std::upper_bound(candidates.begin(), candidates.end(), a); at != candidates.end(); ++at)
+    for (int b = a + 1; b < regions.Size(); ++b)
     {
-      const int b = *at;
-      const AutoArray<int> &pb = regions[b].points;
+      const AutoArray<int> &pa = regions[a].points, &pb = regions[b].points;
       if (pa.Size() != pb.Size()) continue;
       bool all = true;
       for (int k = 0; k < pa.Size() && all; ++k) all = pb.Find(pa[k]) >= 0;
-      if (!all) continue;
-      pairs.Add(regions[a]);
-      pairs.Add(regions[b]);
+      if (all) pairs.emplace_back(a, b);
     }
+  return pairs;
+}
+
+std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions)
+{
+  // Each region's distinct points, ascending: region r's are sets[start[r]] ..
+  // sets[start[r + 1] - 1].
+  const int count = regions.Size();
+  std::vector<int> sets, start(size_t(count) + 1, 0);
+  std::vector<uint8_t> repeats(size_t(count), 0);
+  for (int r = 0; r < count; ++r)
+  {
+    const AutoArray<int> &points = regions[r].points;
+    const auto first = sets.insert(sets.end(), points.begin(), points.end());
+    std::sort(first, sets.end());
+    sets.erase(std::unique(first, sets.end()), sets.end());
+    start[size_t(r) + 1] = int(sets.size());
+    repeats[size_t(r)] = int(sets.size()) - start[size_t(r)] < points.Size();
+  }
+  auto setOf = [&](int r) {
+    return std::make_pair(sets.begin() + start[size_t(r)], sets.begin() + start[size_t(r) + 1]);
+  };
+  auto sameSet = [&](int a, int b) {
+    auto [fa, la] = setOf(a);
+    auto [fb, lb] = setOf(b);
+    return std::equal(fa, la, fb, lb);
+  };
+
+  // A region b pairs with an earlier region a when both keep as many points and every
+  // point of a is among b's. When a repeats none of its points, b holds at least as many
+  // distinct points as a keeps, and so exactly a's, none twice: the candidates are the
+  // later regions of the same set, which follow a in the regions without repeats ordered
+  // by their sets (regions of the same set by number).
+  std::vector<int> order, place(size_t(count), -1);
+  for (int r = 0; r < count; ++r)
+    if (!repeats[size_t(r)]) order.push_back(r);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    auto [fa, la] = setOf(a);
+    auto [fb, lb] = setOf(b);
+    if (std::lexicographical_compare(fa, la, fb, lb)) return true;
+    if (std::lexicographical_compare(fb, lb, fa, la)) return false;
+    return a < b;
+  });
+  for (size_t k = 0; k < order.size(); ++k) place[size_t(order[k])] = int(k);
+
+  // A region that repeats a point may pair with a region of more points than its own: its
+  // candidates are the later regions that hold its point held by the fewest regions.
+  // held: (point, region) for each distinct point of each region, ascending.
+  std::vector<std::pair<int, int>> held;
+  if (order.size() < size_t(count))
+  {
+    held.reserve(sets.size());
+    for (int r = 0; r < count; ++r)
+      for (int k = start[size_t(r)]; k < start[size_t(r) + 1]; ++k) held.emplace_back(sets[size_t(k)], r);
+    std::sort(held.begin(), held.end());
+  }
+  auto holders = [&](int p) {
+    return std::make_pair(std::lower_bound(held.begin(), held.end(), std::make_pair(p, INT_MIN)),
+                          std::upper_bound(held.begin(), held.end(), std::make_pair(p, INT_MAX)));
+  };
+
+  std::vector<std::pair<int, int>> pairs;
+  for (int a = 0; a < count; ++a)
+  {
+    if (!repeats[size_t(a)])
+    {
+      for (size_t k = size_t(place[size_t(a)]) + 1; k < order.size() && sameSet(a, order[k]); ++k)
+        pairs.emplace_back(a, order[k]);
+      continue;
+    }
+    auto [fa, la] = setOf(a);
+    auto [first, last] = holders(*fa);
+    for (auto p = fa + 1; p != la; ++p)
+      if (auto [f, l] = holders(*p); l - f < last - first) first = f, last = l;
+    for (auto at = std::upper_bound(first, last, std::make_pair(first->first, a)); at != last; ++at)
+    {
+      const int b = at->second;
+      if (regions[b].points.Size() != regions[a].points.Size()) continue;
+      auto [fb, lb] = setOf(b);
+      if (std::includes(fb, lb, fa, la)) pairs.emplace_back(a, b);
+    }
+  }
+  return pairs;
+}
+
+void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs)
+{
+  AutoArray<PolygonRegion> regions;
+  DoublePolygonRegions(level, input, regions);
+  for (auto [a, b] : DoubleRegionPairs(regions))
+  {
+    pairs.Add(regions[a]);
+    pairs.Add(regions[b]);
   }
 }
 

@@ -112,10 +112,10 @@ inline uint64_t UndirectedEdgeKey(int a, int b)
   return a < b ? DirectedEdgeKey(a, b) : DirectedEdgeKey(b, a);
 }
 
-/// Vertex count of a face limited to its slots.
+/// Vertex count of a face limited to its slots (the tools' name for UsedVertexCount).
 inline int UsedVertices(const ObjFace &face)
 {
-  return face.n < 0 ? 0 : face.n > MaxFaceVertices ? MaxFaceVertices : face.n;
+  return UsedVertexCount(face);
 }
 
 /// Appends a triangle of the points with normal indices 0 and selects it in the

@@ -263,6 +263,23 @@ void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distan
   }
 }
 
+// Points every entry of rep (the entry it was welded into, itself when none) at the end
+// of its chain.
+void FollowChains(int *rep, int n)
+{
+  for (int k = 0; k < n; ++k)
+  {
+    int end = k;
+    while (rep[end] != end) end = rep[end];
+    for (int x = k; x != end;)
+    {
+      int next = rep[x];
+      rep[x] = end;
+      x = next;
+    }
+  }
+}
+
 // Follows every chain of rep to its end, redirects faces and sharp edges, and deletes
 // the welded-away points and the faces that collapsed.
 void ApplyWelds(ObjectData &level, AutoArray<int> &rep)
@@ -270,18 +287,9 @@ void ApplyWelds(ObjectData &level, AutoArray<int> &rep)
   const int np = rep.Size();
   Selection drop(&level);
   drop.Validate();
+  FollowChains(rep.Data(), np);
   for (int i = 0; i < np; ++i)
-  {
-    int end = i;
-    while (rep[end] != end) end = rep[end];
-    for (int x = i; rep[x] != end && x != end;)
-    {
-      int next = rep[x];
-      rep[x] = end;
-      x = next;
-    }
-    if (end != i) drop.Weights()[i] = 255;
-  }
+    if (rep[i] != i) drop.Weights()[i] = 255;
   for (int f = 0; f < level.NFaces(); ++f)
   {
     ObjFace &face = level.Face(f);
@@ -316,18 +324,7 @@ void WeldListedPoints(ObjectData &level, const std::vector<int> &points, double 
   rep.resize(points.size());
   for (size_t k = 0; k < points.size(); ++k) rep[k] = int(k);
   if (distance > 0 && !points.empty()) WeldPasses(level, points, distance, rep);
-  // every chain to its end
-  for (size_t k = 0; k < rep.size(); ++k)
-  {
-    int end = int(k);
-    while (rep[size_t(end)] != end) end = rep[size_t(end)];
-    for (int x = int(k); x != end;)
-    {
-      int next = rep[size_t(x)];
-      rep[size_t(x)] = end;
-      x = next;
-    }
-  }
+  FollowChains(rep.data(), int(rep.size()));
 }
 
 bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance)

@@ -10,6 +10,7 @@
 #include "support/base/RString.hpp"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace KorvaneLib
@@ -115,6 +116,16 @@ void RetesellatePolygons(ObjectData &level);
 /// pair, in region order, whose kept outlines hold the same points: pair k is entries
 /// 2k and 2k + 1. A region may be in several pairs.
 void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs);
+/// The regions of FindDoublePolygonPairs, appended to regions in the order of their first
+/// face.
+void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions);
+/// The pairs of FindDoublePolygonPairs as region numbers (a, b), a < b, by a and then b:
+/// both regions keep as many outline points and every point of a is among b's. Found
+/// through the regions' sets of points: in time about n log n in the points kept, however
+/// many regions share a point.
+std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions);
+/// The same by testing every pair of regions (the reference of the tests).
+std::vector<std::pair<int, int>> DoubleRegionPairsPlain(const AutoArray<PolygonRegion> &regions);
 /// out: the faces of every pair of regions (grown from the faces of in, or of the
 /// current selection) whose kept outlines hold the same points. in may be out.
 void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in);

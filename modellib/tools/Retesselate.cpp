@@ -130,7 +130,7 @@ public:
     {
       if (kept(j)) continue;
       pointMarks.SetPointWeightByte(j, 255);
-      if (_userStamp[j] != _round) continue;
+      if (!_userMarks.Marked(j)) continue;
       _fan.Resize(0);
       for (int u = _firstUser[j]; u >= 0; u = _users[u].next)
       {
@@ -158,20 +158,13 @@ private:
   void ForgetUsers()
   {
     const int np = _level.NPoints();
-    if (_userStamp.Size() < np)
+    if (_firstUser.Size() < np)
     {
-      const int old = _userStamp.Size();
-      _userStamp.Resize(np);
       _firstUser.Resize(np);
       _lastUser.Resize(np);
-      for (int p = old; p < np; ++p) _userStamp[p] = 0;
     }
     _users.Resize(0);
-    if (++_round == 0)
-    {
-      for (uint32_t &s : _userStamp) s = 0;
-      _round = 1;
-    }
+    _userMarks.Start(np);
   }
 
   // Records the face among the users of its points (and its points among those around
@@ -185,9 +178,9 @@ private:
       const int p = face.vs[k].point;
       if (p < 0 || p >= _level.NPoints()) continue;
       if (ofRegion) _around.Add(p);
-      if (_userStamp[p] != _round)
+      if (!_userMarks.Marked(p))
       {
-        _userStamp[p] = _round;
+        _userMarks.Mark(p);
         _firstUser[p] = _lastUser[p] = _users.Add(User{f, -1});
       }
       else if (_users[_lastUser[p]].face != f)
@@ -268,11 +261,10 @@ private:
   AutoArray<int> _flagged; // faces flagged in the current selection for the region
   AutoArray<int> _around;  // the points of the region's faces
   // The faces that use each point, in the order they were recorded, as linked lists:
-  // valid for the points whose stamp is the round's.
+  // valid for the points marked since the lists were last forgotten.
   AutoArray<User> _users;
   AutoArray<int> _firstUser, _lastUser;
-  AutoArray<uint32_t> _userStamp;
-  uint32_t _round = 0;
+  RegionMarks _userMarks;
   AutoArray<FanRecord> _fan;
   PolygonRegion _ring;
 };
@@ -321,21 +313,21 @@ void RetesellatePolygons(ObjectData &level)
     return named ? *named : sparePoints;
   };
   Retriangulation retriangulation(level);
-  AutoArray<int> keptStamp; // region index + 1 for the kept points of the region
-  keptStamp.Resize(level.NPoints());
-  for (int &k : keptStamp) k = 0;
+  const int np = level.NPoints();
+  RegionMarks kept; // the kept points of the region worked on
   for (int r = 0; r < regions.Size(); ++r)
   {
     // the outline points that some face still uses are kept
+    kept.Start(np);
     for (int k = regions.pointStart[r]; k < regions.pointStart[r + 1]; ++k)
     {
       const int p = regions.points[k];
-      if (useCount[p] != 0 && p >= 0 && p < keptStamp.Size()) keptStamp[p] = r + 1;
+      if (useCount[p] != 0 && p >= 0 && p < np) kept.Mark(p);
     }
     const int first = regions.faceStart[r];
     retriangulation.Region(
       regions.faces.Data() + first, regions.faceStart[r + 1] - first,
-      [&](int p) { return p < keptStamp.Size() && keptStamp[p] == r + 1; }, faceMarks(), pointMarks());
+      [&](int p) { return p >= 0 && p < np && kept.Marked(p); }, faceMarks(), pointMarks());
   }
   level.DeleteSelectedFaces(&faceMarks());
   SelectIsolatedPoints(level);

@@ -1,6 +1,8 @@
 // Smoothing groups: faces that reach each other through shared normals and smooth edges
 // form a group; each group gets the lowest bit that no touching group has.
+#include "modellib/PointFaces.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/RegionGrowth.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include "support/base/ProgressBar.hpp"
@@ -35,21 +37,6 @@ void EachDistinct(const ObjFace &face, int32_t FaceVertex::*field, int count, F 
   }
 }
 
-// The faces of each of count items, each face once per item it uses (field of its
-// vertices): faces[first[x], first[x + 1]).
-void IndexFaces(const ObjectData &level, int32_t FaceVertex::*field, int count, std::vector<int> &first,
-                std::vector<int> &faces)
-{
-  const int nf = level.NFaces();
-  first.assign(size_t(count) + 1, 0);
-  for (int f = 0; f < nf; ++f) EachDistinct(level.Face(f), field, count, [&](int x) { ++first[size_t(x) + 1]; });
-  for (int x = 0; x < count; ++x) first[size_t(x) + 1] += first[size_t(x)];
-  faces.resize(size_t(first[size_t(count)]));
-  std::vector<int> fill(first.begin(), first.end() - 1);
-  for (int f = 0; f < nf; ++f)
-    EachDistinct(level.Face(f), field, count, [&](int x) { faces[size_t(fill[size_t(x)]++)] = f; });
-}
-
 bool IsSharp(const CEdges &sharp, int a, int b)
 {
   return sharp.IsEdge(b, a) || sharp.IsEdge(a, b);
@@ -76,15 +63,11 @@ private:
   const ObjectData &_level;
   const CEdges &_sharp;
   const int _nf, _np, _nn;
-  // the faces of each point, each face once: _faces[_first[p], _first[p + 1])
-  std::vector<int> _first, _faces;
-  // the faces of each normal, each face once: _normalFaces[_normalFirst[n], _normalFirst[n + 1])
-  std::vector<int> _normalFirst, _normalFaces;
+  PointFaces _faces, _normalFaces; // the faces of each point, and of each normal
   std::vector<int> _pointMasks; // the masks of each point's faces, or-ed
   size_t _markedFaces = 0;      // the faces of the marked normals, counted per normal
   AutoArray<uint8_t> _pointLevel, _normalUsed, _faceLevel;
-  std::vector<int> _looked; // the last look that took each face
-  int _look = 0;
+  RegionMarks _looked; // the faces this look has taken
   std::vector<int> _group, _points, _normals;
 
   /// Calls use(p) for each point of face f in the level, once.
@@ -104,11 +87,11 @@ private:
 };
 
 GroupGrowth::GroupGrowth(const ObjectData &level, const CEdges &sharp)
-  : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals()),
-    _looked(size_t(_nf), 0)
+  : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals())
 {
-  IndexFaces(level, &FaceVertex::point, _np, _first, _faces);
-  IndexFaces(level, &FaceVertex::normal, _nn, _normalFirst, _normalFaces);
+  auto every = [](int) { return true; };
+  _faces.BuildWhere(level, every);
+  _normalFaces.BuildWhere(level, every, &FaceVertex::normal);
   _pointMasks.assign(size_t(_np), 0);
   Fill<uint8_t>(_pointLevel, _np, 0);
   Fill<uint8_t>(_normalUsed, _nn, 0);
@@ -124,11 +107,10 @@ void GroupGrowth::EachPoint(int f, F &&use) const
 template <class F>
 void GroupGrowth::Around(int p, F &&use)
 {
-  for (int at = _first[size_t(p)]; at < _first[size_t(p) + 1]; ++at)
+  for (const int g : _faces.Of(p))
   {
-    int g = _faces[size_t(at)];
-    if (_looked[size_t(g)] == _look) continue;
-    _looked[size_t(g)] = _look;
+    if (_looked.Marked(g)) continue;
+    _looked.Mark(g);
     use(g);
   }
 }
@@ -137,14 +119,13 @@ template <class F>
 void GroupGrowth::AroundMarked(int p, F &&use)
 {
   for (int n : _normals)
-    for (int at = _normalFirst[size_t(n)]; at < _normalFirst[size_t(n) + 1]; ++at)
+    for (const int g : _normalFaces.Of(n))
     {
-      int g = _normalFaces[size_t(at)];
-      if (_looked[size_t(g)] == _look) continue;
+      if (_looked.Marked(g)) continue;
       bool around = false;
       EachPoint(g, [&](int q) { around = around || q == p; });
       if (!around) continue;
-      _looked[size_t(g)] = _look;
+      _looked.Mark(g);
       use(g);
     }
 }
@@ -190,7 +171,7 @@ void GroupGrowth::RaiseLevels(size_t from, size_t end)
       {
         _normalUsed[n] = 1;
         _normals.push_back(n);
-        _markedFaces += size_t(_normalFirst[size_t(n) + 1] - _normalFirst[size_t(n)]);
+        _markedFaces += _normalFaces.Of(n).size();
       }
     }
     ++_faceLevel[f];
@@ -211,7 +192,7 @@ void GroupGrowth::Grow(int seed)
     joined = false;
     const size_t end = _group.size();
     RaiseLevels(levelTwo, end);
-    ++_look;
+    _looked.Start(_nf);
     for (size_t i = levelOne; i < end; ++i)
       EachPoint(_group[i], [&](int p) {
         if (_pointLevel[p] != 1) return;
@@ -222,7 +203,7 @@ void GroupGrowth::Grow(int seed)
           _group.push_back(g);
           joined = true;
         };
-        if (size_t(_first[size_t(p) + 1] - _first[size_t(p)]) > _markedFaces) AroundMarked(p, join);
+        if (_faces.Of(p).size() > _markedFaces) AroundMarked(p, join);
         else Around(p, join);
       });
     levelTwo = levelOne;
@@ -241,7 +222,7 @@ int GroupGrowth::FreeBit(const AutoArray<int> &masks)
     for (int p : _points) used |= _pointMasks[size_t(p)];
   else
   {
-    ++_look;
+    _looked.Start(_nf);
     for (int p : _points)
       Around(p, [&](int g) {
         if (_faceLevel[g] == 0 && masks[g] != 0) used |= masks[g];

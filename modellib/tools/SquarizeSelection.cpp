@@ -1,12 +1,12 @@
 // "squarizesel": selected triangle pairs become quads where that gives a flat convex
 // quad with continuous normals and mapping.
 #include "modellib/FaceT.hpp"
+#include "modellib/PointFaces.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace KorvaneLib
@@ -76,17 +76,8 @@ void SquarizeSelection(ObjectData &level, int firstFace)
   // at the end, which leaves what deleting each at once from the highest down would:
   // the faces below a, all that the rest of the walk reads, are the same either way.
   std::vector<int> joined;
-  std::unordered_map<int, std::vector<int>> using_;
-  for (int f = firstFace; f < level.NFaces(); ++f)
-  {
-    if (!level.GetSelection().FaceSelected(f)) continue;
-    const ObjFace &face = level.Face(f);
-    for (int k = 0; k < face.n && k < MaxFaceVertices; ++k)
-    {
-      std::vector<int> &list = using_[face.vs[k].point];
-      if (list.empty() || list.back() != f) list.push_back(f);
-    }
-  }
+  PointFaces using_;
+  using_.BuildWhere(level, [&](int f) { return f >= firstFace && level.GetSelection().FaceSelected(f); });
   std::vector<int> candidates;
   for (int a = level.NFaces() - 1; a >= firstFace; --a)
   {
@@ -101,9 +92,9 @@ void SquarizeSelection(ObjectData &level, int firstFace)
     {
       const int pi = face.vs[i].point, pj = face.vs[(i + 1) % 3].point;
       if (pi == pj) continue;
-      const std::vector<int> &li = using_[pi], &lj = using_[pj];
+      const std::span<const int> li = using_.Of(pi), lj = using_.Of(pj);
       const bool iShorter = li.size() <= lj.size();
-      const std::vector<int> &list = iShorter ? li : lj;
+      const std::span<const int> list = iShorter ? li : lj;
       const int other = iShorter ? pj : pi;
       for (auto at = list.begin(), end = std::lower_bound(list.begin(), list.end(), a); at != end; ++at)
       {

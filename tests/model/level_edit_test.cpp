@@ -500,6 +500,31 @@ TEST(LevelEdit, DetachFacesMatchesDetachSelectedFaces)
   }
 }
 
+// The index over a test of face numbers, and over the normals: each face once per item,
+// in face order, a repeated vertex counting once.
+TEST(LevelEdit, FacesOfEachPointForSomeFacesAndOfEachNormal)
+{
+  ObjectData level;
+  AddPoints(level, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  AddFace(level, {0, 1, 2});
+  AddFace(level, {2, 1, 3});
+  AddFace(level, {0, 0, 3});
+  while (level.NNormals() < 3) level.NewNormal();
+  const int normals[3][3] = {{0, 0, 1}, {1, 2, 1}, {2, 2, 2}};
+  for (int f = 0; f < 3; ++f)
+    for (int k = 0; k < 3; ++k) level.Face(f).vs[k].normal = normals[f][k];
+  auto lists = [](const PointFaces &index) {
+    std::vector<std::vector<int>> r;
+    for (int x = 0; x < index.NPoints(); ++x) r.emplace_back(index.Of(x).begin(), index.Of(x).end());
+    return r;
+  };
+  PointFaces index;
+  index.BuildWhere(level, [](int f) { return f != 1; });
+  EXPECT_EQ(lists(index), (std::vector<std::vector<int>>{{0, 2}, {0}, {0}, {2}}));
+  index.BuildWhere(level, [](int) { return true; }, &FaceVertex::normal);
+  EXPECT_EQ(lists(index), (std::vector<std::vector<int>>{{0}, {0, 1}, {1, 2}}));
+}
+
 TEST(LevelEdit, SharpEdgeList)
 {
   ObjectData level;

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -245,6 +248,90 @@ TEST(Regions, DoublePolygonsAndDuplicateFaces)
   SelectDuplicateFaces(twice, &sel);
   EXPECT_EQ(sel.NPoints(), 3);
   EXPECT_FALSE(sel.PointSelected(3));
+}
+
+// A region that passes a point twice may pair with a later region of more distinct
+// points, never the other way; regions without points pair with each other.
+TEST(Regions, DoublePairsOfRepeatedOutlinePoints)
+{
+  AutoArray<PolygonRegion> regions;
+  for (std::vector<int> points : std::vector<std::vector<int>>{{1, 1, 2}, {1, 2, 3}, {2, 1, 1}, {3, 2, 1}, {}, {}, {4, 4}})
+  {
+    PolygonRegion &r = regions.Append();
+    for (int p : points) r.points.Add(p);
+  }
+  const std::vector<std::pair<int, int>> expected{{0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {4, 5}};
+  EXPECT_EQ(DoubleRegionPairs(regions), expected);
+  EXPECT_EQ(DoubleRegionPairsPlain(regions), expected);
+}
+
+// The pairs found through the regions' sets of points are those of the test of every
+// pair: on fans (every face on one centre point, some doubled, some with a repeated
+// vertex), grids with doubled faces, and random small levels with coincident points and
+// repeated vertices, with all faces or some of them selected.
+TEST(Regions, DoublePairsAreThoseOfThePlainSearch)
+{
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  auto fan = [&](ObjectData &level, int n) {
+    AddPoints(level, {Vector3P(0, 0, 0)});
+    for (int k = 0; k < n; ++k)
+    {
+      const float angle = 6.2831853f * float(k) / float(n);
+      AddPoints(level, {Vector3P(10 * std::cos(angle), 10 * std::sin(angle), k % 2 ? 1.f : 0.f)});
+    }
+    for (int k = 0; k < n; ++k)
+    {
+      const int a = 1 + k, b = 1 + (k + 1) % n;
+      AddFace(level, {0, b, a});
+      if (k % 3 == 0) AddFace(level, {0, a, b});
+      if (k % 7 == 0) AddFace(level, {a, 0, b});
+      if (k % 5 == 0) AddFace(level, {0, b, b});
+    }
+  };
+  auto doubledGrid = [&](ObjectData &level, int w) {
+    Grid(level, w, w);
+    for (int f = 0, n = level.NFaces(); f < n; ++f)
+    {
+      const std::vector<int> p = FacePoints(level, f);
+      AddFace(level, {p[3], p[2], p[1], p[0]});
+      if (pick(3) == 0) FaceT(level, f).SetTexture("a.paa");
+      if (pick(3) == 0) FaceT(level, level.NFaces() - 1).SetTexture("a.paa");
+    }
+  };
+  auto scattered = [&](ObjectData &level, int n) {
+    const int places = 2 + pick(5), points = places + pick(4);
+    for (int k = 0; k < points; ++k)
+    {
+      const int at = k < places ? k : pick(places); // the points past the places lie on others
+      AddPoints(level, {Vector3P(float(at % 3), float(at / 3), float(at % 2))});
+    }
+    for (int f = 0; f < n; ++f)
+    {
+      int face = pick(2) ? AddFace(level, {pick(points), pick(points), pick(points)})
+                         : AddFace(level, {pick(points), pick(points), pick(points), pick(points)});
+      if (pick(4) == 0) FaceT(level, face).SetTexture("a.paa");
+    }
+  };
+  size_t found = 0;
+  for (int round = 0; round < 120; ++round)
+  {
+    ObjectData level;
+    if (round % 3 == 0)
+      fan(level, 3 + round);
+    else if (round % 3 == 1)
+      doubledGrid(level, 1 + round % 5);
+    else
+      scattered(level, 1 + pick(12));
+    Selection input(&level);
+    for (int f = 0; f < level.NFaces(); ++f) input.SetFaceSelected(f, round % 2 == 0 || pick(2) == 0);
+    AutoArray<PolygonRegion> regions;
+    DoublePolygonRegions(level, input, regions);
+    const std::vector<std::pair<int, int>> pairs = DoubleRegionPairs(regions);
+    EXPECT_EQ(pairs, DoubleRegionPairsPlain(regions)) << "round " << round;
+    found += pairs.size();
+  }
+  EXPECT_GT(found, 100u);
 }
 
 TEST(Regions, TextureCoordinatesIntoTheUnitSquare)

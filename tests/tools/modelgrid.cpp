@@ -1,4 +1,4 @@
-// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|hemisphere|pieces]: writes a ZqTXT model of one level, a
+// modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|pleats|hemisphere|pieces]: writes a ZqTXT model of one level, a
 // quad grid of about <faces> faces (a test and benchmark tool). Points lie one metre
 // apart; "wavy" (the default) lifts them on two waves so that no two neighbouring faces
 // are coplanar, "flat" leaves the grid in one plane, "double" is the flat grid with a
@@ -15,7 +15,10 @@
 // every point lies in front of every face's plane. "fan" is a flat disk of triangles
 // around one centre point that every face uses, in sectors of 1000 faces whose rims have
 // points of their own (each sector a piece of its own, meeting the others only at the
-// centre); no sharp edges, and "grid" holds the first half of the points. "hemisphere" is
+// centre); no sharp edges, and "grid" holds the first half of the points. "pleats" is the
+// fan with every second rim point raised a metre, so that no two neighbouring faces are
+// coplanar: each face a planar region of its own on the centre point; every fifth face is
+// followed by its back side (the same points, the other way round: a double polygon). "hemisphere" is
 // a half sphere of quads, open at its rim, closed by a fan of triangles at the pole, its
 // edges about a metre long (twice as many segments around as rings up). "pieces" is a
 // field of closed boxes of six quads, each a piece of its own, sized and raised a little
@@ -71,8 +74,8 @@ static void WriteSeams(FILE *f, long faces)
   std::fprintf(f, "\n:end\n");
 }
 
-// The "fan" disk of faces triangles (see above) into f.
-static void WriteFan(FILE *f, long faces)
+// The "fan" disk of faces triangles (see above) into f, "pleats" when pleated.
+static void WriteFan(FILE *f, long faces, bool pleated)
 {
   const long sector = 1000;
   std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n0.0 0.0 0.0\n");
@@ -80,7 +83,8 @@ static void WriteFan(FILE *f, long faces)
   const double step = 2 * std::acos(-1.0) / double(faces), radius = 1000.0 * double(faces);
   for (long first = 0; first < faces; first += sector)
     for (long k = first; k <= std::min(faces, first + sector); ++k, ++points)
-      std::fprintf(f, "%.1f %.1f 0.0\n", radius * std::cos(k * step), radius * std::sin(k * step));
+      std::fprintf(f, "%.1f %.1f %.1f\n", radius * std::cos(k * step), radius * std::sin(k * step),
+                   pleated && k % 2 ? 1000.0 : 0.0);
   long rim = 2;
   for (long first = 0; first < faces; first += sector)
   {
@@ -90,6 +94,9 @@ static void WriteFan(FILE *f, long faces)
       const long a = rim + (k - first);
       std::fprintf(f, ":face index 1 %ld %ld uv 0.500000 0.500000 %.6f 1.000000 %.6f 1.000000 texture \"grid.vta\"\n",
                    a + 1, a, double(k + 1) / double(faces), double(k) / double(faces));
+      if (pleated && k % 5 == 0) // its back side
+        std::fprintf(f, ":face index %ld 1 %ld uv %.6f 1.000000 0.500000 0.500000 %.6f 1.000000 texture \"grid.vta\"\n",
+                     a + 1, a, double(k + 1) / double(faces), double(k) / double(faces));
     }
     rim += last - first + 1;
   }
@@ -170,7 +177,8 @@ int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
   {
-    std::fprintf(stderr, "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|hemisphere|pieces]\n");
+    std::fprintf(stderr,
+                 "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|pleats|hemisphere|pieces]\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
@@ -180,7 +188,8 @@ int main(int argc, char **argv)
   const bool shifted = std::strcmp(kind, "shifted") == 0, seams = std::strcmp(kind, "seams") == 0;
   const bool dome = std::strcmp(kind, "dome") == 0, fan = std::strcmp(kind, "fan") == 0;
   const bool hemisphere = std::strcmp(kind, "hemisphere") == 0, pieces = std::strcmp(kind, "pieces") == 0;
-  if (faces < 1 || (!wavy && !twin && !shifted && !seams && !dome && !fan && !hemisphere && !pieces &&
+  const bool pleats = std::strcmp(kind, "pleats") == 0;
+  if (faces < 1 || (!wavy && !twin && !shifted && !seams && !dome && !fan && !pleats && !hemisphere && !pieces &&
                     std::strcmp(kind, "flat") != 0))
   {
     std::fprintf(stderr, "modelgrid: bad arguments\n");
@@ -191,9 +200,12 @@ int main(int argc, char **argv)
   const long rows = (cells + cols - 1) / cols;
   FILE *f = std::fopen(argv[1], "wb");
   if (!f) return 1;
-  if (seams || fan || hemisphere || pieces)
+  if (seams || fan || pleats || hemisphere || pieces)
   {
-    (seams ? WriteSeams : fan ? WriteFan : hemisphere ? WriteHemisphere : WritePieces)(f, faces);
+    if (fan || pleats)
+      WriteFan(f, faces, pleats);
+    else
+      (seams ? WriteSeams : hemisphere ? WriteHemisphere : WritePieces)(f, faces);
     return std::fclose(f) == 0 ? 0 : 1;
   }
   std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
