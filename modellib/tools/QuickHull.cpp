@@ -91,7 +91,9 @@ class QuickHull
 
 public:
   QuickHull(const std::vector<Vec> &p, double tol) : _p(p), _tol(tol) {}
-  bool Build();
+  /// Strict: every edge convex beyond the tolerance; else an edge between two faces in
+  /// one plane (within the tolerance) passes too.
+  bool Build(bool strict);
   /// The living faces.
   std::vector<const Face *> Faces() const
   {
@@ -161,7 +163,7 @@ bool QuickHull::Start(std::vector<int> &all)
   return true;
 }
 
-bool QuickHull::Build()
+bool QuickHull::Build(bool strict)
 {
   std::vector<int> work;
   if (!Start(work)) return false;
@@ -232,7 +234,9 @@ bool QuickHull::Build()
     for (int nf : fresh)
       if (!_faces[nf].outside.empty()) work.push_back(nf);
   }
-  // Convex at every edge: the far corner of each neighbour lies below the face.
+  // Convex at every edge: the far corner of each neighbour lies below the face (or, not
+  // strict, no farther above it than the tolerance).
+  const double above = strict ? -_tol : _tol;
   for (const Face &f : _faces)
   {
     if (!f.alive) continue;
@@ -241,7 +245,7 @@ bool QuickHull::Build()
       const Face &g = _faces[f.next[i]];
       if (!g.alive) return false;
       for (int j = 0; j < 3; ++j)
-        if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < -_tol)) return false;
+        if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < above)) return false;
     }
   }
   return true;
@@ -378,10 +382,11 @@ struct HullOfPoints
   double tolerance = 0;
   std::optional<QuickHull> hull;
 
-  bool Build(const ObjectData &level, const std::vector<int> &points);
+  /// Strict as QuickHull::Build.
+  bool Build(const ObjectData &level, const std::vector<int> &points, bool strict);
 };
 
-bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points)
+bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points, bool strict)
 {
   const size_t m = points.size();
   if (m < 4) return false;
@@ -401,7 +406,7 @@ bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points
   if (scale > 1e5) return false;
   tolerance = 1e-9 * std::max(scale, 1.0);
   hull.emplace(p, tolerance);
-  return hull->Build();
+  return hull->Build(strict);
 }
 
 // ---------------------------------------------------------------------------------
@@ -647,7 +652,7 @@ bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::ve
 {
   planes.clear();
   HullOfPoints input;
-  if (!input.Build(level, points)) return false;
+  if (!input.Build(level, points, false)) return false;
   for (const Face *f : input.hull->Faces()) planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
   return true;
 }
@@ -658,7 +663,7 @@ bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std:
   HullOfPoints input;
   HullFacets hull;
   std::array<int, 3> first;
-  return input.Build(level, points) && hull.Make(*input.hull, points.size()) &&
+  return input.Build(level, points, true) && hull.Make(*input.hull, points.size()) &&
          VerticesSurviveThinning(input.at, hull) && FacesStandApart(input, hull) && FirstFace(input.at, hull, first) &&
          Replay(input.at, hull).Run(first, points, faces);
 }
