@@ -148,7 +148,7 @@ class TreeSearch
   std::vector<int> _parent, _living; // of each node: its parent, its living points
   std::vector<int> _stamp;
   std::vector<Cone> _cone;
-  int _query = -1;
+  int _query = -1, _search = -1; // the point tested; the search (cones are kept for it)
   Vec _from{};
   double _cosLimit, _sinLimit;
   // For any unit n, n . (u_p + u_k) >= -|u_p + u_k|, and for the unit directions of a
@@ -158,6 +158,11 @@ class TreeSearch
   bool _planeSet = false;
   Vec _normal{};
   double _sumLimit;
+  // The pair the last search found; the anchor of Opposite and its direction as a cone
+  // without width.
+  std::pair<int, int> _pair{-1, -1};
+  int _anchor = -1;
+  Cone _anchorCone{};
 
   // Splits at the median of the longest side of a box around the points (the parent's
   // box cut at its median); each node's own box is made from its children's.
@@ -212,8 +217,8 @@ class TreeSearch
 
   const Cone &ConeOf(int x)
   {
-    if (_stamp[x] == _query) return _cone[x];
-    _stamp[x] = _query;
+    if (_stamp[x] == _search) return _cone[x];
+    _stamp[x] = _search;
     Cone &cone = _cone[x];
     const Node &node = _nodes[x];
     Vec c = Sub(node.centre, _from);
@@ -246,7 +251,7 @@ class TreeSearch
     return (same ? 1.0 : Dot(a.axis, b.axis)) > cosRest;
   }
 
-  bool PointsStraight(int x, int y) const
+  bool PointsStraight(int x, int y)
   {
     const Node &a = _nodes[x], &b = _nodes[y];
     const Vector3P at = _at[_query];
@@ -258,10 +263,44 @@ class TreeSearch
       {
         const int k = _order[t].index;
         if (k == _query || !_alive[k]) continue;
-        if (Straight(at, _at, p, k)) return true;
+        if (Straight(at, _at, p, k))
+        {
+          _pair = {p, k};
+          return true;
+        }
       }
     }
     return false;
+  }
+
+  // Whether box x holds a living point k that the point lies between with the anchor
+  // (its cone, _anchor): the box is passed over when no direction in it comes near the
+  // anchor's opposite, its half more nearly opposite the anchor opened first. Stops
+  // without an answer (false) when the budget of boxes runs out.
+  bool Opposite(int x, int &budget)
+  {
+    if (_living[x] == 0 || --budget < 0) return false;
+    const Cone &cx = ConeOf(x);
+    if (cx.cosine >= 0 && Apart(cx, _anchorCone, false)) return false;
+    const Node &node = _nodes[x];
+    if (node.left < 0)
+    {
+      const Vector3P at = _at[_query];
+      for (int s = node.first; s < node.first + node.count; ++s)
+      {
+        const int k = _order[s].index;
+        if (k == _query || k == _anchor || !_alive[k] || !Straight(at, _at, _anchor, k)) continue;
+        _pair = {_anchor, k};
+        return true;
+      }
+      return false;
+    }
+    int first = node.left, second = node.right;
+    const Cone &c1 = ConeOf(first);
+    const Cone &c2 = ConeOf(second);
+    if (c1.cosine >= 0 && c2.cosine >= 0 && Dot(c2.axis, _anchorCone.axis) < Dot(c1.axis, _anchorCone.axis))
+      std::swap(first, second);
+    return Opposite(first, budget) || Opposite(second, budget);
   }
 
   // Whether the boxes x and y (the same box, or two apart) hold a pair the point lies
@@ -329,12 +368,37 @@ public:
   bool Between(int i, const Vec *normal)
   {
     _query = i;
+    ++_search;
     _from = _p[i];
     _planeSet = normal != nullptr;
     if (normal) _normal = *normal;
     // The point itself counts as no living point of its boxes while it is tested.
     Remove(i, 1);
     const bool found = Search(0, 0);
+    Remove(i, -1);
+    return found;
+  }
+
+  /// The pair of living points that the last search that found one found.
+  std::pair<int, int> Pair() const { return _pair; }
+
+  /// Whether point i lies between the living point anchor and another living point,
+  /// looked for among at most budget boxes: true only when such a point was found.
+  bool OppositeOf(int i, int anchor, int budget)
+  {
+    if (anchor == i || !_alive[anchor]) return false;
+    Vec d = Sub(_p[anchor], _p[i]);
+    const double length = Length(d);
+    if (!(length > MinReach) || !std::isfinite(length)) return false;
+    for (double &c : d) c /= length;
+    _query = i;
+    ++_search;
+    _from = _p[i];
+    _planeSet = false;
+    _anchor = anchor;
+    _anchorCone = Cone{d, 0.0, 1.0, 1.0};
+    Remove(i, 1);
+    const bool found = Opposite(0, budget);
     Remove(i, -1);
     return found;
   }
@@ -368,6 +432,7 @@ class NearSearch
   // Per look: the gathered points by direction cell (heads stamped by the look).
   std::vector<int> _head, _headStamp, _next, _gathered;
   int _stamp = 0;
+  std::pair<int, int> _pair{-1, -1};
 
   // Clamped before the conversion: along a long thin set the cells are small beside the
   // set's length, and the count of cells to a point may pass the range of int.
@@ -447,6 +512,9 @@ public:
     if (--_living < _built / 2 && _built > 64) Build();
   }
 
+  /// The pair the last look that found one found.
+  std::pair<int, int> Pair() const { return _pair; }
+
   /// True when point i lies between two living points found near it; false: not known.
   bool Found(int i)
   {
@@ -494,7 +562,11 @@ public:
                     for (int g = _head[dc]; g >= 0; g = _next[g])
                     {
                       const int p = _gathered[g];
-                      if (Straight(at, _at, p, k)) return true;
+                      if (Straight(at, _at, p, k))
+                      {
+                        _pair = {p, k};
+                        return true;
+                      }
                     }
                   }
               const int own = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
@@ -510,9 +582,76 @@ public:
   }
 };
 
+// The outward normal of a hull face near a point, for the tree search to prune along: the
+// faces sorted by the direction of their normals into the cells of a cube around the
+// centre of the points, the nearest of those whose normals share the cell of the point's
+// direction from the centre (the faces next to a point of a rounded piece), else the
+// nearest of all.
+class PlaneLookup
+{
+  static constexpr int Side = 24;
+  const std::vector<std::array<double, 4>> &_planes;
+  Vec _centre{};
+  std::vector<int> _cellStart, _inCell;
+
+  static int CellOf(const Vec &u)
+  {
+    size_t axis = 0;
+    for (size_t k = 1; k < 3; ++k)
+      if (std::fabs(u[k]) > std::fabs(u[axis])) axis = k;
+    const double big = std::fabs(u[axis]);
+    if (!(big > 0)) return 0;
+    const int face = int(axis) * 2 + (u[axis] < 0 ? 1 : 0);
+    auto slot = [&](double c) { return std::clamp(int((c / big + 1) / 2 * Side), 0, Side - 1); };
+    return (face * Side + slot(u[(axis + 1) % 3])) * Side + slot(u[(axis + 2) % 3]);
+  }
+
+public:
+  PlaneLookup(const std::vector<std::array<double, 4>> &planes, const std::vector<Vector3P> &at) : _planes(planes)
+  {
+    if (planes.empty() || at.empty()) return;
+    Vec lo = ToVec(at[0]), hi = lo;
+    for (const Vector3P &p : at)
+      for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], double(p[int(k)])), hi[k] = std::max(hi[k], double(p[int(k)]));
+    for (size_t k = 0; k < 3; ++k) _centre[k] = (lo[k] + hi[k]) / 2;
+    _cellStart.assign(6 * Side * Side + 1, 0);
+    std::vector<int> cellOf(planes.size());
+    for (size_t f = 0; f < planes.size(); ++f)
+    {
+      cellOf[f] = CellOf({planes[f][0], planes[f][1], planes[f][2]});
+      ++_cellStart[size_t(cellOf[f]) + 1];
+    }
+    for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+    _inCell.resize(planes.size());
+    std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
+    for (size_t f = 0; f < planes.size(); ++f) _inCell[size_t(fill[size_t(cellOf[f])]++)] = int(f);
+  }
+
+  /// The normal of a face near the point; false when there are no faces.
+  bool Near(const Vector3P &point, Vec &normal) const
+  {
+    if (_planes.empty()) return false;
+    const Vec p = ToVec(point);
+    const int cell = CellOf(Sub(p, _centre));
+    const std::array<double, 4> *best = nullptr;
+    double least = 0;
+    auto consider = [&](const std::array<double, 4> &plane) {
+      if (double depth = PlaneDepth(plane, p[0], p[1], p[2]); !best || depth < least) best = &plane, least = depth;
+    };
+    for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot) consider(_planes[size_t(_inCell[size_t(slot)])]);
+    if (!best)
+      for (const std::array<double, 4> &plane : _planes) consider(plane);
+    normal = {(*best)[0], (*best)[1], (*best)[2]};
+    return true;
+  }
+};
+
 /// Coordinates past this take the cell search: the squares of single precision must
 /// neither overflow nor lose their bits between the tree's bounds and the cosine.
 constexpr double TreeCoordinateLimit = 1e8;
+/// The points of the last pairs found that are tried first, and the boxes each may open.
+constexpr int Anchors = 4;
+constexpr int AnchorBoxes = 48;
 
 } // namespace
 
@@ -533,28 +672,44 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
   {
     std::vector<std::array<double, 4>> planes;
     if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), planes)) planes.clear();
-    // The outward normal of the hull face nearest to point i, or none.
+    PlaneLookup lookup(planes, at);
     Vec normal{};
-    auto nearestPlane = [&](int i) -> const Vec * {
-      const std::array<double, 4> *best = nullptr;
-      double least = 0;
-      for (const std::array<double, 4> &plane : planes)
-        if (double depth = PlaneDepth(plane, at[i]); !best || depth < least)
-          best = &plane, least = depth;
-      if (!best) return nullptr;
-      normal = {(*best)[0], (*best)[1], (*best)[2]};
-      return &normal;
-    };
+    auto nearestPlane = [&](int i) -> const Vec * { return lookup.Near(at[i], normal) ? &normal : nullptr; };
     TreeSearch search(at, alive);
     NearSearch near(at, alive);
+    // The points of the pairs found last: a point lies between one of them and another
+    // point more often than not where the points before it did (along a row of a grid
+    // whose points between lie far apart), and that is looked for first.
+    std::array<int, Anchors> anchors;
+    anchors.fill(-1);
+    auto byAnchor = [&](int i) {
+      for (int a : anchors)
+        if (a >= 0 && search.OppositeOf(i, a, AnchorBoxes)) return true;
+      return false;
+    };
     for (int i = 0; i < m; ++i)
-      if (near.Found(i) || search.Between(i, nearestPlane(i)))
+    {
+      std::pair<int, int> pair;
+      if (byAnchor(i))
+        pair = search.Pair();
+      else if (near.Found(i))
+        pair = near.Pair();
+      else if (search.Between(i, nearestPlane(i)))
+        pair = search.Pair();
+      else
+        continue;
+      alive[i] = 0;
+      search.Remove(i);
+      near.Remove(i);
+      doomed.push_back(points[i]);
+      for (int end : {pair.second, pair.first})
       {
-        alive[i] = 0;
-        search.Remove(i);
-        near.Remove(i);
-        doomed.push_back(points[i]);
+        auto at = std::find(anchors.begin(), anchors.end(), end);
+        if (at == anchors.end()) at = anchors.end() - 1;
+        std::rotate(anchors.begin(), at, at + 1);
+        anchors[0] = end;
       }
+    }
     return doomed;
   }
   CellSearch search(at, alive);
