@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace KorvaneLib
@@ -163,6 +164,11 @@ class TreeSearch
   std::pair<int, int> _pair{-1, -1};
   int _anchor = -1;
   Cone _anchorCone{};
+  // BetweenAlongPlane's points and cells of their directions; the largest coordinate.
+  std::vector<int> _close, _along, _cellHead, _cellHeadStamp, _cellNext;
+  std::vector<Vec> _alongDirection;
+  int _cellStamp = 0;
+  double _scale = 0;
 
   // Splits at the median of the longest side of a box around the points (the parent's
   // box cut at its median); each node's own box is made from its children's.
@@ -334,6 +340,130 @@ class TreeSearch
     return Search(first, other) || Search(second, other);
   }
 
+  // Opposite from the tree's root for the living anchor (the point tested set up).
+  bool OppositeOfAnchor(int anchor, int budget)
+  {
+    Vec d = Sub(_p[anchor], _from);
+    const double length = Length(d);
+    if (!(length > MinReach) || !std::isfinite(length)) return false;
+    for (double &c : d) c /= length;
+    _anchor = anchor;
+    _anchorCone = Cone{d, 0.0, 1.0, 1.0};
+    return Opposite(0, budget);
+  }
+
+  // The largest n . (q - from) over the living points q, 0 when all lie below.
+  double Rise(const Vec &n) const
+  {
+    double best = 0;
+    int stack[128], top = 0;
+    stack[top++] = 0;
+    const double base = Dot(n, _from);
+    while (top > 0)
+    {
+      const Node &node = _nodes[stack[--top]];
+      if (_living[size_t(&node - _nodes.data())] == 0) continue;
+      double high = -base;
+      for (size_t k = 0; k < 3; ++k) high += std::max(n[k] * node.lo[k], n[k] * node.hi[k]);
+      if (high <= best) continue;
+      if (node.left < 0)
+      {
+        for (int s = node.first; s < node.first + node.count; ++s)
+          if (_order[s].index != _query && _alive[_order[s].index])
+            best = std::max(best, Dot(n, _order[s].p) - base);
+        continue;
+      }
+      stack[top++] = node.left;
+      stack[top++] = node.right;
+    }
+    return best;
+  }
+
+  // With D the largest n . (q - from) (Rise), a point k at least r away has n . u_k at
+  // most D / r (u the unit direction from the point tested). Two unit directions of a
+  // straight pair sum to at most 0.045 in length (a cosine of -StraightCosine, and room
+  // for rounding), so n . u_p >= -0.045 - n . u_k. So when both points of a pair lie at
+  // least r away, both lie along the plane: n . u >= -(0.045 + D / r). Taking r = 200 D
+  // leaves the points nearer than r (on a surface, where D is nearly 0, none), each
+  // tried with every point opposite it (OppositeOfAnchor without a budget), and the
+  // points along the plane, whose pairs are tried through cells of their directions.
+  int BetweenAlongPlane()
+  {
+    constexpr int MaxClose = 32, MaxAlong = 2048;
+    const double rise = Rise(_normal) * (1 + 1e-9) + 1e-12 * (1 + _scale);
+    const double reach = std::max(200 * rise, 4 * MinReach), slope = 0.0455 + rise / reach;
+    _close.clear();
+    _along.clear();
+    int stack[128], top = 0;
+    stack[top++] = 0;
+    while (top > 0)
+    {
+      const int x = stack[--top];
+      if (_living[x] == 0) continue;
+      const Cone &cone = ConeOf(x);
+      const Node &node = _nodes[x];
+      if (cone.cosine >= 0 && cone.rise < -slope && Length(Sub(node.centre, _from)) - node.radius >= reach) continue;
+      if (node.left >= 0)
+      {
+        stack[top++] = node.left;
+        stack[top++] = node.right;
+        continue;
+      }
+      for (int s = node.first; s < node.first + node.count; ++s)
+      {
+        const int q = _order[s].index;
+        if (q == _query || !_alive[q]) continue;
+        const Vec d = Sub(_order[s].p, _from);
+        const double length = Length(d);
+        if (!(length > 2 * MinReach) || !std::isfinite(length)) return -1;
+        if (length < reach)
+          _close.push_back(q);
+        else if (Dot(_normal, d) >= -slope * length * (1 + 1e-9))
+          _along.push_back(q);
+        if (int(_close.size()) > MaxClose || int(_along.size()) > MaxAlong) return -1;
+      }
+    }
+    for (int k : _close)
+      if (OppositeOfAnchor(k, std::numeric_limits<int>::max())) return 1;
+    // The directions into cells; a straight partner's lies in the cells around the
+    // opposite of a direction (HullThinning's DirectionCells).
+    ++_cellStamp;
+    _cellNext.resize(_along.size());
+    _alongDirection.resize(_along.size());
+    for (size_t a = 0; a < _along.size(); ++a)
+    {
+      Vec u = Sub(_p[_along[a]], _from);
+      const double length = Length(u);
+      for (double &c : u) c /= length;
+      _alongDirection[a] = u;
+      const int cell = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
+      if (_cellHeadStamp[size_t(cell)] != _cellStamp) _cellHeadStamp[size_t(cell)] = _cellStamp, _cellHead[size_t(cell)] = -1;
+      _cellNext[a] = _cellHead[size_t(cell)];
+      _cellHead[size_t(cell)] = int(a);
+    }
+    const Vector3P at = _at[_query];
+    for (size_t a = 0; a < _along.size(); ++a)
+    {
+      const Vec &u = _alongDirection[a];
+      int c[3];
+      for (size_t k = 0; k < 3; ++k) c[k] = DirectionCell(-u[k]);
+      for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, DirectionCells - 1); ++x)
+        for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, DirectionCells - 1); ++y)
+          for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, DirectionCells - 1); ++z)
+          {
+            const size_t cell = size_t(DirectionCellIndex(x, y, z));
+            if (_cellHeadStamp[cell] != _cellStamp) continue;
+            for (int b = _cellHead[cell]; b >= 0; b = _cellNext[size_t(b)])
+              if (size_t(b) != a && Straight(at, _at, _along[a], _along[size_t(b)]))
+              {
+                _pair = {_along[a], _along[size_t(b)]};
+                return 1;
+              }
+          }
+    }
+    return 0;
+  }
+
 public:
   TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive)
     : _at(at), _alive(alive), _p(at.size()), _order(at.size()), _leafOf(at.size(), -1)
@@ -360,6 +490,10 @@ public:
     }
     _stamp.assign(_nodes.size(), -1);
     _cone.resize(_nodes.size());
+    _cellHead.assign(DirectionCells * DirectionCells * DirectionCells, -1);
+    _cellHeadStamp.assign(_cellHead.size(), -1);
+    for (const Vec &q : _p)
+      for (double c : q) _scale = std::max(_scale, std::fabs(c));
   }
 
   /// Whether point i lies between two living points; normal, when given, is a unit
@@ -387,20 +521,31 @@ public:
   bool OppositeOf(int i, int anchor, int budget)
   {
     if (anchor == i || !_alive[anchor]) return false;
-    Vec d = Sub(_p[anchor], _p[i]);
-    const double length = Length(d);
-    if (!(length > MinReach) || !std::isfinite(length)) return false;
-    for (double &c : d) c /= length;
     _query = i;
     ++_search;
     _from = _p[i];
     _planeSet = false;
-    _anchor = anchor;
-    _anchorCone = Cone{d, 0.0, 1.0, 1.0};
     Remove(i, 1);
-    const bool found = Opposite(0, budget);
+    const bool found = OppositeOfAnchor(anchor, budget);
     Remove(i, -1);
     return found;
+  }
+
+  /// Whether point i lies between two living points, decided among the points along the
+  /// plane through it across the unit vector n (see BetweenAlongPlane): 1 yes, 0 no, -1
+  /// not decided here (many points along the plane, or a point very near): the caller
+  /// asks Between.
+  int BetweenAlong(int i, const Vec &n)
+  {
+    _query = i;
+    ++_search;
+    _from = _p[i];
+    _planeSet = true;
+    _normal = n;
+    Remove(i, 1);
+    const int answer = BetweenAlongPlane();
+    Remove(i, -1);
+    return answer;
   }
 
   /// The point is no longer alive (by -1: again alive).
@@ -671,10 +816,20 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
   if (tree)
   {
     std::vector<std::array<double, 4>> planes;
-    if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), planes)) planes.clear();
+    std::vector<int> planeOfCorner;
+    if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), planes, &planeOfCorner)) planes.clear();
     PlaneLookup lookup(planes, at);
+    // The plane of a face the point is a corner of, else one found by direction.
     Vec normal{};
-    auto nearestPlane = [&](int i) -> const Vec * { return lookup.Near(at[i], normal) ? &normal : nullptr; };
+    auto nearestPlane = [&](int i) -> const Vec * {
+      if (!planes.empty() && planeOfCorner[size_t(i)] >= 0)
+      {
+        const std::array<double, 4> &plane = planes[size_t(planeOfCorner[size_t(i)])];
+        normal = {plane[0], plane[1], plane[2]};
+        return &normal;
+      }
+      return lookup.Near(at[i], normal) ? &normal : nullptr;
+    };
     TreeSearch search(at, alive);
     NearSearch near(at, alive);
     // The points of the pairs found last: a point lies between one of them and another
@@ -690,11 +845,17 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
     for (int i = 0; i < m; ++i)
     {
       std::pair<int, int> pair;
+      int decided = -1;
       if (byAnchor(i))
         pair = search.Pair();
       else if (near.Found(i))
         pair = near.Pair();
-      else if (search.Between(i, nearestPlane(i)))
+      else if (const Vec *n = nearestPlane(i); n && (decided = search.BetweenAlong(i, *n)) >= 0)
+      {
+        if (decided == 0) continue;
+        pair = search.Pair();
+      }
+      else if (search.Between(i, n))
         pair = search.Pair();
       else
         continue;

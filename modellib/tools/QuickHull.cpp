@@ -648,12 +648,19 @@ public:
 
 } // namespace
 
-bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes)
+bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes,
+                std::vector<int> *planeOfCorner)
 {
   planes.clear();
+  if (planeOfCorner) planeOfCorner->assign(points.size(), -1);
   HullOfPoints input;
   if (!input.Build(level, points, false)) return false;
-  for (const Face *f : input.hull->Faces()) planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
+  for (const Face *f : input.hull->Faces())
+  {
+    if (planeOfCorner)
+      for (int v : f->v) (*planeOfCorner)[size_t(v)] = int(planes.size());
+    planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
+  }
   return true;
 }
 
