@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <set>
+#include <tuple>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -282,6 +284,153 @@ void WrapFrom(ObjectData &level, const Triangle &first, long long maxFaces, Face
   }
 }
 
+// WrapFrom with its choices kept up to date instead of made again over every open edge
+// at every step: the same faces in the same order, and the same messages. Each open
+// edge keeps its best candidate by the wrapping's rules (the highest score, then the
+// smallest ratio, the first of equals), and the edges are kept in order of those. Whether
+// an edge, or its reverse, is open or closed changes the candidates only of the open
+// edges that share a point with it, so after each face only the open edges at its three
+// corners are looked at again.
+//
+// The wrapping takes the first candidate of the highest score it meets and then any of
+// that score with a strictly smaller ratio. So when that first one's ratio is not a
+// number nothing replaces it; else the first of the smallest ratio (not counting those
+// that are not numbers) wins. Each edge keeps both: its first candidate of its highest
+// score, and the first of the smallest ratio among those.
+template <class FacesAcross>
+void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross)
+{
+  struct Open
+  {
+    int a, b;
+    bool alive = true, bad = false;
+    int score = 0;          // the highest score of a candidate, 0 for none
+    int firstK = -1;        // the first candidate of that score
+    float firstRatio = 0;   // and its ratio
+    int bestK = -1;         // the first of the smallest ratio that is a number, -1 for none
+    float bestRatio = 0;
+  };
+  std::vector<Open> opens; // by the order they were opened
+  std::unordered_map<uint64_t, std::vector<int>> openOf; // a directed edge's living opens, first first
+  std::unordered_map<uint64_t, size_t> openFrom;         // where the living ones start in it
+  std::unordered_set<uint64_t> closed;
+  std::vector<std::vector<int>> atPoint(size_t(level.NPoints()));
+  std::set<std::pair<int, int>> byFirst;                // (-score, order)
+  std::set<std::tuple<int, float, int>> byRatio;        // (-score, ratio, order)
+  long long living = 0, bad = 0;
+
+  auto openCount = [&](int u, int v) -> size_t {
+    auto found = openOf.find(DirectedEdgeKey(u, v));
+    return found == openOf.end() ? 0 : found->second.size() - openFrom[found->first];
+  };
+  auto isClosed = [&](int u, int v) { return closed.count(DirectedEdgeKey(u, v)) != 0; };
+  auto unlist = [&](Open &o, int order) {
+    if (o.score == 0) return;
+    byFirst.erase({-o.score, order});
+    if (o.bestK >= 0) byRatio.erase({-o.score, o.bestRatio, order});
+    o.score = 0;
+  };
+  auto evaluate = [&](int order) {
+    Open &o = opens[size_t(order)];
+    if (!o.alive || o.bad) return;
+    unlist(o, order);
+    if (isClosed(o.b, o.a))
+    {
+      o.bad = true;
+      ++bad;
+      return;
+    }
+    o.bestK = -1;
+    for (int k : facesAcross(o.a, o.b))
+    {
+      if (isClosed(o.a, k) || isClosed(k, o.b)) continue;
+      const int score = 1 + (openCount(k, o.a) > 0) + (openCount(o.b, k) > 0);
+      const float ratio = Ratio(level, o.b, o.a, k);
+      if (score > o.score)
+      {
+        o.score = score, o.firstK = k, o.firstRatio = ratio, o.bestK = -1;
+        if (!std::isnan(ratio)) o.bestK = k, o.bestRatio = ratio;
+      }
+      else if (score == o.score && !std::isnan(ratio) && (o.bestK < 0 || ratio < o.bestRatio))
+        o.bestK = k, o.bestRatio = ratio;
+    }
+    if (o.score == 0) return;
+    byFirst.insert({-o.score, order});
+    if (o.bestK >= 0) byRatio.insert({-o.score, o.bestRatio, order});
+  };
+  auto addOpen = [&](int u, int v) {
+    const int order = int(opens.size());
+    opens.push_back(Open{u, v});
+    openOf[DirectedEdgeKey(u, v)].push_back(order);
+    atPoint[size_t(u)].push_back(order);
+    atPoint[size_t(v)].push_back(order);
+    ++living;
+  };
+  // Triangle added: each of its edges closes the first open edge it reverses, or is
+  // opened unless its reverse was closed.
+  auto added = [&](const Triangle &tri) {
+    for (int e = 0; e < 3; ++e)
+    {
+      const int u = tri[e], v = tri[(e + 1) % 3];
+      auto found = openOf.find(DirectedEdgeKey(v, u));
+      if (found != openOf.end() && found->second.size() > openFrom[found->first])
+      {
+        closed.insert(DirectedEdgeKey(u, v));
+        closed.insert(DirectedEdgeKey(v, u));
+        const int order = found->second[openFrom[found->first]++];
+        Open &o = opens[size_t(order)];
+        unlist(o, order);
+        if (o.bad) --bad;
+        o.alive = false;
+        --living;
+      }
+      else if (!isClosed(v, u))
+        addOpen(u, v);
+    }
+  };
+
+  AddSelectedTriangle(level, first[0], first[1], first[2]);
+  for (int e = 0; e < 3; ++e) addOpen(first[e], first[(e + 1) % 3]);
+  for (int order = 0; order < 3; ++order) evaluate(order);
+  std::vector<int> stamp(opens.size(), -1);
+  for (long long faces = 1; living > 0 && faces < maxFaces; ++faces)
+  {
+    for (long long k = 0; k < bad; ++k) LogMessage("Some closed edge is opened.");
+    if (byFirst.empty()) break;
+    const Open &lead = opens[size_t(byFirst.begin()->second)];
+    int k = lead.firstK;
+    const Open *from = &lead;
+    if (!std::isnan(lead.firstRatio))
+    {
+      from = &opens[size_t(std::get<2>(*byRatio.begin()))];
+      k = from->bestK;
+    }
+    const Triangle tri = {from->b, from->a, k};
+    AddSelectedTriangle(level, tri[0], tri[1], tri[2]);
+    added(tri);
+    // The open edges at the corners, new ones too, looked at again once each.
+    stamp.resize(opens.size(), -1);
+    for (int corner : tri)
+    {
+      std::vector<int> &list = atPoint[size_t(corner)];
+      for (size_t at = 0; at < list.size();)
+      {
+        const int order = list[at];
+        if (!opens[size_t(order)].alive)
+        {
+          list[at] = list.back();
+          list.pop_back();
+          continue;
+        }
+        ++at;
+        if (stamp[size_t(order)] == int(faces)) continue;
+        stamp[size_t(order)] = int(faces);
+        evaluate(order);
+      }
+    }
+  }
+}
+
 // The points that can be corners of a triangle the wrapping tries, and the only ones
 // whose plane tests decide it. A point deeper inside the hull than the plane tolerance,
 // with room for single precision, lies on no triangle that passes: the plane through it
@@ -437,7 +586,7 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
   if (!first.Found()) return false;
 
   std::unordered_map<uint64_t, std::vector<int>> across;
-  WrapFrom(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
+  WrapByQueue(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
            [&](int a, int b) -> const std::vector<int> & {
              auto [at, fresh] = across.try_emplace(DirectedEdgeKey(a, b));
              std::vector<int> &list = at->second;

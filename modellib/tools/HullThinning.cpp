@@ -389,7 +389,7 @@ class TreeSearch
   // points along the plane, whose pairs are tried through cells of their directions.
   int BetweenAlongPlane()
   {
-    constexpr int MaxClose = 32, MaxAlong = 2048;
+    constexpr int MaxClose = 32, MaxAlong = 1024;
     const double rise = Rise(_normal) * (1 + 1e-9) + 1e-12 * (1 + _scale);
     const double reach = std::max(200 * rise, 4 * MinReach), slope = 0.0455 + rise / reach;
     _close.clear();
@@ -842,23 +842,30 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
         if (a >= 0 && search.OppositeOf(i, a, AnchorBoxes)) return true;
       return false;
     };
+    // The look along a plane is given up where it mostly cannot decide (flat pieces, whose
+    // points all lie along the plane).
+    int alongTried = 0, alongUndecided = 0;
+    auto alongWorks = [&] { return alongUndecided < 16 || alongUndecided * 4 < alongTried; };
     for (int i = 0; i < m; ++i)
     {
       std::pair<int, int> pair;
-      int decided = -1;
       if (byAnchor(i))
         pair = search.Pair();
       else if (near.Found(i))
         pair = near.Pair();
-      else if (const Vec *n = nearestPlane(i); n && (decided = search.BetweenAlong(i, *n)) >= 0)
+      else
       {
-        if (decided == 0) continue;
+        const Vec *n = nearestPlane(i);
+        int decided = -1;
+        if (n && alongWorks())
+        {
+          ++alongTried;
+          decided = search.BetweenAlong(i, *n);
+          alongUndecided += decided < 0;
+        }
+        if (decided == 0 || (decided < 0 && !search.Between(i, n))) continue;
         pair = search.Pair();
       }
-      else if (search.Between(i, n))
-        pair = search.Pair();
-      else
-        continue;
       alive[i] = 0;
       search.Remove(i);
       near.Remove(i);
