@@ -524,6 +524,55 @@ void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<in
 }
 
 
+// Points this near one another (a share of the points' extent) are twins: a triangle
+// with two twin corners has a normal of nothing (the same place) or of rounding, so the
+// plane test passes it wherever its third corner lies, deep inside too, and HullInside's
+// bounds do not hold for it.
+constexpr double TwinReach = 1e-4;
+
+// Of each point of the list (by position), the other points of the list that are its
+// twins, ascending; the points sorted into cells of the twins' reach.
+std::vector<std::vector<int>> Twins(const ObjectData &level, const AutoArray<int> &points)
+{
+  const int m = points.Size();
+  std::vector<std::vector<int>> twins(static_cast<size_t>(m));
+  if (m == 0) return twins;
+  std::array<double, 3> lo, hi;
+  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = PointPos(level, points[0])[k];
+  for (int p : points)
+    for (int k = 0; k < 3; ++k)
+      lo[k] = std::min(lo[k], double(PointPos(level, p)[k])), hi[k] = std::max(hi[k], double(PointPos(level, p)[k]));
+  const double extent = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                  (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  const double reach = TwinReach * extent, cell = reach > 0 ? reach : 1;
+  auto cellOf = [&](int p, int k) { return int64_t(std::floor((PointPos(level, p)[k] - lo[k]) / cell)); };
+  auto key = [](int64_t x, int64_t y, int64_t z) { return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z); };
+  std::unordered_map<uint64_t, std::vector<int>> cells;
+  for (int j = 0; j < m; ++j) cells[key(cellOf(points[j], 0), cellOf(points[j], 1), cellOf(points[j], 2))].push_back(j);
+  for (int j = 0; j < m; ++j)
+  {
+    const Vector3P pj = PointPos(level, points[j]);
+    const int64_t c[3] = {cellOf(points[j], 0), cellOf(points[j], 1), cellOf(points[j], 2)};
+    for (int64_t x = c[0] - 1; x <= c[0] + 1; ++x)
+      for (int64_t y = c[1] - 1; y <= c[1] + 1; ++y)
+        for (int64_t z = c[2] - 1; z <= c[2] + 1; ++z)
+        {
+          auto found = cells.find(key(x, y, z));
+          if (found == cells.end()) continue;
+          for (int k : found->second)
+          {
+            if (k == j) continue;
+            const Vector3P d = PointPos(level, points[k]) - pj;
+            if (std::sqrt(double(d.X()) * d.X() + double(d.Y()) * d.Y() + double(d.Z()) * d.Z()) <= reach)
+              twins[size_t(j)].push_back(points[k]);
+          }
+        }
+    std::sort(twins[size_t(j)].begin(), twins[size_t(j)].end());
+    twins[size_t(j)].erase(std::unique(twins[size_t(j)].begin(), twins[size_t(j)].end()), twins[size_t(j)].end());
+  }
+  return twins;
+}
+
 // The plain gift wrapping: the thinning repeated from the start, every triple of the
 // points tried for the first face, every point tried across every open edge, each
 // against every point. False when there is no first face.
@@ -551,9 +600,10 @@ bool PlainWrapping(ObjectData &level, HullPiece *piece)
 
 // The gift wrapping with its shortcuts, which give the plain wrapping's faces: the
 // thinning in one pass, the points deep inside the hull left out, a triangle's corners
-// taken only among each other's partners (HullInside::Partners), and the points across
-// each open edge listed once: which points make a hull face across an edge does not
-// change as faces are added. False when there is no first face.
+// taken only among each other's partners (HullInside::Partners) but for twins (Twins),
+// the points across each open edge listed once (which points make a hull face across an
+// edge does not change as faces are added) and the choices kept up to date (WrapByQueue).
+// False when there is no first face.
 bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
 {
   ThinInOnePass(level, piece);
@@ -586,6 +636,8 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
   if (!first.Found()) return false;
 
   std::unordered_map<uint64_t, std::vector<int>> across;
+  const std::vector<std::vector<int>> twins = found ? Twins(level, points) : std::vector<std::vector<int>>{};
+  std::vector<int> extra, merged;
   WrapByQueue(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
            [&](int a, int b) -> const std::vector<int> & {
              auto [at, fresh] = across.try_emplace(DirectedEdgeKey(a, b));
@@ -596,10 +648,28 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
                Common(partners[size_t(position(a))], partners[size_t(position(b))], common);
                for (int c : common)
                  if (isHullFace(b, a, near[c])) list.push_back(near[c]);
-               return list;
              }
-             for (int k : near)
-               if (isHullFace(b, a, k)) list.push_back(k);
+             else
+               for (int k : near)
+                 if (isHullFace(b, a, k)) list.push_back(k);
+             if (!found) return list;
+             // The triangles whose normal is nothing or rounding (TwinReach): any point
+             // across twins, a twin of b across any edge.
+             const std::vector<int> &ofB = twins[size_t(std::lower_bound(points.begin(), points.end(), b) - points.begin())];
+             extra.clear();
+             if (std::binary_search(ofB.begin(), ofB.end(), a))
+             {
+               for (int k : points)
+                 if (k != a && k != b && isHullFace(b, a, k)) extra.push_back(k);
+             }
+             else
+               for (int k : ofB)
+                 if (k != a && isHullFace(b, a, k)) extra.push_back(k);
+             if (extra.empty()) return list;
+             merged.clear();
+             std::merge(list.begin(), list.end(), extra.begin(), extra.end(), std::back_inserter(merged));
+             merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+             list = merged;
              return list;
            });
   return true;

@@ -274,7 +274,7 @@ TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
 
 // The hull of the shapes that modelling gives (rounded pieces of rings of points, boxes
 // whose faces hold many points, points within the plane tolerance of a face, duplicates)
-// and of tiny and random sets: the routes the hull takes by default, and the wrapping
+// and of tiny, flat, twin and random sets: the routes the hull takes by default, and the wrapping
 // with its shortcuts alone, leave the level as the plain wrapping does (faces, their
 // vertex order and order, the points deleted, the messages logged).
 TEST(Topology, HullRoutesLeaveWhatThePlainWrappingLeavesOnShapes)
@@ -368,6 +368,51 @@ TEST(Topology, HullRoutesLeaveWhatThePlainWrappingLeavesOnShapes)
     if (round % 5 == 2) made.points.push_back(made.points[size_t(round) % made.points.size()]); // a duplicate
     if (round % 6 == 3)
       for (Vector3P &p : made.points) p = p * 900.0f; // far coordinates
+    cases.push_back(made);
+  }
+  // Flat sets within the tolerance (alone, two of them a unit apart, on a grid, under an
+  // apex): their triangles pass facing either way, so edges are opened twice and the
+  // wrapping meets edges it has closed ("Some closed edge is opened.").
+  for (int round = 0; round < 30; ++round)
+  {
+    Case made{"flat within the tolerance", {}};
+    const int n = 14 + round % 19, kind = round % 4;
+    for (int i = 0; i < n; ++i)
+    {
+      const Vector3P p(random(), random(), random());
+      if (kind == 0) made.points.push_back(Vector3P(p.X(), p.Y(), p.Z() * 0.0008f));
+      if (kind == 1) made.points.push_back(Vector3P(p.X(), p.Y(), (i % 2 ? 1.f : 0.f) + p.Z() * 0.0008f));
+      if (kind == 2) made.points.push_back(Vector3P(std::round(p.X() * 3) / 3, std::round(p.Y() * 3) / 3, p.Z() * 0.0009f));
+      if (kind == 3) made.points.push_back(i == n - 1 ? Vector3P(0, 0, 0.3f) : Vector3P(p.X(), p.Y(), p.Z() * 0.0009f));
+    }
+    cases.push_back(made);
+  }
+  // Twins: points at one place (or all but) make triangles whose normal is nothing, which
+  // pass the plane test wherever their third corner lies. A cloud whose first four points
+  // come twice, on which the wrapping once missed such triangles; then random sets of
+  // the kinds above with twins, exact and a rounding apart.
+  {
+    Case cloud{"a cloud with twins",
+               {Vector3P(0x1.1202cp-5f, 0x1.eca91p-1f, 0x1.c513d4p-1f), Vector3P(0x1.3f958p-4f, -0x1.5e3e7cp-1f, 0x1.0da598p-1f),
+                Vector3P(0x1.986c4cp-1f, 0x1.1a4604p-1f, 0x1.0b33acp-1f), Vector3P(-0x1.90a5b4p-1f, 0x1.7bcb5p-1f, 0x1.8e932p-3f),
+                Vector3P(-0x1.c308ap-4f, -0x1.5e9b28p-2f, 0x1.867ep-3f), Vector3P(-0x1.e790bp-2f, -0x1.ed1918p-2f, 0x1.6e3018p-2f),
+                Vector3P(0x1.4eebap-4f, -0x1.413a38p-1f, -0x1.d884b4p-1f), Vector3P(-0x1.e2d3ap-3f, 0x1.e7124p-1f, 0x1.f5898cp-1f)}};
+    for (int k = 0; k < 4; ++k) cloud.points.push_back(cloud.points[size_t(k)]);
+    cases.push_back(cloud);
+  }
+  for (int round = 0; round < 40; ++round)
+  {
+    Case made{"random twins", {}};
+    const int n = 4 + round % 12, kind = round % 4;
+    for (int i = 0; i < n; ++i)
+    {
+      Vector3P p(random(), random(), random());
+      if (kind == 1) p = Vector3P(p.X(), p.Y(), p.Z() * 0.0008f);
+      if (kind == 2) p = Vector3P(std::round(p.X()), std::round(p.Y()), std::round(p.Z()));
+      made.points.push_back(p);
+    }
+    for (int i = n; i < n + n / 2; ++i)
+      made.points.push_back(made.points[size_t(i % n)] + (kind == 3 ? Vector3P(1e-6f, 2e-6f, 0) : Vector3P(0, 0, 0)));
     cases.push_back(made);
   }
   auto hull = [](const std::vector<Vector3P> &points, const ConvexHullOptions &options) {
