@@ -91,9 +91,9 @@ class QuickHull
 
 public:
   QuickHull(const std::vector<Vec> &p, double tol) : _p(p), _tol(tol) {}
-  /// Strict: every edge convex beyond the tolerance; else an edge between two faces in
-  /// one plane (within the tolerance) passes too.
-  bool Build(bool strict);
+  /// Every edge convex: the far corner of each face's neighbour lies less than above
+  /// over the face (-tolerance: below it beyond the tolerance).
+  bool Build(double above);
   /// The living faces.
   std::vector<const Face *> Faces() const
   {
@@ -163,7 +163,7 @@ bool QuickHull::Start(std::vector<int> &all)
   return true;
 }
 
-bool QuickHull::Build(bool strict)
+bool QuickHull::Build(double above)
 {
   std::vector<int> work;
   if (!Start(work)) return false;
@@ -234,9 +234,7 @@ bool QuickHull::Build(bool strict)
     for (int nf : fresh)
       if (!_faces[nf].outside.empty()) work.push_back(nf);
   }
-  // Convex at every edge: the far corner of each neighbour lies below the face (or, not
-  // strict, no farther above it than the tolerance).
-  const double above = strict ? -_tol : _tol;
+  // Convex at every edge (as far as above asks).
   for (const Face &f : _faces)
   {
     if (!f.alive) continue;
@@ -382,7 +380,10 @@ struct HullOfPoints
   double tolerance = 0;
   std::optional<QuickHull> hull;
 
-  /// Strict as QuickHull::Build.
+  /// Strict: Quickhull's tolerance a billionth of the largest coordinate, every edge
+  /// convex beyond it. Else the faces are kept within a millionth of it of the hull:
+  /// faces in one plane, and edges a little bent (the tolerance leaves points in one
+  /// plane so), pass; where Quickhull gives up, it is tried again with that tolerance.
   bool Build(const ObjectData &level, const std::vector<int> &points, bool strict);
 };
 
@@ -404,9 +405,14 @@ bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points
     }
   }
   if (scale > 1e5) return false;
-  tolerance = 1e-9 * std::max(scale, 1.0);
+  const double unit = std::max(scale, 1.0);
+  tolerance = 1e-9 * unit;
   hull.emplace(p, tolerance);
-  return hull->Build(strict);
+  const bool built = hull->Build(strict ? -tolerance : 1e-6 * unit);
+  if (built || strict) return built;
+  tolerance = 1e-6 * unit;
+  hull.emplace(p, tolerance);
+  return hull->Build(tolerance);
 }
 
 // ---------------------------------------------------------------------------------
