@@ -91,9 +91,10 @@ class QuickHull
 
 public:
   QuickHull(const std::vector<Vec> &p, double tol) : _p(p), _tol(tol) {}
-  /// Every edge convex: the far corner of each face's neighbour lies less than above
-  /// over the face (-tolerance: below it beyond the tolerance).
-  bool Build(double above);
+  /// Strict: every edge convex, the far corner of each face's neighbour below the face
+  /// beyond the tolerance. Else the faces only close up (points in one plane, which the
+  /// tolerance leaves unmerged, may bend an edge a little inwards).
+  bool Build(bool strict);
   /// The living faces.
   std::vector<const Face *> Faces() const
   {
@@ -163,7 +164,7 @@ bool QuickHull::Start(std::vector<int> &all)
   return true;
 }
 
-bool QuickHull::Build(double above)
+bool QuickHull::Build(bool strict)
 {
   std::vector<int> work;
   if (!Start(work)) return false;
@@ -234,7 +235,7 @@ bool QuickHull::Build(double above)
     for (int nf : fresh)
       if (!_faces[nf].outside.empty()) work.push_back(nf);
   }
-  // Convex at every edge (as far as above asks).
+  // Closed, and (strict) convex at every edge.
   for (const Face &f : _faces)
   {
     if (!f.alive) continue;
@@ -242,8 +243,8 @@ bool QuickHull::Build(double above)
     {
       const Face &g = _faces[f.next[i]];
       if (!g.alive) return false;
-      for (int j = 0; j < 3; ++j)
-        if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < above)) return false;
+      for (int j = 0; j < 3 && strict; ++j)
+        if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < -_tol)) return false;
     }
   }
   return true;
@@ -380,10 +381,9 @@ struct HullOfPoints
   double tolerance = 0;
   std::optional<QuickHull> hull;
 
-  /// Strict: Quickhull's tolerance a billionth of the largest coordinate, every edge
-  /// convex beyond it. Else the faces are kept within a millionth of it of the hull:
-  /// faces in one plane, and edges a little bent (the tolerance leaves points in one
-  /// plane so), pass; where Quickhull gives up, it is tried again with that tolerance.
+  /// Quickhull's tolerance a billionth of the largest coordinate; strict as
+  /// QuickHull::Build. Not strict, where Quickhull gives up it is tried again with a
+  /// tolerance of a millionth.
   bool Build(const ObjectData &level, const std::vector<int> &points, bool strict);
 };
 
@@ -408,11 +408,11 @@ bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points
   const double unit = std::max(scale, 1.0);
   tolerance = 1e-9 * unit;
   hull.emplace(p, tolerance);
-  const bool built = hull->Build(strict ? -tolerance : 1e-6 * unit);
+  const bool built = hull->Build(strict);
   if (built || strict) return built;
   tolerance = 1e-6 * unit;
   hull.emplace(p, tolerance);
-  return hull->Build(tolerance);
+  return hull->Build(false);
 }
 
 // ---------------------------------------------------------------------------------
