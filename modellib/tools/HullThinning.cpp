@@ -846,13 +846,20 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
     // points all lie along the plane).
     int alongTried = 0, alongUndecided = 0;
     auto alongWorks = [&] { return alongUndecided < 16 || alongUndecided * 4 < alongTried; };
+    // So is the look among the nearest points where it mostly finds nothing (the points
+    // a point lies between far apart), but for a look now and then.
+    int nearTried = 0, nearFound = 0;
+    auto nearWorks = [&](int i) { return nearTried < 64 || nearFound * 8 >= nearTried || i % 64 == 0; };
     for (int i = 0; i < m; ++i)
     {
       std::pair<int, int> pair;
       if (byAnchor(i))
         pair = search.Pair();
-      else if (near.Found(i))
+      else if (nearWorks(i) && (++nearTried, near.Found(i)))
+      {
+        ++nearFound;
         pair = near.Pair();
+      }
       else
       {
         const Vec *n = nearestPlane(i);
