@@ -564,6 +564,7 @@ class NearSearch
   /// How far a straight partner's unit direction may stray from the opposite, per axis.
   static constexpr double Slack = 0.05;
   static constexpr int Gather = 256; // living points looked at before giving up
+  static constexpr int Visits = 4096; // places in the cells looked at before giving up
   static constexpr int MaxRing = 6;
   const std::vector<Vector3P> &_at;
   const std::vector<char> &_alive;
@@ -668,6 +669,7 @@ public:
     _next.clear();
     const Vector3P at = _at[i];
     const int c[3] = {GridAxis(at.X(), 0), GridAxis(at.Y(), 1), GridAxis(at.Z(), 2)};
+    int visits = 0;
     for (int ring = 0; ring <= MaxRing; ++ring)
     {
       for (int x = std::max(c[0] - ring, 0); x <= std::min(c[0] + ring, _size[0] - 1); ++x)
@@ -681,6 +683,8 @@ public:
               continue;
             }
             const int cell = (x * _size[1] + y) * _size[2] + z;
+            // Points along a curve crowd the cells, which are made for their extent.
+            if ((visits += _cellStart[cell + 1] - _cellStart[cell]) > Visits) return false;
             for (int slot = _cellStart[cell]; slot < _cellStart[cell + 1]; ++slot)
             {
               if (!_slotAlive[slot]) continue;
