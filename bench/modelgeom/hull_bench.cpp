@@ -9,13 +9,15 @@
 // have points within the wrapping's plane tolerance (0.001) of hull faces, and dense
 // smooth hulls corners that its thinning deletes, so its answer is not the true hull
 // there): the wrapping thins them in one pass (a pair for each point among its nearest,
-// else in a k-d tree) and leaves out the points deep inside. qhull runs on the same
-// clouds beside each.
+// else in a k-d tree) and leaves out the points deep inside. And on the points of a half
+// sphere of quads (1,250 to 20,000 faces), a rounded piece whose faces' corners lie four
+// by four in one plane. qhull runs on the same clouds beside each.
 
 #include "modellib/tools/Topology.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +104,41 @@ void HullLevelToolBall(benchmark::State &state)
 }
 BENCHMARK(HullLevelToolBall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+/// The points of a half sphere of about faces faces as modelgrid's "hemisphere" makes it:
+/// rings of quads, twice as many segments around as rings up, edges about a metre long,
+/// and the pole. Every point lies on the hull, and the faces' corners four by four in
+/// one plane, so the fast path leaves them to the wrapping: its thinning keeps the points
+/// that no two others lie nearly in line with, and those are wrapped.
+std::vector<Vector3P> HalfSpherePoints(int faces)
+{
+  const int rings = std::max(2, int(std::lround(std::sqrt(faces / 2.0)))), segments = 2 * rings;
+  const double pi = 3.14159265358979, radius = segments / (2 * pi);
+  std::vector<Vector3P> points;
+  for (int k = 0; k < rings; ++k)
+    for (int s = 0; s < segments; ++s)
+    {
+      const double lat = 0.5 * pi * k / rings, lon = 2 * pi * s / segments;
+      points.push_back(Vector3P(float(radius * std::cos(lat) * std::cos(lon)), float(radius * std::cos(lat) * std::sin(lon)),
+                                float(radius * std::sin(lat))));
+    }
+  points.push_back(Vector3P(0, 0, float(radius)));
+  return points;
+}
+
+// A half sphere of 1,250 to 20,000 faces (the command took 27 s at 1,250 faces while the
+// wrapping's bounds gave up on faces in one plane).
+void HullLevelToolHalfSphere(benchmark::State &state)
+{
+  Hull(state, HalfSpherePoints(int(state.range(0))), true);
+}
+BENCHMARK(HullLevelToolHalfSphere)
+  ->Arg(1250)
+  ->Arg(5000)
+  ->Arg(10000)
+  ->Arg(20000)
+  ->Unit(benchmark::kMillisecond)
+  ->Complexity();
+
 void HullGiftWrapping(benchmark::State &state)
 {
   Hull(state, SpherePoints(int(state.range(0))), false);
@@ -158,6 +195,12 @@ void HullQhullProgramBall(benchmark::State &state)
   Qhull(state, BallPoints(int(state.range(0))));
 }
 BENCHMARK(HullQhullProgramBall)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void HullQhullProgramHalfSphere(benchmark::State &state)
+{
+  Qhull(state, HalfSpherePoints(int(state.range(0))));
+}
+BENCHMARK(HullQhullProgramHalfSphere)->Arg(1250)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void HullQhullProgramSphere(benchmark::State &state)
 {

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <set>
+#include <tuple>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -282,6 +284,153 @@ void WrapFrom(ObjectData &level, const Triangle &first, long long maxFaces, Face
   }
 }
 
+// WrapFrom with its choices kept up to date instead of made again over every open edge
+// at every step: the same faces in the same order, and the same messages. Each open
+// edge keeps its best candidate by the wrapping's rules (the highest score, then the
+// smallest ratio, the first of equals), and the edges are kept in order of those. Whether
+// an edge, or its reverse, is open or closed changes the candidates only of the open
+// edges that share a point with it, so after each face only the open edges at its three
+// corners are looked at again.
+//
+// The wrapping takes the first candidate of the highest score it meets and then any of
+// that score with a strictly smaller ratio. So when that first one's ratio is not a
+// number nothing replaces it; else the first of the smallest ratio (not counting those
+// that are not numbers) wins. Each edge keeps both: its first candidate of its highest
+// score, and the first of the smallest ratio among those.
+template <class FacesAcross>
+void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross)
+{
+  struct Open
+  {
+    int a, b;
+    bool alive = true, bad = false;
+    int score = 0;          // the highest score of a candidate, 0 for none
+    int firstK = -1;        // the first candidate of that score
+    float firstRatio = 0;   // and its ratio
+    int bestK = -1;         // the first of the smallest ratio that is a number, -1 for none
+    float bestRatio = 0;
+  };
+  std::vector<Open> opens; // by the order they were opened
+  std::unordered_map<uint64_t, std::vector<int>> openOf; // a directed edge's living opens, first first
+  std::unordered_map<uint64_t, size_t> openFrom;         // where the living ones start in it
+  std::unordered_set<uint64_t> closed;
+  std::vector<std::vector<int>> atPoint(size_t(level.NPoints()));
+  std::set<std::pair<int, int>> byFirst;                // (-score, order)
+  std::set<std::tuple<int, float, int>> byRatio;        // (-score, ratio, order)
+  long long living = 0, bad = 0;
+
+  auto openCount = [&](int u, int v) -> size_t {
+    auto found = openOf.find(DirectedEdgeKey(u, v));
+    return found == openOf.end() ? 0 : found->second.size() - openFrom[found->first];
+  };
+  auto isClosed = [&](int u, int v) { return closed.count(DirectedEdgeKey(u, v)) != 0; };
+  auto unlist = [&](Open &o, int order) {
+    if (o.score == 0) return;
+    byFirst.erase({-o.score, order});
+    if (o.bestK >= 0) byRatio.erase({-o.score, o.bestRatio, order});
+    o.score = 0;
+  };
+  auto evaluate = [&](int order) {
+    Open &o = opens[size_t(order)];
+    if (!o.alive || o.bad) return;
+    unlist(o, order);
+    if (isClosed(o.b, o.a))
+    {
+      o.bad = true;
+      ++bad;
+      return;
+    }
+    o.bestK = -1;
+    for (int k : facesAcross(o.a, o.b))
+    {
+      if (isClosed(o.a, k) || isClosed(k, o.b)) continue;
+      const int score = 1 + (openCount(k, o.a) > 0) + (openCount(o.b, k) > 0);
+      const float ratio = Ratio(level, o.b, o.a, k);
+      if (score > o.score)
+      {
+        o.score = score, o.firstK = k, o.firstRatio = ratio, o.bestK = -1;
+        if (!std::isnan(ratio)) o.bestK = k, o.bestRatio = ratio;
+      }
+      else if (score == o.score && !std::isnan(ratio) && (o.bestK < 0 || ratio < o.bestRatio))
+        o.bestK = k, o.bestRatio = ratio;
+    }
+    if (o.score == 0) return;
+    byFirst.insert({-o.score, order});
+    if (o.bestK >= 0) byRatio.insert({-o.score, o.bestRatio, order});
+  };
+  auto addOpen = [&](int u, int v) {
+    const int order = int(opens.size());
+    opens.push_back(Open{u, v});
+    openOf[DirectedEdgeKey(u, v)].push_back(order);
+    atPoint[size_t(u)].push_back(order);
+    atPoint[size_t(v)].push_back(order);
+    ++living;
+  };
+  // Triangle added: each of its edges closes the first open edge it reverses, or is
+  // opened unless its reverse was closed.
+  auto added = [&](const Triangle &tri) {
+    for (int e = 0; e < 3; ++e)
+    {
+      const int u = tri[e], v = tri[(e + 1) % 3];
+      auto found = openOf.find(DirectedEdgeKey(v, u));
+      if (found != openOf.end() && found->second.size() > openFrom[found->first])
+      {
+        closed.insert(DirectedEdgeKey(u, v));
+        closed.insert(DirectedEdgeKey(v, u));
+        const int order = found->second[openFrom[found->first]++];
+        Open &o = opens[size_t(order)];
+        unlist(o, order);
+        if (o.bad) --bad;
+        o.alive = false;
+        --living;
+      }
+      else if (!isClosed(v, u))
+        addOpen(u, v);
+    }
+  };
+
+  AddSelectedTriangle(level, first[0], first[1], first[2]);
+  for (int e = 0; e < 3; ++e) addOpen(first[e], first[(e + 1) % 3]);
+  for (int order = 0; order < 3; ++order) evaluate(order);
+  std::vector<int> stamp(opens.size(), -1);
+  for (long long faces = 1; living > 0 && faces < maxFaces; ++faces)
+  {
+    for (long long k = 0; k < bad; ++k) LogMessage("Some closed edge is opened.");
+    if (byFirst.empty()) break;
+    const Open &lead = opens[size_t(byFirst.begin()->second)];
+    int k = lead.firstK;
+    const Open *from = &lead;
+    if (!std::isnan(lead.firstRatio))
+    {
+      from = &opens[size_t(std::get<2>(*byRatio.begin()))];
+      k = from->bestK;
+    }
+    const Triangle tri = {from->b, from->a, k};
+    AddSelectedTriangle(level, tri[0], tri[1], tri[2]);
+    added(tri);
+    // The open edges at the corners, new ones too, looked at again once each.
+    stamp.resize(opens.size(), -1);
+    for (int corner : tri)
+    {
+      std::vector<int> &list = atPoint[size_t(corner)];
+      for (size_t at = 0; at < list.size();)
+      {
+        const int order = list[at];
+        if (!opens[size_t(order)].alive)
+        {
+          list[at] = list.back();
+          list.pop_back();
+          continue;
+        }
+        ++at;
+        if (stamp[size_t(order)] == int(faces)) continue;
+        stamp[size_t(order)] = int(faces);
+        evaluate(order);
+      }
+    }
+  }
+}
+
 // The points that can be corners of a triangle the wrapping tries, and the only ones
 // whose plane tests decide it. A point deeper inside the hull than the plane tolerance,
 // with room for single precision, lies on no triangle that passes: the plane through it
@@ -375,6 +524,55 @@ void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<in
 }
 
 
+// Points this near one another (a share of the points' extent) are twins: a triangle
+// with two twin corners has a normal of nothing (the same place) or of rounding, so the
+// plane test passes it wherever its third corner lies, deep inside too, and HullInside's
+// bounds do not hold for it.
+constexpr double TwinReach = 1e-4;
+
+// Of each point of the list (by position), the other points of the list that are its
+// twins, ascending; the points sorted into cells of the twins' reach.
+std::vector<std::vector<int>> Twins(const ObjectData &level, const AutoArray<int> &points)
+{
+  const int m = points.Size();
+  std::vector<std::vector<int>> twins(static_cast<size_t>(m));
+  if (m == 0) return twins;
+  std::array<double, 3> lo, hi;
+  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = PointPos(level, points[0])[k];
+  for (int p : points)
+    for (int k = 0; k < 3; ++k)
+      lo[k] = std::min(lo[k], double(PointPos(level, p)[k])), hi[k] = std::max(hi[k], double(PointPos(level, p)[k]));
+  const double extent = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                  (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  const double reach = TwinReach * extent, cell = reach > 0 ? reach : 1;
+  auto cellOf = [&](int p, int k) { return int64_t(std::floor((PointPos(level, p)[k] - lo[k]) / cell)); };
+  auto key = [](int64_t x, int64_t y, int64_t z) { return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z); };
+  std::unordered_map<uint64_t, std::vector<int>> cells;
+  for (int j = 0; j < m; ++j) cells[key(cellOf(points[j], 0), cellOf(points[j], 1), cellOf(points[j], 2))].push_back(j);
+  for (int j = 0; j < m; ++j)
+  {
+    const Vector3P pj = PointPos(level, points[j]);
+    const int64_t c[3] = {cellOf(points[j], 0), cellOf(points[j], 1), cellOf(points[j], 2)};
+    for (int64_t x = c[0] - 1; x <= c[0] + 1; ++x)
+      for (int64_t y = c[1] - 1; y <= c[1] + 1; ++y)
+        for (int64_t z = c[2] - 1; z <= c[2] + 1; ++z)
+        {
+          auto found = cells.find(key(x, y, z));
+          if (found == cells.end()) continue;
+          for (int k : found->second)
+          {
+            if (k == j) continue;
+            const Vector3P d = PointPos(level, points[k]) - pj;
+            if (std::sqrt(double(d.X()) * d.X() + double(d.Y()) * d.Y() + double(d.Z()) * d.Z()) <= reach)
+              twins[size_t(j)].push_back(points[k]);
+          }
+        }
+    std::sort(twins[size_t(j)].begin(), twins[size_t(j)].end());
+    twins[size_t(j)].erase(std::unique(twins[size_t(j)].begin(), twins[size_t(j)].end()), twins[size_t(j)].end());
+  }
+  return twins;
+}
+
 // The plain gift wrapping: the thinning repeated from the start, every triple of the
 // points tried for the first face, every point tried across every open edge, each
 // against every point. False when there is no first face.
@@ -402,9 +600,10 @@ bool PlainWrapping(ObjectData &level, HullPiece *piece)
 
 // The gift wrapping with its shortcuts, which give the plain wrapping's faces: the
 // thinning in one pass, the points deep inside the hull left out, a triangle's corners
-// taken only among each other's partners (HullInside::Partners), and the points across
-// each open edge listed once: which points make a hull face across an edge does not
-// change as faces are added. False when there is no first face.
+// taken only among each other's partners (HullInside::Partners) but for twins (Twins),
+// the points across each open edge listed once (which points make a hull face across an
+// edge does not change as faces are added) and the choices kept up to date (WrapByQueue).
+// False when there is no first face.
 bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
 {
   ThinInOnePass(level, piece);
@@ -437,7 +636,9 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
   if (!first.Found()) return false;
 
   std::unordered_map<uint64_t, std::vector<int>> across;
-  WrapFrom(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
+  const std::vector<std::vector<int>> twins = found ? Twins(level, points) : std::vector<std::vector<int>>{};
+  std::vector<int> extra, merged;
+  WrapByQueue(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
            [&](int a, int b) -> const std::vector<int> & {
              auto [at, fresh] = across.try_emplace(DirectedEdgeKey(a, b));
              std::vector<int> &list = at->second;
@@ -447,10 +648,28 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
                Common(partners[size_t(position(a))], partners[size_t(position(b))], common);
                for (int c : common)
                  if (isHullFace(b, a, near[c])) list.push_back(near[c]);
-               return list;
              }
-             for (int k : near)
-               if (isHullFace(b, a, k)) list.push_back(k);
+             else
+               for (int k : near)
+                 if (isHullFace(b, a, k)) list.push_back(k);
+             if (!found) return list;
+             // The triangles whose normal is nothing or rounding (TwinReach): any point
+             // across twins, a twin of b across any edge.
+             const std::vector<int> &ofB = twins[size_t(std::lower_bound(points.begin(), points.end(), b) - points.begin())];
+             extra.clear();
+             if (std::binary_search(ofB.begin(), ofB.end(), a))
+             {
+               for (int k : points)
+                 if (k != a && k != b && isHullFace(b, a, k)) extra.push_back(k);
+             }
+             else
+               for (int k : ofB)
+                 if (k != a && isHullFace(b, a, k)) extra.push_back(k);
+             if (extra.empty()) return list;
+             merged.clear();
+             std::merge(list.begin(), list.end(), extra.begin(), extra.end(), std::back_inserter(merged));
+             merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+             list = merged;
              return list;
            });
   return true;

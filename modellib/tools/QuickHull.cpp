@@ -91,7 +91,10 @@ class QuickHull
 
 public:
   QuickHull(const std::vector<Vec> &p, double tol) : _p(p), _tol(tol) {}
-  bool Build();
+  /// Strict: every edge convex, the far corner of each face's neighbour below the face
+  /// beyond the tolerance. Else the faces only close up (points in one plane, which the
+  /// tolerance leaves unmerged, may bend an edge a little inwards).
+  bool Build(bool strict);
   /// The living faces.
   std::vector<const Face *> Faces() const
   {
@@ -161,7 +164,7 @@ bool QuickHull::Start(std::vector<int> &all)
   return true;
 }
 
-bool QuickHull::Build()
+bool QuickHull::Build(bool strict)
 {
   std::vector<int> work;
   if (!Start(work)) return false;
@@ -232,7 +235,7 @@ bool QuickHull::Build()
     for (int nf : fresh)
       if (!_faces[nf].outside.empty()) work.push_back(nf);
   }
-  // Convex at every edge: the far corner of each neighbour lies below the face.
+  // Closed, and (strict) convex at every edge.
   for (const Face &f : _faces)
   {
     if (!f.alive) continue;
@@ -240,7 +243,7 @@ bool QuickHull::Build()
     {
       const Face &g = _faces[f.next[i]];
       if (!g.alive) return false;
-      for (int j = 0; j < 3; ++j)
+      for (int j = 0; j < 3 && strict; ++j)
         if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < -_tol)) return false;
     }
   }
@@ -378,10 +381,13 @@ struct HullOfPoints
   double tolerance = 0;
   std::optional<QuickHull> hull;
 
-  bool Build(const ObjectData &level, const std::vector<int> &points);
+  /// Quickhull's tolerance a billionth of the largest coordinate; strict as
+  /// QuickHull::Build. Not strict, where Quickhull gives up it is tried again with a
+  /// tolerance of a millionth.
+  bool Build(const ObjectData &level, const std::vector<int> &points, bool strict);
 };
 
-bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points)
+bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points, bool strict)
 {
   const size_t m = points.size();
   if (m < 4) return false;
@@ -399,9 +405,14 @@ bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points
     }
   }
   if (scale > 1e5) return false;
-  tolerance = 1e-9 * std::max(scale, 1.0);
+  const double unit = std::max(scale, 1.0);
+  tolerance = 1e-9 * unit;
   hull.emplace(p, tolerance);
-  return hull->Build();
+  const bool built = hull->Build(strict);
+  if (built || strict) return built;
+  tolerance = 1e-6 * unit;
+  hull.emplace(p, tolerance);
+  return hull->Build(false);
 }
 
 // ---------------------------------------------------------------------------------
@@ -643,12 +654,19 @@ public:
 
 } // namespace
 
-bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes)
+bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes,
+                std::vector<int> *planeOfCorner)
 {
   planes.clear();
+  if (planeOfCorner) planeOfCorner->assign(points.size(), -1);
   HullOfPoints input;
-  if (!input.Build(level, points)) return false;
-  for (const Face *f : input.hull->Faces()) planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
+  if (!input.Build(level, points, false)) return false;
+  for (const Face *f : input.hull->Faces())
+  {
+    if (planeOfCorner)
+      for (int v : f->v) (*planeOfCorner)[size_t(v)] = int(planes.size());
+    planes.push_back({f->n[0], f->n[1], f->n[2], f->d});
+  }
   return true;
 }
 
@@ -658,7 +676,7 @@ bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std:
   HullOfPoints input;
   HullFacets hull;
   std::array<int, 3> first;
-  return input.Build(level, points) && hull.Make(*input.hull, points.size()) &&
+  return input.Build(level, points, true) && hull.Make(*input.hull, points.size()) &&
          VerticesSurviveThinning(input.at, hull) && FacesStandApart(input, hull) && FirstFace(input.at, hull, first) &&
          Replay(input.at, hull).Run(first, points, faces);
 }

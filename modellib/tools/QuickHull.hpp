@@ -38,10 +38,14 @@ bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std:
 
 /// The planes of the faces of the hull of the given points of the level, each as an
 /// outward unit normal and an offset (d - n . p is how far p lies inside the plane); the
-/// least of that over the planes is a lower bound of how far inside the hull p lies.
+/// least of that over the planes is a lower bound of how far inside the hull p lies (the
+/// faces close up around points of the hull; where points in one plane bend an edge a
+/// little inwards, the planes cut off a little more). Points may lie a little outside.
 /// False when the hull cannot be found (a flat or straight set, coordinates that are not
-/// finite or past 1e5).
-bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes);
+/// finite or past 1e5). planeOfCorner, when given, gets for each point (by position) a
+/// plane of a face it is a corner of, or -1.
+bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes,
+                std::vector<int> *planeOfCorner = nullptr);
 
 /// How far (x, y, z) lies inside a plane of HullPlanes: d - n . p.
 inline double PlaneDepth(const std::array<double, 4> &plane, double x, double y, double z)

@@ -272,6 +272,167 @@ TEST(Topology, WrappingShortcutsLeaveWhatThePlainWrappingLeaves)
   }
 }
 
+// The hull of the shapes that modelling gives (rounded pieces of rings of points, boxes
+// whose faces hold many points, points within the plane tolerance of a face, duplicates)
+// and of tiny, flat, twin and random sets: the routes the hull takes by default, and the wrapping
+// with its shortcuts alone, leave the level as the plain wrapping does (faces, their
+// vertex order and order, the points deleted, the messages logged).
+TEST(Topology, HullRoutesLeaveWhatThePlainWrappingLeavesOnShapes)
+{
+  auto random = UnitRandom(31);
+  // rings of points around the z axis from latitude lat0 to lat1 (radians), each of
+  // segments points, with a pole point when the last ring is at the pole
+  auto rings = [](std::vector<Vector3P> &out, int count, int segments, double lat0, double lat1, double radius) {
+    for (int k = 0; k < count; ++k)
+    {
+      const double lat = lat0 + (lat1 - lat0) * k / std::max(count - 1, 1);
+      if (std::fabs(lat - std::numbers::pi / 2) < 1e-9)
+      {
+        out.push_back(Vector3P(0, 0, float(radius)));
+        continue;
+      }
+      for (int s = 0; s < segments; ++s)
+      {
+        const double lon = 2 * std::numbers::pi * s / segments;
+        out.push_back(Vector3P(float(radius * std::cos(lat) * std::cos(lon)), float(radius * std::cos(lat) * std::sin(lon)),
+                               float(radius * std::sin(lat))));
+      }
+    }
+  };
+  struct Case
+  {
+    const char *name;
+    std::vector<Vector3P> points;
+  };
+  std::vector<Case> cases;
+  {
+    Case dome{"dome", {}}; // a half sphere open at its rim: the rim is a flat face
+    rings(dome.points, 5, 10, 0, std::numbers::pi / 2, 3);
+    cases.push_back(dome);
+    Case sphere{"sphere", {}};
+    rings(sphere.points, 7, 8, -std::numbers::pi / 2, std::numbers::pi / 2, 2);
+    sphere.points.insert(sphere.points.begin(), Vector3P(0, 0, -2));
+    cases.push_back(sphere);
+    Case cylinder{"cylinder", {}};
+    for (int s = 0; s < 12; ++s)
+      for (float z : {-2.f, 0.f, 2.f})
+        cylinder.points.push_back(Vector3P(std::cos(s * 0.5236f), std::sin(s * 0.5236f), z));
+    cylinder.points.push_back(Vector3P(0, 0, 2)); // the centre of a cap, in its plane
+    cases.push_back(cylinder);
+    Case roof{"rounded roof", {}}; // half a cylinder lying down, on a flat floor
+    for (int s = 0; s <= 8; ++s)
+      for (float x : {0.f, 3.f})
+        roof.points.push_back(Vector3P(x, std::cos(s * 0.3927f) * 2, std::sin(s * 0.3927f) * 2));
+    cases.push_back(roof);
+    Case box{"box of many points", {}}; // every face a grid of points, some off by less than the tolerance
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k)
+          if (i % 3 == 0 || j % 3 == 0 || k % 3 == 0)
+            box.points.push_back(Vector3P(float(i), float(j) + ((i + k) % 2) * 0.0004f, float(k) + (i == 1) * 0.01f));
+    cases.push_back(box);
+    Case near{"points within the tolerance of faces", {}};
+    for (int k = 0; k < 8; ++k) near.points.push_back(Vector3P(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f));
+    for (int k = 0; k < 10; ++k)
+      near.points.push_back(Vector3P(random() * 0.9f, random() * 0.9f, (k % 2 ? 1.f : -1.f) + random() * 0.0009f));
+    cases.push_back(near);
+    Case twins{"duplicates", {}}; // an octahedron with points given twice and three times
+    for (int k = 0; k < 6; ++k)
+    {
+      Vector3P p(k / 2 == 0 ? (k % 2 ? 1.f : -1.f) : 0.f, k / 2 == 1 ? (k % 2 ? 1.f : -1.f) : 0.f,
+                 k / 2 == 2 ? (k % 2 ? 1.f : -1.f) : 0.f);
+      for (int copy = 0; copy <= k % 3; ++copy) twins.points.push_back(p);
+    }
+    cases.push_back(twins);
+    Case cloud{"random cloud", {}};
+    for (int k = 0; k < 40; ++k) cloud.points.push_back(Vector3P(random(), random(), random()) * 4);
+    cases.push_back(cloud);
+    cases.push_back({"nothing", {}});
+    cases.push_back({"one point", {Vector3P(1, 2, 3)}});
+    cases.push_back({"two points", {Vector3P(0, 0, 0), Vector3P(1, 0, 0)}});
+    cases.push_back({"a triangle", {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0)}});
+    cases.push_back({"three at one place", {Vector3P(1, 1, 1), Vector3P(1, 1, 1), Vector3P(1, 1, 1)}});
+    cases.push_back({"a line", {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(3, 0, 0), Vector3P(2, 0, 0)}});
+    cases.push_back({"a square", {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(1, 1, 0), Vector3P(0, 1, 0)}});
+    cases.push_back({"a tetrahedron and a twin",
+                     {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1), Vector3P(1, 0, 0)}});
+  }
+  // Random small sets of those kinds: rings with random counts, scales and jitter.
+  for (int round = 0; round < 24; ++round)
+  {
+    Case made{"random rings", {}};
+    const int segments = 3 + round % 9, count = 2 + round % 4;
+    rings(made.points, count, segments, round % 2 ? 0 : -1.2, round % 3 ? std::numbers::pi / 2 : 1.0, 1 + round % 5);
+    const float jitter = round % 4 == 0 ? 0.0004f : round % 4 == 1 ? 0.01f : 0;
+    for (Vector3P &p : made.points) p = p + Vector3P(random(), random(), random()) * jitter;
+    if (round % 5 == 2) made.points.push_back(made.points[size_t(round) % made.points.size()]); // a duplicate
+    if (round % 6 == 3)
+      for (Vector3P &p : made.points) p = p * 900.0f; // far coordinates
+    cases.push_back(made);
+  }
+  // Flat sets within the tolerance (alone, two of them a unit apart, on a grid, under an
+  // apex): their triangles pass facing either way, so edges are opened twice and the
+  // wrapping meets edges it has closed ("Some closed edge is opened.").
+  for (int round = 0; round < 30; ++round)
+  {
+    Case made{"flat within the tolerance", {}};
+    const int n = 14 + round % 19, kind = round % 4;
+    for (int i = 0; i < n; ++i)
+    {
+      const Vector3P p(random(), random(), random());
+      if (kind == 0) made.points.push_back(Vector3P(p.X(), p.Y(), p.Z() * 0.0008f));
+      if (kind == 1) made.points.push_back(Vector3P(p.X(), p.Y(), (i % 2 ? 1.f : 0.f) + p.Z() * 0.0008f));
+      if (kind == 2) made.points.push_back(Vector3P(std::round(p.X() * 3) / 3, std::round(p.Y() * 3) / 3, p.Z() * 0.0009f));
+      if (kind == 3) made.points.push_back(i == n - 1 ? Vector3P(0, 0, 0.3f) : Vector3P(p.X(), p.Y(), p.Z() * 0.0009f));
+    }
+    cases.push_back(made);
+  }
+  // Twins: points at one place (or all but) make triangles whose normal is nothing, which
+  // pass the plane test wherever their third corner lies. A cloud whose first four points
+  // come twice, on which the wrapping once missed such triangles; then random sets of
+  // the kinds above with twins, exact and a rounding apart.
+  {
+    Case cloud{"a cloud with twins",
+               {Vector3P(0x1.1202cp-5f, 0x1.eca91p-1f, 0x1.c513d4p-1f), Vector3P(0x1.3f958p-4f, -0x1.5e3e7cp-1f, 0x1.0da598p-1f),
+                Vector3P(0x1.986c4cp-1f, 0x1.1a4604p-1f, 0x1.0b33acp-1f), Vector3P(-0x1.90a5b4p-1f, 0x1.7bcb5p-1f, 0x1.8e932p-3f),
+                Vector3P(-0x1.c308ap-4f, -0x1.5e9b28p-2f, 0x1.867ep-3f), Vector3P(-0x1.e790bp-2f, -0x1.ed1918p-2f, 0x1.6e3018p-2f),
+                Vector3P(0x1.4eebap-4f, -0x1.413a38p-1f, -0x1.d884b4p-1f), Vector3P(-0x1.e2d3ap-3f, 0x1.e7124p-1f, 0x1.f5898cp-1f)}};
+    for (int k = 0; k < 4; ++k) cloud.points.push_back(cloud.points[size_t(k)]);
+    cases.push_back(cloud);
+  }
+  for (int round = 0; round < 40; ++round)
+  {
+    Case made{"random twins", {}};
+    const int n = 4 + round % 12, kind = round % 4;
+    for (int i = 0; i < n; ++i)
+    {
+      Vector3P p(random(), random(), random());
+      if (kind == 1) p = Vector3P(p.X(), p.Y(), p.Z() * 0.0008f);
+      if (kind == 2) p = Vector3P(std::round(p.X()), std::round(p.Y()), std::round(p.Z()));
+      made.points.push_back(p);
+    }
+    for (int i = n; i < n + n / 2; ++i)
+      made.points.push_back(made.points[size_t(i % n)] + (kind == 3 ? Vector3P(1e-6f, 2e-6f, 0) : Vector3P(0, 0, 0)));
+    cases.push_back(made);
+  }
+  auto hull = [](const std::vector<Vector3P> &points, const ConvexHullOptions &options) {
+    ObjectData level;
+    for (const Vector3P &p : points) AddPoints(level, {p});
+    SelectAll(level);
+    MessageCapture messages;
+    ComponentConvexHull(level, options);
+    std::string text = LevelText(level);
+    for (const MessageCapture::Line &line : messages.lines) text += "\n" + line.kind + ": " + line.text;
+    return text;
+  };
+  for (const Case &c : cases)
+  {
+    const std::string plain = hull(c.points, {.quickhull = false, .wrappingShortcuts = false});
+    EXPECT_EQ(hull(c.points, {}), plain) << c.name << " " << c.points.size();
+    EXPECT_EQ(hull(c.points, {.quickhull = false}), plain) << c.name << " " << c.points.size();
+  }
+}
+
 // The thinning's searches (a quick look among the nearest points, boxes of a k-d tree
 // pruned by angle and by the nearest hull face's plane, the cell search for far
 // coordinates) against the plain test of every pair of living points, point by point in
@@ -299,7 +460,7 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
     }
     return doomed;
   };
-  enum Shape { Ball, Shell, Cluster, Lines, Flat, Axis };
+  enum Shape { Ball, Shell, Cluster, Lines, Flat, Axis, Sheet, Rings };
   struct Case
   {
     Shape shape;
@@ -310,7 +471,10 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
                         {Cluster, 160, 3e7f}, {Lines, 180, 5}, {Flat, 240, 10}, {Flat, 120, 2e9f},
                         // a long line along an axis (near cells tiny beside its length); a
                         // cloud whose differences pass the range of single precision
-                        {Axis, 200, 1e4f}, {Ball, 120, 3e38f}};
+                        {Axis, 200, 1e4f}, {Ball, 120, 3e38f},
+                        // a wavy sheet row by row (the points a point lies between are
+                        // mostly far behind it); rings of a half sphere, ring by ring
+                        {Sheet, 256, 100}, {Rings, 241, 20}};
   for (const Case &c : cases)
   {
     std::vector<Vector3P> unit;
@@ -319,6 +483,14 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
       const int i = int(unit.size());
       Vector3P p(random(), random(), random());
       if (p.SquareSize() > 1) continue;
+      if (c.shape == Sheet)
+        p = Vector3P(float(i % 16) / 8 - 1, float(i / 16) / 8 - 1,
+                     0.02f * std::sin(float(i % 16) * 0.7f) + 0.015f * std::cos(float(i / 16) * 0.45f));
+      if (c.shape == Rings)
+      {
+        const float lat = i < 240 ? float(i / 40) * 0.26f : 1.5707964f, lon = float(i % 40) * 0.15707964f;
+        p = Vector3P(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat));
+      }
       if (c.shape == Shell && i % 4 != 0) p = p.Normalized() * (1 - 1e-3f * std::fabs(random())); // at the surface
       if (c.shape == Cluster && i % 2 == 1) p = unit[size_t(i - 1)] + p * 1e-7f; // a near twin
       if (c.shape == Lines && i % 3 == 2) // on the line through the two before it, inside or beyond
