@@ -15,6 +15,7 @@
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/HullThinning.hpp"
 #include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/RegionGrowth.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
 
@@ -392,7 +393,7 @@ void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, F
   AddSelectedTriangle(level, first[0], first[1], first[2]);
   for (int e = 0; e < 3; ++e) addOpen(first[e], first[(e + 1) % 3]);
   for (int order = 0; order < 3; ++order) evaluate(order);
-  std::vector<int> stamp(opens.size(), -1);
+  RegionMarks looked; // the open edges this face has looked at again
   for (long long faces = 1; living > 0 && faces < maxFaces; ++faces)
   {
     for (long long k = 0; k < bad; ++k) LogMessage("Some closed edge is opened.");
@@ -409,7 +410,7 @@ void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, F
     AddSelectedTriangle(level, tri[0], tri[1], tri[2]);
     added(tri);
     // The open edges at the corners, new ones too, looked at again once each.
-    stamp.resize(opens.size(), -1);
+    looked.Start(int(opens.size()));
     for (int corner : tri)
     {
       std::vector<int> &list = atPoint[size_t(corner)];
@@ -423,8 +424,8 @@ void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, F
           continue;
         }
         ++at;
-        if (stamp[size_t(order)] == int(faces)) continue;
-        stamp[size_t(order)] = int(faces);
+        if (looked.Marked(order)) continue;
+        looked.Mark(order);
         evaluate(order);
       }
     }
