@@ -5,4 +5,21 @@
 // tests it takes many times that (a program that starts in 0.5 s took 12 s at a load of
 // 35). The bound only keeps a test whose program never comes from hanging, so it is
 // generous: a passing test never waits it out.
+
+#include <chrono>
+#include <thread>
+
 constexpr int PeerWaitMs = 120000;
+
+/// Asks `test` every 20 ms until it holds (true) or the time-out has passed (false).
+template <class Test>
+bool WaitUntil(Test test, int timeoutMs = PeerWaitMs)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;)
+  {
+    if (test()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}

@@ -63,18 +63,6 @@ BOOL CALLBACK CollectText(HWND window, LPARAM param)
   return TRUE;
 }
 
-template <class Test>
-bool WaitUntil(int timeoutMs, Test test)
-{
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;)
-  {
-    if (test()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    Sleep(PollMs);
-  }
-}
-
 /// Under wine without a window manager (Xvfb), hiding a window that wine leaves to the
 /// window manager waits two seconds for an answer that never comes. Windows of the tests
 /// are therefore not handed to one: the X11 driver reads this setting when it loads,
@@ -238,10 +226,12 @@ HWND WindowDriver::WaitForWindow(const char *title, int timeoutMs)
 {
   std::wstring wide = Wide(title);
   WindowSearch search = {_processId, &wide, nullptr, nullptr};
-  WaitUntil(timeoutMs, [&] {
-    EnumWindows(MatchWindow, LPARAM(&search));
-    return search.found != nullptr;
-  });
+  WaitUntil(
+      [&] {
+        EnumWindows(MatchWindow, LPARAM(&search));
+        return search.found != nullptr;
+      },
+      timeoutMs);
   if (search.found) _found.push_back(search.found);
   return search.found;
 }
@@ -249,17 +239,19 @@ HWND WindowDriver::WaitForWindow(const char *title, int timeoutMs)
 HWND WindowDriver::WaitForOtherWindow(const std::vector<HWND> &known, int timeoutMs)
 {
   WindowSearch search = {_processId, nullptr, &known, nullptr};
-  WaitUntil(timeoutMs, [&] {
-    EnumWindows(MatchWindow, LPARAM(&search));
-    return search.found != nullptr;
-  });
+  WaitUntil(
+      [&] {
+        EnumWindows(MatchWindow, LPARAM(&search));
+        return search.found != nullptr;
+      },
+      timeoutMs);
   if (search.found) _found.push_back(search.found);
   return search.found;
 }
 
 bool WindowDriver::WaitClosed(HWND window, int timeoutMs)
 {
-  return WaitUntil(timeoutMs, [&] { return !IsWindow(window) || !IsWindowVisible(window); });
+  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
 }
 
 std::string WindowDriver::Text(HWND window, int id)
@@ -308,7 +300,7 @@ bool WindowDriver::IsEnabled(HWND window, int id)
 
 bool WindowDriver::WaitEnabled(HWND window, int id, bool enabled, int timeoutMs)
 {
-  return WaitUntil(timeoutMs, [&] { return IsEnabled(window, id) == enabled; });
+  return WaitUntil([&] { return IsEnabled(window, id) == enabled; }, timeoutMs);
 }
 
 bool WindowDriver::Press(HWND window, int id)
@@ -385,7 +377,7 @@ int WindowDriver::MessageIcon(HWND box)
     seen = shown.Pixels();
     return !seen.empty() && !std::all_of(seen.begin(), seen.end(), [&](uint32_t p) { return p == seen[0]; });
   };
-  if (!WaitUntil(PeerWaitMs, painted)) return 0;
+  if (!WaitUntil(painted)) return 0;
 
   // The standard icons drawn as the item draws them, on the background its corner shows.
   const struct
@@ -426,10 +418,13 @@ std::vector<uint32_t> WindowDriver::ScreenPixels(HWND window)
 
 bool WindowDriver::WaitPainted(HWND window, int timeoutMs)
 {
-  return WaitUntil(timeoutMs, [&] {
-    std::vector<uint32_t> seen = ScreenPixels(window);
-    return std::any_of(seen.begin(), seen.end(), [&](uint32_t p) { return (p & 0xFFFFFF) != (seen[0] & 0xFFFFFF); });
-  });
+  return WaitUntil(
+      [&] {
+        std::vector<uint32_t> seen = ScreenPixels(window);
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](uint32_t p) { return (p & 0xFFFFFF) != (seen[0] & 0xFFFFFF); });
+      },
+      timeoutMs);
 }
 
 bool WindowDriver::SaveScreenshot(HWND window, const std::string &file)

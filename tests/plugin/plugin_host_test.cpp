@@ -246,8 +246,7 @@ public:
       return;
     CloseHandle(started.hThread);
     _process = started.hProcess;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(PeerWaitMs); Sleep(20))
-      if (ReadAll(log).find("ready ") != std::string::npos) break;
+    WaitUntil([&] { return ReadAll(log).find("ready ") != std::string::npos; });
     WaitForInputIdle(_process, PeerWaitMs);
   }
   ~RunningViewer()

@@ -162,8 +162,7 @@ TEST_F(DemoResult, TheTickedActionRunsOnce)
   Run(VK_RETURN);
   // The recorder is started, not waited for.
   std::string expected = "folder " + install + "\nargument first\n";
-  for (DWORD start = GetTickCount(); RecorderLog() != expected && GetTickCount() - start < DWORD(PeerWaitMs);)
-    Sleep(20);
+  WaitUntil([&] { return RecorderLog() == expected; });
   EXPECT_EQ(RecorderLog(), expected);
 }
 

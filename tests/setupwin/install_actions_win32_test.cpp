@@ -21,7 +21,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -200,8 +199,7 @@ TEST_F(ActionsWin32, RunnerStartsTheQuotedProgramInTheInstallFolder)
   setup._programsToRun = {{u"recorder.exe", u"one \"two three\""}};
   EXPECT_FALSE(setup.RunProgramsStep());
   // The runner waits for the program it started, which may be slow to start on a busy machine.
-  for (DWORD start = GetTickCount(); !setup.RunProgramsStep() && GetTickCount() - start < DWORD(PeerWaitMs);)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitUntil([&] { return setup.RunProgramsStep(); });
   setup.WaitForRunner();
   EXPECT_EQ(ReadFile(work / "Demo Folder" / "recorder.log"),
             "folder " + WideToUtf8(Wide(work / "Demo Folder")) + "\nargument one\nargument two three\n");

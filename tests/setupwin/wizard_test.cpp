@@ -71,7 +71,7 @@ bool NextEnabled(WindowDriver &d, HWND sheet, bool expected)
 bool Usable(WindowDriver &d, HWND sheet, int id, bool expected)
 {
   auto usable = [&] { return d.IsEnabled(sheet, id) && d.IsShown(sheet, id); };
-  for (DWORD start = GetTickCount(); usable() != expected && GetTickCount() - start < DWORD(PeerWaitMs);) Sleep(20);
+  WaitUntil([&] { return usable() == expected; });
   return usable();
 }
 

@@ -42,9 +42,7 @@ std::string ReadAll(const std::string &path)
 /// Polls the file until it holds the text; false after the time-out.
 bool WaitForText(const std::string &path, const std::string &text, DWORD timeoutMs = PeerWaitMs)
 {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20))
-    if (ReadAll(path).find(text) != std::string::npos) return true;
-  return false;
+  return WaitUntil([&] { return ReadAll(path).find(text) != std::string::npos; }, int(timeoutMs));
 }
 
 std::string Hex(unsigned value)
