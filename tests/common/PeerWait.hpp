@@ -7,6 +7,9 @@
 // generous: a passing test never waits it out.
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 constexpr int PeerWaitMs = 120000;
@@ -22,4 +25,17 @@ bool WaitUntil(Test test, int timeoutMs = PeerWaitMs)
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+/// Whether the file (the log of a program the test started) comes to hold the text
+/// within the time-out.
+inline bool WaitForText(const std::string &path, const std::string &text, int timeoutMs = PeerWaitMs)
+{
+  return WaitUntil(
+      [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return content.find(text) != std::string::npos;
+      },
+      timeoutMs);
 }

@@ -49,14 +49,6 @@ std::string ReadAll(const std::string &path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// Polls the file until it holds the text; false after the time-out.
-bool WaitForText(const std::string &path, const std::string &text, DWORD timeoutMs = StartMs)
-{
-  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20))
-    if (ReadAll(path).find(text) != std::string::npos) return true;
-  return false;
-}
-
 HWND RunningCopy()
 {
   return FindWindowExA(HWND_MESSAGE, nullptr, HandOverClass, nullptr);

@@ -246,7 +246,7 @@ public:
       return;
     CloseHandle(started.hThread);
     _process = started.hProcess;
-    WaitUntil([&] { return ReadAll(log).find("ready ") != std::string::npos; });
+    WaitForText(log, "ready ");
     WaitForInputIdle(_process, PeerWaitMs);
   }
   ~RunningViewer()

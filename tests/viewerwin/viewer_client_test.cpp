@@ -39,12 +39,6 @@ std::string ReadAll(const std::string &path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// Polls the file until it holds the text; false after the time-out.
-bool WaitForText(const std::string &path, const std::string &text, DWORD timeoutMs = PeerWaitMs)
-{
-  return WaitUntil([&] { return ReadAll(path).find(text) != std::string::npos; }, int(timeoutMs));
-}
-
 std::string Hex(unsigned value)
 {
   char text[16];
@@ -116,7 +110,7 @@ public:
   Fake &operator=(const Fake &) = delete;
 
   std::string Log() const { return ReadAll(log); }
-  bool Logged(const std::string &text, DWORD timeoutMs = PeerWaitMs) const { return WaitForText(log, text, timeoutMs); }
+  bool Logged(const std::string &text, int timeoutMs = PeerWaitMs) const { return WaitForText(log, text, timeoutMs); }
   bool Ended(DWORD timeoutMs) const { return WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0; }
 };
 
