@@ -182,9 +182,9 @@ public:
     fs::remove_all(_scratch, ignored);
   }
 
-  // Runs the code after the prelude (the variables the examples use) or alone; the result
-  // is the value of the variable named by resultVariable afterwards, when one is given.
-  Outcome Run(const std::string &code, bool withPrelude = true, const std::string &resultVariable = "")
+  // Runs the code after the prelude (the variables the examples use); the result is the
+  // value of the variable named by resultVariable afterwards, when one is given.
+  Outcome Run(const std::string &code, const std::string &resultVariable = "")
   {
     for (const fs::directory_entry &entry : fs::directory_iterator(_scratch)) fs::remove_all(entry.path());
     for (const CommandRefTexts::ScratchFile &file : CommandRefTexts::ScratchFiles)
@@ -206,14 +206,11 @@ public:
       GameDataNamespace globals(&state, RString("example"), false);
       GameVarSpace variables(false);
       state.BeginContext(&variables);
-      if (withPrelude) state.VarSetLocal("_namespace", GameValue(&host));
+      state.VarSetLocal("_namespace", GameValue(&host));
       GameEvaluationOptions options;
       GameValue value;
-      if (withPrelude)
-      {
-        state.EvaluateText(CommandRefTexts::Prelude, &options, &globals);
-        if (!_outcome.runs) _outcome.error = "the prelude: " + _outcome.error;
-      }
+      state.EvaluateText(CommandRefTexts::Prelude, &options, &globals);
+      if (!_outcome.runs) _outcome.error = "the prelude: " + _outcome.error;
       if (_outcome.runs) value = state.EvaluateText(code.c_str(), &options, &globals);
       if (_outcome.runs && !resultVariable.empty()) value = state.EvaluateText(resultVariable.c_str(), &options, &globals);
       _outcome.result = value.GetText().Data();
@@ -451,7 +448,7 @@ private:
   // ends in an assignment: the variable's value).
   ExampleRunner::Outcome RunExample(const std::string &code, bool valued)
   {
-    ExampleRunner::Outcome outcome = _runner.Run(code, true, AssignedVariable(code));
+    ExampleRunner::Outcome outcome = _runner.Run(code, AssignedVariable(code));
     if (outcome.runs && valued && EndsInCommand(code) && outcome.nil)
     {
       outcome.runs = false;
