@@ -59,13 +59,15 @@ bool IsUnknownName(const GameState &state, GameDataNamespace *ns, const char *te
 }
 
 // The name that ends, but for blanks, just before at (an operand just read) when nothing
-// knows it (IsUnknownName); empty otherwise. The digits of a "$" number are no name.
-RString UnknownNameBefore(const GameState &state, GameDataNamespace *ns, const char *start, const char *at)
+// knows it (IsUnknownName), with begin set to where it starts; empty otherwise. The digits
+// of a "$" number are no name.
+RString UnknownNameBefore(const GameState &state, GameDataNamespace *ns, const char *start, const char *at,
+                          const char *&begin)
 {
   RString before = WordBefore(start, at);
   const char *end = at;
   while (end > start && IsScriptBlank(end[-1])) end--;
-  const char *begin = end - before.GetLength();
+  begin = end - before.GetLength();
   if (begin > start && begin[-1] == '$') return RString();
   return IsUnknownName(state, ns, before, before.GetLength()) ? before : RString();
 }
@@ -590,7 +592,8 @@ void ScriptInterpreter::ReportNoOperator(GameState &state, const ScriptToken &to
   const char *written = context->_start + token._at;
   bool named = token._kind == ScriptToken::OperatorName;
   int length = named ? token._name.GetRString().GetLength() : 1;
-  RString unknownBefore = UnknownNameBefore(state, ns, context->_start, written);
+  const char *unknownAt = nullptr;
+  RString unknownBefore = UnknownNameBefore(state, ns, context->_start, written, unknownAt);
   // A name that nothing knows, with an operand after it or after another such name, is
   // a command that does not exist ("q3m exportZqTXT ..."): it is reported by that name.
   if (named)
@@ -607,9 +610,7 @@ void ScriptInterpreter::ReportNoOperator(GameState &state, const ScriptToken &to
   // "frobnicate 3", "getTextur (_o face 0)"), placed at it.
   if (unknownBefore.GetLength() && StartsOperand(*written))
   {
-    const char *end = written;
-    while (end > context->_start && IsScriptBlank(end[-1])) end--;
-    context->_cursor = end - unknownBefore.GetLength();
+    context->_cursor = unknownAt;
     state.SetEvalError(EvalOper, unknownBefore);
     return;
   }

@@ -182,9 +182,9 @@ public:
     fs::remove_all(_scratch, ignored);
   }
 
-  // Runs the code after the prelude (the variables the examples use) or alone; the result
-  // is the value of the variable named by resultVariable afterwards, when one is given.
-  Outcome Run(const std::string &code, bool withPrelude = true, const std::string &resultVariable = "")
+  // Runs the code after the prelude (the variables the examples use); the result is the
+  // value of the variable named by resultVariable afterwards, when one is given.
+  Outcome Run(const std::string &code, const std::string &resultVariable = "")
   {
     for (const fs::directory_entry &entry : fs::directory_iterator(_scratch)) fs::remove_all(entry.path());
     for (const CommandRefTexts::ScratchFile &file : CommandRefTexts::ScratchFiles)
@@ -206,14 +206,11 @@ public:
       GameDataNamespace globals(&state, RString("example"), false);
       GameVarSpace variables(false);
       state.BeginContext(&variables);
-      if (withPrelude) state.VarSetLocal("_namespace", GameValue(&host));
+      state.VarSetLocal("_namespace", GameValue(&host));
       GameEvaluationOptions options;
       GameValue value;
-      if (withPrelude)
-      {
-        state.EvaluateText(CommandRefTexts::Prelude, &options, &globals);
-        if (!_outcome.runs) _outcome.error = "the prelude: " + _outcome.error;
-      }
+      state.EvaluateText(CommandRefTexts::Prelude, &options, &globals);
+      if (!_outcome.runs) _outcome.error = "the prelude: " + _outcome.error;
       if (_outcome.runs) value = state.EvaluateText(code.c_str(), &options, &globals);
       if (_outcome.runs && !resultVariable.empty()) value = state.EvaluateText(resultVariable.c_str(), &options, &globals);
       _outcome.result = value.GetText().Data();
@@ -446,6 +443,20 @@ private:
       _out += Format("- example result: %s\n", Plain(record._exampleResult).c_str());
   }
 
+  // Runs code as an example, after the prelude: it runs when it gives no error and, where
+  // valued and its last statement is the command, a value that is not nil (an example that
+  // ends in an assignment: the variable's value).
+  ExampleRunner::Outcome RunExample(const std::string &code, bool valued)
+  {
+    ExampleRunner::Outcome outcome = _runner.Run(code, AssignedVariable(code));
+    if (outcome.runs && valued && EndsInCommand(code) && outcome.nil)
+    {
+      outcome.runs = false;
+      outcome.error = "it gives nil";
+    }
+    return outcome;
+  }
+
   // Runs an example (or the form it is checked in); one that does not run is marked with
   // its corrected form, which must run.
   // valued: the command gives a value (its example's result is not said to be nothing).
@@ -466,12 +477,7 @@ private:
     const CommandRefTexts::CheckedAs *checked = FindIn(CommandRefTexts::CheckedForms, entry, example);
     std::string code = checked ? checked->checked : Decoded(example);
     // A form checked with a short time-out gives nil when no peer comes.
-    ExampleRunner::Outcome outcome = _runner.Run(code, true, AssignedVariable(code));
-    if (outcome.runs && valued && !checked && EndsInCommand(code) && outcome.nil)
-    {
-      outcome.runs = false;
-      outcome.error = "it gives nil";
-    }
+    ExampleRunner::Outcome outcome = RunExample(code, valued && !checked);
     if (outcome.runs)
     {
       if (correction) Fail("%s: the example %s runs now: drop its correction\n", entry.c_str(), example);
@@ -486,12 +492,7 @@ private:
     }
     _corrected++;
     _out += Format("- the example does not run as written; it runs as: %s\n", Code(correction->corrected).c_str());
-    ExampleRunner::Outcome fixed = _runner.Run(correction->corrected, true, AssignedVariable(correction->corrected));
-    if (fixed.runs && valued && EndsInCommand(correction->corrected) && fixed.nil)
-    {
-      fixed.runs = false;
-      fixed.error = "it gives nil";
-    }
+    ExampleRunner::Outcome fixed = RunExample(correction->corrected, valued);
     if (!fixed.runs)
       Fail("%s: the corrected form %s does not run (%s)\n", entry.c_str(), correction->corrected,
            fixed.error.c_str());
