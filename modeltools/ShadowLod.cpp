@@ -2,7 +2,7 @@
 // that face the same way, then between faces that face the same or the opposite way.
 // The open points are kept in a named selection so that each merge renumbers them.
 #include "modellib/FaceT.hpp"
-#include "modellib/tools/RegionGrowth.hpp"
+#include "modellib/RegionMarks.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "modellib/tools/Welding.hpp"
 #include "modeltools/CentringAndShadow.hpp"

@@ -5,9 +5,9 @@
 // routes to the same level byte for byte (SplitPlanarOptions).
 
 #include "modellib/PointFaces.hpp"
+#include "modellib/RegionMarks.hpp"
 #include "modellib/UnionFind.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
-#include "modellib/tools/RegionGrowth.hpp"
 #include "modeltools/CentringAndShadow.hpp"
 
 #include <utility>

@@ -12,10 +12,10 @@
 // hull, and the points that make a hull face across an edge are listed once per edge.
 // The plain wrapping takes each step as written above; it is the reference that the
 // tests hold the other two to (ConvexHullOptions).
+#include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/HullThinning.hpp"
 #include "modellib/tools/QuickHull.hpp"
-#include "modellib/tools/RegionGrowth.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
 

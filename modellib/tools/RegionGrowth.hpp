@@ -1,48 +1,18 @@
 #pragma once
 // The breadth-first growth of a face region over the face graph, shared by the planar
-// regions and the mapping regions. The visited marks and the queue live on the heap, so
-// a region may span any number of faces.
+// regions and the mapping regions, and the walk along a region's outline. The visited
+// marks (RegionMarks.hpp) and the queue live on the heap, so a region may span any
+// number of faces.
 
 #include "Es/Containers/Array.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modellib/RegionMarks.hpp"
 
 #include <type_traits>
 
 namespace KorvaneLib
 {
-
-/// Marks of the items (faces, edges) a walk has reached: a stamp per item, so that a new
-/// walk starts by raising the stamp instead of clearing a flag for every item, and a
-/// level of many small regions is grown in time proportional to its faces.
-class RegionMarks
-{
-public:
-  /// Forgets every mark; n items (the level's faces) may be marked.
-  void Start(int n)
-  {
-    Reach(n);
-    if (++_current == 0)
-    {
-      for (uint32_t &s : _stamps) s = 0;
-      _current = 1;
-    }
-  }
-  /// Room for n items, the marks kept.
-  void Reach(int n)
-  {
-    if (_stamps.Size() >= n) return;
-    const int old = _stamps.Size();
-    _stamps.Resize(n);
-    for (int f = old; f < n; ++f) _stamps[f] = 0;
-  }
-  void Mark(int f) { _stamps[f] = _current; }
-  bool Marked(int f) const { return _stamps[f] == _current; }
-
-private:
-  AutoArray<uint32_t> _stamps;
-  uint32_t _current = 0;
-};
 
 /// Processes the faces of the region of seed in queue order: visit(F) for each, then
 /// each neighbour G of F that is not visited (and is flagged in restrict when given)

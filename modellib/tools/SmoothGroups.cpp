@@ -1,8 +1,8 @@
 // Smoothing groups: faces that reach each other through shared normals and smooth edges
 // form a group; each group gets the lowest bit that no touching group has.
 #include "modellib/PointFaces.hpp"
+#include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
-#include "modellib/tools/RegionGrowth.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include "support/base/ProgressBar.hpp"
