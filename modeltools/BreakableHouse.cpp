@@ -6,6 +6,7 @@
 #include "modellib/tools/Proxies.hpp"
 #include "modeltools/InstanceEntries.hpp"
 #include "modeltools/ModelToolsLimits.hpp"
+#include "modeltools/ProxyMerge.hpp"
 #include "support/base/AppFrame.hpp"
 
 namespace KorvaneLib

@@ -11,6 +11,7 @@
 //
 // The unbreakable form merges every instance's whole model into one model.
 
+#include "modellib/LODObject.hpp"
 #include "modeltools/InstanceParams.hpp"
 #include "modeltools/PartInstancing.hpp"
 

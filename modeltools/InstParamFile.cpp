@@ -4,6 +4,7 @@
 #include "modellib/tools/Proxies.hpp"
 #include "modeltools/InstanceEntries.hpp"
 #include "modeltools/InstanceParams.hpp"
+#include "modeltools/ProxyMerge.hpp"
 #include "modeltools/ProxyModels.hpp"
 #include "support/base/AppFrame.hpp"
 

@@ -14,7 +14,7 @@
 //
 // An instance whose proxy has no face is a name and an empty class.
 
-#include "modeltools/ProxyMerge.hpp"
+#include "modeltools/TextureSet.hpp"
 
 class ParamFile;
 

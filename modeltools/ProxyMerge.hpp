@@ -17,45 +17,17 @@
 #include "modellib/LODObject.hpp"
 #include "modellib/ObjectData.hpp"
 #include "modeltools/ProxyModels.hpp"
+#include "modeltools/TextureSet.hpp"
 #include "support/math/Math3D.hpp"
 #include "support/files/Pathname.hpp"
 #include "support/base/RString.hpp"
 #include "support/base/RefCount.hpp"
-
-class ParamClass;
 
 namespace KorvaneLib
 {
 
 /// Resolutions at or beyond plus or minus this are special levels, matched exactly.
 constexpr float SpecialLevelResolution = 10000.0f;
-
-struct TextureMaterialPair
-{
-  RString texture;
-  RString material;
-};
-
-/// Texture and material renames: entry i of the to list replaces entry i of the from
-/// list. The UV shifts (u, then v, per change) are kept with the set; nothing applies
-/// them.
-class TextureSet : public RefCount
-{
-public:
-  AutoArray<TextureMaterialPair> from;
-  AutoArray<TextureMaterialPair> to;
-  AutoArray<float> uvShifts;
-};
-
-/// The texture set of an instance read from a parameter file.
-class TextureSetLoadable : public TextureSet
-{
-public:
-  /// Replaces the lists with the renames of the class's "materialChange" ("Mat" classes
-  /// with from_texture, from_kgmat, to_texture, to_kgmat, u_shift, v_shift); names that
-  /// are no class are passed over. Defined with the instance files (InstanceParams.hpp).
-  void Load(const ParamClass &cls);
-};
 
 /// One model to merge.
 struct ModelPlacement
@@ -75,7 +47,6 @@ struct ModelPlacement
 
 } // namespace KorvaneLib
 
-LIB_RELOCATABLE(KorvaneLib::TextureMaterialPair);
 LIB_RELOCATABLE(KorvaneLib::ModelPlacement);
 
 namespace KorvaneLib
@@ -110,10 +81,5 @@ void MergeModelPlacements(const AutoArray<ModelPlacement> &placements, LODObject
 /// not below r; other r: the largest positive resolution not above r. The first of
 /// equal resolutions.
 int MatchSourceLevel(const LODObject &model, float r);
-
-/// Renames, in each face (each face flagged in restriction, when given), a (texture,
-/// material) pair equal byte for byte to from[i] (the first such i) into to[i].
-void ApplyTextureSet(ObjectData &level, const AutoArray<TextureMaterialPair> &from,
-                     const AutoArray<TextureMaterialPair> &to, const Selection *restriction);
 
 } // namespace KorvaneLib

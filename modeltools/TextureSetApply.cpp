@@ -1,6 +1,6 @@
 // Texture and material renames of a texture set applied to the faces of a level.
 #include "modellib/FaceT.hpp"
-#include "modeltools/ProxyMerge.hpp"
+#include "modeltools/TextureSet.hpp"
 
 #include <cstring>
 

@@ -2,6 +2,7 @@
 #include "El/ParamFile/ParamFile.hpp"
 #include "modeltools/BreakableHouse.hpp"
 #include "modeltools/InstanceEntries.hpp"
+#include "modeltools/ProxyMerge.hpp"
 
 namespace KorvaneLib
 {
