@@ -5,7 +5,6 @@
 #include "Es/Containers/BTree.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
-#include "modellib/tools/RegionGrowth.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -103,7 +102,11 @@ void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<P
   }
 }
 
-std::vector<std::pair<int, int>> DoubleRegionPairsPlain(const AutoArray<PolygonRegion> &regions)
+namespace
+{
+
+// DoubleRegionPairs by testing every pair of regions.
+std::vector<std::pair<int, int>> PairsOfEveryTwo(const AutoArray<PolygonRegion> &regions)
 {
   std::vector<std::pair<int, int>> pairs;
   for (int a = 0; a < regions.Size(); ++a)
@@ -118,7 +121,8 @@ std::vector<std::pair<int, int>> DoubleRegionPairsPlain(const AutoArray<PolygonR
   return pairs;
 }
 
-std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions)
+// DoubleRegionPairs through the regions' sets of points.
+std::vector<std::pair<int, int>> PairsByPointSets(const AutoArray<PolygonRegion> &regions)
 {
   // Each region's distinct points, ascending: region r's are sets[start[r]] ..
   // sets[start[r + 1] - 1].
@@ -198,6 +202,14 @@ std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion
     }
   }
   return pairs;
+}
+
+} // namespace
+
+std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions,
+                                                   const DoubleRegionOptions &options)
+{
+  return options.pointSets ? PairsByPointSets(regions) : PairsOfEveryTwo(regions);
 }
 
 void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs)

@@ -119,13 +119,19 @@ void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray
 /// The regions of FindDoublePolygonPairs, appended to regions in the order of their first
 /// face.
 void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions);
+/// The routes DoubleRegionPairs may take. Each gives the same pairs; the tests compare
+/// them.
+struct DoubleRegionOptions
+{
+  /// The regions are paired through their sets of points: in time about n log n in the
+  /// points kept, however many regions share a point. Without it every pair of regions
+  /// is tested.
+  bool pointSets = true;
+};
 /// The pairs of FindDoublePolygonPairs as region numbers (a, b), a < b, by a and then b:
-/// both regions keep as many outline points and every point of a is among b's. Found
-/// through the regions' sets of points: in time about n log n in the points kept, however
-/// many regions share a point.
-std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions);
-/// The same by testing every pair of regions (the reference of the tests).
-std::vector<std::pair<int, int>> DoubleRegionPairsPlain(const AutoArray<PolygonRegion> &regions);
+/// both regions keep as many outline points and every point of a is among b's.
+std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions,
+                                                   const DoubleRegionOptions &options = {});
 /// out: the faces of every pair of regions (grown from the faces of in, or of the
 /// current selection) whose kept outlines hold the same points. in may be out.
 void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in);

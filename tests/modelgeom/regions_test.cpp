@@ -262,11 +262,11 @@ TEST(Regions, DoublePairsOfRepeatedOutlinePoints)
   }
   const std::vector<std::pair<int, int>> expected{{0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {4, 5}};
   EXPECT_EQ(DoubleRegionPairs(regions), expected);
-  EXPECT_EQ(DoubleRegionPairsPlain(regions), expected);
+  EXPECT_EQ(DoubleRegionPairs(regions, {.pointSets = false}), expected);
 }
 
 // The pairs found through the regions' sets of points are those of the test of every
-// pair: on fans (every face on one centre point, some doubled, some with a repeated
+// pair (DoubleRegionOptions): on fans (every face on one centre point, some doubled, some with a repeated
 // vertex), grids with doubled faces, and random small levels with coincident points and
 // repeated vertices, with all faces or some of them selected.
 TEST(Regions, DoublePairsAreThoseOfThePlainSearch)
@@ -328,7 +328,7 @@ TEST(Regions, DoublePairsAreThoseOfThePlainSearch)
     AutoArray<PolygonRegion> regions;
     DoublePolygonRegions(level, input, regions);
     const std::vector<std::pair<int, int>> pairs = DoubleRegionPairs(regions);
-    EXPECT_EQ(pairs, DoubleRegionPairsPlain(regions)) << "round " << round;
+    EXPECT_EQ(pairs, DoubleRegionPairs(regions, {.pointSets = false})) << "round " << round;
     found += pairs.size();
   }
   EXPECT_GT(found, 100u);
