@@ -1,6 +1,13 @@
-// Connected components: points joined through face edges, found by a flood fill over
-// the point-neighbour table (on the heap, for any size of model), saved as numbered
-// named selections.
+// Connected components and the tools that work on a level a component at a time. A
+// component is a piece of points joined through face edges (a union of sets over the
+// edges, UnionFind.hpp), with the faces whose every point is one of its own; the pieces
+// are numbered by their lowest points and saved as the named selections "Component01",
+// "Component02", ... The convexity check looks for the points of a component behind the
+// plane of one of its faces, a point that passes the first planes through a search over
+// a tree of the planes (PlaneSearch). The convex hull replaces every component by its
+// hull (ConvexHull.cpp): every component's faces go at once and the points the hulls
+// leave out at the end; only where a face joins a component to a point outside the
+// level is each component loaded from its named selection in turn.
 #include "modellib/FaceT.hpp"
 #include "modellib/UnionFind.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
