@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 const char *const BuiltInIncludeFolders = "u:\\tools\\korvane2\\dist";
@@ -353,26 +354,22 @@ void HostGameState::ShowErrorPlace(const char *line)
   Say(line, "\n");
 }
 
-int KvScriptMain(int argc, char **argv)
+namespace
 {
-  // A write to a pipe whose reader has gone fails with an error that the script sees,
-  // instead of ending the program without a word.
-  Platform::IgnoreBrokenPipeSignal();
-  // Readable error texts for the reports of the engine, for as long as the program runs.
-  EnglishErrorTexts errorTexts;
-  HostGameState state;
-  KvScriptClass script;
-  RegisterScriptLibraries(state);
-  script.SetIncludeFolders(BuiltInIncludeFolders);
 
+// Reads the switches (index goes past them) and answers a command line that runs no
+// script: no argument, an unknown switch, --help, --version, no script, or -f, -s or -l
+// with nothing after the script. The exit code then, after the usage text or a message;
+// nothing when a script is to run.
+std::optional<int> ReadCommandLine(int argc, char **argv, SwitchSet &switches, int &index)
+{
   if (argc <= 1)
   {
     PrintUsage(stdout);
     getchar();
     return -1;
   }
-  int index = 1;
-  SwitchSet switches = ParseSwitches(argv, argc, index);
+  switches = ParseSwitches(argv, argc, index);
   if (switches.unknown)
   {
     Say("Unknown switch: ", switches.unknown, "\n");
@@ -390,7 +387,6 @@ int KvScriptMain(int argc, char **argv)
     fflush(stdout);
     return 0;
   }
-  bool batch = switches.f || switches.s || switches.l || switches.p;
   if (!switches.c && index >= argc)
   {
     PrintUsage(stdout);
@@ -403,74 +399,115 @@ int KvScriptMain(int argc, char **argv)
                                  : "-l needs list files after the script\n");
     return ScriptFailedExit;
   }
-  if (switches.c)
-    ReadScriptFromInput(script);
-  else if (!script.LoadScript(argv[index++]))
-  {
-    if (script.IsScriptMissing())
-      Say("Cannot open the script: ", argv[index - 1], "\n");
-    else
-    {
-      if (!script.GetLoadError().IsEmpty()) Say(script.GetLoadError(), "\n");
-      fputs(script.GetPreprocessError(), stdout);
-      fputs("\n", stdout);
-    }
-    return -1;
-  }
+  return std::nullopt;
+}
 
+// Loads the script named at index (index goes past it), or with -c the text of the
+// standard input; false after saying why it did not load.
+bool LoadNamedScript(KvScriptClass &script, const SwitchSet &switches, char **argv, int &index)
+{
+  if (switches.c) return ReadScriptFromInput(script);
+  if (script.LoadScript(argv[index++])) return true;
+  if (script.IsScriptMissing())
+    Say("Cannot open the script: ", argv[index - 1], "\n");
+  else
+  {
+    if (!script.GetLoadError().IsEmpty()) Say(script.GetLoadError(), "\n");
+    fputs(script.GetPreprocessError(), stdout);
+    fputs("\n", stdout);
+  }
+  return false;
+}
+
+// The runs the switches ask for, over the arguments from index on.
+void RunAsAsked(RunContext &context, const SwitchSet &switches, char **argv, int argc, int &index)
+{
+  if (switches.f || switches.s)
+    RunWildcards(context, argv, argc, index, switches.s);
+  else if (switches.l)
+    RunListFiles(context, argv, argc, index);
+  else if (switches.p)
+  {
+    StandardInput input;
+    RunLines(context, input);
+  }
+  else if (switches.a)
+    RunScriptWithArray(context, argv + index, argc - index);
+  else
+  {
+    std::string joined;
+    for (int i = index; i < argc; i++)
+    {
+      if (i > index) joined += ' ';
+      joined += argv[i];
+    }
+    RunScriptWithText(context, joined.c_str());
+  }
+}
+
+// After the runs: the closing line of a batch in which runs failed, and the wait for a
+// key that -w asks for.
+void EndRuns(const RunContext &context, const SwitchSet &switches)
+{
+  bool batch = switches.f || switches.s || switches.l || switches.p;
+  if (batch && context.failedRuns > 0)
+  {
+    char counts[64];
+    NumText::Format(counts, sizeof(counts), "%d of %d runs reported errors, the first with \"", context.failedRuns,
+                    context.runs);
+    Say(counts, context.firstFailure, "\"\n");
+  }
+  if (switches.w)
+  {
+    Say("Press any key...");
+    Platform::WaitForConsoleKey();
+  }
+}
+
+// The runs, with the debugger of the library bound when the library is there; the exit
+// status.
+int RunWithDebugger(DebuggerLibrary &library, HostGameState &state, KvScriptClass &script, const SwitchSet &switches,
+                    char **argv, int argc, int &index)
+{
+  DebuggerInstance debugger(library);
+  state.SetDebugger(debugger.GetDebugger());
+  RunContext context;
+  context.script = &script;
+  context.debugger = debugger.GetDebugger();
+  context.state = &state;
+  context.quiet = switches.q;
+  context.arrayMode = switches.a;
+  RunAsAsked(context, switches, argv, argc, index);
+  EndRuns(context, switches);
+  int exitCode = ExitStatusOf(context);
+  // The result first, then the debugger object, then its library; the script object
+  // and the interpreter go last.
+  context.lastResult.Free();
+  state.SetDebugger(nullptr);
+  return exitCode;
+}
+
+} // namespace
+
+int KvScriptMain(int argc, char **argv)
+{
+  // A write to a pipe whose reader has gone fails with an error that the script sees,
+  // instead of ending the program without a word.
+  Platform::IgnoreBrokenPipeSignal();
+  // Readable error texts for the reports of the engine, for as long as the program runs.
+  EnglishErrorTexts errorTexts;
+  HostGameState state;
+  KvScriptClass script;
+  RegisterScriptLibraries(state);
+  script.SetIncludeFolders(BuiltInIncludeFolders);
+
+  SwitchSet switches;
+  int index = 1;
+  if (std::optional<int> answer = ReadCommandLine(argc, argv, switches, index)) return *answer;
+  if (!LoadNamedScript(script, switches, argv, index)) return -1;
   DebuggerLibrary library;
   library.Load(DebuggerLibraryName);
-  int exitCode;
-  {
-    DebuggerInstance debugger(library);
-    state.SetDebugger(debugger.GetDebugger());
-    RunContext context;
-    context.script = &script;
-    context.debugger = debugger.GetDebugger();
-    context.state = &state;
-    context.quiet = switches.q;
-    context.arrayMode = switches.a;
-
-    if (switches.f || switches.s)
-      RunWildcards(context, argv, argc, index, switches.s);
-    else if (switches.l)
-      RunListFiles(context, argv, argc, index);
-    else if (switches.p)
-    {
-      StandardInput input;
-      RunLines(context, input);
-    }
-    else if (switches.a)
-      RunScriptWithArray(context, argv + index, argc - index);
-    else
-    {
-      std::string joined;
-      for (int i = index; i < argc; i++)
-      {
-        if (i > index) joined += ' ';
-        joined += argv[i];
-      }
-      RunScriptWithText(context, joined.c_str());
-    }
-
-    if (batch && context.failedRuns > 0)
-    {
-      char counts[64];
-      NumText::Format(counts, sizeof(counts), "%d of %d runs reported errors, the first with \"", context.failedRuns,
-                      context.runs);
-      Say(counts, context.firstFailure, "\"\n");
-    }
-    if (switches.w)
-    {
-      Say("Press any key...");
-      Platform::WaitForConsoleKey();
-    }
-    exitCode = ExitStatusOf(context);
-    // The result first, then the debugger object, then its library; the script object
-    // and the interpreter go last.
-    context.lastResult.Free();
-    state.SetDebugger(nullptr);
-  }
+  int exitCode = RunWithDebugger(library, state, script, switches, argv, argc, index);
   // The project is closed while the provider library and the message functions are
   // still there: they go with the program's static objects.
   CloseSourceControl();
