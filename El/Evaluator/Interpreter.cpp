@@ -457,7 +457,8 @@ void ScriptInterpreter::FindBinaryAt(GameState &state, ScriptToken &token)
       SetOperator(state, context->_stackCount - 1, *unary, token);
       continue;
     }
-    // the commonest operands read here, the others by ReadOperand
+    // the commonest operands read here, without a call: a local variable that is there
+    // and a number; every other by ReadOperand
     if (token._kind == ScriptToken::LocalName)
     {
       GameVarSpace *local = context->_localVariables;
@@ -766,18 +767,15 @@ GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, G
     if (!variable && token._nular) return token._nular->_operator->Call(&state);
     return state.VarGetLower(token._name.Key(), ns);
   case ScriptToken::LocalName:
-  {
-    GameVarSpace *local = state.GetLocalVariables();
-    if (!local)
+    // (OperandState has read the variable where there is one)
+    if (!state.GetLocalVariables())
     {
       state.SetEvalError(EvalNamespace);
       return GameValue();
     }
-    if (const GameVariable *var = local->Find(token._name.Key())) return var->_value;
     // the name as written, for the text
     state.SetEvalError(EvalVar, RString(state._context->_start + token._at, token._name.GetRString().GetLength()));
     return GameNilValue();
-  }
   case ScriptToken::String:
     if (!token._literal.GetData()) token._literal = GameValue(token._text);
     return token._literal;
@@ -797,7 +795,6 @@ GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, G
     token._literalSource = source;
     return token._literal;
   }
-  case ScriptToken::Number: return GameValue(token._number);
-  default: state.SetEvalError(token._error); return GameValue();
+  default: state.SetEvalError(token._error); return GameValue(); // (numbers OperandState reads)
   }
 }

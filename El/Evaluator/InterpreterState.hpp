@@ -94,7 +94,8 @@ private:
   /// false on an error.
   static bool EndListElement(GameState &state, int nesting);
   /// The value of the operand token (ns and variable: a global name's namespace and
-  /// whether it holds the name); the cursor goes past it.
+  /// whether it holds the name); the cursor goes past it. Not for the operands that
+  /// OperandState reads itself: a local variable that is there and a number.
   static GameValue ReadOperand(GameState &state, ScriptToken &token, GameDataNamespace *ns, bool variable);
   static void SkipBlanks(GameState &state)
   {
