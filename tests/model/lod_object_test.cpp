@@ -251,6 +251,21 @@ TEST(LODObjectFile, FileCutInsideALaterBlockFailsAndSaysWhere)
   EXPECT_EQ(model.NLevels(), 2);
 }
 
+// A level read from a file has its current, hidden and locked selections at its counts,
+// as a level built in memory, also where the file holds no tag of theirs.
+TEST(LODObjectFile, ALevelReadHasItsSelectionsAtItsCounts)
+{
+  Bytes block = Q3MMHeader(2, 0, 0).Add(Point(0, 0, 0)).Add(Point(0, 0, 1)).Raw("TAGG").Add(EndTag());
+  LODObject model;
+  ASSERT_EQ(LoadBytes(model, Container("MLOD", 257, {{block, 1}}).b), 0);
+  const ObjectData &level = *model.Level(0);
+  for (const Selection *sel : {&level.GetSelection(), &level.GetHidden(), &level.GetLocked()})
+  {
+    EXPECT_EQ(sel->Weights().Size(), 2);
+    EXPECT_EQ(sel->FaceFlagArray().Size(), 0);
+  }
+}
+
 TEST(LODObjectFile, VersionsAndTheMassesOfOldFiles)
 {
   // Version 0 moves the masses of the first level to the geometry level: onto a point
