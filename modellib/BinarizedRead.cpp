@@ -66,7 +66,8 @@ int LoadBinarizedFake(LODObject &model, std::istream &in)
   if (!in || n <= 0 || 4 * int64_t(n) + BinarizedHeaderSize > Remaining(in)) return -1;
   AutoArray<float> resolutions;
   resolutions.Resize(n);
-  for (int i = 0; i < n; ++i) resolutions[i] = ReadFloat(in);
+  for (int i = 0; i < n; ++i)
+    if (!IsLevelResolution(resolutions[i] = ReadFloat(in))) return -1;
   char header[BinarizedHeaderSize];
   if (!in.read(header, sizeof(header))) return -1;
 

@@ -53,7 +53,7 @@ void LODObject::ClearFields()
 
 int LODObject::InsertLevel(ObjectData *level, float resolution)
 {
-  if (_count >= MaxLevels) return -1;
+  if (_count >= MaxLevels || !IsLevelResolution(resolution)) return -1;
   int i = 0;
   while (i < _count && !(_resolutions[i] > resolution)) ++i;
   for (int k = _count; k > i; --k)
@@ -85,13 +85,13 @@ bool LODObject::RemoveSlot(int i)
 
 int LODObject::AddLevel(const ObjectData &level, float resolution)
 {
-  if (_count >= MaxLevels) return -1;
+  if (_count >= MaxLevels || !IsLevelResolution(resolution)) return -1;
   return InsertLevel(new ObjectData(level), resolution);
 }
 
 int LODObject::AddLevel(ObjectData &&level, float resolution)
 {
-  if (_count >= MaxLevels) return -1;
+  if (_count >= MaxLevels || !IsLevelResolution(resolution)) return -1;
   ObjectData *taken = new ObjectData;
   taken->MoveFrom(level);
   return InsertLevel(taken, resolution);
@@ -138,20 +138,23 @@ int LODObject::FindLevelExact(float resolution) const
   return found;
 }
 
-void LODObject::ChangeResolution(int i, float resolution)
+bool LODObject::ChangeResolution(int i, float resolution)
 {
+  if (i < 0 || i >= _count || !IsLevelResolution(resolution)) return false;
   _dirty = true;
   if (_count < 2)
   {
     _resolutions[i] = resolution;
-    return;
+    return true;
   }
   ObjectData *level = _levels[i];
   _levels[i] = nullptr;
   RemoveSlot(i);
   bool wasActive = i == _active;
+  // The slot just freed takes the level back: the insertion cannot fail.
   int j = InsertLevel(level, resolution);
   if (wasActive) _active = j;
+  return true;
 }
 
 void LODObject::ClearDirty()

@@ -15,6 +15,7 @@
 #include "modellib/ModelLimits.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <cmath>
 #include <iosfwd>
 
 class Pathname;
@@ -48,6 +49,14 @@ constexpr bool InGeometryBand(float r)
   return (r > 1e12f && r < 1e14f) || (r > -1e14f && r < -1e12f);
 }
 
+/// Whether a value can be a level's resolution: any finite number. Levels are kept in
+/// order of their resolutions and found by distance to them, which a NaN or an infinity
+/// has to none: every command and reader that takes a resolution in refuses those.
+inline bool IsLevelResolution(float r)
+{
+  return std::isfinite(r);
+}
+
 class LODObject
 {
   ObjectData *_levels[MaxLevels]; // owned; slots 0..count-1 used
@@ -74,8 +83,13 @@ public:
   const ObjectData *Level(int i) const { return _levels[i]; }
   float Resolution(int i) const { return _resolutions[i]; }
   int ActiveLevel() const { return _active; }
-  /// Sets the active index (the caller keeps it in range).
-  void SetActiveLevel(int i) { _active = i; }
+  /// Sets the active index; false (nothing changed) for an index that names no level.
+  bool SetActiveLevel(int i)
+  {
+    if (i < 0 || i >= _count) return false;
+    _active = i;
+    return true;
+  }
   /// The active level, or null when the model has none.
   ObjectData *Active() { return _count > 0 ? _levels[_active] : nullptr; }
   const ObjectData *Active() const { return _count > 0 ? _levels[_active] : nullptr; }
@@ -83,13 +97,14 @@ public:
   void SetDirty(bool dirty = true) { _dirty = dirty; }
 
   /// Takes the level in after every level of smaller or equal resolution; the index,
-  /// or -1 (the level not taken) when the model is full. The active index follows its
-  /// level, except that an insertion at the active index makes the new level active.
+  /// or -1 (the level not taken) when the model is full or the resolution is none
+  /// (IsLevelResolution). The active index follows its level, except that an insertion
+  /// at the active index makes the new level active.
   int InsertLevel(ObjectData *level, float resolution);
   /// Closes the gap of slot i once its level was taken out; false with one level or
   /// less or when the slot still holds a level.
   bool RemoveSlot(int i);
-  /// Inserts a copy of the level; -1 when the model is full.
+  /// Inserts a copy of the level; -1 when the model is full or the resolution is none.
   int AddLevel(const ObjectData &level, float resolution);
   /// AddLevel that takes the level's content (ObjectData::MoveFrom) instead of copying
   /// it; the level is left empty when taken, untouched when the model is full.
@@ -101,8 +116,9 @@ public:
   /// The level within |resolution| x 0.00001 (the last of equally near ones), or -1.
   int FindLevelExact(float resolution) const;
   /// Gives level i a new resolution and moves it to its place; when it was the active
-  /// level it stays active.
-  void ChangeResolution(int i, float resolution);
+  /// level it stays active. False, and nothing changed, for an index that names no level
+  /// or a resolution that is none (IsLevelResolution).
+  bool ChangeResolution(int i, float resolution);
   /// Clears the dirty flag of the model and of every level.
   void ClearDirty();
   /// Merges the levels of src into the levels of matching resolution (nearest for
@@ -135,7 +151,8 @@ public:
 int SaveLodFile(std::ostream &out, LODObject &model);
 /// The container reader; 0 or -1. A file of no known form, or without levels, leaves the
 /// model without levels; a file one of whose level blocks cannot be read (the first or
-/// any later one) leaves it with one empty level of resolution 0. A count that promises
+/// any later one), or whose resolution is no finite number, leaves it with one empty
+/// level of resolution 0. A count that promises
 /// more levels than follow is no damage: the reading ends with the file. On -1, *why
 /// (when given) tells what is wrong.
 int LoadLodFile(std::istream &in, LODObject &model, RString *why = nullptr);
@@ -144,7 +161,7 @@ int LoadLodFile(std::istream &in, LODObject &model, RString *why = nullptr);
 const char *ModelFileProblem(uint32_t error, bool writing);
 /// The binarized form after its magic: a placeholder box per resolution of the file,
 /// with the file's box, flags and the property "-binarized" = "1". 0, or -1 when the
-/// file has no resolution or its header is cut short.
+/// file has no resolution, one that is no finite number, or its header is cut short.
 int LoadBinarizedFake(LODObject &model, std::istream &in);
 
 } // namespace KorvaneLib

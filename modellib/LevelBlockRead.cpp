@@ -228,6 +228,9 @@ int LoadLevelBlock(ObjectData &level, std::istream &in)
   if (!facesOk || !in) return -1;
 
   if (LoadLevelTags(level, in) != 0) return -1;
+  // The current, hidden and locked selections have the level's counts, as in a level
+  // built in memory, also where the file holds no tag of theirs.
+  for (Selection *sel : {&level.GetSelection(), &level.GetHidden(), &level.GetLocked()}) sel->Validate();
   level.SetDirty(false);
   return 0;
 }

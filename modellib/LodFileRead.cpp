@@ -202,7 +202,8 @@ int LoadLodFile(std::istream &in, LODObject &model, RString *why)
   else if (std::memcmp(magic, "ODOL", 4) == 0)
   {
     if (LoadBinarizedFake(model, in) != 0)
-      return failed("the binarized file has no resolution or its header is cut short");
+      return failed("the binarized file has no resolution, one that is no finite number, or its header is cut "
+                    "short");
     return 0;
   }
   else
@@ -217,7 +218,11 @@ int LoadLodFile(std::istream &in, LODObject &model, RString *why)
     progress.SetPos(i + 1);
     ObjectData *level = new ObjectData;
     std::streampos start = in.tellg();
-    if (LoadLevelBlock(*level, in) != 0)
+    bool read = LoadLevelBlock(*level, in) == 0;
+    // A resolution that is no number (or an infinity) damages its level as much as a
+    // broken block: no level could be found by it, nor put in order.
+    float resolution = read ? ReadFloat(in) : 0;
+    if (!read || !IsLevelResolution(resolution))
     {
       // Any level that cannot be read fails the read: the levels before it are not the
       // model the file holds.
@@ -235,7 +240,6 @@ int LoadLodFile(std::istream &in, LODObject &model, RString *why)
       }
       return -1;
     }
-    float resolution = ReadFloat(in);
     // A level beyond the last slot is dropped.
     if (model.InsertLevel(level, resolution) < 0) delete level;
     if (!in || in.peek() == std::char_traits<char>::eof()) break;

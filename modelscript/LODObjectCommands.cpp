@@ -8,6 +8,10 @@
 #include "modelscript/ModelValues.hpp"
 #include "modelscript/ScriptIndex.hpp"
 #include "modeltools/TexMerge.hpp"
+#include "support/base/NumberText.hpp"
+
+#include <algorithm>
+#include <cfloat>
 
 using namespace KorvaneLib;
 
@@ -82,8 +86,15 @@ GameValue SetResolution(GameState *, const GameValue &model, const GameValue &re
 {
   Ref<LODObjectRef> ref = Value(model).GetObjectRef();
   LODObject &object = ref->GetObject();
-  object.ChangeResolution(object.ActiveLevel(), resolution.GetScalar());
-  return GameValue(true);
+  float r = resolution.GetScalar();
+  if (!IsLevelResolution(r))
+  {
+    char text[32];
+    NumText::Format(text, sizeof(text), "%g", double(r));
+    ErrorMessage("setResolution: %s is no resolution (a level's resolution is a finite number)", text);
+    return GameValue(false);
+  }
+  return GameValue(object.ChangeResolution(object.ActiveLevel(), r));
 }
 
 GameValue GetObject(GameState *, const GameValue &model, const GameValue &index)
@@ -251,10 +262,12 @@ GameValue AddLevel(GameState *, const GameValue &model)
   Ref<LODObjectRef> ref = Value(model).GetObjectRef();
   LODObject &object = ref->GetObject();
   long double last = object.NLevels() > 0 ? object.Resolution(object.NLevels() - 1) : 0.0f;
-  float resolution = float(last + last / 100.0L);
+  // Past the largest float the new level takes the largest one, and goes after the
+  // levels that have it.
+  long double next = std::clamp(last + last / 100.0L, -(long double)FLT_MAX, (long double)FLT_MAX);
   // A full model takes no further level and keeps its active one.
-  if (object.AddLevel(ObjectData(), resolution) < 0) return GameValue();
-  int i = object.FindLevelExact(resolution);
+  int i = object.AddLevel(ObjectData(), float(next));
+  if (i < 0) return GameValue();
   object.SetActiveLevel(i);
   return LevelValue(ref.GetRef(), i);
 }

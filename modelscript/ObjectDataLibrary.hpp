@@ -9,6 +9,8 @@
 
 #include "El/Evaluator/CommandRecords.hpp"
 
+#include <vector>
+
 class GameState;
 namespace KorvaneLib
 {
@@ -98,4 +100,7 @@ GameValue ImportRTMFile(GameState *state, const GameValue &object, ObjectData &l
 
 // The runtime routines (ObjectDataRuntime.cpp).
 GameValue CallRuntime(GameState *state, const GameValue &object, ObjectData &level, const GameValue &name);
+/// The routines' names as callRuntime tries them, in order and in lower case. A name that
+/// ends in a blank ("autosharp ") takes a number after it, the routine's parameter.
+const std::vector<const char *> &RuntimeRoutineNames();
 } // namespace ObjectDataHandlers

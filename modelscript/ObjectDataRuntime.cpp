@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace KorvaneLib;
 
@@ -170,6 +171,16 @@ bool AngleRoutine(ObjectData &level, const char *text)
   return true;
 }
 } // namespace
+
+const std::vector<const char *> &RuntimeRoutineNames()
+{
+  static const std::vector<const char *> names = [] {
+    std::vector<const char *> list;
+    for (const NamedRoutine &entry : Routines) list.push_back(entry.name);
+    return list;
+  }();
+  return names;
+}
 
 GameValue CallRuntime(GameState *state, const GameValue &object, ObjectData &level, const GameValue &name)
 {

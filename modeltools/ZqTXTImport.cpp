@@ -144,6 +144,7 @@ void CZqTXTImport::ReadLod(LODObject &model)
     resolution = ResolutionFromName(_tokenText.c_str());
   else
     return SetError(ErrExpectResolution);
+  if (!IsLevelResolution(resolution)) return SetError(ErrExpectResolution);
   NextToken();
   if (!IsWord(KwObject)) return SetError(ErrExpectObject);
   ObjectData level;

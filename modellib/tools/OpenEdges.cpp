@@ -265,6 +265,13 @@ void CheckClosed(ObjectData &level)
   });
 }
 
+int64_t OpenEdgeEntries(const ObjectData &level)
+{
+  int64_t entries = 0;
+  ForEachFaceEdge(level, [&](int, int, int m) { entries += m < 0 ? -m : m; });
+  return entries;
+}
+
 void CloseTopology(ObjectData &level)
 {
   level.ClearSelection();

@@ -13,6 +13,7 @@
 #include "modellib/CEdges.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace KorvaneLib
@@ -26,6 +27,12 @@ void CheckClosed(ObjectData &level);
 /// close them (smallest first, none along a nearly straight corner), joins coplanar
 /// pairs into quads and rebuilds the normals.
 void CloseTopology(ObjectData &level);
+/// The length of the open-edge list that CloseTopology starts from: for every directed
+/// edge a->b of every face, by how many the faces that run b->a outnumber or fall short
+/// of those that run a->b. An edge that many faces share enters it many times over, and
+/// the closing weighs every entry against every other, so its time grows with the square
+/// of this length (and the faces it adds may make the next run's list longer).
+int64_t OpenEdgeEntries(const ObjectData &level);
 
 /// Saves every connected component of the level (points connected through face edges,
 /// with the faces whose points all belong to it, less the filter's points and faces)

@@ -5,6 +5,7 @@
 #include "support/platform/Files.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,8 +22,19 @@ inline std::mutex Lock;
 inline std::map<FileHandle, Pending> Open;
 inline unsigned Counter = 0;
 
-/// A name beside `target` for a temporary file, new on every call.
-inline std::string TempName(const std::string &target, unsigned long processId)
+/// The longest names the system takes, in bytes without the ending zero: of one entry of
+/// a folder, and of a whole path as the calls are given it.
+struct NameLimits
+{
+  size_t entry, path;
+};
+
+/// A name beside `target` for a temporary file, new on every call: the target's name
+/// followed by ".~<process><count>.tmp". When that would pass a limit (a name of 244 to
+/// 255 bytes, a path near the system's longest), a name of its own in the same folder,
+/// "~<count>-<process>.tmp", cut to the room the limits leave (the count, which changes
+/// from call to call, first).
+inline std::string TempName(const std::string &target, unsigned long processId, NameLimits limits)
 {
   unsigned n;
   {
@@ -31,7 +43,16 @@ inline std::string TempName(const std::string &target, unsigned long processId)
   }
   char suffix[48];
   snprintf(suffix, sizeof(suffix), ".~%lx%x.tmp", processId, n);
-  return target + suffix;
+  size_t slash = target.find_last_of("/\\");
+  size_t folder = slash == std::string::npos ? 0 : slash + 1; // the folder with its separator
+  size_t added = strlen(suffix);
+  if (target.size() - folder + added <= limits.entry && target.size() + added <= limits.path) return target + suffix;
+  char own[48];
+  snprintf(own, sizeof(own), "~%x-%lx.tmp", n, processId);
+  size_t room = limits.path > folder ? limits.path - folder : 0;
+  if (room > limits.entry) room = limits.entry;
+  if (room == 0) return target + suffix; // the folder alone fills the path: no name fits
+  return target.substr(0, folder) + std::string(own).substr(0, room);
 }
 
 inline void Add(FileHandle h, Pending pending)

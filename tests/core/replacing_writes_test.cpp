@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -66,6 +71,65 @@ TEST(ReplacingWrites, ACopyNeverReplacesAndLeavesNoTemporary)
   EXPECT_EQ(dir.Read("ro-copy.txt"), "copied");
   EXPECT_NE(Platform::FileAttributes(dir.Path("ro-copy.txt").c_str()) & Platform::AttributeReadOnly, 0u);
   EXPECT_EQ(dir.Entries().size(), 4u);
+}
+
+std::set<std::string> EntriesOf(const std::filesystem::path &folder)
+{
+  std::set<std::string> names;
+  for (auto &entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string ReadNative(const std::filesystem::path &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A name that leaves no room for the temporary's usual suffix (an entry of 255 bytes, a
+// path as long as the system takes) is written, replaced and copied to all the same, by
+// a shorter temporary in its folder, which does not stay.
+TEST(ReplacingWrites, TheLongestNamesAreWrittenReplacedAndCopied)
+{
+  TempFolder dir;
+  struct Case
+  {
+    std::filesystem::path folder; // the system's form
+    std::string name, copy;
+  };
+  std::vector<Case> cases;
+#ifdef _WIN32
+  // The ANSI calls take paths of fewer than MAX_PATH (260) characters: an entry of 255
+  // fits only into the root of a drive.
+  std::string tag = std::to_string(GetCurrentProcessId());
+  cases.push_back({dir.Root().substr(0, 3), tag + std::string(251 - tag.size(), 'n') + ".q3m",
+                   tag + std::string(251 - tag.size(), 'c') + ".q3m"});
+#else
+  cases.push_back({dir.Native(""), std::string(251, 'n') + ".q3m", std::string(251, 'c') + ".q3m"});
+  // A path one byte short of PATH_MAX, in folders of 200-byte names.
+  std::filesystem::path deep = dir.Native("");
+  while (deep.native().size() + 201 + 60 < PATH_MAX) deep /= std::string(200, 'd');
+  std::filesystem::create_directories(deep);
+  std::string last(PATH_MAX - 1 - deep.native().size() - 1, 'p');
+  cases.push_back({deep, last, last.substr(1)});
+#endif
+  for (const Case &c : cases)
+  {
+    std::string folder = TempFolder::Backslashes(c.folder.string());
+    if (folder.back() != '\\') folder += '\\';
+    std::string name = folder + c.name, copy = folder + c.copy;
+    std::set<std::string> before = EntriesOf(c.folder);
+    EXPECT_TRUE(WriteReplacing(name, "first")) << name.size() << ": " << Platform::LastFileError();
+    EXPECT_TRUE(WriteReplacing(name, "second")) << name.size() << ": " << Platform::LastFileError();
+    EXPECT_EQ(ReadNative(c.folder / c.name), "second") << name.size();
+    EXPECT_TRUE(Platform::CopyFileNoReplace(name.c_str(), copy.c_str())) << copy.size();
+    EXPECT_EQ(ReadNative(c.folder / c.copy), "second") << copy.size();
+    std::set<std::string> after = EntriesOf(c.folder);
+    Platform::RemoveFile(name.c_str());
+    Platform::RemoveFile(copy.c_str());
+    before.insert({c.name, c.copy});
+    EXPECT_EQ(after, before) << name.size();
+  }
 }
 
 #ifndef _WIN32

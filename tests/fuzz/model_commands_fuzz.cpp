@@ -1,22 +1,28 @@
-// Fuzz harness of the model commands that work a whole level: the bytes are read as a
-// small level (points on a coarse grid, so that many coincide; faces with repeated
-// vertices, empty faces, partial selections, a few named selections, sharp edges,
-// texture coordinates) and a short list of commands, which run one after the other
-// through their script handlers (objtool, modelscript), as a script would call them.
-// After each command the level must still hold its invariants: no face names a point
-// the level does not hold, and the current, hidden and locked selections have its
-// counts. What the commands leave must save, load again and save the same bytes, as the
-// model reader's harness asks of every model that loads.
+// Fuzz harness of the model commands: the bytes are read as a small level (points on a
+// coarse grid, so that many coincide, and when asked huge, tiny and non-finite
+// coordinates; faces with repeated vertices, empty faces, partial selections, a few named
+// selections, sharp edges, texture coordinates) in a model, and a short list of commands,
+// which run one after the other through their script handlers (objtool, modelscript), as
+// a script would call them: the level commands, the routines of callRuntime (their names
+// from the library), and the commands of the model and its levels: levels added, deleted,
+// made active and given resolutions (NaN and infinities among them), animation phases,
+// proxies, points moved, the model saved to a file and loaded back. After each command
+// the model must still hold its invariants: levels in order of finite resolutions, an
+// active level among them; no face names a point its level does not hold, and the
+// current, hidden and locked selections have their level's counts. What the commands
+// leave must save, load again and save the same bytes, as the model reader's harness asks
+// of every model that loads.
 //
 // With VEXA_FUZZ_SCRIPT set in the environment, each input is printed, as it is read, as
-// the KvScript statements that build the same level and run the same commands: the
-// reproducer of a fault, to run through KvScript. (The animation routines of callRuntime
-// are left out: these levels have no phases.)
+// the KvScript statements that build the same model and run the same commands: the
+// reproducer of a fault, to run through KvScript.
 //
 // The bytes, in order (a byte past the end reads 0):
 //   points - 1 (mod 32), faces (mod 32), flags (1: texture coordinates follow the faces,
-//   2: sharp edges follow them);
-//   each point: three coordinate bytes, each one of 0, 1, 2, -1, 0.5, 0.0001, 1.00001, 100;
+//   2: sharp edges follow them, 4: coordinate bytes with bit 3 set take extreme values);
+//   each point: three coordinate bytes, each one of 0, 1, 2, -1, 0.5, 0.0001, 1.00001,
+//     100, or with flag 4 and bit 3 one of 1e30, 3e38, -3e38, inf, -inf, NaN, 1e-40 (a
+//     denormal), -1e-30;
 //   each face: a head (bits 0-1: 3, 4, 3 or 0 vertices; bits 2-3: texture and material),
 //     then its point bytes (an index mod the point count);
 //   texture coordinates (flag 1): two bytes (u, v) for each vertex of each face;
@@ -25,15 +31,19 @@
 //     _locked, Component01, Component02, cc_a, proxy:\p.01) and a mode byte (bit 0: every
 //     face, bit 1: every point), then a byte for each face and each point that the mode
 //     does not take whole (bit 0: selected);
-//   commands: the remaining bytes, up to four commands (one byte each, mod their count;
-//     mergePoints and autosharp take the next byte as their distance or angle). No
-//     command byte runs the first command. closetopo is passed over on a level where its
-//     open-edge list would be long (OpenEdgeEntries): its time grows with the square of
-//     that list, and each run makes the next one's longer.
+//   commands: the remaining bytes, up to six commands (one byte each, mod their count;
+//     some take the next bytes as their operands, see RunCommand). No command byte runs
+//     the first command. closetopo is passed over on a level where its open-edge list
+//     would be long (OpenEdgeEntries): its time grows with the square of that list, and
+//     each run makes the next one's longer.
+#include "El/Evaluator/GameState.hpp"
 #include "El/Evaluator/GameValue.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modellib/tools/Topology.hpp"
+#include "modelscript/LODObjectLibrary.hpp"
+#include "modelscript/ModelValues.hpp"
 #include "modelscript/ObjectDataLibrary.hpp"
 #include "modelscript/SelectionLibrary.hpp"
 #include "objtool/ObjToolLibrary.hpp"
@@ -43,10 +53,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
-#include <map>
+#include <limits>
 #include <string>
-#include <utility>
+#include <unistd.h>
 
 using namespace KorvaneLib;
 
@@ -61,13 +72,24 @@ struct Bytes
   bool More() const { return at < size; }
 };
 
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
 const float Coordinates[] = {0.f, 1.f, 2.f, -1.f, 0.5f, 0.0001f, 1.00001f, 100.f};
+const float ExtremeCoordinates[] = {1e30f, 3e38f, -3e38f, Inf, -Inf, NaN, 1e-40f, -1e-30f};
+const float Resolutions[] = {0.f, 1.f, 2.5f, -1.f, 1e13f, 1e15f, 3.4e38f, -3.4e38f, NaN, Inf, -Inf, 1e-40f};
+const float Times[] = {0.f, 0.5f, 1.f, -1.f, 1e30f, NaN, Inf, 0.25f};
+template <class T, size_t N>
+T Pick(const T (&table)[N], int byte)
+{
+  return table[size_t(byte) % N];
+}
 const int VertexCounts[] = {3, 4, 3, 0};
 const char *const Textures[] = {"", "data\\a_breakwall_x.paa", "data\\b.paa", "data\\b.paa"};
 const char *const Materials[] = {"", "", "", "data\\m.rvmat"};
 const char *const SelectionNames[] = {"_current", "_hidden", "_locked", "Component01", "Component02", "cc_a",
                                       "proxy:\\p.01"};
-const float Distances[] = {0.f, 0.0001f, 0.01f, 0.5f, 1.f, 1000.f};
+const float Distances[] = {0.f, 0.0001f, 0.01f, 0.5f, 1.f, 1000.f, 1e30f, Inf};
 const float Angles[] = {0.f, 1.f, 30.f, 89.f, 90.f, 180.f};
 
 /// The statements of the input as a script, when asked for: each printed as it is met,
@@ -83,11 +105,41 @@ struct Script
   }
 };
 
+/// A number as the script writes it: NaN and the infinities as expressions that give them.
 std::string Number(float value)
 {
+  if (std::isnan(value)) return "(sqrt -1)";
+  if (std::isinf(value)) return value > 0 ? "(1e38*1e38)" : "(-1e38*1e38)";
   char text[32];
-  NumText::Format(text, sizeof(text), "%g", double(value));
+  NumText::Format(text, sizeof(text), "%.9g", double(value));
   return text;
+}
+
+std::string Vector(const Vector3P &v)
+{
+  return "[" + Number(v[0]) + "," + Number(v[1]) + "," + Number(v[2]) + "]";
+}
+
+GameValue VectorValue(const Vector3P &v)
+{
+  GameArrayType items;
+  for (int k = 0; k < 3; ++k) items.Add(GameValue(v[k]));
+  return GameValue(items);
+}
+
+/// The model of an input, as a script holds it in _m, and the state its commands report to.
+struct Model
+{
+  GameState state;
+  GameValue value = LODObjectHandlers::NewLODObject(nullptr);
+  LODObject &Object() const { return static_cast<GdLODObject *>(value.GetData())->GetObject(); }
+  ObjectData &Level() const { return *Object().Active(); }
+};
+
+/// The file that the model is saved to and loaded from: one for each process.
+std::string FileName()
+{
+  return "fuzz-model-commands-" + std::to_string(getpid()) + ".q3m";
 }
 
 // Runs on the level's current selection through a copy of it, as
@@ -103,14 +155,6 @@ void OnCurrent(ObjectData &level, Handler handler)
   level.GetSelection() = sel;
 }
 
-// The names that callRuntime takes, less the animation routines.
-const char *const RuntimeNames[] = {
-  "facegraph", "hidesel", "unhidesel", "locksel", "unlocksel", "recalcnorms", "squarizesel", "triangulatesel",
-  "selhidden", "checkclosed", "closetopo", "removecompo", "createcompo", "compoconvexhull", "checkconvexcompo",
-  "checkconvexity", "makesharp", "texlist", "matlist", "proxylist", "cropsel", "optimize", "isolatedpts",
-  "chkmapping", "chkstvects", "chkfaces", "repairfaces", "degfaces", "smoothgroups", "countsections", "getsections"};
-constexpr int RuntimeCount = int(sizeof(RuntimeNames) / sizeof(RuntimeNames[0]));
-
 // The commands before the run-time routines: their index in the command byte.
 enum Own
 {
@@ -123,108 +167,217 @@ enum Own
   UVFromPoly,
   UVInto01,
   MergePoints,
-  AutoSharp,
+  AddLevel,
+  SetResolution,
+  SetActive,
+  DeleteLevel,
+  AddPhase,
+  SetActivePhase,
+  NormPhases,
+  SetPoint,
+  CreateProxy,
+  SelectionToProxy,
+  SaveAndLoad,
   OwnCount
 };
 
-/// The entries of closetopo's open-edge list: for every directed edge a->b of every face,
-/// as many as the faces that run b->a outnumber or fall short of those that run a->b. An
-/// edge that many faces share enters it many times over, and the list's corners pair
-/// every entry with every other: a few runs on a small level grow it 3 -> 6 -> 18 -> 198
-/// faces, and the next would pair some 60,000 entries.
-long OpenEdgeEntries(const ObjectData &level)
-{
-  std::map<std::pair<int, int>, long> runs;
-  auto forEachEdge = [&](auto visit) {
-    for (const ObjFace &face : level.Faces())
-      for (int k = 0; k < face.n; ++k) visit(face.vs[k].point, face.vs[(k + 1) % face.n].point);
-  };
-  forEachEdge([&](int a, int b) { ++runs[{a, b}]; });
-  long entries = 0;
-  forEachEdge([&](int a, int b) { entries += std::labs(runs[{b, a}] - runs[{a, b}]); });
-  return entries;
-}
-constexpr long MaxOpenEdgeEntries = 2000;
+/// The longest open-edge list (OpenEdgeEntries) on which closetopo runs here: one of 2,000
+/// entries takes milliseconds; the next run on what it leaves may pair some 60,000.
+constexpr int64_t MaxOpenEdgeEntries = 2000;
 
-void RunCommand(ObjectData &level, Bytes &in, const Script &script)
+// The model commands. Each that may change which level is active ends with _o, the
+// script's active level, fetched again.
+void RunModelCommand(Model &model, int choice, Bytes &in, const Script &script)
 {
-  int choice = in.Next() % (OwnCount + RuntimeCount);
-  if (choice >= OwnCount && std::string(RuntimeNames[choice - OwnCount]) == "closetopo" &&
-      OpenEdgeEntries(level) > MaxOpenEdgeEntries)
+  GameState *state = &model.state;
+  const std::string active = "; _o = getActiveObject _m";
+  switch (choice)
   {
-    script.Add("// closetopo left out: its open-edge list would be too long");
+  case AddLevel:
+    script.Add("addLevel _m" + active);
+    LODObjectHandlers::AddLevel(state, model.value);
+    return;
+  case SetResolution:
+  {
+    float r = Pick(Resolutions, in.Next());
+    script.Add("_m setResolution " + Number(r) + active);
+    LODObjectHandlers::SetResolution(state, model.value, GameValue(r));
     return;
   }
+  case SetActive:
+  {
+    float i = float(in.Next() % 5 - 1);
+    script.Add("_m setActive " + Number(i) + active);
+    LODObjectHandlers::SetActive(state, model.value, GameValue(i));
+    return;
+  }
+  case DeleteLevel:
+  {
+    float i = float(in.Next() % 4);
+    script.Add("_m deleteLevel " + Number(i) + active);
+    LODObjectHandlers::DeleteLevel(state, model.value, GameValue(i));
+    return;
+  }
+  case SaveAndLoad:
+  {
+    std::string name = FileName();
+    script.Add("save (_m as \"" + name + "\"); _m loadQ3M \"" + name + "\"" + active);
+    GameValue named = LODObjectHandlers::As(state, model.value, GameValue(name.c_str()));
+    LODObjectHandlers::Save(state, named);
+    LODObjectHandlers::LoadQ3M(state, model.value, GameValue(name.c_str()));
+    std::remove(name.c_str());
+    return;
+  }
+  }
+}
+
+// The commands on the active level, _o in the script.
+void RunLevelCommand(Model &model, int choice, Bytes &in, const Script &script)
+{
+  GameState *state = &model.state;
+  ObjectData &level = model.Level();
   GameValue none;
   const std::string load = "_s = _o loadSelection \"_current\"; ", store = "; _o save (_s as \"_current\")";
   switch (choice)
   {
   case CleanDoublePoly:
     script.Add("cleanDoublePoly _o");
-    ObjToolHandlers::CleanDoublePoly(nullptr, none, level);
+    ObjToolHandlers::CleanDoublePoly(state, none, level);
     return;
   case SelectDoublePoly:
     script.Add(load + "selectDoublePoly _s" + store);
-    OnCurrent(level, [&](Selection &sel) { ObjToolHandlers::SelectDoublePoly(nullptr, none, sel); });
+    OnCurrent(level, [&](Selection &sel) { ObjToolHandlers::SelectDoublePoly(state, none, sel); });
     return;
   case SelectDoublePolyWithTexture:
     script.Add(load + "_s selectDoublePolyWithTexture \"breakwall\"" + store);
     OnCurrent(level, [&](Selection &sel) {
-      ObjToolHandlers::SelectDoublePolyWithTexture(nullptr, none, sel, GameValue("breakwall"));
+      ObjToolHandlers::SelectDoublePolyWithTexture(state, none, sel, GameValue("breakwall"));
     });
     return;
   case ShadowLodFalse:
   case ShadowLodTrue:
     script.Add(choice == ShadowLodTrue ? "_o shadowLod true" : "_o shadowLod false");
-    ObjToolHandlers::ShadowLod(nullptr, none, level, GameValue(choice == ShadowLodTrue));
+    ObjToolHandlers::ShadowLod(state, none, level, GameValue(choice == ShadowLodTrue));
     return;
   case SimplifyPoly:
     script.Add("simplifyPoly _o");
-    ObjToolHandlers::SimplifyPoly(nullptr, none, level);
+    ObjToolHandlers::SimplifyPoly(state, none, level);
     return;
   case UVFromPoly:
     script.Add("UVFromPoly _o");
-    ObjToolHandlers::UVFromPoly(nullptr, none, level);
+    ObjToolHandlers::UVFromPoly(state, none, level);
     return;
   case UVInto01:
     script.Add("UVInto01 _o");
-    ObjToolHandlers::UVInto01(nullptr, none, level);
+    ObjToolHandlers::UVInto01(state, none, level);
     return;
   case MergePoints:
   {
-    float distance = Distances[in.Next() % (sizeof(Distances) / sizeof(Distances[0]))];
+    float distance = Pick(Distances, in.Next());
     script.Add(load + "_s mergePoints " + Number(distance) + store);
-    OnCurrent(level, [&](Selection &sel) { SelectionHandlers::MergePoints(nullptr, none, sel, GameValue(distance)); });
+    OnCurrent(level, [&](Selection &sel) { SelectionHandlers::MergePoints(state, none, sel, GameValue(distance)); });
     return;
   }
-  case AutoSharp:
+  case AddPhase:
   {
-    std::string name = "autosharp " + Number(Angles[in.Next() % (sizeof(Angles) / sizeof(Angles[0]))]);
-    script.Add("_o callRuntime \"" + name + "\"");
-    ObjectDataHandlers::CallRuntime(nullptr, none, level, GameValue(name.c_str()));
+    float time = Pick(Times, in.Next());
+    script.Add("_o addAnimFrame " + Number(time));
+    ObjectDataHandlers::AddAnimFrame(state, none, level, GameValue(time));
     return;
   }
-  default:
+  case SetActivePhase:
   {
-    const char *name = RuntimeNames[choice - OwnCount];
-    script.Add(std::string("_o callRuntime \"") + name + "\"");
-    ObjectDataHandlers::CallRuntime(nullptr, none, level, GameValue(name));
+    float frame = float(in.Next() % 4 - 1);
+    script.Add("_o setActiveFrame " + Number(frame));
+    ObjectDataHandlers::SetActiveFrame(state, none, level, GameValue(frame));
+    return;
+  }
+  case NormPhases:
+    script.Add("normAnimation _o");
+    ObjectDataHandlers::NormAnimation(state, none, level);
+    return;
+  case SetPoint:
+  {
+    float point = float(in.Next() % 32);
+    Vector3P at;
+    for (int k = 0; k < 3; ++k)
+    {
+      int b = in.Next();
+      at[k] = b & 8 ? Pick(ExtremeCoordinates, b) : Pick(Coordinates, b);
+    }
+    script.Add("_o setPoint [" + Number(point) + "," + Vector(at) + "]");
+    GameArrayType items;
+    items.Add(GameValue(point));
+    items.Add(VectorValue(at));
+    ObjectDataHandlers::SetPoint(state, none, level, GameValue(items));
+    return;
+  }
+  case CreateProxy:
+  case SelectionToProxy:
+  {
+    Vector3P pin(Pick(Coordinates, in.Next()), Pick(ExtremeCoordinates, in.Next()), 0);
+    GameArrayType items;
+    if (choice == SelectionToProxy) items.Add(GameValue("Component01"));
+    items.Add(GameValue("\\p\\b.q3m"));
+    items.Add(VectorValue(pin));
+    if (choice == SelectionToProxy)
+    {
+      script.Add("_o selectionToProxy [\"Component01\",\"\\p\\b.q3m\"," + Vector(pin) + "]");
+      ObjectDataHandlers::SelectionToProxy(state, none, level, GameValue(items));
+    }
+    else
+    {
+      script.Add("_o createProxy [\"\\p\\b.q3m\"," + Vector(pin) + "]");
+      ObjectDataHandlers::CreateProxy(state, none, level, GameValue(items));
+    }
     return;
   }
   }
 }
 
+void RunCommand(Model &model, Bytes &in, const Script &script)
+{
+  const std::vector<const char *> &routines = ObjectDataHandlers::RuntimeRoutineNames();
+  int choice = in.Next() % (OwnCount + int(routines.size()));
+  if (choice < OwnCount)
+  {
+    switch (choice)
+    {
+    case AddLevel:
+    case SetResolution:
+    case SetActive:
+    case DeleteLevel:
+    case SaveAndLoad: return RunModelCommand(model, choice, in, script);
+    default: return RunLevelCommand(model, choice, in, script);
+    }
+  }
+  ObjectData &level = model.Level();
+  std::string name = routines[size_t(choice - OwnCount)];
+  if (name == "closetopo" && OpenEdgeEntries(level) > MaxOpenEdgeEntries)
+  {
+    script.Add("// closetopo left out: its open-edge list would be too long");
+    return;
+  }
+  if (name.back() == ' ') name += Number(Pick(Angles, in.Next()));
+  script.Add("_o callRuntime \"" + name + "\"");
+  ObjectDataHandlers::CallRuntime(&model.state, GameValue(), level, GameValue(name.c_str()));
+}
+
 void Build(ObjectData &level, Bytes &in, const Script &script)
 {
-  script.Add("_o = getActiveObject newLODObject");
+  script.Add("_m = newLODObject; _o = getActiveObject _m");
   int points = 1 + in.Next() % 32, faces = in.Next() % 32, flags = in.Next();
   level.ReservePoints(points);
   for (int i = 0; i < points; ++i)
   {
     Vector3P p;
-    for (int k = 0; k < 3; ++k) p[k] = Coordinates[in.Next() % 8];
+    for (int k = 0; k < 3; ++k)
+    {
+      int b = in.Next();
+      p[k] = (flags & 4) && (b & 8) ? Pick(ExtremeCoordinates, b) : Pick(Coordinates, b);
+    }
     level.Point(i).SetPosition(p);
-    script.Add("_o addPoint [" + Number(p[0]) + "," + Number(p[1]) + "," + Number(p[2]) + "]");
+    script.Add("_o addPoint " + Vector(p));
   }
   for (int f = 0; f < faces; ++f)
   {
@@ -308,7 +461,7 @@ void Build(ObjectData &level, Bytes &in, const Script &script)
   std::abort();
 }
 
-/// Aborts when the level has lost an invariant that every command keeps.
+/// Aborts when a level has lost an invariant that every command keeps.
 void Check(ObjectData &level)
 {
   for (int f = 0; f < level.NFaces(); ++f)
@@ -324,24 +477,36 @@ void Check(ObjectData &level)
       Broken("the current (0), hidden (1) or locked (2) selection lacks the level's counts", i);
 }
 
+/// Aborts when the model has lost an invariant: levels in order of finite resolutions,
+/// the active one among them; then checks every level.
+void Check(const LODObject &model)
+{
+  if (model.NLevels() < 1 || model.NLevels() > MaxLevels) Broken("a model without levels or with too many", model.NLevels());
+  if (model.ActiveLevel() < 0 || model.ActiveLevel() >= model.NLevels()) Broken("the active level is none", model.ActiveLevel());
+  for (int i = 0; i < model.NLevels(); ++i)
+  {
+    if (!IsLevelResolution(model.Resolution(i))) Broken("a resolution that is no finite number", i);
+    if (i > 0 && model.Resolution(i) < model.Resolution(i - 1)) Broken("resolutions out of order", i);
+    Check(*const_cast<LODObject &>(model).Level(i));
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   Bytes in{data, size};
   Script script;
-  ObjectData level;
-  Build(level, in, script);
-  Check(level);
+  Model model;
+  Build(model.Level(), in, script);
+  Check(model.Object());
   static const uint8_t First = 0;
   Bytes commands = in.More() ? in : Bytes{&First, 1};
-  for (int i = 0; i < 4 && commands.More(); ++i)
+  for (int i = 0; i < 6 && commands.More(); ++i)
   {
-    RunCommand(level, commands, script);
-    Check(level);
+    RunCommand(model, commands, script);
+    Check(model.Object());
   }
-  LODObject model(1.0f);
-  *model.Active() = level;
-  if (ModelReaderCheck::Run(ModelReaderCheck::Save(model)) != 0) Broken("what the commands left does not load", 0);
+  if (ModelReaderCheck::Run(ModelReaderCheck::Save(model.Object())) != 0) Broken("what the commands left does not load", 0);
   return 0;
 }

@@ -102,6 +102,34 @@ TEST(LODObjectLevels, DeletionAndResolutionChanges)
   EXPECT_EQ(m.Level(m.ActiveLevel()), level);
 }
 
+// NaN and the infinities are no resolutions: no level is found by them nor put in order,
+// so the level list takes none in, and the active index never leaves the levels.
+TEST(LODObjectLevels, NoResolutionThatIsNoFiniteNumberEntersAndTheActiveIndexStaysOnALevel)
+{
+  for (float r : {std::nanf(""), -std::nanf(""), INFINITY, -INFINITY})
+  {
+    LODObject m(1);
+    m.AddLevel(ObjectData(), 2);
+    ObjectData level;
+    EXPECT_EQ(m.AddLevel(level, r), -1) << r;
+    EXPECT_EQ(m.AddLevel(std::move(level), r), -1) << r;
+    ObjectData *taken = new ObjectData;
+    EXPECT_EQ(m.InsertLevel(taken, r), -1) << r;
+    delete taken;
+    EXPECT_FALSE(m.ChangeResolution(1, r)) << r;
+    EXPECT_EQ(Resolutions(m), (std::vector<float>{1, 2})) << r;
+  }
+  LODObject m(1);
+  EXPECT_FALSE(m.ChangeResolution(-1, 2));
+  EXPECT_FALSE(m.ChangeResolution(1, 2));
+  EXPECT_FALSE(m.SetActiveLevel(-1));
+  EXPECT_FALSE(m.SetActiveLevel(1));
+  EXPECT_EQ(m.ActiveLevel(), 0);
+  EXPECT_EQ(m.AddLevel(ObjectData(), 3.4e38f), 1);
+  EXPECT_TRUE(m.SetActiveLevel(1));
+  EXPECT_EQ(m.ActiveLevel(), 1);
+}
+
 TEST(LODObjectLevels, FindingLevelsByResolution)
 {
   LODObject m;
@@ -156,6 +184,11 @@ TEST(LODObjectFile, FailedReadsAndWhatTheyLeave)
     {"binarized without resolutions", Bytes().Raw("ODOL").I32(7).I32(0).Field("", 149).b, 0},
     {"binarized with a huge resolution count", Bytes().Raw("ODOL").I32(7).I32(0x7fffffff).F32(1).b, 0},
     {"binarized header cut short", Bytes().Raw("ODOL").I32(7).I32(1).F32(1).Field("", 148).b, 0},
+    {"binarized with a NaN resolution", Bytes().Raw("ODOL").I32(7).I32(2).F32(1).F32(std::nanf("")).Field("", 149).b, 0},
+    {"binarized with an infinite resolution", Bytes().Raw("ODOL").I32(7).I32(1).F32(-INFINITY).Field("", 149).b, 0},
+    {"a level of NaN resolution", Container("MLOD", 257, {{EmptyBlock(), std::nanf("")}}).b, 1},
+    {"a later level of infinite resolution", Container("MLOD", 257, {{EmptyBlock(), 1}, {EmptyBlock(), INFINITY}}).b, 1},
+    {"an old file's level of NaN resolution", Container("NLOD", 0, {{EmptyBlock(), 1}, {EmptyBlock(), -std::nanf("")}}).b, 1},
     {"first level damaged", OneLevel(damagedFirst), 1},
     {"count beyond the levels, first cut", Container("MLOD", 257, {{EmptyBlock(), 1}}).b.substr(0, 30), 1},
   };
@@ -200,12 +233,37 @@ TEST(LODObjectFile, FileCutInsideALaterBlockFailsAndSaysWhere)
     EXPECT_EQ(model.Resolution(0), 0);
     EXPECT_EQ(model.Level(0)->NPoints(), 0);
   }
+  // A level whose resolution is no finite number is damaged as much.
+  {
+    Bytes nan = Container("MLOD", 257, {{EmptyBlock(), 1}, {EmptyBlock(), std::nanf("")}});
+    LODObject model;
+    std::istringstream in(nan.b, std::ios::binary);
+    RString why;
+    ASSERT_EQ(LoadLodFile(in, model, &why), -1);
+    const size_t second = 12 + EmptyBlock().Size() + 4;
+    EXPECT_STREQ(why, ("level 2 of 2, from byte " + std::to_string(second) + ", is damaged").c_str());
+  }
   // The same with a count that promises more levels than the file holds.
   Bytes two = Container("MLOD", 257, {{EmptyBlock(), 1}, {EmptyBlock(), 2}});
   two.b[8] = 9;
   LODObject model;
   EXPECT_EQ(LoadBytes(model, two.b), 0);
   EXPECT_EQ(model.NLevels(), 2);
+}
+
+// A level read from a file has its current, hidden and locked selections at its counts,
+// as a level built in memory, also where the file holds no tag of theirs.
+TEST(LODObjectFile, ALevelReadHasItsSelectionsAtItsCounts)
+{
+  Bytes block = Q3MMHeader(2, 0, 0).Add(Point(0, 0, 0)).Add(Point(0, 0, 1)).Raw("TAGG").Add(EndTag());
+  LODObject model;
+  ASSERT_EQ(LoadBytes(model, Container("MLOD", 257, {{block, 1}}).b), 0);
+  const ObjectData &level = *model.Level(0);
+  for (const Selection *sel : {&level.GetSelection(), &level.GetHidden(), &level.GetLocked()})
+  {
+    EXPECT_EQ(sel->Weights().Size(), 2);
+    EXPECT_EQ(sel->FaceFlagArray().Size(), 0);
+  }
 }
 
 TEST(LODObjectFile, VersionsAndTheMassesOfOldFiles)

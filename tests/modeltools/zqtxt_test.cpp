@@ -69,6 +69,8 @@ const ErrorCase ErrorCases[] = {
   {":header version 1.0 sharp edges\n", "Unexcepted end of file at line 2 character 1"},
   {":header version 1.0 sharp edges :material", "Command or section not is currently implemnted at line 1 character 42"},
   {":header version 1.0 sharp edges :lod :object", "Excepting float number or integer number or string with name of special LOD at line 1 character 45"},
+  {":header version 1.0 sharp edges :lod 1e39 :object :points :end", "Excepting float number or integer number or string with name of special LOD at line 1 character 42"},
+  {":header version 1.0 sharp edges :lod \"-1e999\" :object :points :end", "Excepting float number or integer number or string with name of special LOD at line 1 character 46"},
   {":header version 1.0 sharp edges :lod 1 :points", "Excepting ':OBJECT' section at line 1 character 47"},
   {":header version 1.0 sharp edges :lod 1 :object :end", "Excepting ':POINTS' section at line 1 character 52"},
   {":header version 1.0 sharp edges :lod 1 :object :points 1.0 2.0 3.0", "Excepting section at line 1 character 67"},
@@ -498,9 +500,6 @@ TEST(ZqTXTWriter, RefusalsNameTheValueAndTheLimit)
     {"coordinate", [](LODObject &m, int n) { m.Active()->Point(2).z = n > 1023 ? 1e36f : 1e35f; },
      "level 0 (resolution 0): a coordinate (in millimetres) of point 2 is 1.#INF; the ZqTXT reader takes finite "
      "numbers only"},
-    {"resolution",
-     [](LODObject &m, int n) { m.ChangeResolution(0, n > 1023 ? -std::numeric_limits<float>::infinity() : 1e30f); },
-     "level 0 (resolution -1.#INF): the resolution is -1.#INF; the ZqTXT reader takes finite numbers only"},
   };
   for (const Case &c : cases)
   {

@@ -61,7 +61,7 @@ bool CopyFileNoReplace(const char *from, const char *to)
     return false;
   }
   Posix::SeeWritesPastTheSizeLimit();
-  std::string temp = Replace::TempName(target, (unsigned long)getpid());
+  std::string temp = Posix::TempNameBeside(target);
   int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0)
   {

@@ -211,7 +211,7 @@ FileHandle OpenFileReplace(const char *path)
   }
   for (int attempt = 0; attempt < 100; attempt++)
   {
-    std::string temp = Replace::TempName(native, (unsigned long)getpid());
+    std::string temp = Posix::TempNameBeside(native);
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
     {
@@ -224,6 +224,15 @@ FileHandle OpenFileReplace(const char *path)
   }
   TheLastError = ErrorAlreadyExists;
   return InvalidFileHandle;
+}
+
+std::string Posix::TempNameBeside(const std::string &target)
+{
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  long entry = pathconf(folder.c_str(), _PC_NAME_MAX);
+  Replace::NameLimits limits{entry > 0 ? size_t(entry) : size_t(NAME_MAX), size_t(PATH_MAX - 1)};
+  return Replace::TempName(target, (unsigned long)getpid(), limits);
 }
 
 bool Posix::PublishTemporary(int fd, const std::string &temp, const std::string &target, bool replace)

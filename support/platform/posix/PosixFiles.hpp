@@ -25,6 +25,10 @@ bool FailWithErrno();
 /// when neither. Writing is refused on the same rule, never by an access check, which
 /// lets root write everything.
 uint32_t Attributes(const struct stat &st);
+/// The name of a temporary file beside `target` for a replacing write or a copy
+/// (Replace::TempName), within the limits of the folder's file system (its longest
+/// entry name, NAME_MAX where it does not say) and of the system's paths (PATH_MAX).
+std::string TempNameBeside(const std::string &target);
 /// Puts a complete temporary file under its name for good, so that a power cut leaves
 /// the name with the old content or the new one, never an empty file: flushes the data
 /// of `fd` and closes it, renames `temp` over `target` (when `replace` is false, links

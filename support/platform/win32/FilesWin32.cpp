@@ -72,6 +72,18 @@ bool PublishTemporary(HANDLE h, const std::string &temp, const char *target, boo
   return false;
 }
 
+/// The name of a temporary file beside `target` (Replace::TempName): an entry name of at
+/// most 255 characters, and a path that the ANSI calls take, less than MAX_PATH
+/// characters once it is made full (a relative name counts the current folder).
+std::string TempNameBeside(const std::string &target)
+{
+  size_t path = MAX_PATH - 1;
+  char full[MAX_PATH];
+  DWORD length = GetFullPathNameA(target.c_str(), sizeof(full), full, nullptr);
+  if (length > target.size() && length < sizeof(full)) path -= length - target.size();
+  return Replace::TempName(target, (unsigned long)GetCurrentProcessId(), Replace::NameLimits{255, path});
+}
+
 constexpr uint64_t EpochDifference = 116444736000000000ull; // 1601 to 1970 in 100 ns
 
 } // namespace
@@ -109,7 +121,7 @@ FileHandle OpenFileReplace(const char *path)
     if (c == '/') c = '\\';
   for (int attempt = 0; attempt < 100; attempt++)
   {
-    std::string temp = Replace::TempName(target, (unsigned long)GetCurrentProcessId());
+    std::string temp = TempNameBeside(target);
     HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
     {
@@ -291,7 +303,7 @@ bool CopyFileNoReplace(const char *from, const char *to)
     SetLastError(ERROR_FILE_EXISTS);
     return false;
   }
-  std::string temp = Replace::TempName(to, (unsigned long)GetCurrentProcessId());
+  std::string temp = TempNameBeside(to);
   if (!CopyFileA(from, temp.c_str(), TRUE)) return false;
   // A read-only copy opens for the flush only while its attribute is off; the handle
   // keeps its access when the attribute comes back.
