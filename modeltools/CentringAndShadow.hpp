@@ -6,6 +6,7 @@
 // between faces that face the same or the opposite way).
 
 #include "modellib/ObjectData.hpp"
+#include "modellib/tools/Welding.hpp"
 
 namespace KorvaneLib
 {
@@ -36,9 +37,21 @@ void centerProxies(ObjectData &level, const NamedSelection *const *proxies, int 
 /// the last CheckClosed made it and no ShadowLodPointsName selection.
 void shadowLod(ObjectData &level, bool split);
 
-/// shadowLod, with eachGroup every merge one of the whole level, as the merges were
-/// first written (the other way, used by shadowLod, leaves the same level).
-void ShadowLodMerging(ObjectData &level, bool split, bool eachGroup);
+/// The routes the open-point merges of shadowLod may take. Each leaves the same level;
+/// the tests compare them.
+struct ShadowLodOptions
+{
+  /// Once a merge has left the faces settled, each later merge works at the cost of its
+  /// group (the group's open points welded in place, faces found through lists per
+  /// point). Without it every merge is one of the whole level, as the merges were first
+  /// written.
+  bool groupMerges = true;
+  /// How the merges weld.
+  WeldOptions weld;
+};
+
+/// shadowLod by the routes of options.
+void ShadowLodMerging(ObjectData &level, bool split, const ShadowLodOptions &options);
 
 /// The routes SplitPlanarComponents may take. Each detaches the same regions and leaves
 /// the same level; the tests compare them.

@@ -155,7 +155,9 @@ bool AnyCloseOpenPoints(const ObjectData &level, std::vector<int> &points)
   }
   // cells of twice the reach: a close pair lies in one cell or two neighbouring ones
   constexpr double Cell = 2 * Reach;
-  auto coordinate = [](float c) { return int64_t(std::floor(double(c) / Cell)); };
+  // (cut to a range whose neighbours stay in int64: far points share the end cells, and
+  // the test of the distance still tells them apart)
+  auto coordinate = [](float c) { return int64_t(std::clamp(std::floor(double(c) / Cell), -0x1p62, 0x1p62)); };
   auto key = [](int64_t x, int64_t y, int64_t z) {
     return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z);
   };
@@ -271,7 +273,7 @@ private:
 class GroupMerges
 {
 public:
-  explicit GroupMerges(ObjectData &level) : _level(level) {}
+  GroupMerges(ObjectData &level, const WeldOptions &weld) : _level(level), _weld(weld) {}
 
   bool Active() const { return _active; }
 
@@ -314,7 +316,7 @@ public:
     }
     const double distance =
       WeldDistanceWithin(_box.Min(), _box.Max(), int(_taking.size()), double(ShadowLodMergeDistance));
-    WeldListedPoints(_level, _taking, distance, _rep);
+    WeldListedPoints(_level, _taking, distance, _rep, _weld);
     const size_t before = _gone.size();
     _seen.Start(_level.NFaces());
     _touched.clear();
@@ -432,6 +434,7 @@ private:
   }
 
   ObjectData &_level;
+  const WeldOptions _weld;
   bool _active = false;
   std::vector<int> _goneBelow; // a Fenwick tree of the points welded away
   PointBox _box;
@@ -449,10 +452,10 @@ private:
 /// changes nothing once a merge of the pass has left the faces settled (FacesSettled;
 /// it has brought every selection and UV set to the level's counts): such merges are
 /// left out. Until then each merge is one of the whole level (MergePoints); after it,
-/// unless eachGroup, GroupMerges does them at the cost of the group. taken and i go by
+/// with options.groupMerges, GroupMerges does them at the cost of the group. taken and i go by
 /// the places of the faces (a merge that deletes faces moves the later ones down), and
 /// the index is built again only after a merge that deleted faces.
-void MergeOpenPoints(ObjectData &level, bool opposite, bool eachGroup)
+void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &options)
 {
   std::vector<char> taken(size_t(level.NFaces()), 0);
   std::vector<int> places; // the face at each place
@@ -462,7 +465,7 @@ void MergeOpenPoints(ObjectData &level, bool opposite, bool eachGroup)
   };
   inOrder();
   NormalIndex index;
-  GroupMerges merges(level);
+  GroupMerges merges(level, options.weld);
   bool indexed = false, settled = false;
   std::vector<int> group, points;
   for (int i = 0; i < int(places.size()) && size_t(i) < taken.size(); ++i)
@@ -515,11 +518,11 @@ void MergeOpenPoints(ObjectData &level, bool opposite, bool eachGroup)
     }
     Selection work(&level);
     for (int f : group) WeighOpenPoints(level, f, *open, work);
-    MergePoints(level, true, &work, ShadowLodMergeDistance);
+    MergePoints(level, true, &work, ShadowLodMergeDistance, options.weld);
     inOrder();
     settled = FacesSettled(level);
     indexed = false;
-    if (settled && !eachGroup && FacePointsInRange(level)) merges.Begin();
+    if (settled && options.groupMerges && FacePointsInRange(level)) merges.Begin();
   }
   merges.Finish();
 }
@@ -535,10 +538,10 @@ void SaveOpenPoints(ObjectData &level)
 
 void shadowLod(ObjectData &level, bool split)
 {
-  ShadowLodMerging(level, split, false);
+  ShadowLodMerging(level, split, {});
 }
 
-void ShadowLodMerging(ObjectData &level, bool split, bool eachGroup)
+void ShadowLodMerging(ObjectData &level, bool split, const ShadowLodOptions &options)
 {
   Selection all(&level);
   all.SelectAll();
@@ -549,10 +552,10 @@ void ShadowLodMerging(ObjectData &level, bool split, bool eachGroup)
   level.UseSelection(0, again);
   MakeSharp(level);
   SaveOpenPoints(level);
-  MergeOpenPoints(level, false, eachGroup);
+  MergeOpenPoints(level, false, options);
   level.DeleteNamedSelection(ShadowLodPointsName);
   SaveOpenPoints(level);
-  MergeOpenPoints(level, true, eachGroup);
+  MergeOpenPoints(level, true, options);
   level.DeleteNamedSelection(ShadowLodPointsName);
 }
 

@@ -1,25 +1,114 @@
-// Point welding by a spatial hash: the points are binned into cubic cells kept in a
-// B-tree keyed by (flags, cell), each point looks for the nearest cell owner among the
-// 27 cells around it, and each cell owner absorbs its nearest partner. A pass makes at
-// most one weld per cell; passes repeat until one welds nothing, refining the cells
-// while too few of them are occupied (fewer than one per eight points).
+// Point welding by a spatial hash: the points are binned into cubic cells keyed by
+// (flags, cell), each point looks for the nearest cell owner among the 27 cells around it,
+// and each cell owner absorbs its nearest partner. A pass makes at most one weld per
+// cell; passes repeat until one welds nothing, refining the cells while too few of them
+// are occupied (fewer than one per eight points). The plain route bins every point in
+// every pass (cells in a B-tree); the revisiting route (PointWeldingRevisit.cpp) decides
+// again only the points whose surroundings changed, to the same welds.
 #include "modellib/tools/Welding.hpp"
 
 #include "Es/Containers/BTree.hpp"
 #include "modellib/FaceT.hpp"
+#include "modellib/tools/WeldingCells.hpp"
 #include "support/base/ProgressBar.hpp"
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace KorvaneLib
 {
 
+namespace WeldCells
+{
+
+int32_t CellOf(float c, double size)
+{
+  const double q = std::floor(double(c) / size);
+  // beyond any cell number, or not a number: an end cell before any cast
+  if (!(std::fabs(q) < 1e30)) return q > 0 ? INT_MAX - 1 : INT_MIN + 1;
+  float f = float(q);
+  if (f >= 2147483520.0f) return INT_MAX - 1; // the neighbour offsets stay in range
+  if (f <= -2147483520.0f) return INT_MIN + 1;
+  return int32_t(f);
+}
+
+CellKey CellKeyOf(const ObjPoint &point, double size)
+{
+  return CellKey{point.flags, CellOf(point.x, size), CellOf(point.y, size), CellOf(point.z, size)};
+}
+
 namespace
 {
 
-constexpr float NoDistance = 3.4028235e38f;
+// The mass-weighted mean (a * wa + b * wb) / (wa + wb) as single precision gives it
+// (single); where that overflows (an intermediate beyond the float range: single is not
+// finite, or force when the sum of the masses did), the same mean in double precision,
+// so that finite points weld to a finite point. Ordinary inputs keep the
+// single-precision result bit for bit.
+float SafeMean(float single, float a, double wa, float b, double wb, bool force)
+{
+  if ((!force && std::isfinite(single)) || !std::isfinite(a) || !std::isfinite(b)) return single;
+  const double mean = (double(a) * wa + double(b) * wb) / (wa + wb);
+  return std::fabs(mean) <= double(NoDistance) ? float(mean) : single;
+}
+
+Vector3P SafeMean(const Vector3P &single, const Vector3P &a, double wa, const Vector3P &b, double wb, bool force)
+{
+  Vector3P r = single;
+  for (int c = 0; c < 3; ++c) r[c] = SafeMean(single[c], a[c], wa, b[c], wb, force);
+  return r;
+}
+
+} // namespace
+
+void Weld(ObjectData &level, const AutoArray<NamedSelection *> &named, int q, int j, int32_t flags)
+{
+  PointAttrib<float> &mass = level.Mass();
+  float wq = 1, wj = 1, sum = 2;
+  if (q < mass.Size() && j < mass.Size())
+  {
+    float mq = mass[q], mj = mass[j];
+    float total = mq + mj;
+    mass[q] = total;
+    if (total > 0)
+    {
+      wq = mq;
+      wj = mj;
+      sum = total;
+    }
+  }
+  const bool overflow = !std::isfinite(sum); // masses whose sum overflowed
+  float inv = 1 / sum;
+  ObjPoint &pq = level.Point(q);
+  const Vector3P a = pq.Position(), b = level.Point(j).Position();
+  pq.SetPosition(SafeMean((a * wq + b * wj) * inv, a, wq, b, wj, overflow));
+  pq.flags = flags;
+  for (int k = 0; k < level.NAnimations(); ++k)
+  {
+    AnimationPhase *phase = level.GetAnimation(k);
+    if (q < phase->Size() && j < phase->Size())
+    {
+      const Vector3P pa = (*phase)[q], pb = (*phase)[j];
+      (*phase)[q] = SafeMean((pb * wj + pa * wq) * inv, pa, wq, pb, wj, overflow);
+    }
+  }
+  for (NamedSelection *sel : named)
+  {
+    float w = (sel->PointWeight(j) / 255.0f + sel->PointWeight(q) / 255.0f) * 0.5f;
+    sel->SetPointWeight(q, w);
+  }
+  if (level.GetLocked().PointSelected(j)) level.GetLocked().SetPointWeightByte(q, 255);
+  if (!level.GetHidden().PointSelected(j)) level.GetHidden().SetPointWeightByte(q, 0);
+}
+
+} // namespace WeldCells
+
+namespace
+{
+
+using namespace WeldCells;
 
 struct GridCell
 {
@@ -41,23 +130,6 @@ struct GridCellCompare
     return 0;
   }
 };
-
-// The order decides ties between cells at the same distance.
-constexpr int NeighbourOffsets[27][3] = {
-  {0, 0, 0},   {0, 1, 0},   {0, -1, 0},  {1, 0, 0},   {-1, 0, 0},  {0, 0, 1},   {0, 0, -1},
-  {0, 1, 1},   {0, -1, 1},  {1, 0, 1},   {-1, 0, 1},  {0, 1, -1},  {0, -1, -1}, {1, 0, -1},
-  {-1, 0, -1}, {-1, 1, 0},  {1, 1, 0},   {-1, -1, 0}, {1, -1, 0},  {-1, 1, 1},  {1, 1, 1},
-  {-1, -1, 1}, {1, -1, 1},  {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},  {-1, -1, -1}};
-
-// The cell number of a coordinate: floor(c / size) rounded to single precision, cut to
-// the int range (huge coordinates share the end cells instead of overflowing).
-int32_t CellOf(float c, double size)
-{
-  float f = float(std::floor(double(c) / size));
-  if (f >= 2147483520.0f) return INT_MAX - 1; // the neighbour offsets stay in range
-  if (f <= -2147483520.0f) return INT_MIN + 1;
-  return int32_t(f);
-}
 
 // A filter of occupied cells in front of the tree: most of the 27 cells a point looks
 // at are empty, and a clear bit answers that without a tree search.
@@ -105,42 +177,6 @@ bool Finite(const ObjPoint &p)
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// Welds point j into point q (q owns the cell, flags are equal); named holds the
-// level's named selections.
-void Weld(ObjectData &level, const AutoArray<NamedSelection *> &named, int q, int j, int32_t flags)
-{
-  PointAttrib<float> &mass = level.Mass();
-  float wq = 1, wj = 1, sum = 2;
-  if (q < mass.Size() && j < mass.Size())
-  {
-    float mq = mass[q], mj = mass[j];
-    float total = mq + mj;
-    mass[q] = total;
-    if (total > 0)
-    {
-      wq = mq;
-      wj = mj;
-      sum = total;
-    }
-  }
-  float inv = 1 / sum;
-  ObjPoint &pq = level.Point(q);
-  pq.SetPosition((pq.Position() * wq + level.Point(j).Position() * wj) * inv);
-  pq.flags = flags;
-  for (int a = 0; a < level.NAnimations(); ++a)
-  {
-    AnimationPhase *phase = level.GetAnimation(a);
-    if (q < phase->Size() && j < phase->Size()) (*phase)[q] = ((*phase)[j] * wj + (*phase)[q] * wq) * inv;
-  }
-  for (NamedSelection *sel : named)
-  {
-    float w = (sel->PointWeight(j) / 255.0f + sel->PointWeight(q) / 255.0f) * 0.5f;
-    sel->SetPointWeight(q, w);
-  }
-  if (level.GetLocked().PointSelected(j)) level.GetLocked().SetPointWeightByte(q, 255);
-  if (!level.GetHidden().PointSelected(j)) level.GetHidden().SetPointWeightByte(q, 0);
-}
-
 // Marks the finite points that take part (all, or the selected ones), lists them in
 // order and cuts distance to the extent of the finite points (WeldDistanceWithin).
 void ListTakingPart(const ObjectData &level, bool selectedOnly, const Selection &sel, std::vector<int> &taking,
@@ -157,14 +193,6 @@ void ListTakingPart(const ObjectData &level, bool selectedOnly, const Selection 
   }
   distance = WeldDistanceWithin(min, max, int(taking.size()), distance);
 }
-
-// What one pass did: the points it binned, the cells they occupied, whether it welded.
-struct PassResult
-{
-  int points = 0;
-  int cells = 0;
-  bool welded = false;
-};
 
 // Bins every listed point that is still its own representative into cells of the size
 // (the cells hold list places): a point closer than dist2 to the owner of a cell around
@@ -236,20 +264,24 @@ PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vect
 }
 
 // The passes, until one at the finest cells welds nothing.
-void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distance, std::vector<int> &rep)
+void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distance, std::vector<int> &rep,
+                const WeldOptions &options)
 {
   const float dist2 = float(distance * distance);
   ProgressBar<int> progress(int(taking.size()));
   int t = 1;
   bool welded = true, first = true;
-  CellFilter occupied(int(taking.size()));
+  CellFilter occupied(options.revisit ? 0 : int(taking.size()));
   AutoArray<NamedSelection *> named;
   for (int s = 0; s < MaxNamedSelections; ++s)
     if (NamedSelection *sel = level.GetNamedSelection(s)) named.Add(sel);
+  std::unique_ptr<RevisitingPasses> revisiting;
+  if (options.revisit) revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2);
   while (first || welded || t > 1)
   {
     first = false;
-    PassResult pass = WeldPass(level, taking, rep, named, distance / t, dist2, occupied);
+    PassResult pass = revisiting ? revisiting->Pass(distance / t)
+                                 : WeldPass(level, taking, rep, named, distance / t, dist2, occupied);
     welded = pass.welded;
     bool atFinest = t >= WeldMaxCellDivisor;
     if (pass.cells < (pass.points >> 3))
@@ -319,19 +351,21 @@ double WeldDistanceWithin(const Vector3P &min, const Vector3P &max, int taking, 
   return distance;
 }
 
-void WeldListedPoints(ObjectData &level, const std::vector<int> &points, double distance, std::vector<int> &rep)
+void WeldListedPoints(ObjectData &level, const std::vector<int> &points, double distance, std::vector<int> &rep,
+                      const WeldOptions &options)
 {
   rep.resize(points.size());
   for (size_t k = 0; k < points.size(); ++k) rep[k] = int(k);
-  if (distance > 0 && !points.empty()) WeldPasses(level, points, distance, rep);
+  if (distance > 0 && !points.empty()) WeldPasses(level, points, distance, rep, options);
   FollowChains(rep.data(), int(rep.size()));
 }
 
-bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance)
+bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance,
+                 const WeldOptions &options)
 {
   std::vector<int> taking, local;
   ListTakingPart(level, selectedOnly, sel ? *sel : level.GetSelection(), taking, distance);
-  WeldListedPoints(level, taking, distance, local);
+  WeldListedPoints(level, taking, distance, local, options);
   AutoArray<int> rep;
   rep.Resize(level.NPoints());
   for (int i = 0; i < level.NPoints(); ++i) rep[i] = i;

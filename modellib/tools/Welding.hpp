@@ -9,6 +9,17 @@
 namespace KorvaneLib
 {
 
+/// The routes the welding may take. Each makes the same welds in the same order, so
+/// every result is the same; the tests compare them.
+struct WeldOptions
+{
+  /// The cells and the points' decisions are kept from pass to pass: a pass decides
+  /// again only the points whose surroundings changed, at a cost that grows with the
+  /// points and the welds. Without it every pass bins every point, and a point copied
+  /// k times takes k passes over all of them.
+  bool revisit = true;
+};
+
 /// Welds the points of the level that lie closer than distance (with selectedOnly, only
 /// the points with a non-zero weight in sel, or in the current selection when sel is
 /// null). Each weld keeps the point that owns the grid cell, at the mass-weighted
@@ -16,10 +27,13 @@ namespace KorvaneLib
 /// positions in every animation phase and the weights of every named selection; the
 /// survivor is locked when either point was, hidden only when both were. Points whose
 /// flags differ never weld; points with a coordinate that is not finite take no part.
+/// Finite points weld to a finite point (a mean that overflows single precision is
+/// taken in double precision).
 /// Faces and sharp edges are redirected to the survivors, faces that collapse are
 /// deleted and so are the welded-away points. A distance that is not above 0 welds
 /// nothing and only repairs and deletes faces with repeated points. True.
-bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance);
+bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, double distance,
+                 const WeldOptions &options = {});
 
 /// The distance MergePoints welds at among taking points of a level whose finite points
 /// span the box from min to max: distance, cut to 1.5 times the box's diagonal.
@@ -30,6 +44,7 @@ double WeldDistanceWithin(const Vector3P &min, const Vector3P &max, int taking, 
 /// WeldDistanceWithin), and renumbers nothing: faces, sharp edges and the points stay
 /// where they are. rep[k] becomes the place in the list of the point that absorbed
 /// points[k] (k when it was not welded away).
-void WeldListedPoints(ObjectData &level, const std::vector<int> &points, double distance, std::vector<int> &rep);
+void WeldListedPoints(ObjectData &level, const std::vector<int> &points, double distance, std::vector<int> &rep,
+                      const WeldOptions &options = {});
 
 } // namespace KorvaneLib

@@ -1,6 +1,7 @@
-// Point welding: survivors, masses, flags, selections, collapsing faces, and inputs that
-// no cell size can separate.
+// Point welding: survivors, masses, flags, selections, collapsing faces, inputs that no
+// cell size can separate, extreme coordinates, and both routes on random clouds.
 
+#include "common/LevelBytes.hpp"
 #include "model/ModelFixtures.hpp"
 #include "modellib/tools/Welding.hpp"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -182,6 +184,106 @@ TEST(Welding, HugeAndNotANumberCoordinatesEnd)
   int nans = 0;
   for (int i = 0; i < level.NPoints(); ++i) nans += std::isnan(level.Point(i).x);
   EXPECT_EQ(nans, 200);
+}
+
+TEST(Welding, CoincidentPointsAtTheEndOfTheFloatRangeWeldToOneFinitePoint)
+{
+  // means whose sums overflow single precision, without masses and with them
+  for (bool masses : {false, true})
+    for (float x : {3e38f, -3.4e38f})
+    {
+      ObjectData level;
+      AddPoints(level, {Vector3P(x, 1, -x), Vector3P(x, 1, -x), Vector3P(x, 1, -x), Vector3P(0, 0, 0)});
+      if (masses)
+      {
+        level.Mass().ResizeToOwner();
+        for (int i = 0; i < 4; ++i) level.Mass()[i] = 1e38f;
+      }
+      MergePoints(level, false, nullptr, 0.01);
+      ASSERT_EQ(level.NPoints(), 2) << x << (masses ? " with masses" : "");
+      EXPECT_EQ(level.Point(0).x, x);
+      EXPECT_FLOAT_EQ(level.Point(0).y, 1); // (as single precision gives it with masses)
+      EXPECT_EQ(level.Point(0).z, -x);
+    }
+  // and an infinite distance over points that span the whole float range
+  ObjectData level;
+  AddPoints(level, {Vector3P(3e38f, 0, 0), Vector3P(3e38f, 0, 0), Vector3P(-3e38f, 0, 0), Vector3P(1, 2, 3)});
+  MergePoints(level, false, nullptr, std::numeric_limits<double>::infinity());
+  for (int i = 0; i < level.NPoints(); ++i) EXPECT_TRUE(std::isfinite(level.Point(i).x)) << i;
+}
+
+// A random cloud of n points in a box of the size, with copies of some (exact, and
+// within a small jitter), a few flags, masses, a named selection, an animation phase and
+// faces over them.
+void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, bool masses)
+{
+  std::uniform_real_distribution<float> coordinate(0, size), jitter(-0.004f, 0.004f);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::vector<Vector3P> at;
+  for (int i = 0; i < n; ++i)
+  {
+    const int kind = pick(random);
+    if (at.empty() || kind < 5) at.push_back(Vector3P(coordinate(random), coordinate(random), coordinate(random)));
+    else
+    {
+      const Vector3P p = at[size_t(std::uniform_int_distribution<int>(0, int(at.size()) - 1)(random))];
+      at.push_back(kind < 8 ? p : p + Vector3P(jitter(random), jitter(random), jitter(random)));
+    }
+  }
+  const int first = level.ReservePoints(n);
+  for (int i = 0; i < n; ++i)
+  {
+    level.Point(first + i).SetPosition(at[size_t(i)]);
+    level.Point(first + i).flags = pick(random) == 0 ? 1 : 0;
+  }
+  if (masses)
+  {
+    level.Mass().ResizeToOwner();
+    for (int i = 0; i < n; ++i) level.Mass()[i] = float(1 + pick(random));
+  }
+  Selection named(&level);
+  for (int i = 0; i < n; ++i) named.SetPointWeightByte(i, pick(random) * 25);
+  level.SaveNamedSelection("weights", &named);
+  AnimationPhase phase(&level);
+  phase.ResizeToOwner();
+  for (int i = 0; i < n; ++i) phase[i] = at[size_t(i)] * 2.f;
+  level.AddAnimation(phase);
+  for (int i = 0; i + 2 < n; i += 3) AddFace(level, {i, i + 1, i + 2});
+  for (int i = 0; i < n; ++i)
+    if (pick(random) < 3) level.GetSelection().SetPointWeightByte(i, 255);
+}
+
+TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
+{
+  struct Case
+  {
+    const char *name;
+    int n;
+    float size;
+    double distance;
+  };
+  const Case cases[] = {
+    {"sparse: a few welds a pass", 400, 10, 0.05},
+    {"crowded: chains of welds over many passes", 600, 1, 0.08},
+    {"dense: the cells refine and coarsen again", 800, 0.2, 0.1},
+    {"everything within the distance", 300, 1, 5},
+    {"copies only", 500, 100, 0.001},
+  };
+  std::mt19937 random(72);
+  for (const Case &c : cases)
+    for (int round = 0; round < 6; ++round)
+    {
+      const bool masses = round % 2 == 1, selected = round >= 4;
+      ObjectData plain, revisiting;
+      RandomCloud(plain, random, c.n, c.size, masses);
+      revisiting = plain;
+      MergePoints(plain, selected, nullptr, c.distance, {.revisit = false});
+      MergePoints(revisiting, selected, nullptr, c.distance, {.revisit = true});
+      const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(revisiting);
+      EXPECT_FALSE(a.empty()) << c.name;
+      EXPECT_TRUE(a == b) << c.name << ", round " << round << ": they differ from "
+                          << LevelBytes::FirstDifference(a, b);
+    }
 }
 
 } // namespace

@@ -513,8 +513,8 @@ TEST(ShadowLod, GroupMergesLeaveWhatMergesOfTheWholeLevelLeave)
     SeamsLevel(eachGroup, c.w, c.h, c.line, c.size);
     SeamsLevel(byGroup, c.w, c.h, c.line, c.size);
     const int faces = byGroup.NFaces(), points = byGroup.NPoints();
-    ShadowLodMerging(eachGroup, c.split, true);
-    ShadowLodMerging(byGroup, c.split, false);
+    ShadowLodMerging(eachGroup, c.split, {.groupMerges = false, .weld = {.revisit = false}});
+    ShadowLodMerging(byGroup, c.split, {});
     EXPECT_LT(byGroup.NFaces(), faces) << c.name; // slivers collapsed
     EXPECT_LT(byGroup.NPoints(), points) << c.name;
     const std::string a = LevelBytes::Of(byGroup), b = LevelBytes::Of(eachGroup);
