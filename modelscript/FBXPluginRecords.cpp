@@ -24,13 +24,15 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "formatASCII, extractKGMATref, noExtractKGMAT",
                  "_q3m = newLODObject;_q3m loadQ3M \"box.q3m\";_q3m exportFBX[\"box.fbx\", \"formatASCII, noSkinning, "
                  "noTextures\", 1.0, 0];",
-                 "true, if file has been successfully exported. false, if there was an error. "),
+                 "false (varies: true where Meshport.dll is there and box.q3m loads; false without them, as where this "
+                 "reference was made)"),
   Records.Binary(GameBool, "importFBX", ImportFBX, GameLODObject, GameArray, "q3m", RightName,
                  "Loads (imports) FBX file into LODObject. Requires Meshport.dll. Flags is comma separated string "
                  "with the following (By default all properties are imported): noMesh, noTextures, noUVSets, "
                  "noSmoothing, noSkinning, noLODs, noKGMATRefs, noSkeleton, noAnimation, DontCreateObjSel",
                  "_q3m = newLODObject;_q3m importFBX[\"model.FBX\", \"noSmoothing, noAnimation\", 0.01, 0];",
-                 "true, if file has been successfully parsed and imported. false, if there was an error."),
+                 "false (varies: true where Meshport.dll is there and model.FBX reads; false without them, as where "
+                 "this reference was made)"),
 };
 // clang-format on
 } // namespace

@@ -17,7 +17,7 @@ const BinaryOperatorRecord BinaryRecords[] = {
   Records.Binary(GameBool, "importZqFXT", ImportZqFXT, GameLODObject, GameString, "q3m", "name",
                  "Loads (imports) ZqFXT file into LODObject. It doesn't change internal name of object.",
                  "q3m=newLODObject;result=q3m importZqFXT \"shape.fxt\";",
-                 "true, if file has been successfully parsed and imported. false, if there was an error."),
+                 "false (there is no shape.fxt in the folder; true when the file is there and reads)"),
 };
 // clang-format on
 } // namespace

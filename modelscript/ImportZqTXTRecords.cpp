@@ -16,21 +16,20 @@ constexpr CommandRecordBuilder Records(Category);
 const BinaryOperatorRecord BinaryRecords[] = {
   Records.Binary(GameBool, "importZqTXT", ImportZqTXT, GameLODObject, GameString, "q3m", "name",
                  "Loads (imports) ZqTXT file into LODObject. It doesn't change internal name of object.",
-                 "q3m=newLODObject;result=q3m importZqTXT \"shape.txt\";",
-                 "true, if file has been successfully parsed and imported. false, if there was an error. Use "
-                 "getLastZqTXTImportError to get reason of fail."),
+                 "_q3m exportZqTXT_Edges \"shape.txt\"; _back = newLODObject; _back importZqTXT \"shape.txt\"",
+                 "true (false when the file does not read; getLastZqTXTImportError then says why)"),
   Records.Binary(GameBool, "exportZqTXT_SG", ExportSG, GameLODObject, GameString, "q3m", "name",
                  "Saves (exports) LODObject to ZqTXT file. Sharp edges are exported as smoothgroups. It doesn't change "
                  "internal name of object.",
-                 "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
+                 "_q3m exportZqTXT_SG \"shape.txt\"", "true (false when the file cannot be written)"),
   Records.Binary(GameBool, "exportZqTXT_Normals", ExportNormals, GameLODObject, GameString, "q3m", "name",
                  "Saves (exports) LODObject to ZqTXT file. Each face also contain normal vectors. It doesn't change "
                  "internal name of object.",
-                 "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
+                 "_q3m exportZqTXT_Normals \"shape.txt\"", "true (false when the file cannot be written)"),
   Records.Binary(GameBool, "exportZqTXT_Edges", ExportEdges, GameLODObject, GameString, "q3m", "name",
                  "Saves (exports) LODObject to ZqTXT file. Sharp edges are exported as list of edges. It doesn't "
                  "change internal name of object.",
-                 "q3m exportZqTXT<SG> \"shape.txt\";", "true, if file has been successfully exported."),
+                 "_q3m exportZqTXT_Edges \"shape.txt\"", "true (false when the file cannot be written)"),
 };
 
 const NularOperatorRecord NularRecords[] = {

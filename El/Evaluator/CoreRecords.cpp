@@ -192,8 +192,10 @@ const UnaryFunctionRecord UnaryRecords[] ENGINE_INIT_COMMANDS = {
                 "with _namespace do {a = 1}", "", "5501"),
   Records.Unary(GameString, "typeName", TypeName, GameAny, "any",
                 "Returns type-name of expression. Type is returned as string", "typeName \"hello\"", "", "2.00"),
-  Records.Unary(GameBool, "assert", Identity, GameBool, "codition", "Tests a condition and reports a failed one.",
-                "assert (_x > 0)", "", "2.00"),
+  Records.Unary(GameBool, "assert", Identity, GameBool, "codition",
+                "Returns the condition and does nothing else: a false condition is not reported, and the script "
+                "goes on. To stop on one, test it: if (!(_x > 0)) then {throw \"_x is not positive\"}.",
+                "assert (_x > 0)", "true", "2.00"),
   Records.Unary(GameNothing, "echo", Echo, GameString, "text", "Writes the text to the log.", "echo \"text\"", "",
                 "2.00"),
   Records.Unary(GameString, "str", Str, GameAny, "any value", "Converts any variable to a string.", "str(2+3)", "",
@@ -254,7 +256,7 @@ const NularOperatorRecord NularRecords[] ENGINE_INIT_COMMANDS = {
                 "variableToDestroy = nil"),
   Records.Nular(GameBool, "true", True, "Always true.", "true", "true"),
   Records.Nular(GameBool, "false", False, "Always false.", "false", "false"),
-  Records.Nular(GameScalar, "pi", Pi, "pi (180 degrees converted to radians)", "pi", "3.1415"),
+  Records.Nular(GameScalar, "pi", Pi, "pi (180 degrees converted to radians)", "pi", "3.14159"),
   Records.Nular(GameNothing, "disableSerialization", NothingNular,
                 "Disable saving of script containing this command. After this, script can work with the data types "
                 "which do not support serialization (UI types).", "disableSerialization", "", "5501"),

@@ -23,7 +23,7 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "[newitems, firstItem, count]",
                  "Replaces count rows of the multi-column list bound to the name, from firstItem on, with the rows of "
                  "newitems (an array of rows, each an array of column texts, or one row). firstItem -1 appends; count "
-                 "-1 replaces every row to the end. Returns the number of rows.", "", "number of rows in the list"),
+                 "-1 replaces every row to the end. Returns the number of rows."),
 };
 
 const UnaryFunctionRecord UnaryRecords[] = {
@@ -44,7 +44,7 @@ const UnaryFunctionRecord UnaryRecords[] = {
   Records.Unary(GameBool, "showConsole", ShowConsole, GameBool, "mode", "Creates (true) or frees (false) the console."),
   Records.Unary(GameString, "setTimer", SetTimer, GameArray, "[timeout, code]",
                 "Runs code on the current dialog every timeout seconds for as long as the code returns true; returns "
-                "the timer's name.", "", "\"Timer000003E8\""),
+                "the timer's name (such as \"Timer000003E8\")."),
   Records.Unary(GameBool, "unsetTimer", UnsetTimer, GameString, "name", "Removes a timer of the current dialog."),
   Records.Unary(GameNothing, "delay", Delay, GameScalar, "time",
                 "Waits time seconds without handling messages; a negative time does not wait."),

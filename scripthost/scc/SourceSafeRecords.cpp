@@ -27,7 +27,7 @@ const UnaryFunctionRecord UnaryRecords[] = {
   Records.Unary(GameString, "SSTestROSave", TestROSave, GameString, "fname",
                 "The full path to save under: the file's own when it is missing or writable, another one chosen with "
                 "\"Save As...\"; \"\" when the file stays read-only.",
-                "SSTestROSave \"house.q3m\"", "\"p:\\data\\house.q3m\""),
+                "SSTestROSave \"house.q3m\"", "\"p:\\data\\house.q3m\" (varies: the full path of the file)"),
   Records.Unary(GameBool, "SSAdd", AddFile, GameString, "fname",
                 "Adds a file to source control with the pending comment; true on success or when the operation is "
                 "skipped.", "SSAdd \"house.q3m\"", "true"),

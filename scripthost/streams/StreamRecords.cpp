@@ -24,11 +24,11 @@ const UnaryFunctionRecord UnaryRecords[] = {
   Records.Unary(GameIOStream, "openNetworkStream", OpenNetworkStream, GameArray, "[\"server:port\",timeout]",
                 "Connects to a TCP server (IPv4). The connect and each wait of the connection are limited to timeout "
                 "milliseconds (0: no limit). Returns nil when no connection can be made.",
-                "openNetworkStream [\"127.0.0.1:8080\", 5000]", "connection:127.0.0.1:8080"),
+                "openNetworkStream [\"127.0.0.1:8080\", 5000]", "nil (varies: a stream, connection:127.0.0.1:8080, when a server listens there)"),
   Records.Unary(GameIOStream, "openNetworkServer", OpenNetworkServer, GameArray, "[port,timeout]",
                 "Listens on a TCP port and accepts one connection, waiting at most timeout milliseconds for it "
                 "(0: only a connection that already waits). Returns nil when no connection comes.",
-                "openNetworkServer [8080, 10000]", "connection:localhost"),
+                "openNetworkServer [8080, 10000]", "nil (varies: a stream, connection:localhost, when a peer connects in time)"),
   Records.Unary(GameIOStream, "openMemoryStream", OpenMemoryStream, GameString, "text",
                 "A stream that reads the text; what is written to it collects in memory (see getBuffer).",
                 "openMemoryStream \"1 2 3\"", "MemoryStream"),
@@ -47,34 +47,34 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "Tests whether a number (with a sign, decimals and an exponent) is at the read position, without "
                 "reading it; get 0 then returns it. A zero byte ends what a test can match, as the end of the input "
                 "does.",
-                "if (testNumber _f) then {_n = val (_f get 0)}", "true"),
+                "_s = openMemoryStream \"3.5e2 m\"; if (testNumber _s) then {val (_s get 0)} else {0}", "350"),
   Records.Unary(GameBool, "testNumberInt", TestNumberInt, GameIOStream, "stream",
                 "Tests whether an integer (with a sign) is at the read position, without reading it; get 0 then "
                 "returns it. A zero byte ends what a test can match, as the end of the input does.",
-                "testNumberInt _f", "true"),
+                "testNumberInt (openMemoryStream \"12 apples\")", "true"),
   Records.Unary(GameBool, "testIdentifier", TestIdentifier, GameIOStream, "stream",
                 "Tests whether an identifier (a letter or _, then letters, digits and _) is at the read position, "
                 "without reading it; get 0 then returns it. A zero byte ends what a test can match, as the end of "
                 "the input does.",
-                "testIdentifier _f", "true"),
+                "testIdentifier (openMemoryStream \"house12 roof\")", "true"),
   Records.Unary(GameArray, "getXMLTag", GetXMLTag, GameIOStream, "stream",
                 "Reads the XML tag at the read position: [name, attribute, value, ...]. A closing tag gives a name "
                 "beginning with /. Nil, and nothing read, when no whole tag is there (a zero byte before the > counts "
                 "as the end of the data).",
-                "getXMLTag _f", "[\"object\",\"name\",\"house\"]"),
+                "getXMLTag (openMemoryStream \"<object name=\"\"house\"\"/>\")", "[\"object\",\"name\",\"house\"]"),
   Records.Unary(GameBool, "eof", Eof, GameIOStream, "stream",
                 "Whether reading reached the end of the input. Characters already tested may still be there for get.",
-                "while {!eof _f} do {_l = getLine _f}", "false"),
+                "eof _f", "false (true once a read has run into the end)"),
   Records.Unary(GameBool, "!", Failed, GameIOStream, "stream",
                 "Whether the input failed with an error other than its end.", "! _f", "false"),
   Records.Unary(GameBool, "deleteFile", DeleteFileNamed, GameString, "file",
                 "Deletes a file. True when it was deleted.",
-                "deleteFile \"old.txt\"", "true"),
+                "deleteFile \"notes.txt\"", "true"),
   Records.Unary(GameString, "backupFile", BackupFile, GameString, "file",
                 "Renames the file to its name followed by .bak, replacing an older backup. Returns the backup's name "
                 "(also when there was no file to back up), or an empty text when the file is read-only or cannot be "
                 "moved.",
-                "if (backupFile _name != \"\") then {save (_q3m as _name)}", "house.q3m.bak"),
+                "backupFile _name", "\"house.q3m.bak\""),
   Records.Unary(GameBool, "createFolder", CreateFolder, GameString, "folder",
                 "Creates a folder; its parent must exist. True when it was created.", "createFolder \"out\"", "true"),
   Records.Unary(GameBool, "createFolderEx", CreateFolderEx, GameString, "folder",
@@ -83,10 +83,10 @@ const UnaryFunctionRecord UnaryRecords[] = {
   Records.Unary(GameScalar, "shellCmd", ShellCmd, GameString, "commandLine",
                 "Runs a program (the first word of the command line; quote a path with blanks) without a shell and "
                 "waits for it. Returns its exit code, or -1 when it cannot be started.",
-                "shellCmd \"convert.exe in.tga out.paa\"", "0"),
+                "shellCmd \"convert.exe in.tga out.paa\"", "-1 (varies: the exit code of convert.exe where it is there; -1 where it cannot be started)"),
   Records.Unary(GameScalar, "shellCmdNoWait", ShellCmdNoWait, GameString, "commandLine",
                 "Starts a program without a shell and returns at once: 0, or -1 when it cannot be started.",
-                "shellCmdNoWait \"viewer.exe house.q3m\"", "0"),
+                "shellCmdNoWait \"viewer.exe house.q3m\"", "-1 (varies: 0 where viewer.exe is there and starts)"),
   Records.Unary(GameIOStream, "shellCmdOpenPipe", ShellCmdOpenPipe, GameString, "commandLine",
                 "Starts a program without a shell; the stream reads what the program writes to its standard output "
                 "and writes to its standard input.",
@@ -96,18 +96,19 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "end of the input does and is dropped, so reading line by line until eof always ends. A line longer "
                 "than 20,000,000 characters is an error, and nothing of it is read.",
                 "_line = getLine _f",
-                "first line"),
+                "\"<body>\" (the first line of data.txt)"),
   Records.Unary(GameString, "getBuffer", GetBuffer, GameIOStream, "stream",
                 "What was written to a memory stream; nil for other streams.",
-                "getBuffer ((openMemoryStream \"\") << \"abc\")", "abc"),
+                "getBuffer ((openMemoryStream \"\") << \"abc\")", "\"abc\""),
   Records.Unary(GameScalar, "tellInput", TellInput, GameIOStream, "stream",
                 "The position of the input; -1 when the stream has none.", "tellInput _f", "0"),
   Records.Unary(GameScalar, "tellOuput", TellOutput, GameIOStream, "stream",
                 "The position of the output; -1 when the stream has none.", "tellOuput _f", "0"),
   Records.Unary(GameScalar, "fileSize", FileSize, GameIOStream, "stream",
-                "The size of a file stream; the position stays where it was.", "fileSize _f", "1024"),
+                "The size of a file stream; the position stays where it was.", "fileSize _f",
+                "23 (the bytes of data.txt)"),
   Records.Unary(GameBool, "SetCD", SetCD, GameString, "folder",
-                "Makes the folder the current one. True when it could.", "SetCD \"c:\\work\"", "true"),
+                "Makes the folder the current one. True when it could.", "createFolder \"work\"; SetCD \"work\"", "true (false when there is no such folder)"),
 };
 
 const NularOperatorRecord NularRecords[] = {
@@ -115,13 +116,13 @@ const NularOperatorRecord NularRecords[] = {
                 "The console: reads the standard input and writes the standard output.", "openStandardIO", "Standard"),
   Records.Nular(GameIOStream, "openErrorIO", OpenErrorIO,
                 "The console: reads the standard input and writes the error output.", "openErrorIO", "Standard+Error"),
-  Records.Nular(GameString, "eoln", Eoln, "The line end: carriage return and line feed.", "_f << \"line\" << eoln",
-                "\"\\r\\n\""),
+  Records.Nular(GameString, "eoln", Eoln, "The line end: carriage return and line feed.", "[count eoln, eoln == chr 13 + chr 10]",
+                "[2,true]"),
   Records.Nular(GameString, "homeFolder", HomeFolder, "The folder of the program file, ending with a backslash.",
-                "homeFolder", "c:\\tools\\"),
+                "homeFolder", "\"c:\\tools\\\" (varies: the folder of the program)"),
   Records.Nular(GameString, "hostingApp", HostingApp, "The full path of the program file.", "hostingApp",
-                "c:\\tools\\KvScript.exe"),
-  Records.Nular(GameString, "GetCD", GetCD, "The current folder.", "GetCD", "c:\\work"),
+                "\"c:\\tools\\KvScript.exe\" (varies: where the program is)"),
+  Records.Nular(GameString, "GetCD", GetCD, "The current folder.", "GetCD", "\"c:\\work\" (varies: the current folder)"),
 };
 
 const BinaryOperatorRecord BinaryRecords[] = {
@@ -140,32 +141,33 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "\"Ahoj\" inForm \"-10.3\"", "\"Aho       \""),
   Records.Binary(GameBool, "exploreFor", ExploreFor, GameIOStream, GameString, "stream", "pattern",
                  "Tests whether the regular expression matches at the read position, without reading; get 0 then "
-                 "returns the match. A zero byte ends what the pattern can match, as the end of the input does. For "
-                 "the syntax of patterns see the documentation of regular expressions.",
-                 "_f exploreFor \"[a-z]+\"", "true"),
+                 "returns the match. A zero byte ends what the pattern can match, as the end of the input does. The "
+                 "syntax of patterns: the part Patterns of the command reference (docs/commands.md).",
+                 "_f exploreFor \"<[a-z]+>\"", "true"),
   Records.Binary(GameBool, "skipUntil", SkipUntil, GameIOStream, GameString, "stream", "text",
                  "Skips to the text (a literal text, not a pattern), which is then tested: ignore 0 drops it. When the "
                  "text does not come, nothing is skipped. Zero bytes are passed over like other characters. Returns the "
-                 "stream. For the syntax of patterns see the "
-                 "documentation of regular expressions.",
+                 "stream.",
                  "_f skipUntil \"<body\"", ""),
   Records.Binary(GameString, "get", Get, GameIOStream, GameScalar, "stream", "count",
                  "Reads count characters; 0 reads what the last test covered, -1 all of that but the last character. "
                  "The text returned ends at a zero byte; the characters after it are read all the same.",
-                 "_f get 0", "123"),
+                 "_s = openMemoryStream \"123 apples\"; if (testNumberInt _s) then {_s get 0} else {\"\"}",
+                 "\"123\""),
   Records.Binary(GameIOStream, "ignore", Ignore, GameIOStream, GameScalar, "stream", "count",
                  "Drops count characters (zero bytes too); 0 drops what the last test covered. Returns the stream.", "_f ignore 0", ""),
   Records.Binary(GameBool, "testXMLTag", TestXMLTag, GameIOStream, GameString, "stream", "tag",
                  "Tests for an XML tag of that name at the read position: 2 for a single tag (<name .../>), 1 for an "
                  "open tag, 0 for none. A name beginning with / tests for the closing tag (1 or 0).",
-                 "_f testXMLTag \"object\"", "1"),
+                 "_f testXMLTag \"body\"", "1"),
   Records.Binary(GameBool, "copyFileTo", CopyFileTo, GameString, GameString, "source", "target",
                  "Copies a file to a new file. False when the target exists (it stays as it was) or the copy fails.",
-                 "\"a.txt\" copyFileTo \"b.txt\"", "true"),
+                 "\"data.txt\" copyFileTo \"copy.txt\"", "true"),
   Records.Binary(GameBool, "shell", Shell, GameString, GameString, "file", "verb",
                  "Hands a file or URL to the program the system has for it, with a verb (\"open\", \"edit\"; an "
                  "empty text: the default one). True when it was started.",
-                 "\"readme.txt\" shell \"open\"", "true"),
+                 "\"readme.txt\" shell \"open\"",
+                 "false (varies: true where the system has a program for text files and it starts)"),
   Records.Binary(GameNothing, "seekOutput", SeekOutput, GameIOStream, GameScalar, "stream", "position",
                  "Moves the output position (from the start).", "_f seekOutput 0", ""),
   Records.Binary(GameNothing, "seekInput", SeekInput, GameIOStream, GameScalar, "stream", "position",
@@ -173,7 +175,7 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "_f seekInput 0", ""),
   Records.Binary(GameBool, "renameFileTo", RenameFileTo, GameString, GameString, "old", "new",
                  "Renames a file. False when it cannot (a file of the new name exists, say).",
-                 "\"a.txt\" renameFileTo \"b.txt\"", "true"),
+                 "\"notes.txt\" renameFileTo \"old-notes.txt\"", "true"),
 };
 // clang-format on
 

@@ -28,10 +28,11 @@ const UnaryFunctionRecord PreprocUnary[] = {
 
 const NularOperatorRecord PreprocNular[] = {
   Preproc.Nular(GameArray, "preprocError", PreprocError, "[code, line, file, message] of the last failed preprocFile.",
-                "preprocError", "[1,0,\"missing.h\",\"Unable to read specified file\"]"),
+                "\"missing.h\" preprocFile {readTextFile _this}; preprocError",
+                "[1,0,\"missing.h\",\"Unable to read specified file\"]"),
   Preproc.Nular(GameScalar, "preprocCurLevel", PreprocCurLevel,
                 "Inside a control script of preprocFile: 0 for the main name, 1 for an include in it, and so on.",
-                "preprocCurLevel", "0"),
+                "\"main.h\" preprocFile {str preprocCurLevel}", "\"0\" (the text of the control code: the level of main.h, 0)"),
 };
 // clang-format on
 } // namespace

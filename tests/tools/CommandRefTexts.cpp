@@ -6,6 +6,27 @@ namespace
 {
 
 constexpr Note NoteTable[] = {
+  {"LODObject importZqTXT STRING",
+   "A model written to the text format and read back keeps its levels, points, faces, textures, materials, "
+   "the active UV set and the points of named selections; it loses properties, animation phases, the other UV "
+   "sets, face and point flags, hidden and locked selections and the faces of named selections, and in the "
+   "SG and Normals forms sharp edges that they cannot show: [What a text model file keeps](#what-a-text-model-file-keeps)."},
+  {"LODObject exportZqTXT_SG STRING",
+   "Not all of a model is written, and sharp edges come back only as far as smoothing groups show them: "
+   "[What a text model file keeps](#what-a-text-model-file-keeps)."},
+  {"LODObject exportZqTXT_Normals STRING",
+   "Not all of a model is written, and sharp edges come back only as far as the normals show them: "
+   "[What a text model file keeps](#what-a-text-model-file-keeps)."},
+  {"LODObject exportZqTXT_Edges STRING",
+   "Not all of a model is written; sharp edges are kept: [What a text model file keeps](#what-a-text-model-file-keeps)."},
+  {"SCALAR",
+   "A number is a 32-bit float: integers are exact up to 16,777,216 and no further, and `str` writes 6 "
+   "significant digits ([Numbers](#numbers))."},
+  {"str ANY",
+   "A number is written with 6 significant digits, in the exponent form from 1e+006 on (`str 1000000` is "
+   "\"1e+006\"); `inForm` writes every digit ([Numbers](#numbers)). `str nil` is nil, not a text ([Nil](#nil))."},
+  {"private ARRAY,STRING",
+   "Where a local lives, what `private` changes and what a batch run keeps: [Where variables live](#where-variables-live)."},
   {"IOStream exploreFor STRING",
    "The pattern syntax, what is anchored at the read position and the limits: [Patterns](#patterns)."},
   {"IOStream skipUntil STRING",
@@ -90,7 +111,6 @@ constexpr Correction CorrectionTable[] = {
   {"", "breakOut \"main\"",
    "scopeName \"main\"; for \"_i\" from 1 to 10 do {if (_i == 3) then {breakOut \"main\"}}"},
   {"", "throw \"invalid argument\"", "try {throw \"invalid argument\"} catch {echo _exception}"},
-  {"", "while \"_q3m DeleteLevel 0\" {};", "while {count _q3m > 1} do {_q3m deleteLevel 0};"},
   {"", "if (isNil(\"_pokus\")) then {_pokus=0;}", "if (isNil \"pokus\") then {pokus = 0}"},
   {"", "_function = \"a = a + 1\"; _compiled = compile _function; call _compiled;",
    "_function = \"a = 1; a + 1\"; _compiled = compile _function; call _compiled"},
@@ -100,11 +120,6 @@ constexpr Correction CorrectionTable[] = {
   {"", "selectPointFromFaces _sel", "selectPointsFromFaces _sel"},
   {"", "openHybridStream [openFile [\"in.txt\", 1], openStandardIO]",
    "openHybridStream [openMemoryStream \"input text\", openStandardIO]"},
-  {"LODObject exportZqTXT_SG STRING", "q3m exportZqTXT<SG> \"shape.txt\";", "_q3m exportZqTXT_SG \"shape.txt\";"},
-  {"LODObject exportZqTXT_Normals STRING", "q3m exportZqTXT<SG> \"shape.txt\";",
-   "_q3m exportZqTXT_Normals \"shape.txt\";"},
-  {"LODObject exportZqTXT_Edges STRING", "q3m exportZqTXT<SG> \"shape.txt\";", "_q3m exportZqTXT_Edges \"shape.txt\";"},
-  {"", "preprocCurLevel", "\"main.h\" preprocFile {str preprocCurLevel}"},
 };
 
 // The time-outs are in milliseconds.
@@ -258,7 +273,9 @@ and no "missing.txt" (which writes "Cannot open missing.txt" on the error output
 
 @CODE 0@
 
-`examples/read-lines.zqkvs` is the same loop as a script that takes the file's name.
+`examples/read-lines.zqkvs` is the same loop as a script that takes the file's name; it also
+prints the count of lines, with `(count _lines) inForm ".0"`, which writes every digit (`str`
+would write a million lines as 1e+006; a count is exact up to 16,777,216: [Numbers](#numbers)).
 )";
 
 constexpr Worked WritingExamples[] = {
@@ -308,11 +325,221 @@ error's text. What it stops depends on where it happens:
 and `catch` does not run.
 )";
 
+constexpr Worked NumberExamples[] = {
+  {"_n = 16777216;\n"
+   "[_n + 1 == _n, _n - 1 == _n, 16777217 == 16777216, (_n + 3) inForm \".0\", 209715254 inForm \".0\"]",
+   "[true,false,true,\"16777220\",\"209715248\"]"},
+  {"[str 123456, str 999999, str 1000000, str 2689467, str 0.0001, str 0.00001, str 1.5]",
+   "[\"123456\",\"999999\",\"1e+006\",\"2.68947e+006\",\"0.0001\",\"1e-005\",\"1.5\"]"},
+  {"_n = 2689467;\n"
+   "[(_n inForm \".0\") + \" lines\", 16777216 inForm \".0\", 16777217 inForm \".0\", 0.1 inForm \".10\"]",
+   "[\"2689467 lines\",\"16777216\",\"16777216\",\"0.1000000015\"]"},
+};
+
+constexpr const char NumberText[] = R"(## Numbers
+
+A number (`SCALAR`) is a 32-bit floating-point number, IEEE single precision: 24 bits of
+mantissa, about 7 significant decimal digits. Every integer from -16,777,216 to 16,777,216 is
+exact, and sums, differences and products of such integers are exact as long as the result
+stays in that range. Above it a number holds only every second integer (above 33,554,432 every
+fourth, and so on): `_n = 16777216; _n = _n + 1` leaves 16777216, without a message, so a count
+kept by adding 1 stops at 16,777,216. `fileSize` of a file larger than 16,777,216 bytes gives a
+rounded size (209,715,254 bytes: 209715248), and a long sum drifts once its total passes the
+exact range (a column of face counts summed over a million lines came out 0.42% low). Most
+decimal fractions are not exact either: 0.1 is kept as 0.100000001490116... `==` compares the
+kept values exactly.
+
+@CODE 0@
+
+`str`, and a result that `KvScript` prints, write a number as printf's "%g" does: 6 significant
+digits, trailing zeros dropped, and the exponent form, with at least three exponent digits, from
+1e+006 on and below 0.0001. So a count of a million prints as `1e+006` and one of 2,689,467 as
+`2.68947e+006`: the number is exact, the text is not.
+
+@CODE 1@
+
+To print a count exactly, format it with `inForm` and a precision of 0: `_n inForm ".0"` writes
+every digit of the number (`inForm` takes what follows the % of a printf conversion; `"10.3"`
+is a width of 10 and 3 decimals). What cannot be kept exact is the number itself: an integer
+above 16,777,216, a sum that passed it, a decimal fraction, a value with more than about 7
+significant digits. `inForm` then writes, exactly, the float that was kept, not the value that
+was meant (`16777217 inForm ".0"` gives "16777216", and 0.1 with 10 decimals "0.1000000015").
+A script that must count further keeps the count in two numbers, say millions and the rest.
+
+@CODE 2@
+)";
+
+constexpr Worked NilExamples[] = {
+  {"[isNil \"eonl\", isNil {\"a line\" + eonl}, isNil {str nil}, isNil {1 + nil}, isNil {openFile [\"missing.txt\", 1]}]",
+   "[true,true,true,true,true]"},
+  {"_r = openFile [\"missing.txt\", 1];\n"
+   "_report = \"after: \" + (if (isNil \"_r\") then {\"no file\"} else {\"opened\"});\n"
+   "_report",
+   "\"after: no file\""},
+};
+
+constexpr const char NilText[] = R"(## Nil
+
+nil is the value of nothing. These give nil, and none of them says a word:
+
+- a global variable (a name without `_` in front) that was never assigned: a misspelled name is
+  one. `openStandardIO << ("a line" + eonl)` (for `eoln`) writes nothing, and `KvScript` exits
+  with 0;
+- a command that fails and reports it by its value: `openFile` of a file that does not open,
+  `getLine` of a nil stream, and the others whose entries say "nil";
+- `str nil` (not the text "nil");
+- any operator or command given a nil operand: `"text" + nil`, `1 + nil`, `nil select 0`.
+
+`KvScript` prints a nil result as the name of its type in lower case: `string` for `str nil`,
+`scalar` for `1 + nil`, `any` for a global that was never assigned.
+
+So one nil removes a whole line: when `_r` is nil, `echo ("after: " + str _r)` prints nothing,
+since `str _r` is nil and so is the text joined to it. A local variable (`_r`) that was never
+assigned is not nil but the error "Undefined variable".
+
+@CODE 0@
+
+Test a value that can be nil before it goes into a line, with `isNil` and the name in quotes
+(or a block, `isNil {...}`, for an expression), and put a text of its own in its place:
+
+@CODE 1@
+)";
+
+constexpr Worked ScopeExamples[] = {
+  {"_big = 3; _small = 2;\n"
+   "if (_big > _small) then {_flag = 1};\n"
+   "_flag",
+   "error: Undefined variable _flag"},
+  {"_big = 3; _small = 2;\n"
+   "_flag = 0;\n"
+   "if (_big > _small) then {_flag = 1};\n"
+   "_flag",
+   "1"},
+  {"_x = 1;\n"
+   "call {_x = 2};\n"
+   "_y = _x;\n"
+   "call {private \"_x\"; _x = 3};\n"
+   "[_y, _x]",
+   "[2,2]"},
+  {"if (isNil \"runs\") then {runs = 0};\n"
+   "runs = runs + 1;\n"
+   "private \"_seen\";\n"
+   "if (isNil \"_seen\") then {_seen = []};\n"
+   "_seen set [count _seen, this];\n"
+   "[runs, count _seen]",
+   "[2,2]", "a.txt\nb.txt"},
+};
+
+constexpr const char ScopeText[] = R"(## Where variables live
+
+A name that begins with `_` is a local variable, any other a global one. A global lives in the
+global namespace, for the whole run of the program. A local lives in the scope where it is first
+assigned: the top level of the script, or the block (`{...}` of `if`, `while`, `for`, `forEach`,
+`call`, `try` and the others) that runs when it is assigned. It ends with that scope. An
+assignment inside a block to a local that an enclosing scope has changes that one; an
+assignment to a local that none has makes it in the block, and after the block it is gone:
+
+@CODE 0@
+
+(`KvScript` exits with 70.) A global name in its place would stay, which is why the same code
+with `flag` works. To give a block's result to the code after it, assign the local before the
+block:
+
+@CODE 1@
+
+A block sees the locals of the code that runs it, also through `call`, and changes them.
+`private "_x"` (or `private ["_a", "_b"]`) makes the local in the innermost scope, with no
+value, so that the block's `_x` is its own and the caller's stays as it was:
+
+@CODE 2@
+
+A batch run, `KvScript -f script files...` (and `-l`, `-p`), loads the script once and runs it
+once per file or line, in one interpreter. A run starts with what the run before it left: its
+global variables, and the locals it assigned at the top level of the script, are still there.
+`private` at the top does not clear them: it leaves a local that the scope already has as it
+is. A script that must start each run afresh assigns its variables at the top (`_seen = []`)
+instead of testing whether they are there; one that collects over the whole batch keeps its
+totals so, on purpose. Under `-f` the item, `this`, is the file's full path; here each run adds
+it to `_seen`, which the second run still has:
+
+@CODE 3@
+)";
+
+constexpr Worked TextModelExamples[] = {
+  {"_object setActiveUVSet 1;\n"
+   "_object setActiveUVSet 0;\n"
+   "(_object face 1) setFaceFlags [[20,23],10];\n"
+   "_object setPointFlags [2, [0,3], 5];\n"
+   "_hidden = newSelection _object; _hidden selectFaces [7]; _object save (_hidden as \"_hidden\");\n"
+   "_locked = newSelection _object; _locked selectFaces [8]; _object save (_locked as \"_locked\");\n"
+   "_two = newSelection _object; _two selectFaces [0, 1]; selectPointsFromFaces _two; _object save (_two as \"two\");\n"
+   "(_object face 6) setMaterial \"data\\box.kgmat\";\n"
+   "_kept = {[countPoints _this, countFaces _this, getVertices (_this face 6), getTexture (_this face 6),\n"
+   "  getMaterial (_this face 6), getUVSet (_this face 6), getSelectedPoints (_this loadSelection \"two\"),\n"
+   "  countAnimations _this, properties _this, getUVSetList _this, (_this face 1) getFaceFlags [20,23],\n"
+   "  _this getPointFlags [2, [0,3]], countFaces (_this loadSelection \"_hidden\"),\n"
+   "  countFaces (_this loadSelection \"_locked\"), getSelectedFaces (_this loadSelection \"two\")]};\n"
+   "_before = _object call _kept;\n"
+   "_q3m exportZqTXT_Edges \"shape.txt\";\n"
+   "_back = newLODObject;\n"
+   "_back importZqTXT \"shape.txt\";\n"
+   "[_before, (getActiveObject _back) call _kept]",
+   "[[16,12,[8,11,10,9],\"data\\box_co.paa\",\"data\\box.kgmat\",[0,0,1,0,1,1,0,1],[0,1,2,3,4,5,6,7],11,"
+   "[\"XStep\",\"0.52\"],[0,1],10,5,1,1,[0,1]],"
+   "[16,12,[8,11,10,9],\"data\\box_co.paa\",\"data\\box.kgmat\",[0,0,1,0,1,1,0,1],[0,1,2,3,4,5,6,7],0,"
+   "[],[0],0,0,0,0,[0,1,2,3,4,5]]]"},
+  {"_object sharpEdges [0,4, 8,9];\n"
+   "_back = [];\n"
+   "{\n"
+   "  _q3m call compile (\"_this \" + _x + \" \"\"shape.txt\"\"\");\n"
+   "  _model = newLODObject;\n"
+   "  _model importZqTXT \"shape.txt\";\n"
+   "  _level = getActiveObject _model;\n"
+   "  _back set [count _back, [_level testSharpEdges [0,4], _level testSharpEdges [8,9]]]\n"
+   "} forEach [\"exportZqTXT_SG\", \"exportZqTXT_Normals\", \"exportZqTXT_Edges\"];\n"
+   "_back",
+   "[[-1,1],[-1,-1],[1,1]]"},
+};
+
+constexpr const char TextModelText[] = R"(## What a text model file keeps
+
+The ZqTXT text format (`exportZqTXT_SG`, `exportZqTXT_Normals` and `exportZqTXT_Edges` write it,
+`importZqTXT` reads it) holds less than a model. Exported and imported back, a model keeps its
+levels with their resolutions, the points of each level, its faces in their order with their
+vertices, texture, material and the active UV set, and the points of its named selections. It
+loses:
+
+- the properties (`setProperty`);
+- the animation phases;
+- every UV set but the one active when it is written, which comes back as the UV set 0;
+- the face flags and the point flags;
+- the hidden and the locked selections (`_hidden`, `_locked`);
+- the faces of named selections: a selection comes back with its points, and with every face
+  whose points it all holds (a selection of two faces of a box comes back with all six);
+- sharp edges, in the SG and Normals forms: they come back only as far as smoothing groups or
+  normals show them, and an edge that is sharp on its own may come back smooth (below, the SG
+  form loses the edge 0-4 and keeps 8-9, the Normals form loses both). The Edges form keeps
+  them.
+
+The model of the prelude, with a second UV set, flags, hidden and locked faces, a named selection
+"two" of two faces and a material added, before and after a round trip through the Edges form:
+
+@CODE 0@
+
+Two sharp edges (0-4 and 8-9) through each form: -1 is smooth, 1 sharp.
+
+@CODE 1@
+)";
+
 constexpr Section SectionTable[] = {
+  {NumberText, NumberExamples},
+  {NilText, NilExamples},
+  {ScopeText, ScopeExamples},
   {ErrorText, {}},
   {PatternText, PatternExamples},
   {ReadingText, ReadingExamples},
   {WritingText, WritingExamples},
+  {TextModelText, TextModelExamples},
 };
 
 } // namespace

@@ -11,7 +11,8 @@ namespace CommandRefTexts
 {
 
 /// A note printed under an entry, after its description. `entry` is the entry's heading
-/// as the reference writes it ("eoln", "eof IOStream", "IOStream exploreFor STRING").
+/// as the reference writes it ("eoln", "eof IOStream", "IOStream exploreFor STRING"), or
+/// a type's name ("SCALAR"): the note then follows the type's description.
 struct Note
 {
   const char *entry;
@@ -43,11 +44,15 @@ struct ScratchFile
 };
 
 /// Code shown in a hand-written section, with the value it must give (the value's text
-/// as `str` writes it).
+/// as KvScript prints a result), or "error: " and a text that the first error it stops
+/// with holds.
 struct Worked
 {
   const char *code;
   const char *result;
+  /// When set, the code is a script run in a batch, as `KvScript -f` runs it: a run per
+  /// item (the items one a line, each the run's `this`); the result is the last run's.
+  const char *batch = nullptr;
 };
 
 /// A hand-written section: Markdown in which "@CODE n@" stands for worked example n,
@@ -58,8 +63,8 @@ struct Section
   std::span<const Worked> examples;
 };
 
-/// Code run before every example of the tables (not before the sections' code, which
-/// makes what it uses): the variables the examples use, with values of their types.
+/// Code run before every example, of the tables and of the sections: the variables the
+/// examples use, with values of their types.
 extern const char *const Prelude;
 
 extern const std::span<const Note> Notes;

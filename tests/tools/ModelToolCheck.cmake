@@ -65,6 +65,13 @@ if(NOT tool_error MATCHES "^cannot save [^\n]*missing[/\\\\]rich\\.q3m: its fold
   message(FATAL_ERROR "modeltool save into a missing folder does not say why it failed:\n${tool_error}")
 endif()
 
+# A save onto a folder says that it is one.
+file(MAKE_DIRECTORY ${WORK}/folder.q3m)
+tool(2 save ${dir}/rich.q3m ${dir}/folder.q3m)
+if(NOT tool_error MATCHES "^cannot save [^\n]*folder\\.q3m: it is a folder\n$")
+  message(FATAL_ERROR "modeltool save onto a folder does not say that it is one:\n${tool_error}")
+endif()
+
 # A damaged file: the dump says what the loader found damaged.
 foreach(name damaged-unknown-magic damaged-no-level damaged-huge-counts damaged-cut-in-second-level)
   tool(1 dump ${dir}/${name}.q3m)

@@ -13,14 +13,18 @@
 // types. It counts as running when it gives no error at all and, for a command that gives
 // a value, its value (or that of the variable its last statement assigns) is not nil. An
 // example that does not run is marked, with its corrected form from CommandRefTexts, which
-// must run; code of the sections must give the value shown. When an example or a corrected form stops running, or a correction
-// is no longer needed, the program says so on the error output and exits with 1.
+// must run. The value an example (or its corrected form) gives must be the stated example
+// result (StatedOf); code of the sections must give the value shown. When an example or a
+// corrected form stops running, gives another value than the one stated, or a correction is
+// no longer needed, the program says so on the error output and exits with 1.
 
 #include "CommandRefTexts.hpp"
 #include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/EnglishErrorTexts.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "El/Evaluator/GameVariables.hpp"
+#include "scripthost/program/HostProgram.hpp"
+#include "scripthost/program/KvScriptClass.hpp"
 #include "scripthost/program/ScriptLibraries.hpp"
 
 #include <cctype>
@@ -186,11 +190,7 @@ public:
   // value of the variable named by resultVariable afterwards, when one is given.
   Outcome Run(const std::string &code, const std::string &resultVariable = "")
   {
-    for (const fs::directory_entry &entry : fs::directory_iterator(_scratch)) fs::remove_all(entry.path());
-    for (const CommandRefTexts::ScratchFile &file : CommandRefTexts::ScratchFiles)
-      std::ofstream(_scratch / file.name, std::ios::binary) << file.bytes;
-    fs::current_path(_scratch);
-    _outcome = Outcome();
+    Prepare();
     {
       // No command makes a namespace: the program that hosts the language hands them out.
       // This one outlives the run's variables; the reference held here keeps the values
@@ -222,6 +222,38 @@ public:
     return _outcome;
   }
 
+  // Runs the code as KvScript runs a script in a batch (-f, -l, -p): loaded once, then a
+  // run per item with the item as `this`, in one interpreter, until a run gives true. The
+  // result is the last run's. Its globals stay in the process's global namespace.
+  Outcome RunBatch(const std::string &code, const char *items)
+  {
+    Prepare();
+    {
+      QuietState state;
+      RegisterScriptLibraries(state);
+      state.SetDebugger(this);
+      KvScriptClass script;
+      script.LoadScriptText(code.c_str(), int(code.size()), "batch.zqkvs");
+      RunContext context;
+      context.script = &script;
+      context.state = &state;
+      context.quiet = true;
+      for (const char *item = items; *item;)
+      {
+        const char *end = strchr(item, '\n');
+        std::string text(item, end ? size_t(end - item) : strlen(item));
+        if (!RunScriptWithText(context, text.c_str())) break;
+        item += text.size() + (end ? 1 : 0);
+      }
+      _outcome.result = context.lastResult.GetText().Data();
+      _outcome.nil = context.lastResult.IsNil();
+      context.lastResult.Free();
+      state.SetDebugger(nullptr);
+    }
+    fs::current_path(_home);
+    return _outcome;
+  }
+
   // IGameDebugger: every error of the run, in any block, comes here instead of being shown.
   bool OnStatement(GameState *) override { return true; }
   void Reserved1() override {}
@@ -242,6 +274,17 @@ private:
   fs::path _home;
   fs::path _scratch;
   Outcome _outcome;
+
+  // The scratch folder emptied, with the files of CommandRefTexts::ScratchFiles, as the
+  // current folder; a new outcome.
+  void Prepare()
+  {
+    for (const fs::directory_entry &entry : fs::directory_iterator(_scratch)) fs::remove_all(entry.path());
+    for (const CommandRefTexts::ScratchFile &file : CommandRefTexts::ScratchFiles)
+      std::ofstream(_scratch / file.name, std::ios::binary) << file.bytes;
+    fs::current_path(_scratch);
+    _outcome = Outcome();
+  }
 };
 
 // The last statement of code (without the blanks before it), comments left out.
@@ -307,6 +350,57 @@ std::string AssignedVariable(const std::string &code)
   return last.substr(start, end - start);
 }
 
+// Text with the blanks outside quoted strings left out: the stated result "[0, 1, 2]"
+// is the value [0,1,2].
+std::string Compact(const std::string &text)
+{
+  std::string out;
+  bool quoted = false;
+  for (char c : text)
+  {
+    if (c == '"') quoted = !quoted;
+    if (quoted || !isspace((unsigned char)c)) out += c;
+  }
+  return out;
+}
+
+// What a stated example result says. It is the value's text as KvScript prints a result
+// (strings in quotes, arrays in brackets; blanks outside strings do not count), optionally
+// followed by a blank and a comment in parentheses: "12 (the faces of the level)". A
+// comment that begins with "varies" marks a value that depends on the machine, the time
+// or a peer: it is not compared. "nil" is the value nil (which KvScript prints as <null>).
+// No result and "Nothing" state no value.
+struct Stated
+{
+  bool compared = false;
+  std::string value;
+};
+Stated StatedOf(const std::string &result)
+{
+  Stated stated;
+  if (result.empty() || result == "Nothing") return stated;
+  std::string value = result, comment;
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < result.size(); i++)
+  {
+    char c = result[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '[') depth++;
+    else if (c == ']') depth--;
+    else if (c == '(' && depth == 0 && i > 0 && result[i - 1] == ' ' && result.back() == ')')
+    {
+      value = result.substr(0, i - 1);
+      comment = result.substr(i + 1);
+      break;
+    }
+  }
+  stated.compared = comment.compare(0, 6, "varies") != 0;
+  stated.value = value;
+  return stated;
+}
+
 // A result is expected of an example of a command whose result is a value (not nothing,
 // any value, or the parts of a control structure).
 bool GivesValue(const std::string &type)
@@ -338,8 +432,13 @@ public:
     {
       _out += "\nTypes:\n\n";
       for (const GameTypeType *type : library.types)
-        _out += Format("- %s (%s): %s\n", Code(type->_name).c_str(), Plain(type->_readableName).c_str(),
+      {
+        _out += Format("- %s (%s): %s", Code(type->_name).c_str(), Plain(type->_readableName).c_str(),
                        Plain(type->_description).c_str());
+        for (const CommandRefTexts::Note &note : CommandRefTexts::Notes)
+          if (strcmp(note.entry, type->_name) == 0) _out += Format(" %s", note.text);
+        _out += "\n";
+      }
     }
     for (const BinaryOperatorRecord &record : library.binary)
     {
@@ -379,9 +478,28 @@ public:
       {
         const CommandRefTexts::Worked &worked = section.examples[size_t(n)];
         _out += Indented(worked.code);
-        _out += Format("\ngives `%s`.", worked.result);
-        ExampleRunner::Outcome outcome = _run ? _runner.Run(worked.code) : ExampleRunner::Outcome{true, "", worked.result};
-        if (!outcome.runs || outcome.result != worked.result)
+        if (worked.batch)
+        {
+          std::string items = worked.batch;
+          for (char &c : items)
+            if (c == '\n') c = ' ';
+          _out += Format("\nrun as a script `batch.zqkvs` by `KvScript -f batch.zqkvs %s`, gives `%s` in its last run.",
+                         items.c_str(), worked.result);
+        }
+        else if (strncmp(worked.result, "error: ", 7) == 0)
+          _out += Format("\nstops with the error \"%s\".", worked.result + 7);
+        else
+          _out += Format("\ngives `%s`.", worked.result);
+        ExampleRunner::Outcome outcome = !_run          ? ExampleRunner::Outcome{true, "", worked.result}
+                                         : worked.batch ? _runner.RunBatch(worked.code, worked.batch)
+                                                        : _runner.Run(worked.code);
+        if (strncmp(worked.result, "error: ", 7) == 0)
+        {
+          if (_run && (outcome.runs || outcome.error.find(worked.result + 7) == std::string::npos))
+            Fail("code of a section does not stop with the error \"%s\" (%s):\n%s\n", worked.result + 7,
+                 outcome.runs ? "it runs" : outcome.error.c_str(), worked.code);
+        }
+        else if (!outcome.runs || outcome.result != worked.result)
           Fail("code of a section gives %s%s, not %s:\n%s\n", outcome.result.c_str(),
                outcome.runs ? "" : (" (" + outcome.error + ")").c_str(), worked.result, worked.code);
         c = strchr(c + 1, '@') + 1;
@@ -437,10 +555,28 @@ private:
     if (*record._example)
     {
       _out += Format("- example: %s\n", Code(record._example).c_str());
-      Example(entry, record._example, GivesValue(Type(result)) && strcmp(record._exampleResult, "Nothing") != 0);
+      if (strstr(record._example, "_namespace"))
+        _out += "- the example needs a namespace: `_namespace` stands for one that a program hosting the "
+                "language hands out (the check runs it with one). `KvScript` has none to give: there the "
+                "example stops with \"Undefined variable _namespace\".\n";
+      Example(entry, record._example, GivesValue(Type(result)) && strcmp(record._exampleResult, "Nothing") != 0,
+              Decoded(record._exampleResult));
     }
+    else if (*record._exampleResult)
+      Fail("%s: a stated result without an example\n", entry.c_str());
     if (*record._exampleResult)
       _out += Format("- example result: %s\n", Plain(record._exampleResult).c_str());
+  }
+
+  // Compares the value an example gave with the result its entry states.
+  void Compare(const std::string &entry, const std::string &code, const ExampleRunner::Outcome &outcome,
+               const std::string &result)
+  {
+    Stated stated = StatedOf(result);
+    bool same = stated.value == "nil" ? outcome.nil : Compact(stated.value) == Compact(outcome.result);
+    if (stated.compared && !same)
+      Fail("%s: the example %s gives %s, not the stated %s\n", entry.c_str(), code.c_str(), outcome.result.c_str(),
+           result.c_str());
   }
 
   // Runs code as an example, after the prelude: it runs when it gives no error and, where
@@ -460,7 +596,8 @@ private:
   // Runs an example (or the form it is checked in); one that does not run is marked with
   // its corrected form, which must run.
   // valued: the command gives a value (its example's result is not said to be nothing).
-  void Example(const std::string &entry, const char *example, bool valued)
+  // result: the stated result, which the value must match (StatedOf).
+  void Example(const std::string &entry, const char *example, bool valued, const std::string &result)
   {
     _examples++;
     const CommandRefTexts::Correction *correction = FindIn(CommandRefTexts::Corrections, entry, example);
@@ -481,6 +618,7 @@ private:
     if (outcome.runs)
     {
       if (correction) Fail("%s: the example %s runs now: drop its correction\n", entry.c_str(), example);
+      Compare(entry, code, outcome, result);
       return;
     }
     if (!correction)
@@ -496,6 +634,8 @@ private:
     if (!fixed.runs)
       Fail("%s: the corrected form %s does not run (%s)\n", entry.c_str(), correction->corrected,
            fixed.error.c_str());
+    else
+      Compare(entry, correction->corrected, fixed, result);
   }
 };
 
@@ -551,25 +691,54 @@ int main(int argc, char **argv)
       "commands (`left name right`), unary commands (`name operand`) and nullary commands, in the "
       "order of their records. A type list such as `SCALAR,BOOL` takes either type; `ANY` takes "
       "every value. In a script, `supportInfo \"\"` lists the same commands by name and types. "
-      "At the end: [What an error stops](#what-an-error-stops), [Patterns](#patterns) of `exploreFor`, "
-      "[Reading a file line by line](#reading-a-file-line-by-line) and [Writing a file](#writing-a-file).\n\n"
+      "At the end: [Numbers](#numbers), [Nil](#nil), [Where variables live](#where-variables-live), "
+      "[What an error stops](#what-an-error-stops), [Patterns](#patterns) of `exploreFor`, "
+      "[Reading a file line by line](#reading-a-file-line-by-line), [Writing a file](#writing-a-file) and "
+      "[What a text model file keeps](#what-a-text-model-file-keeps).\n\n"
       "Every example is run when this file is made, in a folder of its own that is also drive P: "
-      "and holds the files they read (\"data.txt\", \"notes.txt\", \"main.h\", \"merged.qtx\"), "
-      "after the code below, which gives the variables the examples use values of their types: a model "
+      "and holds the files listed below, after the code below, which gives the variables the examples "
+      "use values of their types: a model "
       "`_q3m` whose level `_object` (also `_mesh`, `_level`, `_obj` and `_reference`) holds two boxes, "
       "eleven animation phases and a named selection \"Component01\" (`_sel`, `_selection`), a face "
-      "`_face`, a file `_f` open for reading and writing, and numbers, vectors and arrays. `_namespace` "
-      "is a namespace: no command makes one, a program that hosts the language hands them out. An "
-      "example counts as running when it gives no error at all and, where the command gives a value, "
+      "`_face`, a file `_f` (data.txt) open for reading and writing, and numbers, vectors and arrays. "
+      "Copied into a script in a folder with these files, and with drive P: mapped to that folder "
+      "(on Linux `VEXA_DRIVE_P=$PWD`), the code and an example give what this file says. "
+      "Values print as `KvScript` prints a result: a model as its file name, its active level, that "
+      "level's resolution and its count of levels (`\"house.q3m\" c:0 r:0 n:1`), a level as its counts of "
+      "points, faces and animation phases (`16/12/11`), a face as its texture and material (file names "
+      "only, `box_co.paa,`), nil as the name of its type (`string`, `scalar`, `any`; stated as nil). "
+      "An example counts as running when it gives no error at all and, where the command gives a value, "
       "a value that is not nil (an example that ends in an assignment: the variable's value); one "
-      "that does not run as written is marked so, with a form that does. Examples that wait for a "
-      "peer are run with a shorter time-out and give nil when none comes. This file is generated "
-      "(a test fails when it is out of date, or when an example or a corrected form stops running); "
+      "that does not run as written is marked so, with a form that does. The stated example result is "
+      "the value the example (or its corrected form) gives, as `KvScript` prints a result: strings in "
+      "quotes, arrays in brackets, numbers as `str` writes them (blanks outside strings do not "
+      "count), sometimes followed by a comment in parentheses that says what the value is or when it "
+      "would be another. The value is compared with what the example gives, unless the comment begins "
+      "with \"varies\": then it depends on the machine, the folder, the time or a peer, and the value "
+      "shown is only an instance. Examples that wait for a "
+      "peer are run with a shorter time-out and give nil when none comes. Examples that use "
+      "`_namespace` need a namespace, which a program that hosts the language hands out: `KvScript` "
+      "has none, and they are marked; they are run with one. This file is generated "
+      "(a test fails when it is out of date, when an example or a corrected form stops running, or when "
+      "an example gives another value than the one stated); "
       "after a change to a table, write it again with\n\n"
       "    cmake --build build/native --target commandref && build/native/tests/commandref > "
       "docs/commands.md\n\n"
       "The code run before each example:\n\n");
     reference.Add(Indented(CommandRefTexts::Prelude));
+    reference.Add("\nThe files in the folder, each with what it holds (its lines end with a line feed):\n");
+    for (const CommandRefTexts::ScratchFile &file : CommandRefTexts::ScratchFiles)
+    {
+      if (!*file.bytes)
+        reference.Add(Format("\n%s: empty.\n", Code(file.name).c_str()));
+      else
+      {
+        std::string bytes = file.bytes;
+        if (bytes.back() == '\n') bytes.pop_back();
+        reference.Add(Format("\n%s:\n\n", Code(file.name).c_str()));
+        reference.Add(Indented(bytes.c_str()));
+      }
+    }
     reference.Library(CoreLibrary);
     for (const CommandLibrary *library : ScriptLibraries) reference.Library(*library);
     reference.Add(Format("\n%d records and %d types in %d libraries; %d examples, %d of them with a "
