@@ -16,6 +16,8 @@
 # separate closed boxes). KIND=<kind> times one kind (also another of modelgrid's, as
 # seams: every face a piece of its own, so the commands that work a component at a time
 # meet many; pleats: the fan with each face a planar region of its own, some doubled).
+# The default kinds also take "slope": a long strip of quads on gently rolling ground, its
+# faces' normals all within the planar split's tolerance of each other.
 # RUNS=<n> takes the least of n runs of each (3 when left out).
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after
@@ -212,6 +214,8 @@ table() {
 }
 
 kinds=(${KIND:-${KINDS:-wavy hemisphere fan pieces}})
+# the strip of gently sloping ground
+[ -n "${KIND:-}${KINDS:-}" ] || kinds+=(slope)
 first=1
 for kind in "${kinds[@]}"; do
   [ $first = 1 ] || printf '\n'
