@@ -132,8 +132,9 @@ RefusedSeeds::RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, Polygo
   Build();
 }
 
-bool RefusedSeeds::Refused(int seed) const
+bool RefusedSeeds::Refused(int seed)
 {
+  _asked = seed;
   return _usable && _valid && _bound[size_t(seed)] < _distance[size_t(seed)] &&
          _pieceSize[size_t(_pieces.Root(seed))] > RegionMaxFaces;
 }
@@ -174,6 +175,8 @@ void RefusedSeeds::Detached()
 {
   _valid = false;
   _grown = 0;
+  // no face still to come is closed: none will be, no seed can be refused
+  if (_lastClosed <= _asked) _usable = false;
 }
 
 bool RefusedSeeds::Usable()
@@ -204,13 +207,18 @@ void RefusedSeeds::MeasureDistances()
   const int nf = _level.NFaces();
   _distance.assign(size_t(nf), Far);
   _queue.clear();
+  _lastClosed = -1;
   for (int f = 0; f < nf; ++f)
   {
     bool closed = true;
     ForEachCorner(_level.Face(f), [&](int a, int b, bool) {
       if (closed && (a == b || _edges.Allowed(_level, a, b, _finder))) closed = false;
     });
-    if (closed) continue;
+    if (closed)
+    {
+      _lastClosed = f;
+      continue;
+    }
     _distance[size_t(f)] = 0;
     _queue.push_back(f);
   }
@@ -248,6 +256,7 @@ void RefusedSeeds::JoinPieces()
 
 bool RefusedEdges::Refused(int seed)
 {
+  _asked = seed;
   if (!Bounded(seed) || _groupSize.empty()) return false;
   const int root = _groups.Root(seed);
   return _groupSize[size_t(root)] > RegionMaxFaces ||
@@ -283,13 +292,15 @@ bool RefusedEdges::Stop(int f)
 void RefusedEdges::Grown(int count)
 {
   _grown += count;
-  if (!_valid && _grown >= _level.NFaces()) Build();
+  if (!_valid && !_retired && _grown >= _level.NFaces()) Build();
 }
 
 void RefusedEdges::Detached()
 {
   _valid = false;
   _grown = 0;
+  // no seed still to come was bounded: none will be (the bounds only grow)
+  if (_lastBounded <= _asked) _retired = true;
 }
 
 void RefusedEdges::Build()
@@ -297,6 +308,7 @@ void RefusedEdges::Build()
   _valid = true;
   _bound.clear();
   _groupSize.clear();
+  _lastBounded = -1;
   if (AllAlike()) return; // every face joins every region it meets: no growth stops
   // The walks over the normal cells share their marks: sound where a face that one walk
   // reaches reaches back.
@@ -305,6 +317,8 @@ void RefusedEdges::Build()
   CountPassingEdges();
   JoinAcrossRefusedEdges();
   BoundByNormalCells();
+  for (int f = int(_bound.size()) - 1; f >= 0 && _lastBounded < 0; --f)
+    if (_bound[size_t(f)] <= PassingLimit) _lastBounded = f;
 }
 
 bool RefusedEdges::AllAlike()
