@@ -6,6 +6,7 @@
 #include "modellib/tools/GeometryHelpers.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace KorvaneLib
@@ -134,6 +135,7 @@ RefusedSeeds::RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, Polygo
 
 bool RefusedSeeds::Refused(int seed)
 {
+  assert(seed > _asked);
   _asked = seed;
   return _usable && _valid && _bound[size_t(seed)] < _distance[size_t(seed)] &&
          _pieceSize[size_t(_pieces.Root(seed))] > RegionMaxFaces;
@@ -168,6 +170,8 @@ void RefusedSeeds::Grown(int seed, const AutoArray<int> &faces)
   int rho = 0;
   for (const int f : faces) rho = std::max(rho, _depth[size_t(f)]);
   if (rho >= Far) return;
+  // the bound the seed had (from the regions grown before) holds its region
+  assert(rho <= _bound[size_t(seed)]);
   for (const int f : faces) _bound[size_t(f)] = std::min(_bound[size_t(f)], rho + _depth[size_t(f)]);
 }
 
@@ -205,6 +209,9 @@ void RefusedSeeds::Build()
 void RefusedSeeds::MeasureDistances()
 {
   const int nf = _level.NFaces();
+#ifndef NDEBUG
+  const std::vector<int> before = _distance; // a face closed now was closed before
+#endif
   _distance.assign(size_t(nf), Far);
   _queue.clear();
   _lastClosed = -1;
@@ -214,6 +221,7 @@ void RefusedSeeds::MeasureDistances()
     ForEachCorner(_level.Face(f), [&](int a, int b, bool) {
       if (closed && (a == b || _edges.Allowed(_level, a, b, _finder))) closed = false;
     });
+    assert(!closed || before.empty() || before[size_t(f)] > 0);
     if (closed)
     {
       _lastClosed = f;
@@ -256,6 +264,7 @@ void RefusedSeeds::JoinPieces()
 
 bool RefusedEdges::Refused(int seed)
 {
+  assert(seed > _asked);
   _asked = seed;
   if (!Bounded(seed) || _groupSize.empty()) return false;
   const int root = _groups.Root(seed);
@@ -303,9 +312,26 @@ void RefusedEdges::Detached()
   if (_lastBounded <= _asked) _retired = true;
 }
 
+bool RefusedEdges::WithinBound(int seed, const int *outline, int length) const
+{
+  if (!Bounded(seed)) return true;
+  // the edges between the entries of each loop: each an edge that one corner of the
+  // region runs (the one that closes a loop may not be, where the walk broke off)
+  int passing = 0;
+  for (int k = 1; k < length; ++k)
+  {
+    const int a = outline[k - 1], b = outline[k];
+    if (a >= 0 && b >= 0) passing += a == b || _edges.Allowed(_level, a, b, _finder);
+  }
+  return passing <= _bound[size_t(seed)];
+}
+
 void RefusedEdges::Build()
 {
   _valid = true;
+#ifndef NDEBUG
+  const std::vector<int> before = _bound; // a seed still to come bounded now was bounded before
+#endif
   _bound.clear();
   _groupSize.clear();
   _lastBounded = -1;
@@ -319,6 +345,10 @@ void RefusedEdges::Build()
   BoundByNormalCells();
   for (int f = int(_bound.size()) - 1; f >= 0 && _lastBounded < 0; --f)
     if (_bound[size_t(f)] <= PassingLimit) _lastBounded = f;
+#ifndef NDEBUG
+  for (size_t f = size_t(_asked + 1); f < _bound.size() && !before.empty(); ++f)
+    assert(_bound[f] > PassingLimit || (f < before.size() && before[f] <= PassingLimit));
+#endif
 }
 
 bool RefusedEdges::AllAlike()
@@ -365,6 +395,7 @@ void RefusedEdges::CountPassingEdges()
         if (Corners(_level.Face(g), a, b) == 1) _joins.emplace_back(f, g);
       }
     });
+    assert(_passing[size_t(f)] <= UsedVertices(_level.Face(f)));
     _stopAt[size_t(f) + 1] = int(_stopFaces.size());
   }
 }
