@@ -14,7 +14,6 @@
 #include "modeltools/CentringAndShadow.hpp"
 #include "modeltools/SplitPlanarComponentsPruning.hpp"
 
-#include <cassert>
 #include <vector>
 
 namespace KorvaneLib
@@ -131,7 +130,6 @@ void SplitPruned(ObjectData &level)
     refusedEdges.Grown(regionFaces.Size());
     if (length < 0) continue; // sure to be refused
     if (length == 0) return;
-    assert(refusedEdges.WithinBound(i, outline.Data(), length));
     if (!OutlineAllowed(outline.Data(), length, [&](int a, int b) { return edges.Allowed(level, a, b, finder); }))
       continue;
     // The level's selection becomes the region's faces and the points of its outline.

@@ -312,20 +312,6 @@ void RefusedEdges::Detached()
   if (_lastBounded <= _asked) _retired = true;
 }
 
-bool RefusedEdges::WithinBound(int seed, const int *outline, int length) const
-{
-  if (!Bounded(seed)) return true;
-  // the edges between the entries of each loop: each an edge that one corner of the
-  // region runs (the one that closes a loop may not be, where the walk broke off)
-  int passing = 0;
-  for (int k = 1; k < length; ++k)
-  {
-    const int a = outline[k - 1], b = outline[k];
-    if (a >= 0 && b >= 0) passing += a == b || _edges.Allowed(_level, a, b, _finder);
-  }
-  return passing <= _bound[size_t(seed)];
-}
-
 void RefusedEdges::Build()
 {
   _valid = true;

@@ -180,9 +180,6 @@ public:
   void Grown(int count);
   /// A region was detached.
   void Detached();
-  /// Whether the region of seed, grown whole, has no more passing edges on its outline
-  /// (length entries) than the seed's bound where it has one (a check of the bound).
-  bool WithinBound(int seed, const int *outline, int length) const;
 
 private:
   static constexpr int Unbounded = 1 << 30;
