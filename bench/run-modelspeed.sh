@@ -19,6 +19,8 @@
 # The default kinds also hold two of welding work: crowd, a disk of triangles whose every
 # face has three points of its own (a triangle-list export: the centre copied once per
 # face), and quadsphere, a closed sphere of quads whose points crowd near its poles.
+# They also take "slope": a long strip of quads on gently rolling ground, its
+# faces' normals all within the planar split's tolerance of each other.
 # RUNS=<n> takes the least of n runs of each (3 when left out).
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after
@@ -216,6 +218,7 @@ table() {
 
 default_kinds="wavy hemisphere fan pieces"
 default_kinds+=" crowd quadsphere" # the welding's kinds
+default_kinds+=" slope" # the strip of gently sloping ground
 kinds=(${KIND:-${KINDS:-$default_kinds}})
 first=1
 for kind in "${kinds[@]}"; do

@@ -6,6 +6,7 @@
 #include "modellib/tools/GeometryHelpers.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace KorvaneLib
@@ -132,8 +133,10 @@ RefusedSeeds::RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, Polygo
   Build();
 }
 
-bool RefusedSeeds::Refused(int seed) const
+bool RefusedSeeds::Refused(int seed)
 {
+  assert(seed > _asked);
+  _asked = seed;
   return _usable && _valid && _bound[size_t(seed)] < _distance[size_t(seed)] &&
          _pieceSize[size_t(_pieces.Root(seed))] > RegionMaxFaces;
 }
@@ -167,6 +170,8 @@ void RefusedSeeds::Grown(int seed, const AutoArray<int> &faces)
   int rho = 0;
   for (const int f : faces) rho = std::max(rho, _depth[size_t(f)]);
   if (rho >= Far) return;
+  // the bound the seed had (from the regions grown before) holds its region
+  assert(rho <= _bound[size_t(seed)]);
   for (const int f : faces) _bound[size_t(f)] = std::min(_bound[size_t(f)], rho + _depth[size_t(f)]);
 }
 
@@ -174,6 +179,8 @@ void RefusedSeeds::Detached()
 {
   _valid = false;
   _grown = 0;
+  // no face still to come is closed: none will be, no seed can be refused
+  if (_lastClosed <= _asked) _usable = false;
 }
 
 bool RefusedSeeds::Usable()
@@ -202,15 +209,24 @@ void RefusedSeeds::Build()
 void RefusedSeeds::MeasureDistances()
 {
   const int nf = _level.NFaces();
+#ifndef NDEBUG
+  const std::vector<int> before = _distance; // a face closed now was closed before
+#endif
   _distance.assign(size_t(nf), Far);
   _queue.clear();
+  _lastClosed = -1;
   for (int f = 0; f < nf; ++f)
   {
     bool closed = true;
     ForEachCorner(_level.Face(f), [&](int a, int b, bool) {
       if (closed && (a == b || _edges.Allowed(_level, a, b, _finder))) closed = false;
     });
-    if (closed) continue;
+    assert(!closed || before.empty() || before[size_t(f)] > 0);
+    if (closed)
+    {
+      _lastClosed = f;
+      continue;
+    }
     _distance[size_t(f)] = 0;
     _queue.push_back(f);
   }
@@ -248,6 +264,8 @@ void RefusedSeeds::JoinPieces()
 
 bool RefusedEdges::Refused(int seed)
 {
+  assert(seed > _asked);
+  _asked = seed;
   if (!Bounded(seed) || _groupSize.empty()) return false;
   const int root = _groups.Root(seed);
   return _groupSize[size_t(root)] > RegionMaxFaces ||
@@ -283,20 +301,26 @@ bool RefusedEdges::Stop(int f)
 void RefusedEdges::Grown(int count)
 {
   _grown += count;
-  if (!_valid && _grown >= _level.NFaces()) Build();
+  if (!_valid && !_retired && _grown >= _level.NFaces()) Build();
 }
 
 void RefusedEdges::Detached()
 {
   _valid = false;
   _grown = 0;
+  // no seed still to come was bounded: none will be (the bounds only grow)
+  if (_lastBounded <= _asked) _retired = true;
 }
 
 void RefusedEdges::Build()
 {
   _valid = true;
+#ifndef NDEBUG
+  const std::vector<int> before = _bound; // a seed still to come bounded now was bounded before
+#endif
   _bound.clear();
   _groupSize.clear();
+  _lastBounded = -1;
   if (AllAlike()) return; // every face joins every region it meets: no growth stops
   // The walks over the normal cells share their marks: sound where a face that one walk
   // reaches reaches back.
@@ -305,6 +329,12 @@ void RefusedEdges::Build()
   CountPassingEdges();
   JoinAcrossRefusedEdges();
   BoundByNormalCells();
+  for (int f = int(_bound.size()) - 1; f >= 0 && _lastBounded < 0; --f)
+    if (_bound[size_t(f)] <= PassingLimit) _lastBounded = f;
+#ifndef NDEBUG
+  for (size_t f = size_t(_asked + 1); f < _bound.size() && !before.empty(); ++f)
+    assert(_bound[f] > PassingLimit || (f < before.size() && before[f] <= PassingLimit));
+#endif
 }
 
 bool RefusedEdges::AllAlike()
@@ -351,6 +381,7 @@ void RefusedEdges::CountPassingEdges()
         if (Corners(_level.Face(g), a, b) == 1) _joins.emplace_back(f, g);
       }
     });
+    assert(_passing[size_t(f)] <= UsedVertices(_level.Face(f)));
     _stopAt[size_t(f) + 1] = int(_stopFaces.size());
   }
 }

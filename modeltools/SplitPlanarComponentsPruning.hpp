@@ -97,13 +97,16 @@ protected:
 /// (faces joined by edges that exactly two face corners run) is larger than a region
 /// (a region that holds every use of its edges holds its piece). Detaching changes
 /// edges: the closed faces, distances and pieces are then taken again once as many
-/// faces have been grown as the level has.
+/// faces have been grown as the level has. A detach only lets refused edges pass (see
+/// RefusedEdges), so a face that is not closed never becomes closed: once no seed still
+/// to come is closed, none will be, and they are no longer taken.
 class RefusedSeeds : SplitLevel
 {
 public:
   RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges);
 
-  bool Refused(int seed) const;
+  /// Seeds are asked about in ascending order.
+  bool Refused(int seed);
   /// A region was grown from seed: its faces (in the order they joined) take bounds.
   void Grown(int seed, const AutoArray<int> &faces);
   /// A region was detached.
@@ -122,6 +125,8 @@ private:
 
   bool _usable = false, _valid = false;
   int _grown = 0;
+  int _asked = -1;      // the last seed asked about
+  int _lastClosed = -1; // the last closed face when the distances were last taken
   RegionMarks _inRegion; // the faces of the last grown region
   std::vector<int> _bound, _distance, _pieceSize, _depth, _queue;
   UnionFind _pieces;
@@ -148,7 +153,13 @@ private:
 ///   across which no other face can join (none is the seed, the others' normals fail),
 ///   so the edge is sure to be on the outline.
 /// Detaching changes edges: the bounds are then taken again once as many faces have been
-/// grown as the level has.
+/// grown as the level has. A detach gives the faces of an edge new points only where
+/// they are the region's, so the faces of each edge afterwards are some of those before:
+/// an edge that passed still passes, each face's passing edges only grow. The normals
+/// and the face graph stay, and with them the faces each walk over the normal cells
+/// reaches: a seed's bound only grows. Once no seed still to come is bounded, none will
+/// be again, and the bounds are no longer taken (on ground whose faces all lie within
+/// the tolerance of each other, say, every seed meets the level's open edges).
 class RefusedEdges : public RegionStop, SplitLevel
 {
 public:
@@ -159,7 +170,8 @@ public:
   {
   }
 
-  /// Whether the region of seed is sure to be refused.
+  /// Whether the region of seed is sure to be refused. Seeds are asked about in
+  /// ascending order.
   bool Refused(int seed);
   /// What ends the growth of the region of seed once it is sure to be refused, or null.
   RegionStop *Growing(int seed);
@@ -196,6 +208,9 @@ private:
 
   const float _tolerance2 = RegionSquareTolerance(SplitRegionFlags);
   bool _valid = false;
+  bool _retired = false; // no seed still to come is bounded: the bounds are no longer taken
+  int _asked = -1;       // the last seed asked about
+  int _lastBounded = Unbounded; // the last bounded face when the bounds were last taken
   int _alike = -1;     // whether the normals of all faces lie well within the tolerance of each other
   int _symmetric = -1; // whether the face graph lists each neighbour both ways
   int _grown = 0;

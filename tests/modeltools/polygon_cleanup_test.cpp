@@ -487,6 +487,22 @@ TEST(SplitPlanarComponents, PrunedRouteLeavesWhatThePlainRouteLeavesOnMediumLeve
        std::mt19937 random(12);
        RandomPieces(level, random, 12, 10, true);
      }},
+    // a strip on gently rolling ground (its normals within the tolerance of each other,
+    // not all alike) that detaches regions again and again, and after it a closed box
+    // whose faces stay bounded: the bounds are taken again after the strip's detaches
+    {"a gently sloping strip of several regions before a closed box",
+     [](ObjectData &level) {
+       constexpr int L = 2600;
+       const double turn = 2 * std::acos(-1.0) / 240;
+       for (int j = 1; j >= 0; --j)
+         for (int i = 0; i <= L; ++i)
+           AddPoints(level, {Vector3P(float(i), float(0.04 / turn * (1 - std::cos(turn * i))), float(j) - 5)});
+       for (int i = 0; i < L; ++i) AddFace(level, {L + 1 + i, L + 2 + i, i + 1, i});
+       const int box = level.NPoints();
+       for (int c = 0; c < 8; ++c) AddPoints(level, {Vector3P(float(c & 1), float(c >> 2 & 1) + 20, float(c >> 1 & 1))});
+       static const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+       for (const auto &side : sides) AddFace(level, {box + side[0], box + side[1], box + side[2], box + side[3]});
+     }},
   });
 }
 

@@ -30,6 +30,8 @@
 // poles, its edges about a metre long at the equator (twice as many segments around as
 // rings from pole to pole), so that its points crowd near the poles. Neither has sharp
 // edges; "grid" holds the first half of the points.
+//
+// "slope" is a long strip of quads on gently rolling ground (WriteSlope).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -242,6 +244,35 @@ static void WriteQuadSphere(FILE *f, long faces)
   std::fprintf(f, "\n:end\n");
 }
 
+// The "slope" strip of faces quads into f: one quad across, each a metre square seen
+// from above, on ground whose slope along the strip rolls gently between -0.04 and 0.04
+// (a period of 240 quads). Every face's normal lies within 0.1 of every other's (the
+// tolerance of the planar split), though not all within a box of half that diagonal. No
+// sharp edges; "grid" holds the first half of the points.
+static void WriteSlope(FILE *f, long faces)
+{
+  const long width = 1, rows = faces;
+  const double most = 0.04, period = 240.0, turn = 2 * std::acos(-1.0) / period;
+  // the height (metres) of row edge j: the integral of the slope most * sin(turn * j)
+  auto height = [&](long j) { return most / turn * (1 - std::cos(turn * double(j))); };
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  for (long j = 0; j <= rows; ++j)
+    for (long i = 0; i <= width; ++i) std::fprintf(f, "%.1f %.1f %.1f\n", i * 1000.0, j * 1000.0, height(j) * 1000.0);
+  auto point = [&](long i, long j) { return j * (width + 1) + i + 1; };
+  for (long j = 0; j < rows; ++j)
+    for (long i = 0; i < width; ++i)
+    {
+      std::fprintf(f, ":face index %ld %ld %ld %ld uv", point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1));
+      const double u[4] = {double(i), i + 1.0, i + 1.0, double(i)}, v[4] = {double(j), double(j), j + 1.0, j + 1.0};
+      for (int k = 0; k < 4; ++k) std::fprintf(f, " %.6f %.6f", u[k] / double(width), v[k] / double(rows));
+      std::fprintf(f, " texture \"grid.vta\"\n");
+    }
+  const long points = (rows + 1) * (width + 1);
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
 int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
@@ -259,6 +290,19 @@ int main(int argc, char **argv)
     FILE *f = std::fopen(argv[1], "wb");
     if (!f) return 1;
     (std::strcmp(kind, "crowd") == 0 ? WriteCrowd : WriteQuadSphere)(f, faces);
+    return std::fclose(f) == 0 ? 0 : 1;
+  }
+  // the gently sloping strip
+  if (std::strcmp(kind, "slope") == 0)
+  {
+    if (faces < 1)
+    {
+      std::fprintf(stderr, "modelgrid: bad arguments\n");
+      return 2;
+    }
+    FILE *f = std::fopen(argv[1], "wb");
+    if (!f) return 1;
+    WriteSlope(f, faces);
     return std::fclose(f) == 0 ? 0 : 1;
   }
   const bool split = std::strcmp(kind, "triangles") == 0;
