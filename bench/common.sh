@@ -40,3 +40,25 @@ best_us() {
 best_ms() {
   echo $(( $(best_us "$@") / 1000 ))
 }
+
+# best_cpu_ms RUNS COMMAND...: the least CPU time (user and system) of RUNS runs of the
+# command, in milliseconds: a machine busy with other work stretches the wall time of a
+# run, not its CPU time.
+best_cpu_ms() {
+  local runs=$1 best=
+  shift
+  for _ in $(seq "$runs"); do
+    local times ms
+    times=$( { TIMEFORMAT='%3U %3S'; time "$@" >/dev/null 2>&1 || true; } 2>&1 )
+    ms=$(awk -v t="$times" 'BEGIN { split(t, a, " "); printf "%d", (a[1] + a[2]) * 1000 }')
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+# crafted_names KIND COUNT: COUNT names of one length from the release build's namecraft
+# (built first by the caller): KIND fnv (one hash under the former name hash), keyed (one
+# bucket under the guessed key 0, 0) or ordinary.
+crafted_names() {
+  build/release/tests/namecraft "$@"
+}

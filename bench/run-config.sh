@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Times configtool (the release build) parsing and reading back two configs of the same
 # size: one whose root class holds all the classes, one with them grouped 100 to a class,
-# and prints the ratio flat/grouped. A measurement, not a test.
-#   bash bench/run-config.sh [classes] [runs]
+# and prints the ratio flat/grouped. Then parses [crafted] classes whose names were built
+# to share one bucket (bench/run-names.sh tells how: fnv for the former hash, keyed for
+# today's under a guessed key) beside as many ordinary ones, and prints the ratio
+# of their CPU times crafted/ordinary, whose aim is at most 2. A measurement, not a test.
+#   bash bench/run-config.sh [classes] [runs] [crafted]
+# CONFIGTOOL=<path> times another build (for a before and after).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . bench/common.sh
 classes=${1:-170000}
 runs=${2:-3}
-build_release configtool
-configtool=build/release/tests/configtool
+crafted=${3:-32768}
+build_release configtool namecraft
+configtool=${CONFIGTOOL:-build/release/tests/configtool}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -40,3 +45,13 @@ printf '%-8s %10s %12s %12s %8s\n' parse "$mb" "$flat" "$grouped" "$(awk -v a="$
 flat=$(best_ms "$runs" "$configtool" unbin "$work/flat.bin" "$work/flat.out")
 grouped=$(best_ms "$runs" "$configtool" unbin "$work/grouped.bin" "$work/grouped.out")
 printf '%-8s %10s %12s %12s %8s\n' unbin "$mb" "$flat" "$grouped" "$(awk -v a="$flat" -v b="$grouped" 'BEGIN { printf "%.2f", a / b }')"
+
+printf '%-8s %10s %15s %15s %8s\n' classes crafted "crafted cpu ms" "ordinary cpu ms" ratio
+for kind in ordinary fnv keyed; do
+  crafted_names "$kind" "$crafted" | awk '{ print "class " $0 " {};" }' >"$work/$kind.cfg"
+done
+ordinary=$(best_cpu_ms "$runs" "$configtool" parse "$work/ordinary.cfg")
+for kind in fnv keyed; do
+  ms=$(best_cpu_ms "$runs" "$configtool" parse "$work/$kind.cfg")
+  printf '%-8s %10s %15s %15s %8s\n' "$crafted" "$kind" "$ms" "$ordinary" "$(awk -v a="$ms" -v b="$ordinary" 'BEGIN { printf "%.2f", a / b }')"
+done

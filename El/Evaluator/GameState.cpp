@@ -7,6 +7,10 @@
 #include "El/Evaluator/ScriptBlock.hpp"
 #include "support/base/AppFrame.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace
 {
 // The joining rule of type-name lists: "," between two non-empty texts.
@@ -58,12 +62,12 @@ int TextLength(const char *name) { return name ? int(strlen(name)) : 0; }
 } // namespace
 
 UnaryFunctionGroup::UnaryFunctionGroup(const char *name, const RString &key)
-  : _name(name), _lowerName(key), _hash(ScriptNameHash(key)), _keyLength(key.GetLength())
+  : _name(name), _lowerName(key), _hash(NameHash(key)), _keyLength(key.GetLength())
 {
 }
 
 BinaryOperatorGroup::BinaryOperatorGroup(const char *name, const RString &key, int priority)
-  : _name(name), _lowerName(key), _hash(ScriptNameHash(key)), _keyLength(key.GetLength()), _priority(priority)
+  : _name(name), _lowerName(key), _hash(NameHash(key)), _keyLength(key.GetLength()), _priority(priority)
 {
 }
 
@@ -496,9 +500,15 @@ bool GameState::IsVariableReadOnly(const char *name, GameDataNamespace *ns) cons
 
 void GameState::CopyVariables(GameVarTable &vars)
 {
-  vars.ForEach([this](const GameVariable &var, GameVarTable *, void *) {
-    VarSet(var._name, var._value, var._readOnly, false, GetCurrentNamespace());
-  });
+  // By name: the buckets' order is the hash key's, and the debugger sees every set.
+  std::vector<GameVariable> copies;
+  copies.reserve(size_t(vars.NItems()));
+  vars.ForEach([](GameVariable &var, GameVarTable *, void *context) {
+    static_cast<std::vector<GameVariable> *>(context)->push_back(var);
+  }, &copies);
+  std::sort(copies.begin(), copies.end(),
+            [](const GameVariable &a, const GameVariable &b) { return strcmp(a._name, b._name) < 0; });
+  for (const GameVariable &var : copies) VarSet(var._name, var._value, var._readOnly, false, GetCurrentNamespace());
 }
 
 // --- Namespaces --------------------------------------------------------------------------

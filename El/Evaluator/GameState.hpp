@@ -23,7 +23,7 @@ public:
   AutoArray<UnaryFunctionRecord> _overloads;
   const char *_name = ""; ///< as spelled by the first record registered under it
   RString _lowerName;     ///< the key, interned
-  uint32_t _hash = 0;     ///< of the key, as the variable tables hash it (ScriptNameHash)
+  uint32_t _hash = 0;     ///< of the key, as the variable tables hash it (NameHash)
   int _keyLength = 0;     ///< of the key
 
   UnaryFunctionGroup() {}
@@ -39,7 +39,7 @@ public:
   AutoArray<BinaryOperatorRecord> _overloads;
   const char *_name = "";
   RString _lowerName; ///< the key, interned
-  uint32_t _hash = 0; ///< of the key, as the variable tables hash it (ScriptNameHash)
+  uint32_t _hash = 0; ///< of the key, as the variable tables hash it (NameHash)
   int _keyLength = 0; ///< of the key
   int _priority = 0;  ///< that of the first record registered under the name
 

@@ -11,7 +11,7 @@
 //   type                      array "type" of the member names ("" for the empty type)
 //   array of values           "items", then "Item%d" classes each holding class "data"
 //   variable                  "name", class "data", "readOnly"
-//   variable table            "items", "slots" (when not 0), "Item%d" classes
+//   variable table            "items", "slots" (when not 0), "Item%d" classes in name order
 //
 // Counts read from an archive are checked against the entries actually there before
 // anything is allocated for them.
@@ -24,6 +24,10 @@
 #include "El/Evaluator/GameState.hpp"
 #include "support/base/AppFrame.hpp"
 #include "support/base/NumberText.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -276,18 +280,26 @@ class VariableTable : public SerializeClass
 {
   GameVarTable &_vars;
 
-  // Every variable in the saving order: hash table by hash table, each in stored order.
+  // Every variable in the saving order: by name, byte for byte (the names are interned
+  // in lower case). The buckets' order is the hash key's, which each process draws anew:
+  // a saved file must not change with it, and the second pass of a load must meet the
+  // variables in the order of the file.
   template <class Func>
   int ForEachVariable(Func func)
   {
     if (!_vars.HasTable()) return 0;
-    int index = 0;
+    std::vector<GameVariable *> sorted;
+    sorted.reserve(size_t(_vars.NItems()));
     for (int b = 0; b < _vars.NTables(); b++)
     {
       auto &bucket = _vars.GetTable(b);
-      for (int i = 0; i < bucket.Size(); i++)
-        if (int result = func(bucket[i], index++)) return result;
+      for (int i = 0; i < bucket.Size(); i++) sorted.push_back(&bucket[i]);
     }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const GameVariable *a, const GameVariable *b) { return strcmp(a->_name, b->_name) < 0; });
+    int index = 0;
+    for (GameVariable *var : sorted)
+      if (int result = func(*var, index++)) return result;
     return 0;
   }
 

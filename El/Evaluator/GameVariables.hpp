@@ -62,7 +62,7 @@ LIB_RELOCATABLE(GameVariable);
 /// with NameHash (the hash a ScriptName carries), not byte by byte.
 struct GameVarTraits : MapClassTraits<GameVariable>
 {
-  static unsigned int CalculateHashValue(const char *key) { return ScriptNameHash(key); }
+  static unsigned int CalculateHashValue(const char *key) { return NameHash(key); }
 };
 typedef MapStringToClass<GameVariable, AutoArray<GameVariable, SmallBlockAlloc>, GameVarTraits, SmallBlockAlloc>
   GameVarTable;

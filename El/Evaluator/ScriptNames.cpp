@@ -53,7 +53,7 @@ NameTable &Names()
 RString InternName(const char *text)
 {
   if (!text || !*text) return RString();
-  NameKey key{text, ScriptNameHash(text)};
+  NameKey key{text, NameHash(text)};
   NameTable &table = Names();
   std::lock_guard<std::mutex> guard(table.lock);
   if (NameSlot *slot = table.slots.Find(key)) return slot->name;

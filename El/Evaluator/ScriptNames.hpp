@@ -2,7 +2,7 @@
 // Interned names. Every name that a variable table or an operator table stores is held
 // in one text block per distinct (lower-case) text, taken from the program's name table,
 // so that two names are equal exactly when their texts are the same address. A
-// ScriptName carries that text with its hash (NameHash: the name table's and the
+// ScriptName carries that text with its hash (NameHash, keyed: the name table's and the
 // variable tables'), so a variable lookup by a ScriptName neither hashes nor compares
 // characters. The command tables keep their own hash (MapKeyHash), which a command
 // lookup works out from the text.
@@ -16,13 +16,6 @@
 #include "support/base/RString.hpp"
 
 #include <cstdint>
-
-/// The hash of a key in the name table and the variable tables: the one they look keys
-/// up by.
-inline uint32_t ScriptNameHash(const char *text)
-{
-  return NameHash(text);
-}
 
 /// The interned block of a text (which must already be in lower case where names are
 /// meant): an RString equal to text whose block is the table's.
@@ -41,9 +34,9 @@ class ScriptName
   NameKey _key; ///< _text's characters and hash
 
 public:
-  ScriptName() : _key{_text.Data(), ScriptNameHash("")} {}
+  ScriptName() : _key{_text.Data(), NameHash("")} {}
   /// The interned name of a lower-case text.
-  explicit ScriptName(const char *lower) : _text(InternName(lower)), _key{_text.Data(), ScriptNameHash(_text)} {}
+  explicit ScriptName(const char *lower) : _text(InternName(lower)), _key{_text.Data(), NameHash(_text)} {}
   ScriptName(const ScriptName &src) = default;
   ScriptName &operator=(const ScriptName &src) = default;
 

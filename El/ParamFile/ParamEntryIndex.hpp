@@ -1,8 +1,9 @@
 #pragma once
 // A hash index of a class's member names, for classes with many members: names map to
 // member positions. Member names come from files: the hash is NameHash (A-Z folded to
-// lower case, every byte mixed into every bit), so that names built to collide under a
-// byte-by-byte hash cost no more than others; names compare without regard to case. The
+// lower case, keyed with the process's random key), so that names built to share a bucket
+// cost no more than others; names compare without regard to case. Nothing walks the
+// buckets: the members' order is the class's own. The
 // index starts with 15 buckets; when the items would pass 16 per bucket, the bucket
 // count grows to (count + 1) * 2^k - 1 (15, 31, 63, 127, ...) and every item is rehashed.
 

@@ -1,46 +1,41 @@
 #pragma once
 // The hash of the tables whose keys come from outside input: names that scripts make
-// from data, the names of config files (their member index and the string banks that
-// intern them). It is FNV-1a over the bytes, then murmur3's final mix, so that every
-// byte of the text reaches every bit of the result. A hash that adds byte by byte
-// (h * 33 + byte) lets texts be built to collide by construction (two-character blocks
-// that add the same, "az" and "c8", put any string of them in one bucket); a table of
-// such texts would cost as many comparisons per lookup as it holds texts.
+// from data (the name table and the variable tables), the member index of config
+// classes and the string banks that intern config names. Anyone may read this code, so
+// a fixed hash, however well mixed, lets names be built that all share one bucket
+// (a hash that is steered a byte at a time gives 2^k such names for k short blocks), and
+// a table of them costs as many comparisons per lookup as it holds names.
 //
-// Tables whose keys are the program's own (command names) and whose order a script
-// can see keep their byte-by-byte hash (MapKeyHash).
+// So the hash is keyed: SipHash-1-3 under a 128-bit key that each process reads from the
+// system's random source once, at the first hash. Names built for one key are spread by
+// another, and without the key the bucket of a name cannot be told. Nothing that the
+// program writes may depend on it: a walk over one of these tables that reaches a
+// script, a file or a listing puts its items in an order of their own first (by name).
+//
+// Tables whose keys are the program's own (command names) keep their byte-by-byte hash
+// (MapKeyHash).
 
 #include <cstdint>
 
-/// The mixed hash of a text; with fold, A-Z count as a-z (for tables that compare
-/// without regard to case: a table that compares exactly must not fold, or the case
+/// How a text is hashed: with A-Z counted as a-z (for tables that compare without regard
+/// to case), or byte for byte (a table that compares exactly must not fold, or the case
 /// variants of one text would all share its bucket).
-template <bool Fold>
-inline uint32_t MixedTextHash(const char *text)
+enum class NameCase
 {
-  uint32_t h = 2166136261u;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
-  {
-    unsigned char c = *p;
-    if (Fold && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-    h = (h ^ c) * 16777619u;
-  }
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  h *= 0xc2b2ae35u;
-  h ^= h >> 16;
-  return h;
-}
+  Fold,
+  Exact,
+};
 
-/// Of a name, A-Z folded to lower case.
-inline uint32_t NameHash(const char *text)
+/// A key of the hash.
+struct NameHashKey
 {
-  return MixedTextHash<true>(text);
-}
+  uint64_t k0 = 0;
+  uint64_t k1 = 0;
+};
 
-/// Of a text compared byte for byte.
-inline uint32_t TextHash(const char *text)
-{
-  return MixedTextHash<false>(text);
-}
+/// The hash of a text under the process's key.
+uint32_t NameHash(const char *text, NameCase mode = NameCase::Fold);
+
+/// The same under a given key (the process's key is never handed out: this is for tests
+/// and for tools that build names against a known key).
+uint32_t NameHash(const char *text, NameCase mode, const NameHashKey &key);

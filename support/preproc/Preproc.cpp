@@ -91,14 +91,29 @@ void Preproc::Emit(QOStream &out, const char *text, int length)
 
 void Preproc::Emit(QOStream &out, const char *text) { Emit(out, text, int(strlen(text))); }
 
-bool Preproc::OutputTooLarge()
+bool Preproc::LimitPassed()
 {
-  if (_written <= _outputLimit) return false;
+  if (_written <= _outputLimit && _expansions <= _expansionLimit && _tokens <= _tokenLimit) return false;
   if (_error == PreprocOk)
   {
-    ErrorMessage("Preprocessor: the expanded text passes %lld bytes (%s, line %d)", (long long)_outputLimit,
-                 _fileName.Data(), int(_line));
-    _error = PreprocOutputTooLarge;
+    if (_written > _outputLimit)
+    {
+      ErrorMessage("Preprocessor: the expanded text passes %lld bytes (%s, line %d)", (long long)_outputLimit,
+                   _fileName.Data(), int(_line));
+      _error = PreprocOutputTooLarge;
+    }
+    else if (_expansions > _expansionLimit)
+    {
+      ErrorMessage("Preprocessor: more than %lld macro expansions (%s, line %d)", (long long)_expansionLimit,
+                   _fileName.Data(), int(_line));
+      _error = PreprocTooManyExpansions;
+    }
+    else
+    {
+      ErrorMessage("Preprocessor: more than %lld tokens read (%s, line %d)", (long long)_tokenLimit,
+                   _fileName.Data(), int(_line));
+      _error = PreprocTooManyTokens;
+    }
   }
   return true;
 }
@@ -255,6 +270,7 @@ int32_t Preproc::Tokenize(Reader &reader)
 // Tokenizes the next token; a line end raises the line and calls the hook.
 void Preproc::NextToken(Reader &reader)
 {
+  _tokens++;
   _token = Tokenize(reader);
   if (_token == TokNewLine)
   {
@@ -290,6 +306,8 @@ RString Preproc::ErrorText(int32_t code)
     "12 #EndIf excepted",
   };
   if (code == PreprocOutputTooLarge) return RString("14 Preprocessed text too large");
+  if (code == PreprocTooManyExpansions) return RString("15 Too many macro expansions");
+  if (code == PreprocTooManyTokens) return RString("16 Too many tokens");
   if (code >= 0 && code < int32_t(sizeof(texts) / sizeof(texts[0]))) return RString(texts[code]);
   return RString::Format("13 Unexcepted error (%d)", int(code));
 }
@@ -298,7 +316,12 @@ RString Preproc::ErrorText(int32_t code)
 
 bool Preproc::ProcessFile(QOStream &output, const char *name)
 {
-  if (_includeDepth == 0) _written = 0;
+  if (_includeDepth == 0)
+  {
+    _written = 0;
+    _expansions = 0;
+    _tokens = 0;
+  }
   _output = &output;
   _line = 0;
   _error = PreprocOk;
@@ -332,7 +355,7 @@ bool Preproc::ProcessBlock(Reader &reader, QOStream *output)
   bool inString = false;
   for (;;)
   {
-    if (OutputTooLarge()) return false;
+    if (LimitPassed()) return false;
     if (_token == TokEnd) return true;
     if (inString)
     {

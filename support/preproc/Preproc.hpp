@@ -17,6 +17,7 @@
 #include "El/QStream/QIStream.hpp"
 #include "El/QStream/QOStream.hpp"
 #include "Es/Containers/MapStringToClass.hpp"
+#include "Es/Containers/NameHash.hpp"
 #include "support/base/RString.hpp"
 
 #include <cstdint>
@@ -40,6 +41,8 @@ enum PreprocError : int32_t
   PreprocEndifExpected = 12,     ///< a conditional block not ended by #endif
   PreprocNestingTooDeep = 13,    ///< conditional blocks or macro calls nested deeper than PreprocMaxNesting
   PreprocOutputTooLarge = 14,    ///< a file expanded to more than PreprocMaxOutput bytes
+  PreprocTooManyExpansions = 15, ///< a file expanded more than PreprocMaxExpansions macros
+  PreprocTooManyTokens = 16,     ///< a file read more than PreprocMaxTokens tokens
 };
 
 /// Included files open below the top file; the #include that would open one more fails
@@ -55,6 +58,16 @@ constexpr int PreprocMaxNesting = 256;
 /// bound (28 lines give more than 100 MB); past this limit the run fails with
 /// PreprocOutputTooLarge.
 constexpr int32_t PreprocMaxOutput = 16 << 20;
+/// Macros that one file may expand, its included files and the calls in macro bodies and
+/// arguments counted. Macros that double their calls and write nothing (a body "A##A"
+/// over an empty A) are never stopped by the output limit: 61 lines make 2^60 calls.
+/// Past this limit the run fails with PreprocTooManyExpansions.
+constexpr int32_t PreprocMaxExpansions = 1 << 21;
+/// Tokens that one file may read, those of its included files and of every macro body
+/// and argument counted. A body may be a long line of tokens that write nothing ("##",
+/// parameters given empty arguments), each call of it reading all of them again; past
+/// this limit the run fails with PreprocTooManyTokens.
+constexpr int32_t PreprocMaxTokens = 1 << 25;
 /// Token texts hold at most this many characters (terminator excluded).
 constexpr int PreprocMaxToken = 127;
 /// Characters a reader can push back.
@@ -96,6 +109,13 @@ public:
 
     DefineSymb() = default;
     explicit DefineSymb(const char *name) : MacroParam(name, "") {}
+  };
+
+  /// Macro names come from scripts: their table hashes with the keyed hash (NameHash.hpp),
+  /// so that names built to share a bucket cost no more than others. Nothing walks it.
+  struct DefineTraits : MapClassTraits<DefineSymb>
+  {
+    static unsigned int CalculateHashValue(const char *key) { return NameHash(key, NameCase::Exact); }
   };
 
   /// The arguments of one macro call being expanded, and the next outer call's list.
@@ -178,13 +198,13 @@ public:
   void Define(const char *name, const char *value);
 
   /// The script host's text of an error code: "1 #include file not found" and so on,
-  /// "14 Preprocessed text too large"; code 13, codes above 14 and negative ones give
-  /// "13 Unexcepted error (<code>)".
+  /// "14 Preprocessed text too large", "15 Too many macro expansions", "16 Too many
+  /// tokens"; code 13, codes above 16 and negative ones give "13 Unexcepted error (<code>)".
   static RString ErrorText(int32_t code);
 
 protected:
   QOStream *_output = nullptr;
-  MapStringToClass<DefineSymb> _defines;
+  MapStringToClass<DefineSymb, AutoArray<DefineSymb>, DefineTraits> _defines;
   MacTableList *_args = nullptr; ///< innermost call first
   int32_t _token = TokFileStart;
   char _tokenText[PreprocMaxToken + 1];
@@ -193,6 +213,8 @@ protected:
   int32_t _error = PreprocOk;
   int32_t _includeLimit = PreprocIncludeLimit;
   int64_t _outputLimit = PreprocMaxOutput;
+  int64_t _expansionLimit = PreprocMaxExpansions;
+  int64_t _tokenLimit = PreprocMaxTokens;
 
   // Main loop, files and conditional blocks.
   bool ProcessBlock(Reader &reader, QOStream *output);
@@ -226,12 +248,16 @@ protected:
   void Emit(QOStream &out, const char *text, int length);
   void Emit(QOStream &out, const char *text);
   void Emit(QOStream &out, char c) { Emit(out, &c, 1); }
-  /// Whether the file has expanded past the output limit; sets PreprocOutputTooLarge.
-  bool OutputTooLarge();
+  /// Whether the file has passed the output, expansion or token limit; sets
+  /// PreprocOutputTooLarge, PreprocTooManyExpansions or PreprocTooManyTokens (the first
+  /// passed) and says which limit in a message.
+  bool LimitPassed();
 
 private:
   int32_t _includeDepth = 0; ///< included files open below the top file
   int64_t _written = 0;      ///< bytes written for the top file so far
+  int64_t _expansions = 0;   ///< macros expanded for the top file so far
+  int64_t _tokens = 0;       ///< tokens read for the top file so far
   int32_t _nesting = 0;      ///< conditional blocks and macro calls open
   const Reader *_blockEndReader = nullptr; ///< the reader whose block met #else or #endif
 

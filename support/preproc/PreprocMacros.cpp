@@ -185,6 +185,8 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
   }
   NestingLevel level(*this);
   if (!level) return false;
+  _expansions++;
+  if (LimitPassed()) return false;
   NextToken(reader);
 
   MacTableList *args = nullptr;
@@ -271,7 +273,7 @@ bool Preproc::ExpandBody(Reader &body, QOStream &output)
   NextToken(body);
   while (_token != TokEnd)
   {
-    if (OutputTooLarge()) return false;
+    if (LimitPassed()) return false;
     if (inString)
     {
       Emit(output, _tokenText);
@@ -311,7 +313,7 @@ Preproc::ArgumentResult Preproc::ReadMacroArgument(Reader &reader, QOStream &arg
   bool inString = false;
   for (;;)
   {
-    if (OutputTooLarge()) return ArgumentError;
+    if (LimitPassed()) return ArgumentError;
     switch (_token)
     {
     case TokEnd:

@@ -21,14 +21,17 @@
 #include "support/base/RString.hpp"
 #include "support/base/RecursiveLock.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 // The banks intern the names of config files, which come from outside: they hash with
-// the mixed hash (NameHash.hpp), not byte by byte.
+// the keyed hash (NameHash.hpp), not byte by byte.
 struct RStringBankTraits : MapClassTraits<RString>
 {
-  static unsigned int CalculateHashValue(const char *key) { return TextHash(key); }
+  static unsigned int CalculateHashValue(const char *key) { return NameHash(key, NameCase::Exact); }
   static const char *GetKey(const RString &item) { return item.Data(); }
 };
 
@@ -83,20 +86,23 @@ public:
   }
 
   /// One line for each text whose block is still held outside the bank, under the
-  /// heading "RStringBank destruct"; nothing at all when no text is held (a heading
-  /// with nothing under it tells nothing).
+  /// heading "RStringBank destruct", in byte order of the texts (the bucket order is the
+  /// key's); nothing at all when no text is held (a heading with nothing under it tells
+  /// nothing).
   void ReportLateReleases()
   {
-    bool headed = false;
+    std::vector<const RString *> held;
     Base::ForEach(
       [](RString &entry, Base *, void *context) {
-        if (entry.RefCounter() <= 1) return;
-        bool &headed = *static_cast<bool *>(context);
-        if (!headed) LogMessage("RStringBank destruct");
-        headed = true;
-        LogMessage("Error: String %s late release (%d)", entry.Data(), entry.RefCounter());
+        if (entry.RefCounter() > 1) static_cast<std::vector<const RString *> *>(context)->push_back(&entry);
       },
-      &headed);
+      &held);
+    if (held.empty()) return;
+    std::sort(held.begin(), held.end(),
+              [](const RString *a, const RString *b) { return strcmp(a->Data(), b->Data()) < 0; });
+    LogMessage("RStringBank destruct");
+    for (const RString *entry : held)
+      LogMessage("Error: String %s late release (%d)", entry->Data(), entry->RefCounter());
   }
 };
 

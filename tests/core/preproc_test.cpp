@@ -267,6 +267,61 @@ TEST(Preproc, OutputBound)
   EXPECT_STREQ(Preproc::ErrorText(PreprocOutputTooLarge), "14 Preprocessed text too large");
 }
 
+// Macros that call macros and write nothing, and bodies of tokens that write nothing,
+// are stopped by no output limit; past the expansion or the token limit the run fails.
+TEST(Preproc, ExpansionAndTokenBounds)
+{
+  struct Bounded : MemoryPreproc
+  {
+    Bounded(int64_t expansions, int64_t tokens)
+    {
+      _expansionLimit = expansions;
+      _tokenLimit = tokens;
+    }
+  };
+  // A0 is empty, each next one joins two of the one before: 2^levels calls.
+  auto joining = [](int levels) {
+    std::string text = "#define A0\n";
+    for (int i = 1; i <= levels; i++)
+      text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "##A" + std::to_string(i - 1) + "\n";
+    return text + "A" + std::to_string(levels);
+  };
+  struct Case
+  {
+    const char *what;
+    std::string main;
+    int64_t expansions, tokens;   ///< the limits that the run passes
+    int32_t error;
+    const char *message;
+  };
+  const Case cases[] = {
+    {"macros that join empty macros", joining(13), 1 << 12, PreprocMaxTokens, PreprocTooManyExpansions,
+     "Preprocessor: more than 4096 macro expansions ("},
+    {"bodies of marks", "#define E " + Repeat("##", 1000) + "\n#define D " + Repeat("E##", 100) + "\nD",
+     PreprocMaxExpansions, 1 << 16, PreprocTooManyTokens, "Preprocessor: more than 65536 tokens read ("},
+  };
+  MessageCapture messages;
+  for (const Case &c : cases)
+  {
+    Bounded pp(c.expansions, c.tokens);
+    pp.files["main"] = c.main;
+    EXPECT_EQ(pp.Run(), "") << c.what;
+    EXPECT_EQ(pp.GetError(), c.error) << c.what;
+    EXPECT_EQ(messages.lines.back().text.rfind(c.message, 0), 0u) << c.what << ": " << messages.lines.back().text;
+
+    // Within the limits the same text works, and the counts start again with each run.
+    Bounded roomy(c.expansions * 4, c.tokens * 4);
+    roomy.files = pp.files;
+    roomy.Run();
+    EXPECT_EQ(roomy.GetError(), PreprocOk) << c.what;
+    roomy.Run();
+    EXPECT_EQ(roomy.GetError(), PreprocOk) << c.what;
+  }
+  EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyExpansions), "15 Too many macro expansions");
+  EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyTokens), "16 Too many tokens");
+  EXPECT_STREQ(Preproc::ErrorText(17), "13 Unexcepted error (17)");
+}
+
 TEST(Preproc, DefinitionsLastBetweenFiles)
 {
   MemoryPreproc pp;

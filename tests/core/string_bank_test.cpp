@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -215,6 +216,18 @@ TEST(RStringBank, DestructionReportsTextsStillHeld)
   }
   EXPECT_EQ(capture.Joined(), "RStringBank destruct\nError: String held late release (2)\n");
   EXPECT_EQ(held.RefCounter(), 1);
+
+  // Several texts come in byte order, whatever buckets the hash's key gave them.
+  capture.lines.clear();
+  std::vector<RString> several;
+  {
+    RStringBank bank;
+    for (const char *text : {"m", "b", "Z", "a", "zz", "c", "_"}) several.push_back(bank.FindOrAdd(text));
+  }
+  EXPECT_EQ(capture.Joined(), "RStringBank destruct\nError: String Z late release (2)\nError: String _ late release "
+                              "(2)\nError: String a late release (2)\nError: String b late release (2)\nError: "
+                              "String c late release (2)\nError: String m late release (2)\nError: String zz late "
+                              "release (2)\n");
 
   // With no text held the report has nothing to say, not even its heading.
   capture.lines.clear();

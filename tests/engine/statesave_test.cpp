@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -295,6 +296,31 @@ TEST(StateSave, VariablesAndTheirSecondPass)
   EXPECT_NE(std::string::npos, messages.Joined().find("Variable name changed: " + original +
                                                       "!=_zz in root/Variables/Item0.name\n"))
     << messages.Joined();
+}
+
+// Variables go out in byte order of their names, whatever buckets the hash's key gave
+// them, and come back from that order.
+TEST(StateSave, VariablesAreSavedInNameOrder)
+{
+  MessageCapture messages;
+  Store store;
+  GameVarSpace space;
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; i++) names.push_back("_v" + std::to_string((i * 7919) % 1000));
+  for (const std::string &name : names) space._vars.Add(GameVariable(RString(name.c_str()), GameValue(1.0f), false));
+  ASSERT_EQ(0, store.Save([&](ParamArchive &ar) { return SerializeVariables(ar, space); }));
+  std::sort(names.begin(), names.end());
+  std::shared_ptr<Node> vars = store.root->Class("Variables");
+  for (size_t i = 0; i < names.size(); i++)
+  {
+    std::shared_ptr<Node> item = vars->Class(("Item" + std::to_string(i)).c_str());
+    ASSERT_NE(nullptr, item) << i;
+    EXPECT_EQ(names[i], std::get<std::string>(*item->Find("name"))) << i;
+  }
+  GameVarSpace loaded;
+  ASSERT_EQ(0, store.Load([&](ParamArchive &ar) { return SerializeVariables(ar, loaded); }));
+  EXPECT_EQ(300, loaded._vars.NItems());
+  EXPECT_TRUE(messages.lines.empty()) << messages.Joined();
 }
 
 // Counts are checked against the entries of their class before anything is allocated.
