@@ -16,6 +16,9 @@
 # separate closed boxes). KIND=<kind> times one kind (also another of modelgrid's, as
 # seams: every face a piece of its own, so the commands that work a component at a time
 # meet many; pleats: the fan with each face a planar region of its own, some doubled).
+# The default kinds also hold two of welding work: crowd, a disk of triangles whose every
+# face has three points of its own (a triangle-list export: the centre copied once per
+# face), and quadsphere, a closed sphere of quads whose points crowd near its poles.
 # RUNS=<n> takes the least of n runs of each (3 when left out).
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after
@@ -211,7 +214,9 @@ table() {
   done
 }
 
-kinds=(${KIND:-${KINDS:-wavy hemisphere fan pieces}})
+default_kinds="wavy hemisphere fan pieces"
+default_kinds+=" crowd quadsphere" # the welding's kinds
+kinds=(${KIND:-${KINDS:-$default_kinds}})
 first=1
 for kind in "${kinds[@]}"; do
   [ $first = 1 ] || printf '\n'

@@ -23,6 +23,13 @@
 // edges about a metre long (twice as many segments around as rings up). "pieces" is a
 // field of closed boxes of six quads, each a piece of its own, sized and raised a little
 // differently. Neither has sharp edges; "grid" holds the first half of the points.
+// Two kinds of welding work (modelgrid <file> <faces> crowd|quadsphere): "crowd" is a
+// flat disk of triangles as a triangle-list export writes it, every face with three
+// points of its own: the centre copied once per face, each rim point (a metre from the
+// next) twice. "quadsphere" is a closed sphere of quads, triangle fans around its two
+// poles, its edges about a metre long at the equator (twice as many segments around as
+// rings from pole to pole), so that its points crowd near the poles. Neither has sharp
+// edges; "grid" holds the first half of the points.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -173,16 +180,87 @@ static void WritePieces(FILE *f, long faces)
   std::fprintf(f, "\n:end\n");
 }
 
+// The "crowd" disk of faces triangles (see above) into f.
+static void WriteCrowd(FILE *f, long faces)
+{
+  const double step = 2 * std::acos(-1.0) / double(faces), radius = 1000.0 * double(faces) / (2 * std::acos(-1.0));
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  for (long k = 0; k < faces; ++k)
+  {
+    std::fprintf(f, "0.0 0.0 0.0\n");
+    for (long r = k + 1; r >= k; --r)
+      std::fprintf(f, "%.1f %.1f %.1f\n", radius * std::cos(double(r) * step), radius * std::sin(double(r) * step), 0.0);
+  }
+  for (long k = 0; k < faces; ++k)
+    std::fprintf(f, ":face index %ld %ld %ld uv 0.500000 0.500000 %.6f 1.000000 %.6f 1.000000 texture \"grid.vta\"\n",
+                 3 * k + 1, 3 * k + 2, 3 * k + 3, double(k + 1) / double(faces), double(k) / double(faces));
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= 3 * faces / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
+// The "quadsphere" of about faces faces (see above) into f.
+static void WriteQuadSphere(FILE *f, long faces)
+{
+  const long rings = std::max(3L, std::lround(std::sqrt(double(faces) / 2))), segments = 2 * rings;
+  const double pi = std::acos(-1.0), radius = 1000.0 * double(segments) / (2 * pi);
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  // ring k (1 .. rings - 1) at latitude k / rings of a half turn up from the south pole,
+  // segment s at longitude s / segments; then the south pole and the north pole
+  for (long k = 1; k < rings; ++k)
+    for (long s = 0; s < segments; ++s)
+    {
+      const double lat = pi * double(k) / double(rings) - 0.5 * pi, lon = 2 * pi * double(s) / double(segments);
+      std::fprintf(f, "%.1f %.1f %.1f\n", radius * std::cos(lat) * std::cos(lon), radius * std::cos(lat) * std::sin(lon),
+                   radius * std::sin(lat));
+    }
+  std::fprintf(f, "0.0 0.0 %.1f\n0.0 0.0 %.1f\n", -radius, radius);
+  const long points = (rings - 1) * segments + 2, south = points - 1, north = points;
+  auto point = [&](long k, long s) { return (k - 1) * segments + s % segments + 1; };
+  auto uv = [&](long k, long s) { std::fprintf(f, " %.6f %.6f", double(s) / double(segments), double(k) / double(rings)); };
+  for (long s = 0; s < segments; ++s)
+  {
+    std::fprintf(f, ":face index %ld %ld %ld uv", point(1, s + 1), point(1, s), south);
+    uv(1, s + 1), uv(1, s), uv(0, s);
+    std::fprintf(f, " texture \"grid.vta\"\n");
+  }
+  for (long k = 1; k + 1 < rings; ++k)
+    for (long s = 0; s < segments; ++s)
+    {
+      std::fprintf(f, ":face index %ld %ld %ld %ld uv", point(k, s), point(k, s + 1), point(k + 1, s + 1), point(k + 1, s));
+      uv(k, s), uv(k, s + 1), uv(k + 1, s + 1), uv(k + 1, s);
+      std::fprintf(f, " texture \"grid.vta\"\n");
+    }
+  for (long s = 0; s < segments; ++s)
+  {
+    std::fprintf(f, ":face index %ld %ld %ld uv", point(rings - 1, s), point(rings - 1, s + 1), north);
+    uv(rings - 1, s), uv(rings - 1, s + 1), uv(rings, s);
+    std::fprintf(f, " texture \"grid.vta\"\n");
+  }
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
 int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
   {
     std::fprintf(stderr,
                  "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|pleats|hemisphere|pieces]\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> crowd|quadsphere\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
   const char *kind = argc == 4 ? argv[3] : "wavy";
+  // the welding kinds
+  if (argc == 4 && faces >= 1 && (std::strcmp(kind, "crowd") == 0 || std::strcmp(kind, "quadsphere") == 0))
+  {
+    FILE *f = std::fopen(argv[1], "wb");
+    if (!f) return 1;
+    (std::strcmp(kind, "crowd") == 0 ? WriteCrowd : WriteQuadSphere)(f, faces);
+    return std::fclose(f) == 0 ? 0 : 1;
+  }
   const bool split = std::strcmp(kind, "triangles") == 0;
   const bool wavy = split || std::strcmp(kind, "wavy") == 0, twin = std::strcmp(kind, "double") == 0;
   const bool shifted = std::strcmp(kind, "shifted") == 0, seams = std::strcmp(kind, "seams") == 0;
