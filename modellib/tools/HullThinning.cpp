@@ -34,8 +34,18 @@ using namespace HullThinningSearch;
 /// neither overflow nor lose their bits between the tree's bounds and the cosine.
 constexpr double TreeCoordinateLimit = 1e8;
 /// The points of the last pairs found that are tried first, and the boxes each may open.
+/// A box is counted when it is looked at, so a walk down the tree to one point takes
+/// about twice its depth (some 34 boxes at 80,000 points), and where points crowd around
+/// the anchor's opposite many more. With 48 boxes the short rings near the poles of a
+/// closed sphere of quads ran out before the partner was reached and most of their points
+/// fell to the two-box search. With 256 its 80,000 faces found the pair of three points
+/// in four by an anchor in place of one in five (the command 15 s -> 4.8 s); 1,024 found
+/// more at 320,000 faces (81% -> 87% of the points by an anchor) and more boxes no more.
+/// The half sphere of 80,000 faces went 19 s -> 5 s, a wavy grid and a flat disk of
+/// 320,000 faces, whose anchors answer within a few boxes, a little faster, 100,000
+/// points through a ball kept their time.
 constexpr int Anchors = 4;
-constexpr int AnchorBoxes = 48;
+constexpr int AnchorBoxes = 1024;
 
 // The give-up rules of the looks that mostly do not pay on some pieces, each kept by its
 // record over the whole pass.
@@ -50,10 +60,14 @@ constexpr int AlongUndecidedShare = 4;
 constexpr int NearTrialPoints = 64;
 /// ...and then is given up while fewer than one look in NearFoundShare finds a pair
 /// (where the points a point lies between lie far apart: a flat disk of 320,000 faces
-/// around one point went from 9 s to 5.5 s)...
+/// around one point went from 9 s to 5.5 s).
 constexpr int NearFoundShare = 8;
-/// ...but for one point in NearRetryEvery, so that it comes back where it pays again.
-constexpr int NearRetryEvery = 64;
+/// Either look, given up, is still tried on one point in LookRetryEvery, so that it
+/// comes back where it pays again. The look along a plane needs it on a closed sphere of
+/// quads: its first points crowd around a pole, where the look cannot decide, and
+/// without it the look stayed given up over the rest of the sphere, where it decides
+/// nearly every point (320,000 faces, with 256 anchor boxes: 44 s -> 37 s).
+constexpr int LookRetryEvery = 64;
 
 // The pass with the tree and the looks that go before it, for coordinates within
 // TreeCoordinateLimit.
@@ -91,12 +105,13 @@ std::vector<int> ThinnedByTree(const ObjectData &level, const AutoArray<int> &po
   };
   // The looks that mostly do not pay are given up (the rules above).
   int alongTried = 0, alongUndecided = 0;
-  auto alongWorks = [&] {
-    return alongUndecided < AlongTrialPoints || alongUndecided * AlongUndecidedShare < alongTried;
+  auto alongWorks = [&](int i) {
+    return alongUndecided < AlongTrialPoints || alongUndecided * AlongUndecidedShare < alongTried ||
+           i % LookRetryEvery == 0;
   };
   int nearTried = 0, nearFound = 0;
   auto nearWorks = [&](int i) {
-    return nearTried < NearTrialPoints || nearFound * NearFoundShare >= nearTried || i % NearRetryEvery == 0;
+    return nearTried < NearTrialPoints || nearFound * NearFoundShare >= nearTried || i % LookRetryEvery == 0;
   };
   for (int i = 0; i < m; ++i)
   {
@@ -112,7 +127,7 @@ std::vector<int> ThinnedByTree(const ObjectData &level, const AutoArray<int> &po
     {
       const Vec *n = nearestPlane(i);
       int decided = -1;
-      if (n && alongWorks())
+      if (n && alongWorks(i))
       {
         ++alongTried;
         decided = search.BetweenAlong(i, *n);
