@@ -121,8 +121,7 @@ void TransferMasses(LODObject &model, int g)
     points[size_t(q)] = geometry.Point(q).Position();
     finite = finite && IsFinite(points[size_t(q)]);
   }
-  // Cells a little wider than the same-point distance.
-  PointGrid grid(points, 1.25f * std::sqrt(SamePointDistance2));
+  PointGrid grid(points, std::sqrt(SamePointDistance2));
   std::vector<int> near(size_t(first.NPoints()));
   int64_t spreading = 0;
   for (int p = 0; p < first.NPoints(); ++p)

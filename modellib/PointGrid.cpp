@@ -10,17 +10,20 @@ namespace
 
 constexpr int64_t CellLimit = int64_t(1) << 20;
 
+// Clamped before the conversion; a coordinate that is not a number (never in the grid)
+// in the outermost cell, too.
 int64_t ClampedCell(float x, float size)
 {
   double c = std::floor(double(x) / double(size));
   if (c < double(-CellLimit)) return -CellLimit;
-  if (c > double(CellLimit - 1)) return CellLimit - 1;
+  if (!(c <= double(CellLimit - 1))) return CellLimit - 1;
   return int64_t(c);
 }
 
 } // namespace
 
-PointGrid::PointGrid(const std::vector<Vector3P> &points, float cellSize) : _cellSize(cellSize)
+PointGrid::PointGrid(const std::vector<Vector3P> &points, double distance)
+  : _cellSize(float(DistanceMargin * distance))
 {
   _items.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i)

@@ -4,11 +4,14 @@
 // place are those of the 27 cells around its cell, when the cell is at least as wide as
 // the distance asked about.
 //
-// The points are numbered by their order in the set; a query hands out the numbers of
-// the candidates (points of the neighbouring cells) in no particular order, and the
-// caller applies its own exact test. Cell indices are clamped to 2^20 cells each way,
-// which keeps near points in neighbouring cells (clamping only brings points closer);
-// points with a coordinate that is not finite are not in the grid.
+// The grid is made from the distance it answers for, and its cells are DistanceMargin
+// times as wide, so that rounding never puts two points within the distance two cells
+// apart. The points are numbered by their order in the set; a query hands out the
+// numbers of the candidates (points of the neighbouring cells) in no particular order,
+// and the caller applies its own exact test. Cell indices are clamped to 2^20 cells each
+// way before any conversion to an integer (a huge coordinate lands in the outermost
+// cell, which keeps near points in neighbouring cells: clamping only brings points
+// closer); points with a coordinate that is not finite are not in the grid.
 
 #include "support/math/Math3D.hpp"
 
@@ -35,8 +38,12 @@ class PointGrid
   static uint64_t Key(int64_t x, int64_t y, int64_t z);
 
 public:
-  /// The grid of the points with cells of the given width (a positive number).
-  PointGrid(const std::vector<Vector3P> &points, float cellSize);
+  /// How much wider than the distance asked about a cell is.
+  static constexpr double DistanceMargin = 1.01;
+
+  /// The grid of the points for the question "which points lie within distance of
+  /// here" (distance a positive number).
+  PointGrid(const std::vector<Vector3P> &points, double distance);
 
   /// Calls visit(number) for every point in the 27 cells around p, each once; cells are
   /// walked in turn, points of one cell in ascending number. Nothing for a place with a

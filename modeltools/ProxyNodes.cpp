@@ -80,9 +80,8 @@ bool Touch(const std::vector<Vector3P> &a, const std::vector<Vector3P> &b)
         if ((p - q).SquareSize() < ContactDistance2) return true;
     return false;
   }
-  // Cells a little wider than the contact distance; points that are not finite are
-  // never in contact, as their distances are not numbers.
-  PointGrid grid(b, 1.01f * std::sqrt(ContactDistance2));
+  // Points that are not finite are never in contact, as their distances are not numbers.
+  PointGrid grid(b, std::sqrt(ContactDistance2));
   for (const Vector3P &p : a)
   {
     bool touch = false;
@@ -127,7 +126,7 @@ void Link(NodeList &nodes, ModelPoints &models)
 {
   std::vector<Vector3P> positions;
   for (int i = 0; i < nodes.Size(); ++i) positions.push_back(nodes[i]->transform.Position());
-  PointGrid grid(positions, 1.01f * std::sqrt(NeighbourCentreDistance2));
+  PointGrid grid(positions, std::sqrt(NeighbourCentreDistance2));
   std::vector<int> near;
   for (int i = 0; i < nodes.Size(); ++i)
   {

@@ -429,7 +429,7 @@ void RefusedEdges::BoundByNormalCells()
   const int nf = _level.NFaces();
   std::vector<char> seed;
   const std::vector<Vector3P> normals = GriddedNormals(seed);
-  const PointGrid grid(normals, float(1.01 * std::sqrt(double(_tolerance2))));
+  const PointGrid grid(normals, std::sqrt(double(_tolerance2)));
   // the faces reached from each cell's faces within the cells next to it
   _bound.assign(size_t(nf), Unbounded);
   RegionMarks inCell, window, reached;

@@ -11,7 +11,8 @@
 // there): the wrapping thins them in one pass (a pair for each point among its nearest,
 // else in a k-d tree) and leaves out the points deep inside. And on the points of a half
 // sphere of quads (1,250 to 20,000 faces), a rounded piece whose faces' corners lie four
-// by four in one plane. qhull runs on the same clouds beside each.
+// by four in one plane, and of a closed sphere of quads (20,000 to 320,000 faces), whose
+// points crowd near its poles. qhull runs on the same clouds beside each.
 
 #include "modellib/tools/Topology.hpp"
 
@@ -139,6 +140,34 @@ BENCHMARK(HullLevelToolHalfSphere)
   ->Unit(benchmark::kMillisecond)
   ->Complexity();
 
+/// The points of a closed sphere of about faces faces as modelgrid's "quadsphere" makes
+/// it: rings of quads from pole to pole, twice as many segments around as rings, edges
+/// about a metre long at the equator (in millimetres), and the two poles. The rings near
+/// the poles crowd their points, which the thinning decides among few others.
+std::vector<Vector3P> QuadSpherePoints(int faces)
+{
+  const int rings = std::max(3, int(std::lround(std::sqrt(faces / 2.0)))), segments = 2 * rings;
+  const double pi = 3.14159265358979, radius = 1000.0 * segments / (2 * pi);
+  std::vector<Vector3P> points;
+  for (int k = 1; k < rings; ++k)
+    for (int s = 0; s < segments; ++s)
+    {
+      const double lat = pi * k / rings - 0.5 * pi, lon = 2 * pi * s / segments;
+      points.push_back(Vector3P(float(radius * std::cos(lat) * std::cos(lon)), float(radius * std::cos(lat) * std::sin(lon)),
+                                float(radius * std::sin(lat))));
+    }
+  points.push_back(Vector3P(0, 0, float(-radius)));
+  points.push_back(Vector3P(0, 0, float(radius)));
+  return points;
+}
+
+// A closed sphere of 20,000 to 320,000 faces.
+void HullLevelToolQuadSphere(benchmark::State &state)
+{
+  Hull(state, QuadSpherePoints(int(state.range(0))), true);
+}
+BENCHMARK(HullLevelToolQuadSphere)->Arg(20000)->Arg(80000)->Arg(320000)->Unit(benchmark::kMillisecond)->Complexity();
+
 void HullGiftWrapping(benchmark::State &state)
 {
   Hull(state, SpherePoints(int(state.range(0))), false);
@@ -201,6 +230,12 @@ void HullQhullProgramHalfSphere(benchmark::State &state)
   Qhull(state, HalfSpherePoints(int(state.range(0))));
 }
 BENCHMARK(HullQhullProgramHalfSphere)->Arg(1250)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void HullQhullProgramQuadSphere(benchmark::State &state)
+{
+  Qhull(state, QuadSpherePoints(int(state.range(0))));
+}
+BENCHMARK(HullQhullProgramQuadSphere)->Arg(20000)->Arg(80000)->Arg(320000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void HullQhullProgramSphere(benchmark::State &state)
 {

@@ -12,9 +12,11 @@
 // hull, and the points that make a hull face across an edge are listed once per edge.
 // The plain wrapping takes each step as written above; it is the reference that the
 // tests hold the other two to (ConvexHullOptions).
+#include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/HullThinning.hpp"
+#include "modellib/tools/HullWrapping.hpp"
 #include "modellib/tools/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -24,16 +26,13 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
-#include <set>
-#include <tuple>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
 
 namespace KorvaneLib
 {
@@ -41,17 +40,7 @@ namespace KorvaneLib
 namespace
 {
 
-using Edge = SharpEdge; // a directed pair of points
-using Triangle = std::array<int, 3>;
-// The ratio a best triangle must beat: a triangle without area never wins.
-constexpr double NoRatio = 1e50;
-
-int FindPair(const AutoArray<Edge> &list, const Edge &e)
-{
-  for (int i = 0; i < list.Size(); ++i)
-    if (list[i] == e) return i;
-  return -1;
-}
+using namespace HullWrapping;
 
 // The selected points: those of the piece when there is one (the level's others are
 // not selected), else the level's.
@@ -81,11 +70,6 @@ void DropPoints(ObjectData &level, HullPiece *piece, const std::vector<int> &poi
   piece->dropped.insert(piece->dropped.end(), points.begin(), points.end());
 }
 
-float Ratio(const ObjectData &level, int a, int b, int c)
-{
-  Vector3P pa = PointPos(level, a), pb = PointPos(level, b), pc = PointPos(level, c);
-  return TrianglePerimeter(pa, pb, pc) / TriangleArea(pa, pb, pc);
-}
 
 // Deletes a point that lies between two others on a nearly straight line; false when
 // there is none.
@@ -198,239 +182,6 @@ public:
   const Triangle &Face() const { return _face; }
 };
 
-// The edges of the wrapping. The open list keeps its order (it decides the order of the
-// candidates), and a count of each edge in it answers whether an edge is open; the
-// closed edges are only looked up.
-class WrapEdges
-{
-  AutoArray<Edge> _open;
-  std::unordered_map<uint64_t, int> _openCount;
-  std::unordered_set<uint64_t> _closed;
-
-  void AddOpen(int u, int v)
-  {
-    _open.Add(Edge{u, v});
-    ++_openCount[DirectedEdgeKey(u, v)];
-  }
-
-public:
-  explicit WrapEdges(const Triangle &first)
-  {
-    for (int e = 0; e < 3; ++e) AddOpen(first[e], first[(e + 1) % 3]);
-  }
-  const AutoArray<Edge> &Open() const { return _open; }
-  bool IsClosed(int u, int v) const { return _closed.count(DirectedEdgeKey(u, v)) != 0; }
-  bool IsOpen(int u, int v) const
-  {
-    auto found = _openCount.find(DirectedEdgeKey(u, v));
-    return found != _openCount.end() && found->second > 0;
-  }
-  /// After a triangle is added: each of its edges closes the open edge it reverses, or
-  /// is open itself unless its reverse was closed already.
-  void Added(const Triangle &tri)
-  {
-    for (int e = 0; e < 3; ++e)
-    {
-      int u = tri[e], v = tri[(e + 1) % 3];
-      int at = FindPair(_open, Edge{v, u});
-      if (at >= 0)
-      {
-        _closed.insert(DirectedEdgeKey(u, v));
-        _closed.insert(DirectedEdgeKey(v, u));
-        _open.Delete(at);
-        --_openCount[DirectedEdgeKey(v, u)];
-      }
-      else if (!IsClosed(v, u))
-        AddOpen(u, v);
-    }
-  }
-};
-
-// The wrapping from its first face, for at most maxFaces faces in all. facesAcross(a, b)
-// gives the points k, in the order of the points, for which (b, a, k) is a hull face.
-template <class FacesAcross>
-void WrapFrom(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross)
-{
-  AddSelectedTriangle(level, first[0], first[1], first[2]);
-  WrapEdges edges(first);
-  for (long long faces = 1; edges.Open().Size() > 0 && faces < maxFaces; ++faces)
-  {
-    int bestScore = 0;
-    double ratioOfBest = NoRatio;
-    Triangle tri = {-1, -1, -1};
-    for (const Edge &pair : edges.Open())
-    {
-      int a = pair.first, b = pair.second;
-      if (edges.IsClosed(b, a))
-      {
-        LogMessage("Some closed edge is opened.");
-        continue;
-      }
-      for (int k : facesAcross(a, b))
-      {
-        if (edges.IsClosed(a, k) || edges.IsClosed(k, b)) continue;
-        int score = edges.IsOpen(a, b) + edges.IsOpen(k, a) + edges.IsOpen(b, k);
-        float ratio = Ratio(level, b, a, k);
-        if (score > bestScore || (score == bestScore && ratio < ratioOfBest))
-        {
-          bestScore = score;
-          ratioOfBest = ratio;
-          tri = {b, a, k};
-        }
-      }
-    }
-    if (tri[0] < 0) break;
-    AddSelectedTriangle(level, tri[0], tri[1], tri[2]);
-    edges.Added(tri);
-  }
-}
-
-// WrapFrom with its choices kept up to date instead of made again over every open edge
-// at every step: the same faces in the same order, and the same messages. Each open
-// edge keeps its best candidate by the wrapping's rules (the highest score, then the
-// smallest ratio, the first of equals), and the edges are kept in order of those. Whether
-// an edge, or its reverse, is open or closed changes the candidates only of the open
-// edges that share a point with it, so after each face only the open edges at its three
-// corners are looked at again.
-//
-// The wrapping takes the first candidate of the highest score it meets and then any of
-// that score with a strictly smaller ratio. So when that first one's ratio is not a
-// number nothing replaces it; else the first of the smallest ratio (not counting those
-// that are not numbers) wins. Each edge keeps both: its first candidate of its highest
-// score, and the first of the smallest ratio among those.
-template <class FacesAcross>
-void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross)
-{
-  struct Open
-  {
-    int a, b;
-    bool alive = true, bad = false;
-    int score = 0;          // the highest score of a candidate, 0 for none
-    int firstK = -1;        // the first candidate of that score
-    float firstRatio = 0;   // and its ratio
-    int bestK = -1;         // the first of the smallest ratio that is a number, -1 for none
-    float bestRatio = 0;
-  };
-  std::vector<Open> opens; // by the order they were opened
-  std::unordered_map<uint64_t, std::vector<int>> openOf; // a directed edge's living opens, first first
-  std::unordered_map<uint64_t, size_t> openFrom;         // where the living ones start in it
-  std::unordered_set<uint64_t> closed;
-  std::vector<std::vector<int>> atPoint(size_t(level.NPoints()));
-  std::set<std::pair<int, int>> byFirst;                // (-score, order)
-  std::set<std::tuple<int, float, int>> byRatio;        // (-score, ratio, order)
-  long long living = 0, bad = 0;
-
-  auto openCount = [&](int u, int v) -> size_t {
-    auto found = openOf.find(DirectedEdgeKey(u, v));
-    return found == openOf.end() ? 0 : found->second.size() - openFrom[found->first];
-  };
-  auto isClosed = [&](int u, int v) { return closed.count(DirectedEdgeKey(u, v)) != 0; };
-  auto unlist = [&](Open &o, int order) {
-    if (o.score == 0) return;
-    byFirst.erase({-o.score, order});
-    if (o.bestK >= 0) byRatio.erase({-o.score, o.bestRatio, order});
-    o.score = 0;
-  };
-  auto evaluate = [&](int order) {
-    Open &o = opens[size_t(order)];
-    if (!o.alive || o.bad) return;
-    unlist(o, order);
-    if (isClosed(o.b, o.a))
-    {
-      o.bad = true;
-      ++bad;
-      return;
-    }
-    o.bestK = -1;
-    for (int k : facesAcross(o.a, o.b))
-    {
-      if (isClosed(o.a, k) || isClosed(k, o.b)) continue;
-      const int score = 1 + (openCount(k, o.a) > 0) + (openCount(o.b, k) > 0);
-      const float ratio = Ratio(level, o.b, o.a, k);
-      if (score > o.score)
-      {
-        o.score = score, o.firstK = k, o.firstRatio = ratio, o.bestK = -1;
-        if (!std::isnan(ratio)) o.bestK = k, o.bestRatio = ratio;
-      }
-      else if (score == o.score && !std::isnan(ratio) && (o.bestK < 0 || ratio < o.bestRatio))
-        o.bestK = k, o.bestRatio = ratio;
-    }
-    if (o.score == 0) return;
-    byFirst.insert({-o.score, order});
-    if (o.bestK >= 0) byRatio.insert({-o.score, o.bestRatio, order});
-  };
-  auto addOpen = [&](int u, int v) {
-    const int order = int(opens.size());
-    opens.push_back(Open{u, v});
-    openOf[DirectedEdgeKey(u, v)].push_back(order);
-    atPoint[size_t(u)].push_back(order);
-    atPoint[size_t(v)].push_back(order);
-    ++living;
-  };
-  // Triangle added: each of its edges closes the first open edge it reverses, or is
-  // opened unless its reverse was closed.
-  auto added = [&](const Triangle &tri) {
-    for (int e = 0; e < 3; ++e)
-    {
-      const int u = tri[e], v = tri[(e + 1) % 3];
-      auto found = openOf.find(DirectedEdgeKey(v, u));
-      if (found != openOf.end() && found->second.size() > openFrom[found->first])
-      {
-        closed.insert(DirectedEdgeKey(u, v));
-        closed.insert(DirectedEdgeKey(v, u));
-        const int order = found->second[openFrom[found->first]++];
-        Open &o = opens[size_t(order)];
-        unlist(o, order);
-        if (o.bad) --bad;
-        o.alive = false;
-        --living;
-      }
-      else if (!isClosed(v, u))
-        addOpen(u, v);
-    }
-  };
-
-  AddSelectedTriangle(level, first[0], first[1], first[2]);
-  for (int e = 0; e < 3; ++e) addOpen(first[e], first[(e + 1) % 3]);
-  for (int order = 0; order < 3; ++order) evaluate(order);
-  RegionMarks looked; // the open edges this face has looked at again
-  for (long long faces = 1; living > 0 && faces < maxFaces; ++faces)
-  {
-    for (long long k = 0; k < bad; ++k) LogMessage("Some closed edge is opened.");
-    if (byFirst.empty()) break;
-    const Open &lead = opens[size_t(byFirst.begin()->second)];
-    int k = lead.firstK;
-    const Open *from = &lead;
-    if (!std::isnan(lead.firstRatio))
-    {
-      from = &opens[size_t(std::get<2>(*byRatio.begin()))];
-      k = from->bestK;
-    }
-    const Triangle tri = {from->b, from->a, k};
-    AddSelectedTriangle(level, tri[0], tri[1], tri[2]);
-    added(tri);
-    // The open edges at the corners, new ones too, looked at again once each.
-    looked.Start(int(opens.size()));
-    for (int corner : tri)
-    {
-      std::vector<int> &list = atPoint[size_t(corner)];
-      for (size_t at = 0; at < list.size();)
-      {
-        const int order = list[at];
-        if (!opens[size_t(order)].alive)
-        {
-          list[at] = list.back();
-          list.pop_back();
-          continue;
-        }
-        ++at;
-        if (looked.Marked(order)) continue;
-        looked.Mark(order);
-        evaluate(order);
-      }
-    }
-  }
-}
 
 // The points that can be corners of a triangle the wrapping tries, and the only ones
 // whose plane tests decide it. A point deeper inside the hull than the plane tolerance,
@@ -532,7 +283,9 @@ void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<in
 constexpr double TwinReach = 1e-4;
 
 // Of each point of the list (by position), the other points of the list that are its
-// twins, ascending; the points sorted into cells of the twins' reach.
+// twins, ascending; found through a grid of the points' offsets from the least corner of
+// their box (a grid of the places themselves would clamp a piece far from the origin
+// into a few cells).
 std::vector<std::vector<int>> Twins(const ObjectData &level, const AutoArray<int> &points)
 {
   const int m = points.Size();
@@ -545,29 +298,23 @@ std::vector<std::vector<int>> Twins(const ObjectData &level, const AutoArray<int
       lo[k] = std::min(lo[k], double(PointPos(level, p)[k])), hi[k] = std::max(hi[k], double(PointPos(level, p)[k]));
   const double extent = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                   (hi[2] - lo[2]) * (hi[2] - lo[2]));
-  const double reach = TwinReach * extent, cell = reach > 0 ? reach : 1;
-  auto cellOf = [&](int p, int k) { return int64_t(std::floor((PointPos(level, p)[k] - lo[k]) / cell)); };
-  auto key = [](int64_t x, int64_t y, int64_t z) { return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z); };
-  std::unordered_map<uint64_t, std::vector<int>> cells;
-  for (int j = 0; j < m; ++j) cells[key(cellOf(points[j], 0), cellOf(points[j], 1), cellOf(points[j], 2))].push_back(j);
+  const double reach = TwinReach * extent;
+  std::vector<Vector3P> offsets(static_cast<size_t>(m));
+  for (int j = 0; j < m; ++j)
+  {
+    const Vector3P p = PointPos(level, points[j]);
+    offsets[size_t(j)] = Vector3P(float(p.X() - lo[0]), float(p.Y() - lo[1]), float(p.Z() - lo[2]));
+  }
+  const PointGrid grid(offsets, reach > 0 ? reach : 1);
   for (int j = 0; j < m; ++j)
   {
     const Vector3P pj = PointPos(level, points[j]);
-    const int64_t c[3] = {cellOf(points[j], 0), cellOf(points[j], 1), cellOf(points[j], 2)};
-    for (int64_t x = c[0] - 1; x <= c[0] + 1; ++x)
-      for (int64_t y = c[1] - 1; y <= c[1] + 1; ++y)
-        for (int64_t z = c[2] - 1; z <= c[2] + 1; ++z)
-        {
-          auto found = cells.find(key(x, y, z));
-          if (found == cells.end()) continue;
-          for (int k : found->second)
-          {
-            if (k == j) continue;
-            const Vector3P d = PointPos(level, points[k]) - pj;
-            if (std::sqrt(double(d.X()) * d.X() + double(d.Y()) * d.Y() + double(d.Z()) * d.Z()) <= reach)
-              twins[size_t(j)].push_back(points[k]);
-          }
-        }
+    grid.ForNear(offsets[size_t(j)], [&](int k) {
+      if (k == j) return;
+      const Vector3P d = PointPos(level, points[k]) - pj;
+      if (std::sqrt(double(d.X()) * d.X() + double(d.Y()) * d.Y() + double(d.Z()) * d.Z()) <= reach)
+        twins[size_t(j)].push_back(points[k]);
+    });
     std::sort(twins[size_t(j)].begin(), twins[size_t(j)].end());
     twins[size_t(j)].erase(std::unique(twins[size_t(j)].begin(), twins[size_t(j)].end()), twins[size_t(j)].end());
   }

@@ -18,6 +18,7 @@
 #include <array>
 #include <string>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -356,6 +357,15 @@ TEST(Topology, HullRoutesLeaveWhatThePlainWrappingLeavesOnShapes)
     cases.push_back({"a square", {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(1, 1, 0), Vector3P(0, 1, 0)}});
     cases.push_back({"a tetrahedron and a twin",
                      {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1), Vector3P(1, 0, 0)}});
+    // Coordinates near the end of single precision and past it: every cell the routes
+    // make of them is clamped before it becomes an integer.
+    const float huge = 3e38f, infinite = std::numeric_limits<float>::infinity();
+    cases.push_back({"far and not finite",
+                     {Vector3P(huge, 0, 0), Vector3P(-huge, 1, 0), Vector3P(0, huge, 1), Vector3P(0, 0, 1e30f),
+                      Vector3P(1, 2, 3), Vector3P(infinite, 0, 0), Vector3P(0, std::numeric_limits<float>::quiet_NaN(), 0)}});
+    cases.push_back({"far and coincident",
+                     {Vector3P(huge, huge, huge), Vector3P(huge, huge, huge), Vector3P(-1e38f, 2e38f, 0),
+                      Vector3P(1e38f, -2e38f, 5), Vector3P(0, 0, -huge), Vector3P(-1e30f, 1e30f, 1e30f)}});
   }
   // Random small sets of those kinds: rings with random counts, scales and jitter.
   for (int round = 0; round < 24; ++round)

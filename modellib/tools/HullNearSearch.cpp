@@ -1,0 +1,152 @@
+#include "modellib/tools/HullNearSearch.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KorvaneLib
+{
+namespace HullThinningSearch
+{
+
+using namespace DoubleVector;
+
+void NearSearch::Build()
+{
+  const int m = int(_at.size());
+  _built = _living;
+  Vec hi{};
+  bool any = false;
+  for (int i = 0; i < m; ++i)
+  {
+    if (!_alive[i]) continue;
+    for (size_t k = 0; k < 3; ++k)
+    {
+      double v = _at[i][int(k)];
+      if (!any || v < _lo[k]) _lo[k] = v;
+      if (!any || v > hi[k]) hi[k] = v;
+    }
+    any = true;
+  }
+  const int n = std::max(_living, 1);
+  double volume = 1;
+  for (size_t k = 0; k < 3; ++k) volume *= std::max(hi[k] - _lo[k], 1e-9);
+  _cell = std::cbrt(volume / n);
+  long long cells = 1;
+  for (size_t k = 0; k < 3; ++k)
+  {
+    _size[k] = std::max(1, ClampedCell((hi[k] - _lo[k]) / _cell + 1, MaxCellsPerAxis + 1));
+    cells *= _size[k];
+  }
+  if (cells > 8LL * n + 64) // a flat or straight set: one cell per point at most
+  {
+    _cell *= std::cbrt(double(cells) / (8.0 * n + 64));
+    for (size_t k = 0; k < 3; ++k) _size[k] = std::max(1, ClampedCell((hi[k] - _lo[k]) / _cell + 1, MaxCellsPerAxis + 1));
+  }
+  _cellStart.assign(size_t(_size[0]) * _size[1] * _size[2] + 1, 0);
+  std::vector<int> cellOf(static_cast<size_t>(m), -1);
+  for (int i = 0; i < m; ++i)
+  {
+    if (!_alive[i]) continue;
+    const Vector3P &p = _at[i];
+    cellOf[i] = (GridAxis(p.X(), 0) * _size[1] + GridAxis(p.Y(), 1)) * _size[2] + GridAxis(p.Z(), 2);
+    ++_cellStart[cellOf[i] + 1];
+  }
+  for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+  _inCell.assign(size_t(_living), -1);
+  std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
+  _slotOf.assign(size_t(m), -1);
+  for (int i = 0; i < m; ++i)
+    if (cellOf[i] >= 0)
+    {
+      _slotOf[i] = fill[cellOf[i]]++;
+      _inCell[_slotOf[i]] = i;
+    }
+  _slotAt.resize(size_t(_living));
+  _slotAlive.assign(size_t(_living), 1);
+  for (int slot = 0; slot < _living; ++slot) _slotAt[slot] = _at[_inCell[slot]];
+}
+
+NearSearch::NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive)
+{
+  _living = int(std::count(alive.begin(), alive.end(), 1));
+  Build();
+  _head.assign(Cells * Cells * Cells, -1);
+  _headStamp.assign(Cells * Cells * Cells, -1);
+}
+
+void NearSearch::Remove(int i)
+{
+  if (_slotOf[i] >= 0) _slotAlive[_slotOf[i]] = 0;
+  if (--_living < _built / 2 && _built > 64) Build();
+}
+
+bool NearSearch::Found(int i)
+{
+  ++_stamp;
+  _gathered.clear();
+  _next.clear();
+  const Vector3P at = _at[i];
+  const int c[3] = {GridAxis(at.X(), 0), GridAxis(at.Y(), 1), GridAxis(at.Z(), 2)};
+  int visits = 0;
+  for (int ring = 0; ring <= MaxRing; ++ring)
+  {
+    for (int x = std::max(c[0] - ring, 0); x <= std::min(c[0] + ring, _size[0] - 1); ++x)
+      for (int y = std::max(c[1] - ring, 0); y <= std::min(c[1] + ring, _size[1] - 1); ++y)
+        for (int z = std::max(c[2] - ring, 0); z <= std::min(c[2] + ring, _size[2] - 1); ++z)
+        {
+          // Only the cells of the ring: inside it, z jumps from one face to the other.
+          if (std::abs(x - c[0]) != ring && std::abs(y - c[1]) != ring && std::abs(z - c[2]) != ring)
+          {
+            if (z < c[2] + ring) z = c[2] + ring - 1;
+            continue;
+          }
+          const int cell = (x * _size[1] + y) * _size[2] + z;
+          // Points along a curve crowd the cells, which are made for their extent.
+          if ((visits += _cellStart[cell + 1] - _cellStart[cell]) > Visits) return false;
+          for (int slot = _cellStart[cell]; slot < _cellStart[cell + 1]; ++slot)
+          {
+            if (!_slotAlive[slot]) continue;
+            const int k = _inCell[slot];
+            if (k == i) continue;
+            // The cells only steer the look (a pair found is tested exactly), so
+            // single precision does for the direction.
+            const Vector3P d = _slotAt[slot] - at;
+            const float length = std::sqrt(d.SquareSize());
+            if (!(length > 0) || !std::isfinite(length)) continue;
+            const float u[3] = {d.X() / length, d.Y() / length, d.Z() / length};
+            int lo[3], hi[3];
+            for (int a = 0; a < 3; ++a)
+            {
+              lo[a] = DirectionCell(-u[a] - Slack);
+              hi[a] = DirectionCell(-u[a] + Slack);
+            }
+            for (int dx = lo[0]; dx <= hi[0]; ++dx)
+              for (int dy = lo[1]; dy <= hi[1]; ++dy)
+                for (int dz = lo[2]; dz <= hi[2]; ++dz)
+                {
+                  const int dc = DirectionCellIndex(dx, dy, dz);
+                  if (_headStamp[dc] != _stamp) continue;
+                  for (int g = _head[dc]; g >= 0; g = _next[g])
+                  {
+                    const int p = _gathered[g];
+                    if (Straight(at, _at, p, k))
+                    {
+                      _pair = {p, k};
+                      return true;
+                    }
+                  }
+                }
+            const int own = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
+            if (_headStamp[own] != _stamp) _headStamp[own] = _stamp, _head[own] = -1;
+            _gathered.push_back(k);
+            _next.push_back(_head[own]);
+            _head[own] = int(_gathered.size()) - 1;
+            if (int(_gathered.size()) >= Gather) return false;
+          }
+        }
+  }
+  return false;
+}
+
+} // namespace HullThinningSearch
+} // namespace KorvaneLib

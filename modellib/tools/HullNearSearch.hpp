@@ -1,0 +1,63 @@
+#pragma once
+// A quick look for a pair among the living points nearest to the point, in a grid of
+// about one point per cell, ring by ring: deep inside a cloud most points lie between
+// two of their nearest. Only a pair found answers; without one the tree decides.
+
+#include "modellib/tools/DoubleVector.hpp"
+#include "modellib/tools/HullThinningSearch.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace KorvaneLib
+{
+namespace HullThinningSearch
+{
+
+class NearSearch
+{
+  static constexpr int Cells = DirectionCells;
+  /// How far a straight partner's unit direction may stray from the opposite, per axis.
+  static constexpr double Slack = 0.05;
+  static constexpr int Gather = 256; // living points looked at before giving up
+  static constexpr int Visits = 4096; // places in the cells looked at before giving up
+  static constexpr int MaxRing = 6;
+  static constexpr int MaxCellsPerAxis = 1024;
+  const std::vector<Vector3P> &_at;
+  const std::vector<char> &_alive;
+  int _living = 0, _built = 0; // living points now and when the cells were made
+  Vec _lo{};
+  double _cell = 1;
+  int _size[3] = {1, 1, 1};
+  std::vector<int> _cellStart, _inCell, _slotOf;
+  std::vector<Vector3P> _slotAt; // the positions in cell order
+  std::vector<char> _slotAlive;
+  // Per look: the gathered points by direction cell (heads stamped by the look).
+  std::vector<int> _head, _headStamp, _next, _gathered;
+  int _stamp = 0;
+  std::pair<int, int> _pair{-1, -1};
+
+  // Clamped before the conversion: along a long thin set the cells are small beside the
+  // set's length, and the count of cells to a point may pass the range of int.
+  int GridAxis(double v, int k) const { return ClampedCell((v - _lo[k]) / _cell, _size[k]); }
+
+  // Sorts the living points into cells of about one point each.
+  void Build();
+
+public:
+  /// The cells of the living points of at (alive, kept by the caller).
+  NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive);
+
+  /// The point is no longer alive (as the caller's list already says). When half of the
+  /// points in the cells have died, the cells are made again from the living.
+  void Remove(int i);
+
+  /// The pair the last look that found one found.
+  std::pair<int, int> Pair() const { return _pair; }
+
+  /// True when point i lies between two living points found near it; false: not known.
+  bool Found(int i);
+};
+
+} // namespace HullThinningSearch
+} // namespace KorvaneLib

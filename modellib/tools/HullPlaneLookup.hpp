@@ -1,0 +1,37 @@
+#pragma once
+// The outward normal of a hull face near a point, for the tree search to prune along: the
+// faces sorted by the direction of their normals into the cells of a cube around the
+// centre of the points, the nearest of those whose normals share the cell of the point's
+// direction from the centre (the faces next to a point of a rounded piece), else the
+// nearest of all.
+
+#include "modellib/tools/DoubleVector.hpp"
+#include "modellib/tools/HullThinningSearch.hpp"
+
+#include <array>
+#include <vector>
+
+namespace KorvaneLib
+{
+namespace HullThinningSearch
+{
+
+class PlaneLookup
+{
+  static constexpr int Side = 24;
+  const std::vector<std::array<double, 4>> &_planes;
+  Vec _centre{};
+  std::vector<int> _cellStart, _inCell;
+
+  static int CellOf(const Vec &u);
+
+public:
+  /// The lookup of the hull's planes (unit normal and offset) around the points at.
+  PlaneLookup(const std::vector<std::array<double, 4>> &planes, const std::vector<Vector3P> &at);
+
+  /// The normal of a face near the point; false when there are no faces.
+  bool Near(const Vector3P &point, Vec &normal) const;
+};
+
+} // namespace HullThinningSearch
+} // namespace KorvaneLib

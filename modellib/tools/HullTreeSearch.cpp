@@ -1,0 +1,364 @@
+#include "modellib/tools/HullTreeSearch.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace KorvaneLib
+{
+namespace HullThinningSearch
+{
+
+using namespace DoubleVector;
+
+TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive)
+  : _at(at), _alive(alive), _p(at.size()), _order(at.size()), _leafOf(at.size(), -1)
+{
+  // The widest angle of a straight pair, less a margin of 0.4 degrees.
+  const double limit = std::acos(double(-StraightCosine)) - 0.007;
+  _cosLimit = std::cos(limit);
+  _sinLimit = std::sin(limit);
+  _sumLimit = -2 * std::cos(limit / 2);
+  for (size_t i = 0; i < at.size(); ++i)
+  {
+    _p[i] = ToVec(at[i]);
+    _order[i] = {_p[i], int(i)};
+  }
+  _nodes.reserve(2 * at.size());
+  _parent.reserve(2 * at.size());
+  _living.reserve(2 * at.size());
+  if (!at.empty())
+  {
+    Vec lo = _p[0], hi = _p[0];
+    for (const Vec &q : _p)
+      for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
+    Build(0, int(at.size()), -1, lo, hi);
+  }
+  _stamp.assign(_nodes.size(), -1);
+  _cone.resize(_nodes.size());
+  _cellHead.assign(DirectionCells * DirectionCells * DirectionCells, -1);
+  _cellHeadStamp.assign(_cellHead.size(), -1);
+  for (const Vec &q : _p)
+    for (double c : q) _scale = std::max(_scale, std::fabs(c));
+}
+
+int TreeSearch::Build(int first, int count, int parent, Vec lo, Vec hi)
+{
+  Node node;
+  node.first = first, node.count = count;
+  const int index = int(_nodes.size());
+  _nodes.push_back(node);
+  _parent.push_back(parent);
+  _living.push_back(count);
+  if (count <= LeafSize)
+  {
+    Node &leaf = _nodes[index];
+    leaf.lo = leaf.hi = _order[first].p;
+    for (int s = first; s < first + count; ++s)
+    {
+      _leafOf[_order[s].index] = index;
+      for (size_t k = 0; k < 3; ++k)
+      {
+        leaf.lo[k] = std::min(leaf.lo[k], _order[s].p[k]);
+        leaf.hi[k] = std::max(leaf.hi[k], _order[s].p[k]);
+      }
+    }
+  }
+  else
+  {
+    size_t axis = 0;
+    for (size_t k = 1; k < 3; ++k)
+      if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
+    auto begin = _order.begin() + first, mid = begin + count / 2;
+    std::nth_element(begin, mid, begin + count, [axis](const Item &a, const Item &b) { return a.p[axis] < b.p[axis]; });
+    const double cut = mid->p[axis];
+    Vec leftHi = hi, rightLo = lo;
+    leftHi[axis] = rightLo[axis] = cut;
+    const int left = Build(first, count / 2, index, lo, leftHi);
+    const int right = Build(first + count / 2, count - count / 2, index, rightLo, hi);
+    Node &inner = _nodes[index];
+    inner.left = left;
+    inner.right = right;
+    for (size_t k = 0; k < 3; ++k)
+    {
+      inner.lo[k] = std::min(_nodes[left].lo[k], _nodes[right].lo[k]);
+      inner.hi[k] = std::max(_nodes[left].hi[k], _nodes[right].hi[k]);
+    }
+  }
+  Node &done = _nodes[index];
+  for (size_t k = 0; k < 3; ++k) done.centre[k] = (done.lo[k] + done.hi[k]) / 2;
+  done.radius = Length(Sub(done.hi, done.lo)) / 2;
+  return index;
+}
+
+const TreeSearch::Cone &TreeSearch::ConeOf(int x)
+{
+  if (_stamp[x] == _search) return _cone[x];
+  _stamp[x] = _search;
+  Cone &cone = _cone[x];
+  const Node &node = _nodes[x];
+  Vec c = Sub(node.centre, _from);
+  double d = Length(c);
+  cone.cosine = -1;
+  if (d - node.radius > MinReach)
+  {
+    for (double &v : c) v /= d;
+    cone.axis = c;
+    cone.sine = std::min(1.0, node.radius / d);
+    cone.cosine = std::sqrt(1 - cone.sine * cone.sine);
+    cone.rise = 1;
+    if (_planeSet)
+    {
+      const double c = std::clamp(Dot(_normal, cone.axis), -1.0, 1.0), s = std::sqrt(1 - c * c);
+      if (c < cone.cosine) cone.rise = c * cone.cosine + s * cone.sine; // cos(angle to n - half)
+    }
+  }
+  return cone;
+}
+
+bool TreeSearch::Apart(const Cone &a, const Cone &b, bool same) const
+{
+  const double cosS = a.cosine * b.cosine - a.sine * b.sine, sinS = a.sine * b.cosine + a.cosine * b.sine;
+  if (!(cosS > _cosLimit)) return false;
+  const double cosRest = _cosLimit * cosS + _sinLimit * sinS; // cos(limit - s)
+  return (same ? 1.0 : Dot(a.axis, b.axis)) > cosRest;
+}
+
+bool TreeSearch::PointsStraight(int x, int y)
+{
+  const Node &a = _nodes[x], &b = _nodes[y];
+  const Vector3P at = _at[_query];
+  for (int s = a.first; s < a.first + a.count; ++s)
+  {
+    const int p = _order[s].index;
+    if (p == _query || !_alive[p]) continue;
+    for (int t = (x == y ? s + 1 : b.first); t < b.first + b.count; ++t)
+    {
+      const int k = _order[t].index;
+      if (k == _query || !_alive[k]) continue;
+      if (Straight(at, _at, p, k))
+      {
+        _pair = {p, k};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TreeSearch::Opposite(int x, int &budget)
+{
+  if (_living[x] == 0 || --budget < 0) return false;
+  const Cone &cx = ConeOf(x);
+  if (cx.cosine >= 0 && Apart(cx, _anchorCone, false)) return false;
+  const Node &node = _nodes[x];
+  if (node.left < 0)
+  {
+    const Vector3P at = _at[_query];
+    for (int s = node.first; s < node.first + node.count; ++s)
+    {
+      const int k = _order[s].index;
+      if (k == _query || k == _anchor || !_alive[k] || !Straight(at, _at, _anchor, k)) continue;
+      _pair = {_anchor, k};
+      return true;
+    }
+    return false;
+  }
+  int first = node.left, second = node.right;
+  const Cone &c1 = ConeOf(first);
+  const Cone &c2 = ConeOf(second);
+  if (c1.cosine >= 0 && c2.cosine >= 0 && Dot(c2.axis, _anchorCone.axis) < Dot(c1.axis, _anchorCone.axis))
+    std::swap(first, second);
+  return Opposite(first, budget) || Opposite(second, budget);
+}
+
+bool TreeSearch::Search(int x, int y)
+{
+  const Node &a = _nodes[x], &b = _nodes[y];
+  if (_living[x] == 0 || _living[y] == 0 || (x == y && _living[x] < 2)) return false;
+  const Cone &ca = ConeOf(x);
+  const Cone &cb = ConeOf(y);
+  if (ca.cosine >= 0 && cb.cosine >= 0 && (Apart(ca, cb, x == y) || (_planeSet && ca.rise + cb.rise < _sumLimit)))
+    return false;
+  const bool leafA = a.left < 0, leafB = b.left < 0;
+  if (leafA && leafB) return PointsStraight(x, y);
+  if (x == y) return Search(a.left, a.right) || Search(a.left, a.left) || Search(a.right, a.right);
+  // Open the box without a cone, else the wider one; its half more nearly opposite
+  // the other box first.
+  bool openA;
+  if (leafA || leafB) openA = !leafA;
+  else if ((ca.cosine < 0) != (cb.cosine < 0)) openA = ca.cosine < 0;
+  else openA = ca.sine >= cb.sine;
+  const int open = openA ? x : y, other = openA ? y : x;
+  int first = _nodes[open].left, second = _nodes[open].right;
+  const Cone &co = ConeOf(other);
+  if (co.cosine >= 0)
+  {
+    const Cone &c1 = ConeOf(first);
+    const Cone &c2 = ConeOf(second);
+    if (c1.cosine >= 0 && c2.cosine >= 0 && Dot(c2.axis, co.axis) < Dot(c1.axis, co.axis)) std::swap(first, second);
+  }
+  return Search(first, other) || Search(second, other);
+}
+
+bool TreeSearch::OppositeOfAnchor(int anchor, int budget)
+{
+  Vec d = Sub(_p[anchor], _from);
+  const double length = Length(d);
+  if (!(length > MinReach) || !std::isfinite(length)) return false;
+  for (double &c : d) c /= length;
+  _anchor = anchor;
+  _anchorCone = Cone{d, 0.0, 1.0, 1.0};
+  return Opposite(0, budget);
+}
+
+double TreeSearch::Rise(const Vec &n) const
+{
+  double best = 0;
+  int stack[128], top = 0;
+  stack[top++] = 0;
+  const double base = Dot(n, _from);
+  while (top > 0)
+  {
+    const Node &node = _nodes[stack[--top]];
+    if (_living[size_t(&node - _nodes.data())] == 0) continue;
+    double high = -base;
+    for (size_t k = 0; k < 3; ++k) high += std::max(n[k] * node.lo[k], n[k] * node.hi[k]);
+    if (high <= best) continue;
+    if (node.left < 0)
+    {
+      for (int s = node.first; s < node.first + node.count; ++s)
+        if (_order[s].index != _query && _alive[_order[s].index])
+          best = std::max(best, Dot(n, _order[s].p) - base);
+      continue;
+    }
+    stack[top++] = node.left;
+    stack[top++] = node.right;
+  }
+  return best;
+}
+
+int TreeSearch::BetweenAlongPlane()
+{
+  constexpr int MaxClose = 32, MaxAlong = 1024;
+  const double rise = Rise(_normal) * (1 + 1e-9) + 1e-12 * (1 + _scale);
+  const double reach = std::max(200 * rise, 4 * MinReach), slope = 0.0455 + rise / reach;
+  _close.clear();
+  _along.clear();
+  int stack[128], top = 0;
+  stack[top++] = 0;
+  while (top > 0)
+  {
+    const int x = stack[--top];
+    if (_living[x] == 0) continue;
+    const Cone &cone = ConeOf(x);
+    const Node &node = _nodes[x];
+    if (cone.cosine >= 0 && cone.rise < -slope && Length(Sub(node.centre, _from)) - node.radius >= reach) continue;
+    if (node.left >= 0)
+    {
+      stack[top++] = node.left;
+      stack[top++] = node.right;
+      continue;
+    }
+    for (int s = node.first; s < node.first + node.count; ++s)
+    {
+      const int q = _order[s].index;
+      if (q == _query || !_alive[q]) continue;
+      const Vec d = Sub(_order[s].p, _from);
+      const double length = Length(d);
+      if (!(length > 2 * MinReach) || !std::isfinite(length)) return -1;
+      if (length < reach)
+        _close.push_back(q);
+      else if (Dot(_normal, d) >= -slope * length * (1 + 1e-9))
+        _along.push_back(q);
+      if (int(_close.size()) > MaxClose || int(_along.size()) > MaxAlong) return -1;
+    }
+  }
+  for (int k : _close)
+    if (OppositeOfAnchor(k, std::numeric_limits<int>::max())) return 1;
+  // The directions into cells; a straight partner's lies in the cells around the
+  // opposite of a direction (DirectionCells).
+  ++_cellStamp;
+  _cellNext.resize(_along.size());
+  _alongDirection.resize(_along.size());
+  for (size_t a = 0; a < _along.size(); ++a)
+  {
+    Vec u = Sub(_p[_along[a]], _from);
+    const double length = Length(u);
+    for (double &c : u) c /= length;
+    _alongDirection[a] = u;
+    const int cell = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
+    if (_cellHeadStamp[size_t(cell)] != _cellStamp) _cellHeadStamp[size_t(cell)] = _cellStamp, _cellHead[size_t(cell)] = -1;
+    _cellNext[a] = _cellHead[size_t(cell)];
+    _cellHead[size_t(cell)] = int(a);
+  }
+  const Vector3P at = _at[_query];
+  for (size_t a = 0; a < _along.size(); ++a)
+  {
+    const Vec &u = _alongDirection[a];
+    int c[3];
+    for (size_t k = 0; k < 3; ++k) c[k] = DirectionCell(-u[k]);
+    for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, DirectionCells - 1); ++x)
+      for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, DirectionCells - 1); ++y)
+        for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, DirectionCells - 1); ++z)
+        {
+          const size_t cell = size_t(DirectionCellIndex(x, y, z));
+          if (_cellHeadStamp[cell] != _cellStamp) continue;
+          for (int b = _cellHead[cell]; b >= 0; b = _cellNext[size_t(b)])
+            if (size_t(b) != a && Straight(at, _at, _along[a], _along[size_t(b)]))
+            {
+              _pair = {_along[a], _along[size_t(b)]};
+              return 1;
+            }
+        }
+  }
+  return 0;
+}
+
+bool TreeSearch::Between(int i, const Vec *normal)
+{
+  _query = i;
+  ++_search;
+  _from = _p[i];
+  _planeSet = normal != nullptr;
+  if (normal) _normal = *normal;
+  // The point itself counts as no living point of its boxes while it is tested.
+  Remove(i, 1);
+  const bool found = Search(0, 0);
+  Remove(i, -1);
+  return found;
+}
+
+bool TreeSearch::OppositeOf(int i, int anchor, int budget)
+{
+  if (anchor == i || !_alive[anchor]) return false;
+  _query = i;
+  ++_search;
+  _from = _p[i];
+  _planeSet = false;
+  Remove(i, 1);
+  const bool found = OppositeOfAnchor(anchor, budget);
+  Remove(i, -1);
+  return found;
+}
+
+int TreeSearch::BetweenAlong(int i, const Vec &n)
+{
+  _query = i;
+  ++_search;
+  _from = _p[i];
+  _planeSet = true;
+  _normal = n;
+  Remove(i, 1);
+  const int answer = BetweenAlongPlane();
+  Remove(i, -1);
+  return answer;
+}
+
+void TreeSearch::Remove(int i, int by)
+{
+  for (int x = _leafOf[i]; x >= 0; x = _parent[x]) _living[x] -= by;
+}
+
+} // namespace HullThinningSearch
+} // namespace KorvaneLib

@@ -1,0 +1,139 @@
+#pragma once
+// The search in a k-d tree. From the point tested, the directions to the points of a box
+// lie in a cone around the direction to the box's centre, of half angle asin(r / d) (r
+// the box's half diagonal, d the distance of its centre); two boxes hold no pair when the
+// widest angle between their cones stays below the straight angle, with a margin far
+// beyond the error of the single-precision cosine. A box that comes closer to the point
+// than MinReach has no cone: it is opened down to its points, which are tested as the
+// plain search tests them (there the squares of single precision lose their bits).
+
+#include "modellib/tools/DoubleVector.hpp"
+#include "modellib/tools/HullThinningSearch.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace KorvaneLib
+{
+namespace HullThinningSearch
+{
+
+class TreeSearch
+{
+  struct Node
+  {
+    Vec lo, hi, centre;
+    double radius = 0;
+    int first = 0, count = 0, left = -1, right = -1;
+  };
+  struct Cone
+  {
+    Vec axis;
+    double sine, cosine; ///< of the half angle; a negative cosine: no cone
+    double rise;         ///< the largest n . u over its directions u
+  };
+  static constexpr int LeafSize = 1;
+  static constexpr double MinReach = 1e-6;
+  const std::vector<Vector3P> &_at;
+  const std::vector<char> &_alive;
+  struct Item
+  {
+    Vec p;
+    int index;
+  };
+  std::vector<Vec> _p;
+  std::vector<Item> _order; // the points in the order of the leaves, with their positions
+  std::vector<int> _leafOf;
+  std::vector<Node> _nodes;
+  std::vector<int> _parent, _living; // of each node: its parent, its living points
+  std::vector<int> _stamp;
+  std::vector<Cone> _cone;
+  int _query = -1, _search = -1; // the point tested; the search (cones are kept for it)
+  Vec _from{};
+  double _cosLimit, _sinLimit;
+  // For any unit n, n . (u_p + u_k) >= -|u_p + u_k|, and for the unit directions of a
+  // straight pair |u_p + u_k| is at most -_sumLimit: two boxes whose directions both fall
+  // far enough below a plane hold no pair. With the plane of the hull face nearest to the
+  // point, that passes over all but the boxes along the point's tangent plane.
+  bool _planeSet = false;
+  Vec _normal{};
+  double _sumLimit;
+  // The pair the last search found; the anchor of Opposite and its direction as a cone
+  // without width.
+  std::pair<int, int> _pair{-1, -1};
+  int _anchor = -1;
+  Cone _anchorCone{};
+  // BetweenAlongPlane's points and cells of their directions; the largest coordinate.
+  std::vector<int> _close, _along, _cellHead, _cellHeadStamp, _cellNext;
+  std::vector<Vec> _alongDirection;
+  int _cellStamp = 0;
+  double _scale = 0;
+
+  // Splits at the median of the longest side of a box around the points (the parent's
+  // box cut at its median); each node's own box is made from its children's.
+  int Build(int first, int count, int parent, Vec lo, Vec hi);
+
+  const Cone &ConeOf(int x);
+
+  // Whether the widest angle between directions of the two cones (their axes' angle
+  // plus both half angles) stays below the limit. With s the sum of the half angles:
+  // s < limit, and the axes' angle below limit - s, by cosines (both in [0, pi]).
+  bool Apart(const Cone &a, const Cone &b, bool same) const;
+
+  bool PointsStraight(int x, int y);
+
+  // Whether box x holds a living point k that the point lies between with the anchor
+  // (its cone, _anchor): the box is passed over when no direction in it comes near the
+  // anchor's opposite, its half more nearly opposite the anchor opened first. Stops
+  // without an answer (false) when the budget of boxes runs out.
+  bool Opposite(int x, int &budget);
+
+  // Whether the boxes x and y (the same box, or two apart) hold a pair the point lies
+  // between.
+  bool Search(int x, int y);
+
+  // Opposite from the tree's root for the living anchor (the point tested set up).
+  bool OppositeOfAnchor(int anchor, int budget);
+
+  // The largest n . (q - from) over the living points q, 0 when all lie below.
+  double Rise(const Vec &n) const;
+
+  // With D the largest n . (q - from) (Rise), a point k at least r away has n . u_k at
+  // most D / r (u the unit direction from the point tested). Two unit directions of a
+  // straight pair sum to at most 0.045 in length (a cosine of -StraightCosine, and room
+  // for rounding), so n . u_p >= -0.045 - n . u_k. So when both points of a pair lie at
+  // least r away, both lie along the plane: n . u >= -(0.045 + D / r). Taking r = 200 D
+  // leaves the points nearer than r (on a surface, where D is nearly 0, none), each
+  // tried with every point opposite it (OppositeOfAnchor without a budget), and the
+  // points along the plane, whose pairs are tried through cells of their directions.
+  int BetweenAlongPlane();
+
+public:
+  /// The tree of the points at, of which those marked in alive are living (the caller
+  /// keeps alive and tells the tree with Remove).
+  TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive);
+
+  /// Whether point i lies between two living points; normal, when given, is a unit
+  /// vector the search may prune along (any gives the same answer; the outward normal of
+  /// the hull face nearest to the point prunes the most).
+  bool Between(int i, const Vec *normal);
+
+  /// The pair of living points that the last search that found one found.
+  std::pair<int, int> Pair() const { return _pair; }
+
+  /// Whether point i lies between the living point anchor and another living point,
+  /// looked for among at most budget boxes: true only when such a point was found.
+  bool OppositeOf(int i, int anchor, int budget);
+
+  /// Whether point i lies between two living points, decided among the points along the
+  /// plane through it across the unit vector n (see BetweenAlongPlane): 1 yes, 0 no, -1
+  /// not decided here (many points along the plane, or a point very near): the caller
+  /// asks Between.
+  int BetweenAlong(int i, const Vec &n);
+
+  /// The point is no longer alive (by -1: again alive).
+  void Remove(int i, int by = 1);
+};
+
+} // namespace HullThinningSearch
+} // namespace KorvaneLib
