@@ -2,8 +2,9 @@
 // its block (ScriptBlock.hpp), which reads each position once: operands are evaluated as
 // soon as they are read, operators wait on the context's expression stack until their
 // priority lets them apply, and a statement's value is ready when its last character
-// has been read. Code blocks are plain texts that the commands running them hand back
-// to EvaluateText or EvaluateCode.
+// has been read. Code blocks are texts that the commands running them hand back to
+// EvaluateCode; one written in a script holds its parsed block (GameDataCode), which
+// reads its text where it was written and ends at its "}" (ScriptBlock::End), not at a 0.
 //
 // An entry of the expression stack pairs a value with the operator written after it:
 // a binary operator sits in its left operand's entry, a unary function in an entry of
@@ -95,9 +96,10 @@ GameState::PreparedCode::~PreparedCode() = default;
 
 void GameState::PrepareCode(const GameValue &code, PreparedCode &prepared)
 {
-  prepared.block = _blocks->Find(code.GetString());
   const GameData *data = code.GetData();
   const GameDataCode *written = data ? data->AsCode() : nullptr;
+  ScriptBlock *block = written ? written->GetBlock() : nullptr;
+  prepared.block = block ? block : _blocks->Find(code.GetString());
   prepared.source = written ? written->GetSource() : nullptr;
   prepared.offset = written ? written->GetOffset() : 0;
 }
@@ -135,17 +137,20 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
                                                                     GameDataNamespace *ns)
 {
   const char *text = block.Text();
+  const char *end = block.End();
   bool localAssignments = options && options->_localAssignments;
   // The option holds for this text only; blocks run by its commands pass none.
   bool previousAllowed = state.AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
-  ns = state.ResolveNamespace(ns, text);
+  GameDataNamespace *resolved = state.NamespaceOrDefault(ns);
+  if (!resolved) state.ResolveNamespace(ns, RString(text, block.Length()));
   state.AllowDefaultNamespace(previousAllowed);
+  ns = resolved;
   if (!ns || !BeginText(state, text, source, offset)) return GameValue();
   GameEvaluator *context = state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
   GameValue last;
-  if (*text)
+  if (text != end)
   {
     for (;;)
     {
@@ -167,8 +172,8 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
         last = std::move(value);
       }
       SkipBlanks(state);
+      if (context->_cursor >= end) break;
       char c = *context->_cursor;
-      if (!c) break;
       if (context->_localVariables && context->_localVariables->_break) break;
       if (c != ';' && c != ',')
       {
@@ -176,7 +181,7 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
         break;
       }
       context->_cursor++;
-      if (!*context->_cursor) break;
+      if (context->_cursor >= end) break;
     }
   }
   EndText(state);
@@ -321,7 +326,7 @@ GameValue ScriptInterpreter::EvaluateExpression(GameState &state)
   ClearValueStack(state);
 
   const char *cursor = context->_cursor;
-  if (*cursor == ';' || !*cursor) return GameValue();
+  if (cursor >= context->_block->End() || *cursor == ';') return GameValue();
 
   GameValue result;
   while (OperandState(state) && OperatorState(state, result))
@@ -334,7 +339,9 @@ template <class Find>
 auto *ScriptInterpreter::SymbolGroup(const GameState &state, const ScriptToken &token, Find find)
 {
   const char *at = state._context->_start + token._at;
-  auto *group = &find(SymbolKey(at, 2));
+  // (not the "}" that ends a block written inside another)
+  int length = state._context->_block->End() - at >= 2 ? 2 : 1;
+  auto *group = &find(SymbolKey(at, length));
   if (!state.IsFound(*group)) group = &find(SymbolKey(at, 1));
   return group;
 }
@@ -708,10 +715,11 @@ GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, G
     int offset = context->_sourceOffset + token._at + 1;
     const GameData *made = token._literal.GetData();
     const GameDataCode *code = made ? made->AsCode() : nullptr;
-    if (made && token._literalSource == source && (!source || (code && code->GetOffset() == offset)))
+    if (code && token._literalSource == source && (!source || code->GetOffset() == offset))
       return token._literal;
-    if (source) token._literal = GameValue(new GameDataCode(token._text, source, offset));
-    else token._literal = GameValue(token._text);
+    // (the block already read for it serves again)
+    ScriptBlock *block = code && code->GetBlock() ? code->GetBlock() : context->_block->Inner(token);
+    token._literal = GameValue(new GameDataCode(block, source, source ? offset : 0));
     token._literalSource = source;
     return token._literal;
   }
