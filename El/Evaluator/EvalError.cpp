@@ -221,11 +221,16 @@ void GameState::ShowError()
       break;
     }
 
+  // (each built in one piece: a statement may be megabytes long)
   RString expression = Piece(start + statement, start + end);
-  RString marked = Piece(start + statement, start + position) + "|#|" + Piece(start + position, start + end);
-  RString shown = RString("'", marked) + "': Error " + context->_errorText;
-  ShowMessageLines(EvalLimits::ErrorDisplayTime, shown, ErrorLineHandles, EvalLimits::ErrorLineCount);
+  std::string marked;
+  marked.reserve(end - statement + 3);
+  marked.append(start + statement, position - statement).append("|#|").append(start + position, end - position);
+  std::string shown;
+  shown.reserve(marked.size() + 10 + size_t(context->_errorText.GetLength()));
+  shown.append("'").append(marked).append("': Error ").append(context->_errorText.Data());
+  ShowMessageLines(EvalLimits::ErrorDisplayTime, shown.c_str(), ErrorLineHandles, EvalLimits::ErrorLineCount);
   ErrorMessage("Error in expression <%s>", expression.Data());
-  ErrorMessage("  Error position: <%s>", marked.Data());
+  ErrorMessage("  Error position: <%s>", marked.c_str());
   ErrorMessage("  Error %s", context->_errorText.Data());
 }
