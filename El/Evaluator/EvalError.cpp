@@ -1,6 +1,7 @@
 #include "El/Evaluator/EvalError.hpp"
 
 #include "El/Evaluator/GameState.hpp"
+#include "El/Evaluator/ScriptBlock.hpp"
 #include "support/base/AppFrame.hpp"
 
 #include "support/base/NumberText.hpp"
@@ -17,6 +18,14 @@ constinit int ErrorLineHandles[EvalLimits::ErrorLineCount] = {-1, -1, -1, -1, -1
 RString Piece(const char *from, const char *to)
 {
   return RString(from, int(to - from));
+}
+
+// The length of the context's text: a block written inside another ends at its "}".
+int TextLength(const GameEvaluator *context)
+{
+  const ScriptBlock *block = context->_block;
+  if (block && block->Text() == context->_start) return block->Length();
+  return context->_start ? int(strlen(context->_start)) : 0;
 }
 } // namespace
 
@@ -145,7 +154,7 @@ RString GameState::ErrorPlaceLine() const
   // the line ends that follow it.
   if (const char *text = context->_start)
   {
-    int length = int(strlen(text));
+    int length = TextLength(context);
     if (position >= length)
     {
       position = length;
@@ -195,7 +204,7 @@ void GameState::ShowError()
 
   // The statement from its beginning to at most 256 characters past the error position.
   const char *start = context->_start ? context->_start : "";
-  size_t length = strlen(start);
+  size_t length = size_t(TextLength(context));
   size_t statement = context->_statementOffset > 0 ? size_t(context->_statementOffset) : 0;
   size_t position = context->_errorOffset > 0 ? size_t(context->_errorOffset) : 0;
   if (statement > length) statement = length;
@@ -212,11 +221,16 @@ void GameState::ShowError()
       break;
     }
 
+  // (each built in one piece: a statement may be megabytes long)
   RString expression = Piece(start + statement, start + end);
-  RString marked = Piece(start + statement, start + position) + "|#|" + Piece(start + position, start + end);
-  RString shown = RString("'", marked) + "': Error " + context->_errorText;
-  ShowMessageLines(EvalLimits::ErrorDisplayTime, shown, ErrorLineHandles, EvalLimits::ErrorLineCount);
+  std::string marked;
+  marked.reserve(end - statement + 3);
+  marked.append(start + statement, position - statement).append("|#|").append(start + position, end - position);
+  std::string shown;
+  shown.reserve(marked.size() + 10 + size_t(context->_errorText.GetLength()));
+  shown.append("'").append(marked).append("': Error ").append(context->_errorText.Data());
+  ShowMessageLines(EvalLimits::ErrorDisplayTime, shown.c_str(), ErrorLineHandles, EvalLimits::ErrorLineCount);
   ErrorMessage("Error in expression <%s>", expression.Data());
-  ErrorMessage("  Error position: <%s>", marked.Data());
+  ErrorMessage("  Error position: <%s>", marked.c_str());
   ErrorMessage("  Error %s", context->_errorText.Data());
 }

@@ -3,6 +3,7 @@
 #include "El/Evaluator/CommandRecords.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
+#include "El/Evaluator/ScriptBlock.hpp"
 #include "support/base/NumberText.hpp"
 
 #include <cstring>
@@ -72,8 +73,39 @@ const GameType &GameDataString::GetType() const
 
 RString GameDataString::GetText() const
 {
-  RString quoted("\"", _value);
+  RString quoted("\"", GetString());
   return RString(quoted, "\"");
+}
+
+GameDataCode::GameDataCode(ScriptBlock *block, const ScriptSource *source, int offset)
+  : _block(block), _source(source), _offset(offset)
+{
+}
+
+GameDataCode::~GameDataCode() = default;
+
+RString GameDataCode::GetString() const
+{
+  if (!_copied && _block)
+  {
+    _value = RString(_block->Text(), _block->Length());
+    _copied = true;
+  }
+  return _value;
+}
+
+int GameDataCode::Serialize(ParamArchive &ar)
+{
+  GetString();
+  _copied = true;
+  return GameDataString::Serialize(ar);
+}
+
+Ref<ScriptBlock> GameDataCode::TakeBlock()
+{
+  Ref<ScriptBlock> block = _block;
+  _block.Free();
+  return block;
 }
 
 GameDataArray::GameDataArray(const GameArrayType &value)

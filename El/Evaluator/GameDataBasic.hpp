@@ -5,6 +5,8 @@
 #include "El/Evaluator/GameValue.hpp"
 #include "El/Evaluator/ScriptSource.hpp"
 
+class ScriptBlock;
+
 class GameDataScalar : public GameData
 {
   float _value;
@@ -44,7 +46,9 @@ public:
 
 class GameDataString : public GameData
 {
-  RString _value;
+protected:
+  /// (a code block makes it from its text when first asked: GameDataCode::GetString)
+  mutable RString _value;
 
 public:
   GameDataString() {}
@@ -56,28 +60,37 @@ public:
   /// The text between double quotes, nothing escaped.
   RString GetText() const override;
   /// Byte for byte; the empty text equals a missing one.
-  bool IsEqualTo(const GameData *other) const override { return _value == other->GetString(); }
+  bool IsEqualTo(const GameData *other) const override { return GetString() == other->GetString(); }
   const char *GetTypeName() const override { return "string"; }
   int Serialize(ParamArchive &ar) override;
 };
 
-/// A code block written in a script ("{...}"): a text like any other, which knows where
-/// in the script it stands, so that its errors name the file and line.
+/// A code block ("{...}"): a text like any other, which keeps its parsed form, over the
+/// text it was written in (ScriptBlock::Inner), and where in the script it stands, so
+/// that its errors name the file and line. Its text is copied out of the text around it
+/// only when someone asks for it as a string (GetString).
 class GameDataCode final : public GameDataString
 {
+  Ref<ScriptBlock> _block;
   Ref<const ScriptSource> _source;
   int _offset; ///< of the block's first character in the source's text
+  mutable bool _copied = false;
 
 public:
-  GameDataCode(const RString &value, const ScriptSource *source, int offset)
-    : GameDataString(value), _source(source), _offset(offset)
-  {
-  }
+  /// A block with no source is code made from a string at run time.
+  GameDataCode(ScriptBlock *block, const ScriptSource *source, int offset);
+  ~GameDataCode() override;
 
-  GameData *Clone() const override { return new GameDataCode(GetString(), _source.GetRef(), _offset); }
+  RString GetString() const override;
+  GameData *Clone() const override { return new GameDataCode(_block.GetRef(), _source.GetRef(), _offset); }
+  int Serialize(ParamArchive &ar) override;
   const GameDataCode *AsCode() const override { return this; }
+  ScriptBlock *GetBlock() const { return _block.GetRef(); }
   const ScriptSource *GetSource() const { return _source.GetRef(); }
   int GetOffset() const { return _offset; }
+  /// The block, taken away by the block whose literal this is when they go together
+  /// (the value, which nothing else holds then, is never asked for its text again).
+  Ref<ScriptBlock> TakeBlock();
 };
 
 class GameDataArray : public GameData

@@ -8,6 +8,7 @@
 #include "support/base/AppFrame.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -71,7 +72,19 @@ BinaryOperatorGroup::BinaryOperatorGroup(const char *name, const RString &key, i
 {
 }
 
-GameState::GameState() : _blocks(std::make_unique<ScriptBlockCache>())
+namespace
+{
+// Versions of operator tables are unique in the process: a parsed block (held by a code
+// value) may run in any GameState, and a token's version then tells whether the operator
+// it remembers comes from the tables it runs with.
+uint32_t NewTablesVersion()
+{
+  static std::atomic<uint32_t> last{0};
+  return ++last;
+}
+} // namespace
+
+GameState::GameState() : _operatorTablesVersion(NewTablesVersion()), _blocks(std::make_unique<ScriptBlockCache>())
 {
   RegisterCoreLibrary();
   _currentNamespace.Free();
@@ -93,7 +106,7 @@ GameState::~GameState()
 
 void GameState::RegisterCoreLibrary()
 {
-  _operatorTablesVersion++;
+  _operatorTablesVersion = NewTablesVersion();
   _types.Clear();
   _unaryFunctions.Clear(true);
   _binaryOperators.Clear(true);
@@ -202,7 +215,7 @@ void AddOverload(Group &group, const Record &record)
 
 void GameState::RegisterUnary(const UnaryFunctionRecord &record)
 {
-  _operatorTablesVersion++;
+  _operatorTablesVersion = NewTablesVersion();
   UnaryFunctionGroup &group = GroupOf(_unaryFunctions, record, _unaryFirstBytes, _unarySecondBytes,
                                       [&](const RString &key) { return UnaryFunctionGroup(record._name, key); });
   AddOverload(group, record);
@@ -210,7 +223,7 @@ void GameState::RegisterUnary(const UnaryFunctionRecord &record)
 
 void GameState::RegisterBinary(const BinaryOperatorRecord &record)
 {
-  _operatorTablesVersion++;
+  _operatorTablesVersion = NewTablesVersion();
   BinaryOperatorGroup &group =
     GroupOf(_binaryOperators, record, _binaryFirstBytes, _binarySecondBytes,
             [&](const RString &key) { return BinaryOperatorGroup(record._name, key, record._priority); });
@@ -220,7 +233,7 @@ void GameState::RegisterBinary(const BinaryOperatorRecord &record)
 void GameState::RegisterNular(const NularOperatorRecord &record)
 {
   // The first record registered under a name stays.
-  _operatorTablesVersion++;
+  _operatorTablesVersion = NewTablesVersion();
   LowerText key(record._name, TextLength(record._name));
   if (_nularOperators.NotNull(_nularOperators.Get(key))) return;
   NularOperatorRecord copy(record);

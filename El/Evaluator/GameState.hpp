@@ -97,8 +97,9 @@ protected:
   /// Popped contexts that nothing else holds, reset for the next blocks to use.
   AutoArray<Ref<GameEvaluator>> _spareContexts;
   GameEvaluator *_context = nullptr;
-  /// Changes with every change of the operator tables (see GameEvaluator's groups).
-  uint32_t _operatorTablesVersion = 1;
+  /// Changes with every change of the operator tables (see GameEvaluator's groups); no
+  /// two GameStates of the process have the same version.
+  uint32_t _operatorTablesVersion;
   /// First bytes of the keys ever added to the unary and binary tables, a bit for each
   /// byte value: a key whose first byte has no bit is not there, without a table lookup.
   /// (Bits are only ever set, so the test stays sound when entries go.)

@@ -2,8 +2,9 @@
 // its block (ScriptBlock.hpp), which reads each position once: operands are evaluated as
 // soon as they are read, operators wait on the context's expression stack until their
 // priority lets them apply, and a statement's value is ready when its last character
-// has been read. Code blocks are plain texts that the commands running them hand back
-// to EvaluateText or EvaluateCode.
+// has been read. Code blocks are texts that the commands running them hand back to
+// EvaluateCode; one written in a script holds its parsed block (GameDataCode), which
+// reads its text where it was written and ends at its "}" (ScriptBlock::End), not at a 0.
 //
 // An entry of the expression stack pairs a value with the operator written after it:
 // a binary operator sits in its left operand's entry, a unary function in an entry of
@@ -18,59 +19,12 @@
 #include "El/Evaluator/InterpreterState.hpp"
 
 #include <cstring>
-#include <string>
 
 namespace
 {
 // Priority of every unary function; each enclosing "(" or "[" adds NestingStep.
 constexpr int UnaryPriority = 8;
 constexpr int NestingStep = 10;
-
-bool IsAsciiLetter(char c)
-{
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Whether an operand can begin with the character: a name, a number (decimal or "$"
-// hexadecimal), a string, a block, an array or a parenthesis.
-bool StartsOperand(char c)
-{
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '"' || c == '\'' || c == '(' ||
-         c == '[' || c == '{' || c == '$';
-}
-
-// Whether the text, as written, is a name that starts with a letter and is neither a
-// command of any kind nor a variable of the namespace: most likely a misspelled command.
-bool IsUnknownName(const GameState &state, GameDataNamespace *ns, const char *text, int length)
-{
-  if (length <= 0 || !IsAsciiLetter(text[0])) return false;
-  std::string lower;
-  for (int i = 0; i < length; i++)
-  {
-    char c = text[i];
-    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-    lower += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-  }
-  const char *key = lower.c_str();
-  if (state.IsFound(state.FindNular(key)) || state.IsFound(state.FindUnary(key)) ||
-      state.IsFound(state.FindBinary(key)))
-    return false;
-  return !ns || !ns->FindVariable(key);
-}
-
-// The name that ends, but for blanks, just before at (an operand just read) when nothing
-// knows it (IsUnknownName), with begin set to where it starts; empty otherwise. The digits
-// of a "$" number are no name.
-RString UnknownNameBefore(const GameState &state, GameDataNamespace *ns, const char *start, const char *at,
-                          const char *&begin)
-{
-  RString before = WordBefore(start, at);
-  const char *end = at;
-  while (end > start && IsScriptBlank(end[-1])) end--;
-  begin = end - before.GetLength();
-  if (begin > start && begin[-1] == '$') return RString();
-  return IsUnknownName(state, ns, before, before.GetLength()) ? before : RString();
-}
 
 // The first one or two characters of text (two when there are two): the keys under
 // which symbol operators are looked up, longest first.
@@ -142,9 +96,10 @@ GameState::PreparedCode::~PreparedCode() = default;
 
 void GameState::PrepareCode(const GameValue &code, PreparedCode &prepared)
 {
-  prepared.block = _blocks->Find(code.GetString());
   const GameData *data = code.GetData();
   const GameDataCode *written = data ? data->AsCode() : nullptr;
+  ScriptBlock *block = written ? written->GetBlock() : nullptr;
+  prepared.block = block ? block : _blocks->Find(code.GetString());
   prepared.source = written ? written->GetSource() : nullptr;
   prepared.offset = written ? written->GetOffset() : 0;
 }
@@ -182,17 +137,20 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
                                                                     GameDataNamespace *ns)
 {
   const char *text = block.Text();
+  const char *end = block.End();
   bool localAssignments = options && options->_localAssignments;
   // The option holds for this text only; blocks run by its commands pass none.
   bool previousAllowed = state.AllowDefaultNamespace(!options || options->_defaultNamespaceAllowed);
-  ns = state.ResolveNamespace(ns, text);
+  GameDataNamespace *resolved = state.NamespaceOrDefault(ns);
+  if (!resolved) state.ResolveNamespace(ns, RString(text, block.Length()));
   state.AllowDefaultNamespace(previousAllowed);
+  ns = resolved;
   if (!ns || !BeginText(state, text, source, offset)) return GameValue();
   GameEvaluator *context = state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
   GameValue last;
-  if (*text)
+  if (text != end)
   {
     for (;;)
     {
@@ -214,8 +172,8 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
         last = std::move(value);
       }
       SkipBlanks(state);
+      if (context->_cursor >= end) break;
       char c = *context->_cursor;
-      if (!c) break;
       if (context->_localVariables && context->_localVariables->_break) break;
       if (c != ';' && c != ',')
       {
@@ -223,7 +181,7 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
         break;
       }
       context->_cursor++;
-      if (!*context->_cursor) break;
+      if (context->_cursor >= end) break;
     }
   }
   EndText(state);
@@ -368,7 +326,7 @@ GameValue ScriptInterpreter::EvaluateExpression(GameState &state)
   ClearValueStack(state);
 
   const char *cursor = context->_cursor;
-  if (*cursor == ';' || !*cursor) return GameValue();
+  if (cursor >= context->_block->End() || *cursor == ';') return GameValue();
 
   GameValue result;
   while (OperandState(state) && OperatorState(state, result))
@@ -381,7 +339,9 @@ template <class Find>
 auto *ScriptInterpreter::SymbolGroup(const GameState &state, const ScriptToken &token, Find find)
 {
   const char *at = state._context->_start + token._at;
-  auto *group = &find(SymbolKey(at, 2));
+  // (not the "}" that ends a block written inside another)
+  int length = state._context->_block->End() - at >= 2 ? 2 : 1;
+  auto *group = &find(SymbolKey(at, length));
   if (!state.IsFound(*group)) group = &find(SymbolKey(at, 1));
   return group;
 }
@@ -585,41 +545,6 @@ bool ScriptInterpreter::BinaryOperatorState(GameState &state, ScriptToken &token
   return true; // its right operand
 }
 
-void ScriptInterpreter::ReportNoOperator(GameState &state, const ScriptToken &token)
-{
-  GameEvaluator *context = state._context;
-  GameDataNamespace *ns = StatementNamespace(state);
-  // what is written at the token, and the operand before it
-  const char *written = context->_start + token._at;
-  bool named = token._kind == ScriptToken::OperatorName;
-  int length = named ? token._name.GetRString().GetLength() : 1;
-  const char *unknownAt = nullptr;
-  RString unknownBefore = UnknownNameBefore(state, ns, context->_start, written, unknownAt);
-  // A name that nothing knows, with an operand after it or after another such name, is
-  // a command that does not exist ("q3m exportZqTXT ..."): it is reported by that name.
-  if (named)
-  {
-    const char *after = written + length;
-    while (IsScriptBlank(*after)) after++;
-    if ((StartsOperand(*after) || unknownBefore.GetLength()) && IsUnknownName(state, ns, written, length))
-    {
-      state.SetEvalError(EvalOper, RString(written, length));
-      return;
-    }
-  }
-  // So is a name that nothing knows before an operand ("coutn _a", "echoo "hi"",
-  // "frobnicate 3", "getTextur (_o face 0)"), placed at it.
-  if (unknownBefore.GetLength() && StartsOperand(*written))
-  {
-    context->_cursor = unknownAt;
-    state.SetEvalError(EvalOper, unknownBefore);
-    return;
-  }
-  RString before = WordBefore(context->_start, written);
-  if (named) state.SetEvalError(EvalOper, RString(written, length), before);
-  else state.SetEvalError(EvalOper, "", before, RString(written, 1));
-}
-
 void ScriptInterpreter::ApplyOperators(GameState &state, int minPriority)
 {
   GameEvaluator *context = state._context;
@@ -788,10 +713,11 @@ GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, G
     int offset = context->_sourceOffset + token._at + 1;
     const GameData *made = token._literal.GetData();
     const GameDataCode *code = made ? made->AsCode() : nullptr;
-    if (made && token._literalSource == source && (!source || (code && code->GetOffset() == offset)))
+    if (code && token._literalSource == source && (!source || code->GetOffset() == offset))
       return token._literal;
-    if (source) token._literal = GameValue(new GameDataCode(token._text, source, offset));
-    else token._literal = GameValue(token._text);
+    // (the block already read for it serves again)
+    ScriptBlock *block = code && code->GetBlock() ? code->GetBlock() : context->_block->Inner(token);
+    token._literal = GameValue(new GameDataCode(block, source, source ? offset : 0));
     token._literalSource = source;
     return token._literal;
   }

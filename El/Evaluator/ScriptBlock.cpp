@@ -2,6 +2,7 @@
 
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
+#include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/LowerText.hpp"
 #include "support/base/NumberText.hpp"
 
@@ -61,40 +62,6 @@ bool ReadQuoted(const char *text, const char **end, RString &value)
   return true;
 }
 
-// Reads a code block whose "{" is at text: braces nest, and braces inside strings of
-// either quote do not count. Returns false when the block is not closed.
-bool ReadCode(const char *text, const char **end, RString &value)
-{
-  int depth = 0;
-  const char *p = text;
-  for (;;)
-  {
-    char c = *p;
-    if (!c)
-    {
-      *end = p;
-      return false;
-    }
-    if (c == '"' || c == '\'')
-    {
-      const char *close = p + 1;
-      while (*close && *close != c) close++;
-      if (!*close)
-      {
-        *end = close;
-        return false;
-      }
-      p = close + 1;
-      continue;
-    }
-    if (c == '{') depth++;
-    else if (c == '}' && --depth == 0) break;
-    p++;
-  }
-  *end = p + 1;
-  value = RString(text + 1, int(p - text - 1));
-  return true;
-}
 } // namespace
 
 const char *SkipLocalKeyword(const char *text)
@@ -135,34 +102,88 @@ RString WordBefore(const char *start, const char *at)
 
 ScriptBlock::ScriptBlock(const char *text) : _text(text), _length(int(strlen(text))) {}
 
-ScriptBlock::ScriptBlock(const RString &text) : _source(text), _text(_source.Data()), _length(_source.GetLength())
+ScriptBlock::ScriptBlock(const RString &text)
+  : _owner(new ScriptText(text)), _text(text.Data()), _length(text.GetLength())
 {
 }
 
+ScriptBlock::ScriptBlock(ScriptText *text, int offset, int length)
+  : _owner(text), _offset(offset), _text(text->Text().Data() + offset), _length(length)
+{
+}
+
+// Blocks written inside this one, which nothing but its code literals holds, go with it:
+// they are let go of here one after the other, each first handing on the blocks inside
+// it, so that letting go of blocks nested a hundred thousand deep does not recurse a
+// hundred thousand times.
 ScriptBlock::~ScriptBlock()
 {
+  AutoArray<Ref<ScriptBlock>> doomed;
+  TakeDoomedBlocks(doomed);
+  while (doomed.Size() > 0)
+  {
+    Ref<ScriptBlock> last = doomed.Last();
+    doomed.Delete(doomed.Size() - 1);
+    last->TakeDoomedBlocks(doomed);
+  }
   for (int i = 0; i < _chunks.Size(); i++) delete[] _chunks[i];
-  for (int i = 0; i < _pages.Size(); i++)
-    if (_pages[i] != EmptyPage) delete[] _pages[i];
+  for (int g = 0; g < _groups.Size(); g++)
+  {
+    PageGroup *group = _groups[g];
+    if (group == &EmptyGroup) continue;
+    for (int *page : group->pages)
+      if (page != EmptyPage) delete[] page;
+    delete group;
+  }
+}
+
+void ScriptBlock::TakeDoomedBlocks(AutoArray<Ref<ScriptBlock>> &doomed)
+{
+  for (int i = 0; i < _tokenCount; i++)
+  {
+    ScriptToken &token = *Token(i);
+    if (token._kind != ScriptToken::Code) continue;
+    GameData *data = token._literal.GetData();
+    const GameDataCode *code = data ? data->AsCode() : nullptr;
+    if (!code || data->RefCounter() != 1) continue;
+    if (ScriptBlock *block = code->GetBlock(); block && block->RefCounter() == 1)
+      doomed.Add(const_cast<GameDataCode *>(code)->TakeBlock());
+  }
 }
 
 int ScriptBlock::EmptyPage[PagePlaces] = {};
+constinit ScriptBlock::PageGroup ScriptBlock::EmptyGroup;
+
+const RString &ScriptBlock::Source() const
+{
+  static const RString none;
+  return _owner ? _owner->Text() : none;
+}
+
+ScriptBlock *ScriptBlock::Inner(const ScriptToken &token)
+{
+  int length = token._end - token._at - 2;
+  if (_owner) return new ScriptBlock(_owner.GetRef(), _offset + token._at + 1, length);
+  return new ScriptBlock(RString(_text + token._at + 1, length));
+}
 
 ScriptToken &ScriptBlock::Read(State state, int position)
 {
-  if (!_pages.Size())
+  if (!_groups.Size())
   {
-    int count = (_length >> PageShift) + 1;
-    _pages.Resize(count);
-    for (int i = 0; i < count; i++) _pages[i] = EmptyPage;
+    int count = (_length >> GroupBits) + 1;
+    _groups.Resize(count);
+    for (int i = 0; i < count; i++) _groups[i] = &EmptyGroup;
   }
-  int *&page = _pages[position >> PageShift];
+  PageGroup *&group = _groups[position >> GroupBits];
+  if (group == &EmptyGroup) group = new PageGroup();
+  int *&page = group->pages[PageOf(position)];
   if (page == EmptyPage) page = new int[PagePlaces]();
   int index = _tokenCount++;
   if ((index >> ChunkShift) >= _chunks.Size()) _chunks.Add(new ScriptToken[ChunkSize]);
   ScriptToken &token = *Token(index);
   int at = position;
-  while (IsScriptBlank(_text[at])) at++;
+  while (at < _length && IsScriptBlank(_text[at])) at++;
   token._at = at;
   switch (state)
   {
@@ -172,6 +193,37 @@ ScriptToken &ScriptBlock::Read(State state, int position)
   }
   page[PlaceOf(state, position)] = index + 1;
   return token;
+}
+
+int ScriptBlock::BlockEnd(int at)
+{
+  if (_owner)
+  {
+    int known = _owner->KnownEnd(_offset + at);
+    if (known >= 0) return known - _offset;
+  }
+  // the "{" not closed yet, innermost last
+  AutoArray<int> open;
+  for (int p = at; p < _length; p++)
+  {
+    char c = _text[p];
+    if (c == '"' || c == '\'')
+    {
+      const void *close = memchr(_text + p + 1, c, size_t(_length - p - 1));
+      if (!close) return -1;
+      p = int(static_cast<const char *>(close) - _text);
+    }
+    else if (c == '{')
+      open.Add(p);
+    else if (c == '}')
+    {
+      int opened = open.Last();
+      open.Delete(open.Size() - 1);
+      if (_owner) _owner->SetEnd(_offset + opened, _offset + p);
+      if (open.Size() == 0) return p;
+    }
+  }
+  return -1;
 }
 
 int ScriptBlock::ReadName(ScriptToken &token, int at)
@@ -211,7 +263,7 @@ void ScriptBlock::ReadStatement(ScriptToken &token, int at)
 void ScriptBlock::ReadOperand(ScriptToken &token, int at)
 {
   const char *text = _text + at;
-  char c = *text;
+  char c = at < _length ? *text : 0;
   if (c == '(')
   {
     token._kind = ScriptToken::OpenParen;
@@ -252,11 +304,17 @@ void ScriptBlock::ReadOperand(ScriptToken &token, int at)
   }
   else if (c == '{')
   {
-    if (ReadCode(text, &end, token._text)) token._kind = ScriptToken::Code;
+    int close = BlockEnd(at);
+    if (close >= 0)
+    {
+      token._kind = ScriptToken::Code;
+      end = _text + close + 1;
+    }
     else
     {
       token._kind = ScriptToken::BadLiteral;
       token._error = EvalCloseBraces;
+      end = End();
     }
   }
   else if (c == '$' || (c == '0' && text[1] == 'x'))
@@ -298,7 +356,7 @@ void ScriptBlock::ReadOperand(ScriptToken &token, int at)
 
 void ScriptBlock::ReadOperator(ScriptToken &token, int at)
 {
-  char c = _text[at];
+  char c = at < _length ? _text[at] : 0;
   token._end = at + 1;
   switch (c)
   {

@@ -6,10 +6,10 @@
 // operand is due, and where an operator (or the end of something) is due. What it finds
 // at a position in a state depends on the text alone, so a block keeps, for each state
 // and position it has been read at, a token: what stands there (names lower-cased and
-// interned, numbers converted, string and code literals made as shared texts), where
-// it starts after the blanks before it and where the cursor goes after it. A literal
-// that cannot be read is a token too, holding its error and the position the error is
-// reported at, so that a block reports the same errors at the same places each run.
+// interned, numbers converted, string literals made as shared texts), where it starts
+// after the blanks before it and where the cursor goes after it. A literal that cannot
+// be read is a token too, holding its error and the position the error is reported at,
+// so that a block reports the same errors at the same places each run.
 //
 // What depends on more than the text is decided anew each time the interpreter comes
 // by (whether a name is a variable), or remembered with the version of the operator
@@ -17,15 +17,23 @@
 // for the operand types seen there.
 //
 // A block made from an RString holds the text; one made from a plain text reads it where
-// it is, and must not outlive it. Tokens never move once made: the interpreter keeps
-// pointers to them while an expression runs, and a block run again inside itself
-// (recursion) adds tokens without disturbing the outer run.
+// it is, and must not outlive it. A code block written inside a block ("{...}") is a
+// block of its own over the same text (Inner): it reads the characters between its
+// braces where they stand, so that blocks nested a thousand deep cost the text once, not
+// a thousand times. Such a block ends before its closing brace, where a text ends at
+// its terminator: the interpreter tests for the end with End(), never with a 0.
+//
+// Tokens never move once made: the interpreter keeps pointers to them while an
+// expression runs, and a block run again inside itself (recursion) adds tokens without
+// disturbing the outer run.
 
 #include "El/Evaluator/GameValue.hpp"
 #include "El/Evaluator/ScriptNames.hpp"
 #include "Es/Containers/Array.hpp"
 #include "Es/Containers/OpenTable.hpp"
 #include "support/base/RefCount.hpp"
+
+#include <unordered_map>
 
 class BinaryOperator;
 class BinaryOperatorGroup;
@@ -50,7 +58,7 @@ struct ScriptToken
     GlobalName,  ///< a name beginning with a letter; _end is past all its characters
     LocalName,   ///< a name beginning with "_"
     String,      ///< _text
-    Code,        ///< _text, without its braces
+    Code,        ///< from its "{" at _at to past its "}" at _end
     Number,      ///< _number
     BadLiteral,  ///< _error, reported at _end
     // where an operator is due
@@ -96,9 +104,33 @@ struct ScriptToken
   };
 
   /// The value of a string or code literal, made at its first run and handed out again
-  /// (such values never change); a code value for the script source _literalSource only.
+  /// (such values never change); a code value (GameDataCode, holding the block Inner
+  /// made for it) for the script source _literalSource only.
   GameValue _literal;
   const ScriptSource *_literalSource = nullptr;
+};
+
+/// A text that blocks read where it stands: a text run as code and the blocks written
+/// inside it. It remembers where each block in it ends, found by the first block that
+/// read past them, so that finding the end of a block costs one pass over the text
+/// however deep the blocks around it are.
+class ScriptText : public RefCount
+{
+public:
+  explicit ScriptText(const RString &text) : _text(text) {}
+
+  const RString &Text() const { return _text; }
+  /// The position of the "}" that closes the "{" at position open, -1 when not known.
+  int KnownEnd(int open) const
+  {
+    auto found = _blockEnds.find(open);
+    return found == _blockEnds.end() ? -1 : found->second;
+  }
+  void SetEnd(int open, int close) { _blockEnds.emplace(open, close); }
+
+private:
+  RString _text;
+  std::unordered_map<int, int> _blockEnds;
 };
 
 class ScriptBlock : public RefCount
@@ -116,17 +148,28 @@ public:
   explicit ScriptBlock(const char *text);
   /// A block over the RString's text, which it holds.
   explicit ScriptBlock(const RString &text);
+  /// A block over length characters of text from offset on, which it holds.
+  ScriptBlock(ScriptText *text, int offset, int length);
   ~ScriptBlock() override;
   ScriptBlock(const ScriptBlock &) = delete;
   ScriptBlock &operator=(const ScriptBlock &) = delete;
 
   const char *Text() const { return _text; }
-  const RString &Source() const { return _source; }
+  int Length() const { return _length; }
+  /// Where the block's text ends: its terminator, or the "}" of a block written inside
+  /// another.
+  const char *End() const { return _text + _length; }
+  /// The whole text the block reads a part of, when it holds one (else empty).
+  const RString &Source() const;
+  /// The block of the code literal of token (a Code token of this block), over this
+  /// block's text when it holds one, else over a copy of the characters.
+  ScriptBlock *Inner(const ScriptToken &token);
 
   /// The token read in state at position (the blanks there skipped first).
   ScriptToken &At(State state, int position)
   {
-    int slot = _pages.Size() ? _pages[position >> PageShift][PlaceOf(state, position)] : 0;
+    int slot =
+      _groups.Size() ? _groups[position >> GroupBits]->pages[PageOf(position)][PlaceOf(state, position)] : 0;
     return slot ? *Token(slot - 1) : Read(state, position);
   }
 
@@ -136,19 +179,35 @@ private:
   static constexpr int PageShift = 6;
   static constexpr int PageSize = 1 << PageShift;
   static constexpr int PagePlaces = PageSize * StateCount;
+  static constexpr int GroupShift = 6;
+  static constexpr int GroupSize = 1 << GroupShift;
+  static constexpr int GroupBits = PageShift + GroupShift;
 
-  RString _source;
+  Ref<ScriptText> _owner; ///< the text read, when the block holds it
+  int _offset = 0;        ///< of the block's first character in _owner's text
   const char *_text;
   int _length;
   /// The tokens read, by state and position, in pages of 64 positions: for each page of
   /// the text its places, for each state and position 1 + the index of the token read
-  /// there, 0 for none; EmptyPage, which stays empty, while nothing was read there. A
-  /// long text read at a few places (the braces of a long block inside it, say) keeps a
-  /// few pages, so that a block's memory grows with the tokens it reads rather than with
-  /// the length of the blocks written inside it (the table of pages takes a pointer for
-  /// 64 characters).
-  AutoArray<int *> _pages;
+  /// there, 0 for none; EmptyPage, which stays empty, while nothing was read there. The
+  /// pages come in groups of 64 (4,096 positions; EmptyGroup while none of its pages was
+  /// read). A long text read at a few places (the braces of a long block inside it, say)
+  /// keeps a few pages and groups, so that a block's memory grows with the tokens it
+  /// reads rather than with the length of the blocks written inside it: the table of
+  /// groups takes a pointer for 4,096 characters, and a block nested a thousand deep in
+  /// a long text costs little more than the tokens read in it.
+  struct PageGroup
+  {
+    int *pages[GroupSize];
+    constexpr PageGroup() : pages()
+    {
+      for (int *&page : pages) page = EmptyPage;
+    }
+  };
+  AutoArray<PageGroup *> _groups;
   static int EmptyPage[PagePlaces];
+  static PageGroup EmptyGroup;
+  static int PageOf(int position) { return (position >> PageShift) & (GroupSize - 1); }
   static int PlaceOf(State state, int position) { return int(state) * PageSize + (position & (PageSize - 1)); }
   AutoArray<ScriptToken *> _chunks;
   int _tokenCount = 0;
@@ -160,6 +219,11 @@ private:
   void ReadOperator(ScriptToken &token, int at);
   /// The name at position into token._name; returns the position past all its characters.
   int ReadName(ScriptToken &token, int at);
+  /// The position of the "}" that closes the "{" at position at, -1 when the text ends
+  /// first; braces inside strings of either quote do not count.
+  int BlockEnd(int at);
+  /// Moves to doomed the blocks of this block's code literals that nothing else holds.
+  void TakeDoomedBlocks(AutoArray<Ref<ScriptBlock>> &doomed);
 };
 
 /// The blocks of one GameState (their tokens hold what its tables gave), found by the

@@ -91,16 +91,19 @@ void ShowMessageLines(int duration, const char *text, int *handles, int count)
   char piece[MessageLineWidth + 1];
   for (;;)
   {
-    const char *newline = strchr(text, '\n');
+    // Only the characters of the next line are looked at, so that a long text costs one
+    // pass, not one for each of its lines.
+    size_t ahead = strnlen(text, size_t(MessageLineWidth) + 1);
+    const char *newline = static_cast<const char *>(memchr(text, '\n', ahead));
     const char *next;
-    if (newline && newline - text <= MessageLineWidth)
+    if (newline)
     {
       size_t n = size_t(newline - text);
       memcpy(piece, text, n);
       piece[n] = 0;
       next = newline + 1;
     }
-    else if (strlen(text) <= size_t(MessageLineWidth))
+    else if (ahead <= size_t(MessageLineWidth))
     {
       break;
     }

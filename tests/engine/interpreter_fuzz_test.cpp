@@ -63,4 +63,81 @@ TEST(InterpreterFuzz, MutatedExpressionsNeverCrash)
   EXPECT_EQ(interpreter.GetContextCount(), 1);
 }
 
+// Whether "{" + text + "}" is one block: its braces balanced and its strings closed, as
+// the interpreter finds the end of a block.
+bool IsOneBlock(const std::string &text)
+{
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); i++)
+  {
+    char c = text[i];
+    if (c == '"' || c == '\'')
+    {
+      size_t close = text.find(c, i + 1);
+      if (close == std::string::npos) return false;
+      i = close;
+    }
+    else if (c == '{')
+      depth++;
+    else if (c == '}' && --depth < 0)
+      return false;
+  }
+  return depth == 0;
+}
+
+// A block written inside another reads its characters where they stand, up to its "}",
+// instead of a copy ending with a 0: run in place, a mutated text gives the same value
+// and the same messages as run as a text of its own.
+TEST(InterpreterFuzz, BlocksReadInPlaceRunAsTheirOwnText)
+{
+  static const char alphabet[] = "()[]{},;\"' +-*/^%<>=!&|:$0x1.e_\t\n9";
+  static const char *const seeds[] = {
+    "1 + 2 * (3 - [4, 5])", "[[1, [2]], \"a\"\"b\", 'c''d', {e {f} \"}\"}]", "_x = $FF; _y = 0x1f; _x + _y",
+    "((1 < 2) && (3 >= 4)) || !(5 != 6)", "-(1e3 ^ .5) % 7, [ ], 8;", "call {1 + 2} + 3", "_a = 1; _a ==",
+  };
+  uint32_t state = 54321;
+  auto next = [&state](uint32_t range) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % range;
+  };
+
+  GameState interpreter;
+  GameVarSpace variables;
+  GameDataNamespace globals(nullptr, RString(), true);
+  MessageCapture messages;
+  interpreter.BeginContext(&variables);
+  int compared = 0;
+  for (int round = 0; round < 3000; round++)
+  {
+    std::string text = seeds[next(std::size(seeds))];
+    for (int edits = 1 + int(next(4)); edits > 0; edits--)
+    {
+      size_t at = next(uint32_t(text.size() + 1));
+      char c = alphabet[next(sizeof(alphabet) - 1)];
+      if (next(2)) text.insert(at, 1, c);
+      else if (at < text.size()) text[at] = c;
+    }
+    if (!IsOneBlock(text)) continue;
+    std::string results[2], reports[2];
+    for (int inPlace = 0; inPlace < 2; inPlace++)
+    {
+      GameVarSpace scope(&variables, false);
+      interpreter.BeginContext(&scope);
+      // (an RString, held by its parsed block, as code made at run time is)
+      RString run(inPlace ? ("call {" + text + "}").c_str() : text.c_str());
+      results[inPlace] = interpreter.EvaluateText(run, nullptr, &globals).GetText().Data();
+      interpreter.EndContext();
+      for (const auto &line : messages.lines) reports[inPlace] += line.text + "\n";
+      messages.lines.clear();
+      messages.shown.clear();
+    }
+    EXPECT_EQ(results[1], results[0]) << text;
+    EXPECT_EQ(reports[1], reports[0]) << text;
+    compared++;
+  }
+  interpreter.EndContext();
+  globals._vars.Clear();
+  EXPECT_GT(compared, 600);
+}
+
 } // namespace
