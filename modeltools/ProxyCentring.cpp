@@ -4,7 +4,7 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/tools/Proxies.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/ProxyCentring.hpp"
 #include "modeltools/ProxyModels.hpp"
 #include "support/base/AppFrame.hpp"
 #include "support/files/PathText.hpp"

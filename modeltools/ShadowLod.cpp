@@ -2,10 +2,12 @@
 // that face the same way, then between faces that face the same or the opposite way.
 // The open points are kept in a named selection so that each merge renumbers them.
 #include "modellib/FaceT.hpp"
+#include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "modellib/tools/Welding.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/ShadowLod.hpp"
+#include "modeltools/SplitPlanarComponents.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +136,7 @@ bool AnyCloseOpenPoints(const ObjectData &level, std::vector<int> &points)
 {
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
-  constexpr double Reach = 1.01 * double(ShadowLodMergeDistance);
+  constexpr double Reach = PointGrid::DistanceMargin * double(ShadowLodMergeDistance);
   auto close = [&](int a, int b) {
     const Vector3P p = level.Point(a).Position(), q = level.Point(b).Position();
     const double dx = double(p.X()) - q.X(), dy = double(p.Y()) - q.Y(), dz = double(p.Z()) - q.Z();
@@ -536,12 +538,7 @@ void SaveOpenPoints(ObjectData &level)
 
 } // namespace
 
-void shadowLod(ObjectData &level, bool split)
-{
-  ShadowLodMerging(level, split, {});
-}
-
-void ShadowLodMerging(ObjectData &level, bool split, const ShadowLodOptions &options)
+void ShadowLod(ObjectData &level, bool split, const ShadowLodOptions &options)
 {
   Selection all(&level);
   all.SelectAll();

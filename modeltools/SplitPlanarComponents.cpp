@@ -11,7 +11,7 @@
 // the tests hold the pruned one to (SplitPlanarOptions).
 #include "modellib/FaceT.hpp"
 #include "modellib/PointFaces.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/SplitPlanarComponents.hpp"
 #include "modeltools/SplitPlanarComponentsPruning.hpp"
 
 #include <vector>

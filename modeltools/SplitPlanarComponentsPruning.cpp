@@ -85,7 +85,7 @@ bool NormalBox::Within(float tolerance2) const
 bool NormalBox::Reaches(const Vector3P &reference, float tolerance2) const
 {
   // a margin far above the rounding of the single-precision test
-  const double far = 1.01 * std::sqrt(double(tolerance2));
+  const double far = PointGrid::DistanceMargin * std::sqrt(double(tolerance2));
   const float r[3] = {reference.X(), reference.Y(), reference.Z()};
   if (!_finite || !std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2])) return false;
   for (int k = 0; k < 3; ++k)
@@ -128,8 +128,8 @@ RefusedSeeds::RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, Polygo
 {
   _usable = Usable();
   if (!_usable) return;
-  _bound.assign(size_t(level.NFaces()), Far);
-  _depth.assign(size_t(level.NFaces()), Far);
+  _bound.assign(size_t(level.NFaces()), Unbounded);
+  _depth.assign(size_t(level.NFaces()), Unbounded);
   Build();
 }
 
@@ -152,7 +152,7 @@ void RefusedSeeds::Grown(int seed, const AutoArray<int> &faces)
   for (const int f : faces)
   {
     _inRegion.Mark(f);
-    _depth[size_t(f)] = Far;
+    _depth[size_t(f)] = Unbounded;
   }
   _depth[size_t(seed)] = 0;
   _queue.assign(1, seed);
@@ -162,14 +162,14 @@ void RefusedSeeds::Grown(int seed, const AutoArray<int> &faces)
     for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
     {
       const int g = _graph.list[e];
-      if (!_inRegion.Marked(g) || _depth[size_t(g)] != Far) continue;
+      if (!_inRegion.Marked(g) || _depth[size_t(g)] != Unbounded) continue;
       _depth[size_t(g)] = _depth[size_t(f)] + 1;
       _queue.push_back(g);
     }
   }
   int rho = 0;
   for (const int f : faces) rho = std::max(rho, _depth[size_t(f)]);
-  if (rho >= Far) return;
+  if (rho >= Unbounded) return;
   // the bound the seed had (from the regions grown before) holds its region
   assert(rho <= _bound[size_t(seed)]);
   for (const int f : faces) _bound[size_t(f)] = std::min(_bound[size_t(f)], rho + _depth[size_t(f)]);
@@ -212,7 +212,7 @@ void RefusedSeeds::MeasureDistances()
 #ifndef NDEBUG
   const std::vector<int> before = _distance; // a face closed now was closed before
 #endif
-  _distance.assign(size_t(nf), Far);
+  _distance.assign(size_t(nf), Unbounded);
   _queue.clear();
   _lastClosed = -1;
   for (int f = 0; f < nf; ++f)
@@ -236,7 +236,7 @@ void RefusedSeeds::MeasureDistances()
     for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
     {
       const int g = _graph.list[e];
-      if (_distance[size_t(g)] != Far) continue;
+      if (_distance[size_t(g)] != Unbounded) continue;
       _distance[size_t(g)] = _distance[size_t(f)] + 1;
       _queue.push_back(g);
     }

@@ -8,13 +8,16 @@
 #include "modellib/RegionMarks.hpp"
 #include "modellib/UnionFind.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/SplitPlanarComponents.hpp"
 
 #include <utility>
 #include <vector>
 
 namespace KorvaneLib
 {
+
+/// A count or distance of faces that no level reaches: "no bound" and "not reached".
+constexpr int Unbounded = 1 << 30;
 
 /// Region flags of the split: normals within 0.1 of the seed's, nothing else compared.
 constexpr int SplitRegionFlags = 1;
@@ -113,8 +116,6 @@ public:
   void Detached();
 
 private:
-  static constexpr int Far = 1 << 30;
-
   bool Usable();
   /// The closed faces, each face's distance to the nearest face not closed, the pieces.
   void Build();
@@ -182,8 +183,6 @@ public:
   void Detached();
 
 private:
-  static constexpr int Unbounded = 1 << 30;
-
   /// Whether a seed's region may pass the bound of passing edges.
   bool Bounded(int seed) const
   {

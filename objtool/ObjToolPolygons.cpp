@@ -6,7 +6,8 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modelscript/ModelOperands.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/ProxyCentring.hpp"
+#include "modeltools/ShadowLod.hpp"
 #include "modeltools/DoublePolygonTextures.hpp"
 
 #include <vector>
@@ -32,7 +33,7 @@ GameValue CenterProxies(GameState *state, const GameValue &object, const GameVal
 
 GameValue ShadowLod(GameState *, const GameValue &, ObjectData &level, const GameValue &split)
 {
-  shadowLod(level, split.GetBool());
+  KorvaneLib::ShadowLod(level, split.GetBool());
   return GameValue();
 }
 

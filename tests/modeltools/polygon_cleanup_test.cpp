@@ -2,7 +2,8 @@
 // planar components.
 #include "modellib/FaceT.hpp"
 #include "modellib/LevelBlock.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/ShadowLod.hpp"
+#include "modeltools/SplitPlanarComponents.hpp"
 #include "modeltools/DoublePolygonTextures.hpp"
 #include "modelgeom/GeomFixtures.hpp"
 #include "common/LevelBytes.hpp"
@@ -256,7 +257,7 @@ TEST(ShadowLod, OpenPointsMergedBetweenAlikeAndOppositeFaces)
   {
     ObjectData level;
     Build(level, c.points, c.faces);
-    shadowLod(level, c.split);
+    ShadowLod(level, c.split);
     EXPECT_EQ(level.NPoints(), c.points_after) << c.name;
     EXPECT_EQ(level.NFaces(), int(c.faces.size())) << c.name;
     EXPECT_EQ(NamedSelectionCount(level), 0) << c.name;
@@ -529,8 +530,8 @@ TEST(ShadowLod, GroupMergesLeaveWhatMergesOfTheWholeLevelLeave)
     SeamsLevel(eachGroup, c.w, c.h, c.line, c.size);
     SeamsLevel(byGroup, c.w, c.h, c.line, c.size);
     const int faces = byGroup.NFaces(), points = byGroup.NPoints();
-    ShadowLodMerging(eachGroup, c.split, {.groupMerges = false, .weld = {.revisit = false}});
-    ShadowLodMerging(byGroup, c.split, {});
+    ShadowLod(eachGroup, c.split, {.groupMerges = false, .weld = {.revisit = false}});
+    ShadowLod(byGroup, c.split, {});
     EXPECT_LT(byGroup.NFaces(), faces) << c.name; // slivers collapsed
     EXPECT_LT(byGroup.NPoints(), points) << c.name;
     const std::string a = LevelBytes::Of(byGroup), b = LevelBytes::Of(eachGroup);
@@ -544,7 +545,7 @@ TEST(ShadowLod, EveryEdgeSharpAndTheOpenPointsSelected)
   ObjectData level;
   AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(5, 5, 5)});
   AddFace(level, {0, 1, 2});
-  shadowLod(level, false);
+  ShadowLod(level, false);
   EXPECT_EQ(level.NSharpEdges(), 3);
   EXPECT_EQ(SelectedPoints(level), (std::vector<int>{0, 1, 2}));
 }

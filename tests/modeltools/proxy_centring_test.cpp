@@ -2,7 +2,7 @@
 #include "common/TempFolder.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/tools/Proxies.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/ProxyCentring.hpp"
 #include "modeltools/ProxyModels.hpp"
 #include "model/ModelFixtures.hpp"
 

@@ -7,7 +7,7 @@
 // a wrong command line.
 #include "common/LevelBytes.hpp"
 #include "modellib/LODObject.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/SplitPlanarComponents.hpp"
 #include "modeltools/ZqTXT.hpp"
 #include "support/files/Pathname.hpp"
 

@@ -10,7 +10,7 @@
 #include "common/LevelBytes.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/tools/Welding.hpp"
-#include "modeltools/CentringAndShadow.hpp"
+#include "modeltools/ShadowLod.hpp"
 #include "modeltools/ZqTXT.hpp"
 #include "support/files/Pathname.hpp"
 
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
   if (!grid)
     for (bool split : {false, true})
       welds.push_back({split ? "shadowLod true" : "shadowLod false", [split](ObjectData &level, bool fast) {
-                         ShadowLodMerging(level, split, {.groupMerges = fast, .weld = {.revisit = fast}});
+                         ShadowLod(level, split, {.groupMerges = fast, .weld = {.revisit = fast}});
                        }});
   int result = 0;
   for (int i = 0; i < model.NLevels(); ++i)
