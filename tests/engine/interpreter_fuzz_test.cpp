@@ -13,31 +13,50 @@
 namespace
 {
 
+// The characters that drive the parser, and no command names (so no loop can run).
+constexpr char Alphabet[] = "()[]{},;\"' +-*/^%<>=!&|:$0x1.e_\t\n9";
+
+// A repeatable stream of numbers below a range.
+struct Random
+{
+  uint32_t state;
+  uint32_t operator()(uint32_t range)
+  {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % range;
+  }
+};
+
+// An interpreter in a context of its own variables, with a global namespace, its
+// messages captured.
+struct Interpreter
+{
+  GameState state;
+  GameVarSpace variables;
+  GameDataNamespace globals{nullptr, RString(), true};
+  MessageCapture messages;
+  Interpreter() { state.BeginContext(&variables); }
+};
+
 TEST(InterpreterFuzz, MutatedExpressionsNeverCrash)
 {
-  static const char alphabet[] = "()[]{},;\"' +-*/^%<>=!&|:$0x1.e_\t\n9";
   static const char *const seeds[] = {
     "1 + 2 * (3 - [4, 5])", "[[1, [2]], \"a\"\"b\", 'c''d', {e {f} \"}\"}]", "x = $FF; _y = 0x1f; x + _y",
     "((1 < 2) && (3 >= 4)) || !(5 != 6)", "-(1e3 ^ .5) % 7, [ ], 8;",
   };
-  uint32_t state = 12345;
-  auto next = [&state](uint32_t range) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % range;
-  };
-
-  GameState interpreter;
-  GameVarSpace variables;
-  GameDataNamespace globals(nullptr, RString(), true);
-  MessageCapture messages;
-  interpreter.BeginContext(&variables);
+  Random next{12345};
+  Interpreter fixture;
+  GameState &interpreter = fixture.state;
+  GameVarSpace &variables = fixture.variables;
+  GameDataNamespace &globals = fixture.globals;
+  MessageCapture &messages = fixture.messages;
   for (int round = 0; round < 20000; round++)
   {
     std::string text = seeds[next(std::size(seeds))];
     for (int edits = 1 + int(next(6)); edits > 0; edits--)
     {
       size_t at = next(uint32_t(text.size() + 1));
-      char c = alphabet[next(sizeof(alphabet) - 1)];
+      char c = Alphabet[next(sizeof(Alphabet) - 1)];
       switch (next(3))
       {
       case 0: text.insert(at, 1, c); break;
@@ -90,22 +109,16 @@ bool IsOneBlock(const std::string &text)
 // and the same messages as run as a text of its own.
 TEST(InterpreterFuzz, BlocksReadInPlaceRunAsTheirOwnText)
 {
-  static const char alphabet[] = "()[]{},;\"' +-*/^%<>=!&|:$0x1.e_\t\n9";
   static const char *const seeds[] = {
     "1 + 2 * (3 - [4, 5])", "[[1, [2]], \"a\"\"b\", 'c''d', {e {f} \"}\"}]", "_x = $FF; _y = 0x1f; _x + _y",
     "((1 < 2) && (3 >= 4)) || !(5 != 6)", "-(1e3 ^ .5) % 7, [ ], 8;", "call {1 + 2} + 3", "_a = 1; _a ==",
   };
-  uint32_t state = 54321;
-  auto next = [&state](uint32_t range) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % range;
-  };
-
-  GameState interpreter;
-  GameVarSpace variables;
-  GameDataNamespace globals(nullptr, RString(), true);
-  MessageCapture messages;
-  interpreter.BeginContext(&variables);
+  Random next{54321};
+  Interpreter fixture;
+  GameState &interpreter = fixture.state;
+  GameVarSpace &variables = fixture.variables;
+  GameDataNamespace &globals = fixture.globals;
+  MessageCapture &messages = fixture.messages;
   int compared = 0;
   for (int round = 0; round < 3000; round++)
   {
@@ -113,7 +126,7 @@ TEST(InterpreterFuzz, BlocksReadInPlaceRunAsTheirOwnText)
     for (int edits = 1 + int(next(4)); edits > 0; edits--)
     {
       size_t at = next(uint32_t(text.size() + 1));
-      char c = alphabet[next(sizeof(alphabet) - 1)];
+      char c = Alphabet[next(sizeof(Alphabet) - 1)];
       if (next(2)) text.insert(at, 1, c);
       else if (at < text.size()) text[at] = c;
     }

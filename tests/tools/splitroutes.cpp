@@ -6,10 +6,8 @@
 // when every level is the same, 1 when one differs, 2 when the file does not load, 3 on
 // a wrong command line.
 #include "common/LevelBytes.hpp"
-#include "modellib/LODObject.hpp"
+#include "common/RouteInputs.hpp"
 #include "modeltools/SplitPlanarComponents.hpp"
-#include "modeltools/ZqTXT.hpp"
-#include "support/files/Pathname.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -20,32 +18,10 @@ using namespace KorvaneLib;
 namespace
 {
 
-bool Load(const char *file, LODObject &model)
-{
-  const size_t length = std::strlen(file);
-  if (length > 4 && std::strcmp(file + length - 4, ".txt") == 0)
-  {
-    CZqTXTImportDefault reader;
-    reader.SetSortFaces(true); // as importZqTXT reads
-    reader.Import(file, model);
-    return !reader.Failed();
-  }
-  Pathname in;
-  in.SetPathName(file);
-  return model.Load(in) == 0;
-}
-
 /// The level after the split by one route, from the level as it was read.
 std::string Split(const ObjectData &read, bool grid, bool pruning)
 {
-  ObjectData level(read);
-  const NamedSelection *named = grid ? level.GetNamedSelectionByName("grid") : nullptr;
-  if (named) level.UseSelection(0, *named);
-  else
-  {
-    level.GetSelection().Validate();
-    level.GetSelection().SelectAll();
-  }
+  ObjectData level = RouteInputs::Selected(read, grid);
   SplitPlanarComponents(level, {.pruning = pruning});
   return LevelBytes::Of(level);
 }
@@ -54,18 +30,9 @@ std::string Split(const ObjectData &read, bool grid, bool pruning)
 
 int main(int argc, char **argv)
 {
-  if (argc != 3 || (std::strcmp(argv[2], "all") != 0 && std::strcmp(argv[2], "grid") != 0))
-  {
-    std::fprintf(stderr, "usage: splitroutes <file> <all|grid>\n");
-    return 3;
-  }
   LODObject model;
-  if (!Load(argv[1], model))
-  {
-    std::fprintf(stderr, "cannot load %s\n", argv[1]);
-    return 2;
-  }
-  const bool grid = std::strcmp(argv[2], "grid") == 0;
+  bool grid = false;
+  if (int failed = RouteInputs::Open(argc, argv, "splitroutes", model, grid)) return failed;
   int result = 0;
   for (int i = 0; i < model.NLevels(); ++i)
   {

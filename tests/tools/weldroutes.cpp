@@ -8,11 +8,9 @@
 // ones. Prints a line per level and weld; exit code 0 when every level is the same, 1
 // when one differs, 2 when the file does not load, 3 on a wrong command line.
 #include "common/LevelBytes.hpp"
-#include "modellib/LODObject.hpp"
+#include "common/RouteInputs.hpp"
 #include "modellib/tools/Welding.hpp"
 #include "modeltools/ShadowLod.hpp"
-#include "modeltools/ZqTXT.hpp"
-#include "support/files/Pathname.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -24,32 +22,10 @@ using namespace KorvaneLib;
 namespace
 {
 
-bool Load(const char *file, LODObject &model)
-{
-  const size_t length = std::strlen(file);
-  if (length > 4 && std::strcmp(file + length - 4, ".txt") == 0)
-  {
-    CZqTXTImportDefault reader;
-    reader.SetSortFaces(true); // as importZqTXT reads
-    reader.Import(file, model);
-    return !reader.Failed();
-  }
-  Pathname in;
-  in.SetPathName(file);
-  return model.Load(in) == 0;
-}
-
 /// The level after weld by one route (fast or plain), from the level as it was read.
 std::string After(const ObjectData &read, bool grid, bool fast, const std::function<void(ObjectData &, bool)> &weld)
 {
-  ObjectData level(read);
-  const NamedSelection *named = grid ? level.GetNamedSelectionByName("grid") : nullptr;
-  if (named) level.UseSelection(0, *named);
-  else
-  {
-    level.GetSelection().Validate();
-    level.GetSelection().SelectAll();
-  }
+  ObjectData level = RouteInputs::Selected(read, grid);
   weld(level, fast);
   return LevelBytes::Of(level);
 }
@@ -58,18 +34,9 @@ std::string After(const ObjectData &read, bool grid, bool fast, const std::funct
 
 int main(int argc, char **argv)
 {
-  if (argc != 3 || (std::strcmp(argv[2], "all") != 0 && std::strcmp(argv[2], "grid") != 0))
-  {
-    std::fprintf(stderr, "usage: weldroutes <file> <all|grid>\n");
-    return 3;
-  }
   LODObject model;
-  if (!Load(argv[1], model))
-  {
-    std::fprintf(stderr, "cannot load %s\n", argv[1]);
-    return 2;
-  }
-  const bool grid = std::strcmp(argv[2], "grid") == 0;
+  bool grid = false;
+  if (int failed = RouteInputs::Open(argc, argv, "weldroutes", model, grid)) return failed;
   struct Weld
   {
     const char *name;
