@@ -3,6 +3,8 @@
 
 #include "model/ModelFixtures.hpp"
 
+#include <cstdint>
+
 namespace GeomFixtures
 {
 
@@ -55,6 +57,23 @@ inline void SetUVs(ObjectData &level, int f, std::initializer_list<UVPair> uvs)
 {
   int j = 0;
   for (UVPair uv : uvs) level.GetActiveUVSet()->Set(j++, f, uv);
+}
+
+/// How many faces of the level have n corners.
+inline int FaceCount(const ObjectData &level, int n)
+{
+  int count = 0;
+  for (int f = 0; f < level.NFaces(); ++f) count += level.Face(f).n == n;
+  return count;
+}
+
+// A repeatable generator of floats in [-1, 1) from the seed.
+inline auto UnitRandom(uint32_t seed)
+{
+  return [seed]() mutable {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24) * 2 - 1;
+  };
 }
 
 } // namespace GeomFixtures
