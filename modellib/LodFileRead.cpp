@@ -285,4 +285,12 @@ const char *ModelFileProblem(uint32_t error, bool writing)
   }
 }
 
+const char *ModelWriteProblem(const char *path)
+{
+  const uint32_t error = Platform::LastFileError();
+  const uint32_t attributes = Platform::FileAttributes(path);
+  if (attributes != Platform::InvalidAttributes && (attributes & Platform::AttributeDirectory)) return "it is a folder";
+  return ModelFileProblem(error, true);
+}
+
 } // namespace KorvaneLib

@@ -52,7 +52,7 @@ int LODObject::Save(const Pathname &path, RString *why)
   }
 
   PlatformFileBuf file;
-  if (!file.OpenReplace(path.GetFullPath())) return failed(ModelFileProblem(Platform::LastFileError(), true));
+  if (!file.OpenReplace(path.GetFullPath())) return failed(ModelWriteProblem(path.GetFullPath()));
   std::ostream out(&file);
   if (SaveLodFile(out, *this) != 0 || !out.flush())
   {

@@ -182,7 +182,7 @@ bool ExportRTM(const ObjectData &level, const char *fileName, float zStep, float
   if (!fileName || !*fileName) return failed("the file name is empty");
   bool textDump = CompareNoCaseAscii(GetFileExtension(fileName), ".txt") == 0;
   PlatformFileBuf file;
-  if (!file.OpenReplace(fileName)) return failed(ModelFileProblem(Platform::LastFileError(), true));
+  if (!file.OpenReplace(fileName)) return failed(ModelWriteProblem(fileName));
   std::ostream out(&file);
   RString refused;
   if (!WriteRTM(out, level, zStep, xStep, textDump, &refused) || !out.flush())

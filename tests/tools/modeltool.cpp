@@ -8,7 +8,6 @@
 // output names the file and says why, as the writer tells it), 3 usage.
 #include "tests/common/ModelDump.hpp"
 #include "support/files/Pathname.hpp"
-#include "support/platform/Files.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -42,10 +41,6 @@ int main(int argc, char **argv)
   Pathname out;
   out.SetPathName(argv[3]);
   if (model.Save(out, &why) == 0) return 0;
-  // The writer cannot tell a folder from a file that may not be written.
-  uint32_t attributes = Platform::FileAttributes(out.GetFullPath());
-  if (attributes != Platform::InvalidAttributes && (attributes & Platform::AttributeDirectory))
-    why = "it is a folder";
   std::fprintf(stderr, "cannot save %s%s%s\n", argv[3], why.IsEmpty() ? "" : ": ", why.IsEmpty() ? "" : why.Data());
   return 2;
 }
