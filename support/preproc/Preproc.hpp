@@ -21,6 +21,7 @@
 #include "support/base/RString.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 /// Error codes of Preproc.
@@ -76,46 +77,72 @@ constexpr int PreprocMaxPushBack = 10;
 class Preproc
 {
 public:
+  /// A name with its hash. Names come from scripts, so every table of them (macros,
+  /// parameters, arguments) hashes with the keyed hash (NameHash.hpp, exact case): names
+  /// built to share a bucket cost no more than others. The hash travels with the name:
+  /// a name looked for in the arguments of many calls and then among the macros is
+  /// hashed once, and a bucket compares hashes before texts.
+  struct Name
+  {
+    const char *text;
+    uint32_t hash;
+
+    explicit Name(const char *name) : text(name), hash(NameHash(name, NameCase::Exact)) {}
+    Name(const char *name, uint32_t nameHash) : text(name), hash(nameHash) {}
+  };
+
   /// A name. Lookups that find nothing return the static symbol named "00NULL00".
   struct Symbol
   {
     RString _name;
+    uint32_t _hash;
 
-    Symbol() : _name("00NULL00") {}
-    explicit Symbol(const char *name) : _name(name) {}
+    Symbol() : Symbol("00NULL00") {}
+    explicit Symbol(const char *name) : _name(name), _hash(NameHash(_name, NameCase::Exact)) {}
     const char *GetName() const { return _name; }
-    const char *GetKey() const { return _name; }
+    Name GetKey() const { return Name(_name, _hash); }
   };
 
-  /// A name with a text: a parameter (no value; or, under the decimal text of its number,
-  /// the parameter's name) or a macro argument.
+  /// The tables of names: keys are Names, compared by hash first. Nothing walks them,
+  /// so their order reaches no output.
+  template <class Type>
+  struct NameTraits : MapClassTraits<Type>
+  {
+    using KeyType = Name;
+    static unsigned int CalculateHashValue(Name key) { return key.hash; }
+    static int CmpKey(Name a, Name b)
+    {
+      if (a.hash != b.hash) return a.hash < b.hash ? -1 : 1;
+      return strcmp(a.text, b.text);
+    }
+    static Name GetKey(const Type &item) { return item.GetKey(); }
+  };
+
+  /// A name with a text: a macro argument under its parameter's name, or (as the base of
+  /// a macro) a macro's name and body.
   struct MacroParam : Symbol
   {
     RString _value;
 
     MacroParam() = default;
     MacroParam(const char *name, const char *value) : Symbol(name), _value(value) {}
+    MacroParam(const Symbol &name, const char *value) : Symbol(name), _value(value) {}
   };
 
-  using ParamMap = MapStringToClass<MacroParam>;
+  /// The arguments of one call by parameter name.
+  using ParamMap = MapStringToClass<MacroParam, AutoArray<MacroParam>, NameTraits<MacroParam>>;
 
-  /// A macro: name, body text and parameters. Parameter number i is held twice: under
-  /// its name (no value) and under the decimal text of i (the name as value).
+  /// A macro: name, body text and parameter names in order (the same name may stand
+  /// twice: its last argument wins). A call's argument i goes into the call's list under
+  /// parameter i's name, with the hash kept here.
   struct DefineSymb : MacroParam
   {
-    ParamMap _params;
+    AutoArray<Symbol> _params;
     int32_t _busy = 0;       ///< 1 while being defined, raised while being expanded
     bool _hasParams = false; ///< the name was followed directly by "("
 
     DefineSymb() = default;
     explicit DefineSymb(const char *name) : MacroParam(name, "") {}
-  };
-
-  /// Macro names come from scripts: their table hashes with the keyed hash (NameHash.hpp),
-  /// so that names built to share a bucket cost no more than others. Nothing walks it.
-  struct DefineTraits : MapClassTraits<DefineSymb>
-  {
-    static unsigned int CalculateHashValue(const char *key) { return NameHash(key, NameCase::Exact); }
   };
 
   /// The arguments of one macro call being expanded, and the next outer call's list.
@@ -204,7 +231,7 @@ public:
 
 protected:
   QOStream *_output = nullptr;
-  MapStringToClass<DefineSymb, AutoArray<DefineSymb>, DefineTraits> _defines;
+  MapStringToClass<DefineSymb, AutoArray<DefineSymb>, NameTraits<DefineSymb>> _defines;
   MacTableList *_args = nullptr; ///< innermost call first
   int32_t _token = TokFileStart;
   char _tokenText[PreprocMaxToken + 1];
@@ -300,10 +327,11 @@ private:
   };
 
   bool ExpandBody(Reader &body, QOStream &output);
-  DefineSymb *FindDefine(const char *name);
+  DefineSymb *FindDefine(Name name);
 };
 
-// Items of the name maps move bytewise: a name map holds only a pointer to its buckets
-// and two counts, and texts are handles.
+// Items of the name maps and arrays move bytewise: a name map holds only a pointer to its
+// buckets and counts, an array a pointer and counts, and texts are handles.
+LIB_RELOCATABLE(Preproc::Symbol);
 LIB_RELOCATABLE(Preproc::MacroParam);
 LIB_RELOCATABLE(Preproc::DefineSymb);

@@ -103,6 +103,10 @@ const Golden Cases[] = {
   {"__LINE__ in a body is the line of use", "#define L __LINE__\n\nL", "\n\n2"},
   {"strings in a body are kept", "#define Q \"A # x\"\n#define A 1\nQ", "\n\n\"A # x\""},
   {"parameters reach the macros a body calls", "#define IN p\n#define F(p) IN\nF(7)", "\n\n7"},
+  {"the innermost call's argument comes first", "#define G(p) p\n#define F(p) G(2)p\nF(1)", "\n\n21"},
+  {"a parameter named twice takes its last argument", "#define F(a,a) a\nF(1,2)", "\n2"},
+  // "ar", "bQ" and "c0" share one value of h = h * 33 + byte.
+  {"parameters of one simple hash", "#define F(ar, bQ, c0) c0 bQ ar\nF(1,2,3)", "\n3 2 1"},
   {"macro name that is a directive word is text", "include define", "include define"},
 };
 
