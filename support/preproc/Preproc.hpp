@@ -44,6 +44,7 @@ enum PreprocError : int32_t
   PreprocOutputTooLarge = 14,    ///< a file expanded to more than PreprocMaxOutput bytes
   PreprocTooManyExpansions = 15, ///< a file expanded more than PreprocMaxExpansions macros
   PreprocTooManyTokens = 16,     ///< a file read more than PreprocMaxTokens tokens
+  PreprocTooManyLookups = 17,    ///< a file searched more than PreprocMaxLookups argument lists
 };
 
 /// Included files open below the top file; the #include that would open one more fails
@@ -69,6 +70,15 @@ constexpr int32_t PreprocMaxExpansions = 1 << 21;
 /// parameters given empty arguments), each call of it reading all of them again; past
 /// this limit the run fails with PreprocTooManyTokens.
 constexpr int32_t PreprocMaxTokens = 1 << 25;
+/// Argument lists that one file may search for names, those of its included files
+/// counted. A name inside a macro call is looked for in the arguments of every call
+/// around it, innermost first, so under a chain of 240 calls it costs 240 searches, and
+/// a tree of calls below the chain reads names by the million without writing a byte.
+/// A search takes a few nanoseconds, tens when every list holds thousands of arguments,
+/// so the limit stands for a fraction of a second, a few seconds at the most; a script
+/// whose macros call each other a few levels deep stays far below it. Past it the run
+/// fails with PreprocTooManyLookups.
+constexpr int64_t PreprocMaxLookups = int64_t(1) << 26;
 /// Token texts hold at most this many characters (terminator excluded).
 constexpr int PreprocMaxToken = 127;
 /// Characters a reader can push back.
@@ -226,7 +236,8 @@ public:
 
   /// The script host's text of an error code: "1 #include file not found" and so on,
   /// "14 Preprocessed text too large", "15 Too many macro expansions", "16 Too many
-  /// tokens"; code 13, codes above 16 and negative ones give "13 Unexcepted error (<code>)".
+  /// tokens", "17 Too many argument lookups"; code 13, codes above 17 and negative ones
+  /// give "13 Unexcepted error (<code>)".
   static RString ErrorText(int32_t code);
 
 protected:
@@ -242,6 +253,7 @@ protected:
   int64_t _outputLimit = PreprocMaxOutput;
   int64_t _expansionLimit = PreprocMaxExpansions;
   int64_t _tokenLimit = PreprocMaxTokens;
+  int64_t _lookupLimit = PreprocMaxLookups;
 
   // Main loop, files and conditional blocks.
   bool ProcessBlock(Reader &reader, QOStream *output);
@@ -275,16 +287,22 @@ protected:
   void Emit(QOStream &out, const char *text, int length);
   void Emit(QOStream &out, const char *text);
   void Emit(QOStream &out, char c) { Emit(out, &c, 1); }
-  /// Whether the file has passed the output, expansion or token limit; sets
-  /// PreprocOutputTooLarge, PreprocTooManyExpansions or PreprocTooManyTokens (the first
-  /// passed) and says which limit in a message.
-  bool LimitPassed();
+  /// Whether the file has passed the output, expansion, token or lookup limit; sets
+  /// PreprocOutputTooLarge, PreprocTooManyExpansions, PreprocTooManyTokens or
+  /// PreprocTooManyLookups (the first passed) and says which limit in a message.
+  bool LimitPassed()
+  {
+    return (_written > _outputLimit || _expansions > _expansionLimit || _tokens > _tokenLimit ||
+            _lookups > _lookupLimit) &&
+           ReportLimit();
+  }
 
 private:
   int32_t _includeDepth = 0; ///< included files open below the top file
   int64_t _written = 0;      ///< bytes written for the top file so far
   int64_t _expansions = 0;   ///< macros expanded for the top file so far
   int64_t _tokens = 0;       ///< tokens read for the top file so far
+  int64_t _lookups = 0;      ///< argument lists searched for the top file so far
   int32_t _nesting = 0;      ///< conditional blocks and macro calls open
   const Reader *_blockEndReader = nullptr; ///< the reader whose block met #else or #endif
 
@@ -326,6 +344,8 @@ private:
     QOStrStream &Get() { return *_stream; }
   };
 
+  /// The error and message of the limit that LimitPassed found passed; true.
+  bool ReportLimit();
   bool ExpandBody(Reader &body, QOStream &output);
   DefineSymb *FindDefine(Name name);
 };

@@ -142,14 +142,23 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
     NextToken(reader);
     return true;
   }
-  // One hash of the name serves every argument list and the macro table.
+  // One hash of the name serves every argument list and the macro table. Each list
+  // searched counts against the lookup limit: under a deep chain of calls a name is
+  // looked for in every list of the chain.
   Name name(_tokenText);
-  for (MacTableList *list = _args; list; list = list->_next)
+  if (_args)
   {
-    const MacroParam &arg = list->_args.Find(name);
-    if (list->_args.NotNull(arg))
+    const MacroParam *found = nullptr;
+    for (MacTableList *list = _args; list && !found; list = list->_next)
     {
-      Emit(output, arg._value.Data(), arg._value.GetLength());
+      _lookups++;
+      const MacroParam &arg = list->_args.Find(name);
+      if (list->_args.NotNull(arg)) found = &arg;
+    }
+    if (LimitPassed()) return false;
+    if (found)
+    {
+      Emit(output, found->_value.Data(), found->_value.GetLength());
       NextToken(reader);
       return true;
     }
@@ -184,6 +193,11 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
     else
     {
       args = new MacTableList;
+      // A bucket for each parameter, not the sixteen names a bucket of a name map: under
+      // a deep chain of calls a name may be looked for in this list millions of times,
+      // and a miss then compares about one key instead of a bucketful.
+      int32_t params = def->_params.Size();
+      if (params > args->_args.NTables()) args->_args.Rehash(params);
       ArgumentStream stream(*this);
       QOStrStream &arg = stream.Get();
       for (;;)
