@@ -91,9 +91,8 @@ void Preproc::Emit(QOStream &out, const char *text, int length)
 
 void Preproc::Emit(QOStream &out, const char *text) { Emit(out, text, int(strlen(text))); }
 
-bool Preproc::LimitPassed()
+bool Preproc::ReportLimit()
 {
-  if (_written <= _outputLimit && _expansions <= _expansionLimit && _tokens <= _tokenLimit) return false;
   if (_error == PreprocOk)
   {
     if (_written > _outputLimit)
@@ -108,11 +107,17 @@ bool Preproc::LimitPassed()
                    _fileName.Data(), int(_line));
       _error = PreprocTooManyExpansions;
     }
-    else
+    else if (_tokens > _tokenLimit)
     {
       ErrorMessage("Preprocessor: more than %lld tokens read (%s, line %d)", (long long)_tokenLimit,
                    _fileName.Data(), int(_line));
       _error = PreprocTooManyTokens;
+    }
+    else
+    {
+      ErrorMessage("Preprocessor: more than %lld argument lists searched for names (%s, line %d)",
+                   (long long)_lookupLimit, _fileName.Data(), int(_line));
+      _error = PreprocTooManyLookups;
     }
   }
   return true;
@@ -308,6 +313,7 @@ RString Preproc::ErrorText(int32_t code)
   if (code == PreprocOutputTooLarge) return RString("14 Preprocessed text too large");
   if (code == PreprocTooManyExpansions) return RString("15 Too many macro expansions");
   if (code == PreprocTooManyTokens) return RString("16 Too many tokens");
+  if (code == PreprocTooManyLookups) return RString("17 Too many argument lookups");
   if (code >= 0 && code < int32_t(sizeof(texts) / sizeof(texts[0]))) return RString(texts[code]);
   return RString::Format("13 Unexcepted error (%d)", int(code));
 }
@@ -321,6 +327,7 @@ bool Preproc::ProcessFile(QOStream &output, const char *name)
     _written = 0;
     _expansions = 0;
     _tokens = 0;
+    _lookups = 0;
   }
   _output = &output;
   _line = 0;

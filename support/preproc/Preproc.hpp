@@ -21,6 +21,7 @@
 #include "support/base/RString.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 /// Error codes of Preproc.
@@ -43,6 +44,7 @@ enum PreprocError : int32_t
   PreprocOutputTooLarge = 14,    ///< a file expanded to more than PreprocMaxOutput bytes
   PreprocTooManyExpansions = 15, ///< a file expanded more than PreprocMaxExpansions macros
   PreprocTooManyTokens = 16,     ///< a file read more than PreprocMaxTokens tokens
+  PreprocTooManyLookups = 17,    ///< a file searched more than PreprocMaxLookups argument lists
 };
 
 /// Included files open below the top file; the #include that would open one more fails
@@ -68,6 +70,15 @@ constexpr int32_t PreprocMaxExpansions = 1 << 21;
 /// parameters given empty arguments), each call of it reading all of them again; past
 /// this limit the run fails with PreprocTooManyTokens.
 constexpr int32_t PreprocMaxTokens = 1 << 25;
+/// Argument lists that one file may search for names, those of its included files
+/// counted. A name inside a macro call is looked for in the arguments of every call
+/// around it, innermost first, so under a chain of 240 calls it costs 240 searches, and
+/// a tree of calls below the chain reads names by the million without writing a byte.
+/// A search takes a few nanoseconds, tens when every list holds thousands of arguments,
+/// so the limit stands for a fraction of a second, a few seconds at the most; a script
+/// whose macros call each other a few levels deep stays far below it. Past it the run
+/// fails with PreprocTooManyLookups.
+constexpr int64_t PreprocMaxLookups = int64_t(1) << 26;
 /// Token texts hold at most this many characters (terminator excluded).
 constexpr int PreprocMaxToken = 127;
 /// Characters a reader can push back.
@@ -76,46 +87,72 @@ constexpr int PreprocMaxPushBack = 10;
 class Preproc
 {
 public:
+  /// A name with its hash. Names come from scripts, so every table of them (macros,
+  /// parameters, arguments) hashes with the keyed hash (NameHash.hpp, exact case): names
+  /// built to share a bucket cost no more than others. The hash travels with the name:
+  /// a name looked for in the arguments of many calls and then among the macros is
+  /// hashed once, and a bucket compares hashes before texts.
+  struct Name
+  {
+    const char *text;
+    uint32_t hash;
+
+    explicit Name(const char *name) : text(name), hash(NameHash(name, NameCase::Exact)) {}
+    Name(const char *name, uint32_t nameHash) : text(name), hash(nameHash) {}
+  };
+
   /// A name. Lookups that find nothing return the static symbol named "00NULL00".
   struct Symbol
   {
     RString _name;
+    uint32_t _hash;
 
-    Symbol() : _name("00NULL00") {}
-    explicit Symbol(const char *name) : _name(name) {}
+    Symbol() : Symbol("00NULL00") {}
+    explicit Symbol(const char *name) : _name(name), _hash(NameHash(_name, NameCase::Exact)) {}
     const char *GetName() const { return _name; }
-    const char *GetKey() const { return _name; }
+    Name GetKey() const { return Name(_name, _hash); }
   };
 
-  /// A name with a text: a parameter (no value; or, under the decimal text of its number,
-  /// the parameter's name) or a macro argument.
+  /// The tables of names: keys are Names, compared by hash first. Nothing walks them,
+  /// so their order reaches no output.
+  template <class Type>
+  struct NameTraits : MapClassTraits<Type>
+  {
+    using KeyType = Name;
+    static unsigned int CalculateHashValue(Name key) { return key.hash; }
+    static int CmpKey(Name a, Name b)
+    {
+      if (a.hash != b.hash) return a.hash < b.hash ? -1 : 1;
+      return strcmp(a.text, b.text);
+    }
+    static Name GetKey(const Type &item) { return item.GetKey(); }
+  };
+
+  /// A name with a text: a macro argument under its parameter's name, or (as the base of
+  /// a macro) a macro's name and body.
   struct MacroParam : Symbol
   {
     RString _value;
 
     MacroParam() = default;
     MacroParam(const char *name, const char *value) : Symbol(name), _value(value) {}
+    MacroParam(const Symbol &name, const char *value) : Symbol(name), _value(value) {}
   };
 
-  using ParamMap = MapStringToClass<MacroParam>;
+  /// The arguments of one call by parameter name.
+  using ParamMap = MapStringToClass<MacroParam, AutoArray<MacroParam>, NameTraits<MacroParam>>;
 
-  /// A macro: name, body text and parameters. Parameter number i is held twice: under
-  /// its name (no value) and under the decimal text of i (the name as value).
+  /// A macro: name, body text and parameter names in order (the same name may stand
+  /// twice: its last argument wins). A call's argument i goes into the call's list under
+  /// parameter i's name, with the hash kept here.
   struct DefineSymb : MacroParam
   {
-    ParamMap _params;
+    AutoArray<Symbol> _params;
     int32_t _busy = 0;       ///< 1 while being defined, raised while being expanded
     bool _hasParams = false; ///< the name was followed directly by "("
 
     DefineSymb() = default;
     explicit DefineSymb(const char *name) : MacroParam(name, "") {}
-  };
-
-  /// Macro names come from scripts: their table hashes with the keyed hash (NameHash.hpp),
-  /// so that names built to share a bucket cost no more than others. Nothing walks it.
-  struct DefineTraits : MapClassTraits<DefineSymb>
-  {
-    static unsigned int CalculateHashValue(const char *key) { return NameHash(key, NameCase::Exact); }
   };
 
   /// The arguments of one macro call being expanded, and the next outer call's list.
@@ -199,12 +236,13 @@ public:
 
   /// The script host's text of an error code: "1 #include file not found" and so on,
   /// "14 Preprocessed text too large", "15 Too many macro expansions", "16 Too many
-  /// tokens"; code 13, codes above 16 and negative ones give "13 Unexcepted error (<code>)".
+  /// tokens", "17 Too many argument lookups"; code 13, codes above 17 and negative ones
+  /// give "13 Unexcepted error (<code>)".
   static RString ErrorText(int32_t code);
 
 protected:
   QOStream *_output = nullptr;
-  MapStringToClass<DefineSymb, AutoArray<DefineSymb>, DefineTraits> _defines;
+  MapStringToClass<DefineSymb, AutoArray<DefineSymb>, NameTraits<DefineSymb>> _defines;
   MacTableList *_args = nullptr; ///< innermost call first
   int32_t _token = TokFileStart;
   char _tokenText[PreprocMaxToken + 1];
@@ -215,6 +253,7 @@ protected:
   int64_t _outputLimit = PreprocMaxOutput;
   int64_t _expansionLimit = PreprocMaxExpansions;
   int64_t _tokenLimit = PreprocMaxTokens;
+  int64_t _lookupLimit = PreprocMaxLookups;
 
   // Main loop, files and conditional blocks.
   bool ProcessBlock(Reader &reader, QOStream *output);
@@ -248,16 +287,22 @@ protected:
   void Emit(QOStream &out, const char *text, int length);
   void Emit(QOStream &out, const char *text);
   void Emit(QOStream &out, char c) { Emit(out, &c, 1); }
-  /// Whether the file has passed the output, expansion or token limit; sets
-  /// PreprocOutputTooLarge, PreprocTooManyExpansions or PreprocTooManyTokens (the first
-  /// passed) and says which limit in a message.
-  bool LimitPassed();
+  /// Whether the file has passed the output, expansion, token or lookup limit; sets
+  /// PreprocOutputTooLarge, PreprocTooManyExpansions, PreprocTooManyTokens or
+  /// PreprocTooManyLookups (the first passed) and says which limit in a message.
+  bool LimitPassed()
+  {
+    return (_written > _outputLimit || _expansions > _expansionLimit || _tokens > _tokenLimit ||
+            _lookups > _lookupLimit) &&
+           ReportLimit();
+  }
 
 private:
   int32_t _includeDepth = 0; ///< included files open below the top file
   int64_t _written = 0;      ///< bytes written for the top file so far
   int64_t _expansions = 0;   ///< macros expanded for the top file so far
   int64_t _tokens = 0;       ///< tokens read for the top file so far
+  int64_t _lookups = 0;      ///< argument lists searched for the top file so far
   int32_t _nesting = 0;      ///< conditional blocks and macro calls open
   const Reader *_blockEndReader = nullptr; ///< the reader whose block met #else or #endif
 
@@ -299,11 +344,14 @@ private:
     QOStrStream &Get() { return *_stream; }
   };
 
+  /// The error and message of the limit that LimitPassed found passed; true.
+  bool ReportLimit();
   bool ExpandBody(Reader &body, QOStream &output);
-  DefineSymb *FindDefine(const char *name);
+  DefineSymb *FindDefine(Name name);
 };
 
-// Items of the name maps move bytewise: a name map holds only a pointer to its buckets
-// and two counts, and texts are handles.
+// Items of the name maps and arrays move bytewise: a name map holds only a pointer to its
+// buckets and counts, an array a pointer and counts, and texts are handles.
+LIB_RELOCATABLE(Preproc::Symbol);
 LIB_RELOCATABLE(Preproc::MacroParam);
 LIB_RELOCATABLE(Preproc::DefineSymb);

@@ -22,32 +22,11 @@ RString Decimal(int32_t i)
   return RString(buf);
 }
 
-/// The name of parameter i (a count, never negative) for a lookup, without a heap text.
-struct ParamKey
-{
-  char text[12];
-
-  explicit ParamKey(int32_t i)
-  {
-    char digits[12];
-    int n = 0;
-    uint32_t v = uint32_t(i);
-    do
-    {
-      digits[n++] = char('0' + v % 10);
-      v /= 10;
-    } while (v);
-    for (int k = 0; k < n; k++) text[k] = digits[n - 1 - k];
-    text[n] = 0;
-  }
-  operator const char *() const { return text; }
-};
-
 } // namespace
 
-bool Preproc::IsDefined(const char *name) const { return _defines.NotNull(_defines.Find(name)); }
+bool Preproc::IsDefined(const char *name) const { return _defines.NotNull(_defines.Find(Name(name))); }
 
-Preproc::DefineSymb *Preproc::FindDefine(const char *name)
+Preproc::DefineSymb *Preproc::FindDefine(Name name)
 {
   DefineSymb &def = _defines.Find(name);
   return _defines.IsNull(def) ? nullptr : &def;
@@ -57,7 +36,7 @@ void Preproc::Define(const char *name, const char *value)
 {
   DefineSymb def(name);
   def._value = value;
-  _defines.Remove(def._name);
+  _defines.Remove(def.GetKey());
   _defines.Add(def);
 }
 
@@ -74,10 +53,9 @@ bool Preproc::ProcessDefine(Reader &reader)
     def._hasParams = true;
     SkipBlanks(reader);
     NextToken(reader);
-    for (int32_t i = 0; _token == TokIdentifier; i++)
+    while (_token == TokIdentifier)
     {
-      def._params.Add(MacroParam(_tokenText, ""));
-      def._params.Add(MacroParam(Decimal(i), _tokenText));
+      def._params.Add(Symbol(_tokenText));
       SkipBlanks(reader);
       NextToken(reader);
       if (_token == TokComma)
@@ -88,7 +66,7 @@ bool Preproc::ProcessDefine(Reader &reader)
     }
     if (_token != TokClose)
     {
-      _defines.Remove(def._name);
+      _defines.Remove(def.GetKey());
       _error = PreprocDefineSyntax;
       return false;
     }
@@ -126,7 +104,7 @@ bool Preproc::ProcessUndef(Reader &reader)
     _error = PreprocIdentifierExpected;
     return false;
   }
-  _defines.Remove(_tokenText);
+  _defines.Remove(Name(_tokenText));
   NextToken(reader);
   return true;
 }
@@ -164,19 +142,30 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
     NextToken(reader);
     return true;
   }
-  for (MacTableList *list = _args; list; list = list->_next)
+  // One hash of the name serves every argument list and the macro table. Each list
+  // searched counts against the lookup limit: under a deep chain of calls a name is
+  // looked for in every list of the chain.
+  Name name(_tokenText);
+  if (_args)
   {
-    const MacroParam &arg = list->_args.Find(_tokenText);
-    if (list->_args.NotNull(arg))
+    const MacroParam *found = nullptr;
+    for (MacTableList *list = _args; list && !found; list = list->_next)
     {
-      Emit(output, arg._value.Data(), arg._value.GetLength());
+      _lookups++;
+      const MacroParam &arg = list->_args.Find(name);
+      if (list->_args.NotNull(arg)) found = &arg;
+    }
+    if (LimitPassed()) return false;
+    if (found)
+    {
+      Emit(output, found->_value.Data(), found->_value.GetLength());
       NextToken(reader);
       return true;
     }
   }
   // The table does not change while a macro is expanded (no directive can run then),
   // so the definition stays where it is until the expansion ends.
-  DefineSymb *def = FindDefine(_tokenText);
+  DefineSymb *def = FindDefine(name);
   if (!def || def->_busy)
   {
     Emit(output, _tokenText);
@@ -204,6 +193,11 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
     else
     {
       args = new MacTableList;
+      // A bucket for each parameter, not the sixteen names a bucket of a name map: under
+      // a deep chain of calls a name may be looked for in this list millions of times,
+      // and a miss then compares about one key instead of a bucketful.
+      int32_t params = def->_params.Size();
+      if (params > args->_args.NTables()) args->_args.Rehash(params);
       ArgumentStream stream(*this);
       QOStrStream &arg = stream.Get();
       for (;;)
@@ -215,20 +209,19 @@ bool Preproc::ExpandIdentifier(Reader &reader, QOStream &output)
           delete args;
           return false;
         }
-        const MacroParam &param = def->_params.Find(ParamKey(count));
-        if (def->_params.IsNull(param))
+        if (count >= def->_params.Size())
         {
           delete args;
           _error = PreprocTooManyArguments;
           return false;
         }
         arg.Put(0); // the argument's text ends at its first 0 byte
-        args->_args.Add(MacroParam(param._value, arg.Str()));
+        args->_args.Add(MacroParam(def->_params[count], arg.Str()));
         count++;
         if (end == ListEnd) break;
       }
     }
-    if (def->_params.NotNull(def->_params.Find(ParamKey(count))))
+    if (count < def->_params.Size())
     {
       delete args;
       _error = PreprocTooFewArguments;

@@ -103,6 +103,10 @@ const Golden Cases[] = {
   {"__LINE__ in a body is the line of use", "#define L __LINE__\n\nL", "\n\n2"},
   {"strings in a body are kept", "#define Q \"A # x\"\n#define A 1\nQ", "\n\n\"A # x\""},
   {"parameters reach the macros a body calls", "#define IN p\n#define F(p) IN\nF(7)", "\n\n7"},
+  {"the innermost call's argument comes first", "#define G(p) p\n#define F(p) G(2)p\nF(1)", "\n\n21"},
+  {"a parameter named twice takes its last argument", "#define F(a,a) a\nF(1,2)", "\n2"},
+  // "ar", "bQ" and "c0" share one value of h = h * 33 + byte.
+  {"parameters of one simple hash", "#define F(ar, bQ, c0) c0 bQ ar\nF(1,2,3)", "\n3 2 1"},
   {"macro name that is a directive word is text", "include define", "include define"},
 };
 
@@ -267,16 +271,18 @@ TEST(Preproc, OutputBound)
   EXPECT_STREQ(Preproc::ErrorText(PreprocOutputTooLarge), "14 Preprocessed text too large");
 }
 
-// Macros that call macros and write nothing, and bodies of tokens that write nothing,
-// are stopped by no output limit; past the expansion or the token limit the run fails.
-TEST(Preproc, ExpansionAndTokenBounds)
+// Macros that call macros and write nothing, bodies of tokens that write nothing, and
+// names looked for under a chain of calls are stopped by no output limit; past the
+// expansion, the token or the lookup limit the run fails.
+TEST(Preproc, ExpansionTokenAndLookupBounds)
 {
   struct Bounded : MemoryPreproc
   {
-    Bounded(int64_t expansions, int64_t tokens)
+    Bounded(int64_t expansions, int64_t tokens, int64_t lookups)
     {
       _expansionLimit = expansions;
       _tokenLimit = tokens;
+      _lookupLimit = lookups;
     }
   };
   // A0 is empty, each next one joins two of the one before: 2^levels calls.
@@ -286,31 +292,39 @@ TEST(Preproc, ExpansionAndTokenBounds)
       text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "##A" + std::to_string(i - 1) + "\n";
     return text + "A" + std::to_string(levels);
   };
+  // C0 gives its parameter y an empty argument, C1 to C20 pass theirs on, and C20 reads
+  // y 101 times: each y is looked for in 21 argument lists, the outermost holding it.
+  std::string chain = "#define E\n#define C0(y) C1(E)\n";
+  for (int i = 1; i < 20; i++) chain += "#define C" + std::to_string(i) + "(x) C" + std::to_string(i + 1) + "(x)\n";
+  chain += "#define C20(x) " + Repeat("y##", 100) + "y\nC0(E)";
   struct Case
   {
     const char *what;
     std::string main;
-    int64_t expansions, tokens;   ///< the limits that the run passes
+    int64_t expansions, tokens, lookups; ///< the limits that the run passes
     int32_t error;
     const char *message;
   };
   const Case cases[] = {
-    {"macros that join empty macros", joining(13), 1 << 12, PreprocMaxTokens, PreprocTooManyExpansions,
-     "Preprocessor: more than 4096 macro expansions ("},
+    {"macros that join empty macros", joining(13), 1 << 12, PreprocMaxTokens, PreprocMaxLookups,
+     PreprocTooManyExpansions, "Preprocessor: more than 4096 macro expansions ("},
     {"bodies of marks", "#define E " + Repeat("##", 1000) + "\n#define D " + Repeat("E##", 100) + "\nD",
-     PreprocMaxExpansions, 1 << 16, PreprocTooManyTokens, "Preprocessor: more than 65536 tokens read ("},
+     PreprocMaxExpansions, 1 << 16, PreprocMaxLookups, PreprocTooManyTokens,
+     "Preprocessor: more than 65536 tokens read ("},
+    {"names under a chain of calls", chain, PreprocMaxExpansions, PreprocMaxTokens, 1 << 11, PreprocTooManyLookups,
+     "Preprocessor: more than 2048 argument lists searched for names ("},
   };
   MessageCapture messages;
   for (const Case &c : cases)
   {
-    Bounded pp(c.expansions, c.tokens);
+    Bounded pp(c.expansions, c.tokens, c.lookups);
     pp.files["main"] = c.main;
     EXPECT_EQ(pp.Run(), "") << c.what;
     EXPECT_EQ(pp.GetError(), c.error) << c.what;
     EXPECT_EQ(messages.lines.back().text.rfind(c.message, 0), 0u) << c.what << ": " << messages.lines.back().text;
 
     // Within the limits the same text works, and the counts start again with each run.
-    Bounded roomy(c.expansions * 4, c.tokens * 4);
+    Bounded roomy(c.expansions * 4, c.tokens * 4, c.lookups * 4);
     roomy.files = pp.files;
     roomy.Run();
     EXPECT_EQ(roomy.GetError(), PreprocOk) << c.what;
@@ -319,7 +333,8 @@ TEST(Preproc, ExpansionAndTokenBounds)
   }
   EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyExpansions), "15 Too many macro expansions");
   EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyTokens), "16 Too many tokens");
-  EXPECT_STREQ(Preproc::ErrorText(17), "13 Unexcepted error (17)");
+  EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyLookups), "17 Too many argument lookups");
+  EXPECT_STREQ(Preproc::ErrorText(18), "13 Unexcepted error (18)");
 }
 
 TEST(Preproc, DefinitionsLastBetweenFiles)
