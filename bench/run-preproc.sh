@@ -9,6 +9,10 @@
 #              argument): every name is looked for in the argument lists of all the
 #              calls around it, and nothing is written (about 10 KB). Deep trees end
 #              with the lookup limit (error 17) in a fraction of a second
+#   long D     a tree of calls D levels deep whose leaves give a macro's parameter, a
+#              name of 127 characters, an empty argument and read it 32 times: names
+#              that long count as eight tokens each, so the token limit (error 16) ends
+#              a deep tree within about two seconds
 #   params N one|distinct
 #              a macro of N parameters called 2^14 times (N 243) or 2^6 times (N 4096)
 #              with an argument for each; "one": names whose hash h = h * 33 + byte is
@@ -27,7 +31,7 @@ cd "$root"
 . bench/common.sh
 lines=${1:-100000}
 runs=${2:-5}
-cases=${3:-deep:10 deep:12 deep:14 deep:20 params:243:one params:243:distinct params:4096:one params:4096:distinct}
+cases=${3:-deep:10 deep:12 deep:14 deep:20 long:16 long:20 params:243:one params:243:distinct params:4096:one params:4096:distinct}
 cap=${CPU_CAP:-600}
 tool=${PREPROC_TOOL:-}
 if [ -z "$tool" ]; then
@@ -55,6 +59,19 @@ deep() {
     print "#define T0(x) " leaf
     for (k = 1; k <= depth; k++) printf "#define T%d(x) T%d(x)T%d(x)\n", k, k - 1, k - 1
     print "C0(E)"
+  }'
+}
+
+# long DEPTH: the long-name text.
+long() {
+  awk -v depth="$1" 'BEGIN {
+    p = "p"; while (length(p) < 127) p = p "p"
+    leaf = ""; for (i = 0; i < 32; i++) leaf = leaf p
+    print "#define E"
+    print "#define T0(" p ") " leaf
+    print "#define U0 T0(E)"
+    for (k = 1; k <= depth; k++) printf "#define U%d U%d U%d\n", k, k - 1, k - 1
+    print "U" depth
   }'
 }
 
@@ -105,6 +122,7 @@ for c in $cases; do
   IFS=: read -r kind a b <<<"$c"
   case $kind in
     deep) deep "$a" >"$work/case.h" ;;
+    long) long "$a" >"$work/case.h" ;;
     params) params "$a" "$b" >"$work/case.h" ;;
     *) echo "unknown case $c" >&2; exit 2 ;;
   esac

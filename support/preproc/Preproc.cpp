@@ -240,6 +240,7 @@ int32_t Preproc::Tokenize(Reader &reader)
       _tokenText[n++] = char(c);
     }
     _tokenText[n] = 0;
+    _tokens += n / PreprocTokenWeight;
     return LookUpToken(_tokenText, TokIdentifier);
   }
   _tokenText[0] = char(c);

@@ -68,8 +68,13 @@ constexpr int32_t PreprocMaxExpansions = 1 << 21;
 /// Tokens that one file may read, those of its included files and of every macro body
 /// and argument counted. A body may be a long line of tokens that write nothing ("##",
 /// parameters given empty arguments), each call of it reading all of them again; past
-/// this limit the run fails with PreprocTooManyTokens.
+/// this limit the run fails with PreprocTooManyTokens. A name costs what its characters
+/// cost to read and hash, so a name counts once more for every PreprocTokenWeight
+/// characters: a body of 127-character names read by the million is stopped as soon as
+/// one of short names.
 constexpr int32_t PreprocMaxTokens = 1 << 25;
+/// Characters of a name that count as one more token against PreprocMaxTokens.
+constexpr int PreprocTokenWeight = 16;
 /// Argument lists that one file may search for names, those of its included files
 /// counted. A name inside a macro call is looked for in the arguments of every call
 /// around it, innermost first, so under a chain of 240 calls it costs 240 searches, and

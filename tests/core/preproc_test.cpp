@@ -297,6 +297,11 @@ TEST(Preproc, ExpansionTokenAndLookupBounds)
   std::string chain = "#define E\n#define C0(y) C1(E)\n";
   for (int i = 1; i < 20; i++) chain += "#define C" + std::to_string(i) + "(x) C" + std::to_string(i + 1) + "(x)\n";
   chain += "#define C20(x) " + Repeat("y##", 100) + "y\nC0(E)";
+  // L reads its parameter, a name of 127 characters, 32 times, given an empty argument:
+  // 64 calls read some 4,300 tokens, but names that long count eight times each.
+  const std::string longName(PreprocMaxToken, 'p');
+  const std::string longNames = "#define E\n#define L(" + longName + ") " + Repeat(longName + "##", 31) + longName +
+                                "\n" + Repeat("L(E)", 64);
   struct Case
   {
     const char *what;
@@ -311,6 +316,8 @@ TEST(Preproc, ExpansionTokenAndLookupBounds)
     {"bodies of marks", "#define E " + Repeat("##", 1000) + "\n#define D " + Repeat("E##", 100) + "\nD",
      PreprocMaxExpansions, 1 << 16, PreprocMaxLookups, PreprocTooManyTokens,
      "Preprocessor: more than 65536 tokens read ("},
+    {"long names", longNames, PreprocMaxExpansions, 1 << 13, PreprocMaxLookups, PreprocTooManyTokens,
+     "Preprocessor: more than 8192 tokens read ("},
     {"names under a chain of calls", chain, PreprocMaxExpansions, PreprocMaxTokens, 1 << 11, PreprocTooManyLookups,
      "Preprocessor: more than 2048 argument lists searched for names ("},
   };
