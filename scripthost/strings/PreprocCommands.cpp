@@ -44,6 +44,11 @@ const char *ErrorMessageOf(int code)
     "Too few parameters",
     "Symbol is not excepted",
     "Missing EndIF",
+    "Error has no description (undetermined error)",
+    "Preprocessed text too large",
+    "Too many macro expansions",
+    "Too many tokens",
+    "Too many argument lookups",
   };
   if (code < 0 || code >= int(sizeof(messages) / sizeof(messages[0])))
     return "Error has no description (undetermined error)";
