@@ -156,13 +156,6 @@ int SaveLodFile(std::ostream &out, LODObject &model);
 /// more levels than follow is no damage: the reading ends with the file. On -1, *why
 /// (when given) tells what is wrong.
 int LoadLodFile(std::istream &in, LODObject &model, RString *why = nullptr);
-/// Words for a failed open of a model file by the platform's error code: "there is no
-/// such file", "the file is read-only, or access is denied" and so on.
-const char *ModelFileProblem(uint32_t error, bool writing);
-/// Words for a failed open of `path` for writing, just after it failed: "it is a folder"
-/// where it names one (the system says only that access is denied), else as
-/// ModelFileProblem tells the platform's error.
-const char *ModelWriteProblem(const char *path);
 /// The binarized form after its magic: a placeholder box per resolution of the file,
 /// with the file's box, flags and the property "-binarized" = "1". 0, or -1 when the
 /// file has no resolution, one that is no finite number, or its header is cut short.

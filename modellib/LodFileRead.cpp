@@ -5,6 +5,7 @@
 #include "modellib/InverseSquareSums.hpp"
 #include "modellib/LevelBlock.hpp"
 #include "modellib/PointGrid.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/files/Pathname.hpp"
 #include "support/files/PlatformFileBuf.hpp"
 #include "support/base/NumberText.hpp"
@@ -265,32 +266,11 @@ int LODObject::Load(const Pathname &path, RString *why)
   PlatformFileBuf file;
   if (!file.OpenRead(name))
   {
-    if (why) *why = ModelFileProblem(Platform::LastFileError(), false);
+    if (why) *why = FileProblem(Platform::LastFileError(), false);
     return -1;
   }
   std::istream in(&file);
   return LoadLodFile(in, *this, why);
-}
-
-const char *ModelFileProblem(uint32_t error, bool writing)
-{
-  switch (error)
-  {
-  case Platform::ErrorFileNotFound: return writing ? "its folder does not exist" : "there is no such file";
-  case Platform::ErrorPathNotFound: return writing ? "its folder does not exist" : "there is no such folder";
-  case Platform::ErrorAccessDenied: return writing ? "the file is read-only, or access is denied" : "access is denied";
-  case Platform::ErrorSharingViolation: return "another program holds the file";
-  case Platform::ErrorDiskFull: return "the disk is full";
-  default: return writing ? "it cannot be written" : "it cannot be opened";
-  }
-}
-
-const char *ModelWriteProblem(const char *path)
-{
-  const uint32_t error = Platform::LastFileError();
-  const uint32_t attributes = Platform::FileAttributes(path);
-  if (attributes != Platform::InvalidAttributes && (attributes & Platform::AttributeDirectory)) return "it is a folder";
-  return ModelFileProblem(error, true);
 }
 
 } // namespace KorvaneLib

@@ -2,6 +2,7 @@
 #include "modellib/BinaryStream.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/LevelBlock.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/files/Pathname.hpp"
 #include "support/files/PlatformFileBuf.hpp"
 #include "support/platform/Files.hpp"
@@ -52,15 +53,15 @@ int LODObject::Save(const Pathname &path, RString *why)
   }
 
   PlatformFileBuf file;
-  if (!file.OpenReplace(path.GetFullPath())) return failed(ModelWriteProblem(path.GetFullPath()));
+  if (!file.OpenReplace(path.GetFullPath())) return failed(WriteProblem(path.GetFullPath()));
   std::ostream out(&file);
   if (SaveLodFile(out, *this) != 0 || !out.flush())
   {
     uint32_t error = Platform::LastFileError();
     file.Discard();
-    return failed(ModelFileProblem(error, true));
+    return failed(FileProblem(error, true));
   }
-  if (!file.Commit()) return failed(ModelFileProblem(Platform::LastFileError(), true));
+  if (!file.Commit()) return failed(FileProblem(Platform::LastFileError(), true));
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "modeltools/ZqTXT.hpp"
 #include "support/base/NumberText.hpp"
 #include "support/base/ProgressBar.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cmath>
@@ -304,7 +305,7 @@ bool CZqTXTExport::Export(int mode, const char *fileName, LODObject &model, RStr
   Platform::FileHandle file = Platform::OpenFileReplace(fileName);
   if (!Platform::IsValidFileHandle(file))
   {
-    if (why) *why = ModelFileProblem(Platform::LastFileError(), true);
+    if (why) *why = WriteProblem(fileName);
     return false;
   }
   std::string text;
@@ -313,11 +314,11 @@ bool CZqTXTExport::Export(int mode, const char *fileName, LODObject &model, RStr
   {
     uint32_t error = Platform::LastFileError();
     Platform::DiscardFile(file);
-    if (why) *why = w.Why().IsEmpty() ? RString(ModelFileProblem(error, true)) : w.Why();
+    if (why) *why = w.Why().IsEmpty() ? RString(FileProblem(error, true)) : w.Why();
     return false;
   }
   if (Platform::CloseFile(file)) return true;
-  if (why) *why = ModelFileProblem(Platform::LastFileError(), true);
+  if (why) *why = FileProblem(Platform::LastFileError(), true);
   return false;
 }
 

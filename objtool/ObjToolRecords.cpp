@@ -48,10 +48,14 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  GameObjectData, "object", "reference",
                  "Compares the faces of two levels by their geometry and returns the texture and material renames that "
                  "turn the texturing of the object into the texturing of the reference where their faces coincide (the "
-                 "same points in the same order). Each texture and material pair of the object is listed once.",
-                 "_renames = _object materialChanges _reference;",
-                 "[[\"data\\box_co.paa\",\"\",\"data\\box_co.paa\",\"\"]] (renames [from texture, from material, to "
-                 "texture, to material]; here the level is its own reference)"),
+                 "same points in the same order). Each texture and material pair of the object is listed once, with the "
+                 "target of its first face (in face order) that has a coinciding face: where faces of one pair coincide "
+                 "with faces of different texturings in the reference, only the first face's is given.",
+                 "_copy = getActiveObject (copyLODObject _q3m); (_copy face 0) setTexture \"data\\x_co.paa\"; "
+                 "_renames = _object materialChanges _copy;",
+                 "[[\"data\\box_co.paa\",\"\",\"data\\x_co.paa\",\"\"]] (renames [from texture, from material, to "
+                 "texture, to material]: face 0 gives the target; the other eleven faces, which coincide with faces of "
+                 "box_co.paa, are not listed)"),
   Records.Binary(GameBool, "instParamFile", InstParamFile, GameObjectData, GameArray, "object",
                  "[output file, reference level, proxies, project root]",
                  "Writes an instance parameter file (class XRefInstancies) for the given proxies: for each one the "

@@ -186,11 +186,21 @@ public:
                             const char *since = "") const;
 };
 
+/// What a type error adds where a command wants a value of one type and is given one of
+/// another that scripts often mistake for it: "String given where IOStream is expected
+/// (a file's name: ...)". The types are single registered types.
+struct OperandHint
+{
+  const GameTypeType *expected;
+  const GameTypeType *given;
+  const char *text; ///< what the command wants and how to get it
+};
+
 /// A command library as a program registers it: its name (in lists of libraries), the
 /// builder of its records (the category and the priority they take unless they give
 /// their own), its types and its three tables, each in registration order. A library is
 /// one constant value beside its tables; GameState::RegisterLibrary adds the types first,
-/// then the binary, unary and nullary records.
+/// then the binary, unary and nullary records, and its operand hints.
 struct CommandLibrary
 {
   const char *name;
@@ -199,6 +209,7 @@ struct CommandLibrary
   std::span<const BinaryOperatorRecord> binary = {};
   std::span<const UnaryFunctionRecord> unary = {};
   std::span<const NularOperatorRecord> nular = {};
+  std::span<const OperandHint> hints = {};
 };
 
 // --- Operand adapters ---------------------------------------------------------------

@@ -194,7 +194,7 @@ const UnaryFunctionRecord UnaryRecords[] ENGINE_INIT_COMMANDS = {
                 "Returns type-name of expression. Type is returned as string", "typeName \"hello\"", "", "2.00"),
   Records.Unary(GameBool, "assert", Identity, GameBool, "codition",
                 "Returns the condition and does nothing else: a false condition is not reported, and the script "
-                "goes on. To stop on one, test it: if (!(_x > 0)) then {throw \"_x is not positive\"}.",
+                "goes on.",
                 "assert (_x > 0)", "true", "2.00"),
   Records.Unary(GameNothing, "echo", Echo, GameString, "text", "Writes the text to the log.", "echo \"text\"", "",
                 "2.00"),

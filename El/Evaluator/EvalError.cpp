@@ -114,8 +114,13 @@ void GameState::TypeError(const GameType &expected, const GameType &found, const
 {
   RString expectedName = GetTypeName(expected);
   RString foundName = GetTypeName(found);
+  const bool first = _context->_error == EvalOK;
   SetEvalError(EvalType, foundName.Data(), expectedName.Data());
+  // (The context text goes in front of an earlier error's text as well.)
   if (contextText) _context->_errorText = RString(RString(contextText, ": "), _context->_errorText);
+  // What the command wants, where scripts often give something else; only to this error.
+  const char *hint = first ? FindOperandHint(expected, found) : nullptr;
+  if (hint) _context->_errorText = RString(_context->_errorText, RString(RString(" (", hint), ")"));
 }
 
 void GameState::TypeErrorBinary(const char *name, const GameType &left, const GameType &right)
@@ -127,9 +132,11 @@ void GameState::TypeErrorBinary(const char *name, const GameType &left, const Ga
     accepted[0] |= group._overloads[i]._operator->_leftType;
     accepted[1] |= group._overloads[i]._operator->_rightType;
   }
-  if ((accepted[0] & left) != left) TypeError(accepted[0], left, name);
-  else if ((accepted[1] & right) != right) TypeError(accepted[1], right, name);
-  else SetEvalError(EvalGen, name, GetTypeName(left), GetTypeName(right)); // each operand alone is accepted, but no overload takes the pair
+  // The command as its records spell it (fileSize, not the key filesize).
+  const char *spelled = IsFound(group) ? group._name : name;
+  if ((accepted[0] & left) != left) TypeError(accepted[0], left, spelled);
+  else if ((accepted[1] & right) != right) TypeError(accepted[1], right, spelled);
+  else SetEvalError(EvalGen, spelled, GetTypeName(left), GetTypeName(right)); // each operand alone is accepted, but no overload takes the pair
 }
 
 void GameState::TypeErrorUnary(const char *name, const GameType &arg)
@@ -137,8 +144,9 @@ void GameState::TypeErrorUnary(const char *name, const GameType &arg)
   GameType accepted;
   const UnaryFunctionGroup &group = FindUnary(name);
   for (int i = 0; i < group._overloads.Size(); i++) accepted |= group._overloads[i]._operator->_argType;
-  if ((accepted & arg) == arg) SetEvalError(EvalGen, name, GetTypeName(arg));
-  else TypeError(accepted, arg, name);
+  const char *spelled = IsFound(group) ? group._name : name;
+  if ((accepted & arg) == arg) SetEvalError(EvalGen, spelled, GetTypeName(arg));
+  else TypeError(accepted, arg, spelled);
 }
 
 void GameState::ShowErrorPlace(const char *line)
@@ -182,8 +190,13 @@ RString GameState::ErrorPlaceLine() const
     if (i < 0) return RString();
     int line, column;
     ScriptSource::LineAndColumn(context->_start ? context->_start : "", position, line, column);
-    char buf[96];
-    NumText::Format(buf, sizeof(buf), "in code made from a string, line %d, column %d: ", line, column);
+    // The command that ran the text: the one running in the context just outside.
+    const char *runner = GetContextAt(GetContextCount() - 2)->_running;
+    char buf[160];
+    if (runner && std::strlen(runner) < 64)
+      NumText::Format(buf, sizeof(buf), "in code made from a string (run by %s), line %d, column %d: ", runner, line,
+                      column);
+    else NumText::Format(buf, sizeof(buf), "in code made from a string, line %d, column %d: ", line, column);
     note = buf;
   }
   char numbers[48];

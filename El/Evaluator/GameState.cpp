@@ -262,6 +262,21 @@ void GameState::RegisterLibrary(const CommandLibrary &library)
   RegisterBinaryArray(library.binary.data(), int(library.binary.size()));
   RegisterUnaryArray(library.unary.data(), int(library.unary.size()));
   RegisterNularArray(library.nular.data(), int(library.nular.size()));
+  for (const OperandHint &hint : library.hints) _operandHints.Add(&hint);
+}
+
+const char *GameState::FindOperandHint(const GameType &expected, const GameType &found) const
+{
+  const GameTypeType *given = found.GetSingleType();
+  if (!given) return nullptr;
+  for (int i = 0; i < _operandHints.Size(); i++)
+  {
+    const OperandHint &hint = *_operandHints[i];
+    if (hint.given != given) continue;
+    for (int m = 0; m < expected.GetMemberCount(); m++)
+      if (expected.GetMember(m) == hint.expected) return hint.text;
+  }
+  return nullptr;
 }
 
 const UnaryFunctionGroup &GameState::FindUnary(const char *key) const

@@ -90,6 +90,8 @@ public:
 
 protected:
   AutoArray<const GameTypeType *> _types;
+  /// The operand hints of the registered libraries (their tables are static).
+  AutoArray<const OperandHint *> _operandHints;
   UnaryTable _unaryFunctions;
   BinaryTable _binaryOperators;
   NularTable _nularOperators;
@@ -144,8 +146,12 @@ public:
   void RegisterUnaryArray(const UnaryFunctionRecord *records, int count);
   void RegisterBinaryArray(const BinaryOperatorRecord *records, int count);
   void RegisterNularArray(const NularOperatorRecord *records, int count);
-  /// The library's types, then its binary, unary and nullary records.
+  /// The library's types, then its binary, unary and nullary records, then its operand
+  /// hints.
   void RegisterLibrary(const CommandLibrary &library);
+  /// The hint of a type error: the text of the first registered hint for a value of the
+  /// type found where one of the expected types was wanted, or null.
+  const char *FindOperandHint(const GameType &expected, const GameType &found) const;
   /// The group or record under a lower-case key, or the table's not-found entry (test
   /// with IsFound).
   const UnaryFunctionGroup &FindUnary(const char *key) const;

@@ -207,6 +207,7 @@ void GameEvaluator::Reset(GameVarSpace *localVariables)
   _start = nullptr;
   _block = nullptr;
   _statementOffset = -1;
+  _running = nullptr;
   _stackCount = 0;
   _parenDepth = 0;
   _bracketDepth = 0;

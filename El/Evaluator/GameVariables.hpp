@@ -191,6 +191,9 @@ public:
   /// The parsed form of the text being read (of _start).
   ScriptBlock *_block = nullptr;
   int _statementOffset = -1;
+  /// The command whose handler runs in this context, as its name is registered (null
+  /// between commands): an error in code that it runs from a string names it.
+  const char *_running = nullptr;
   struct
   {
     GameValue _values[StackSize];

@@ -637,6 +637,26 @@ const UnaryOperator *ScriptInterpreter::SearchUnary(GameState &state, const Unar
   return chosen;
 }
 
+namespace
+{
+// Marks the context's command while its handler runs (GameEvaluator::_running).
+class RunningCommand
+{
+public:
+  RunningCommand(GameState &state, const char *name) : _context(state.GetContext()), _outer(_context->_running)
+  {
+    _context->_running = name;
+  }
+  ~RunningCommand() { _context->_running = _outer; }
+  RunningCommand(const RunningCommand &) = delete;
+  RunningCommand &operator=(const RunningCommand &) = delete;
+
+private:
+  GameEvaluator *_context;
+  const char *_outer;
+};
+} // namespace
+
 void ScriptInterpreter::ApplyOperator(GameState &state, int index)
 {
   auto &stack = state._context->_stack;
@@ -662,7 +682,11 @@ void ScriptInterpreter::ApplyOperator(GameState &state, int index)
     }
     // Nothing to compute with: a nil of the result type, and no handler runs.
     if (left.IsNil() || argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
-    else result = chosen->Call(&state, left, argument);
+    else
+    {
+      RunningCommand running(state, group._name);
+      result = chosen->Call(&state, left, argument);
+    }
   }
   else
   {
@@ -676,7 +700,11 @@ void ScriptInterpreter::ApplyOperator(GameState &state, int index)
       return;
     }
     if (argument.IsNil()) result = GameValue(new GameDataNil(chosen->_retType));
-    else result = chosen->Call(&state, argument);
+    else
+    {
+      RunningCommand running(state, group._name);
+      result = chosen->Call(&state, argument);
+    }
   }
   stack._values[index] = std::move(result);
 }

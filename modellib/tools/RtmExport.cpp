@@ -6,10 +6,11 @@
 #include "modellib/tools/RtmFile.hpp"
 #include "modellib/tools/RtmFit.hpp"
 #include "support/base/NumberText.hpp"
+#include "support/base/ProgressBar.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/files/Pathname.hpp"
 #include "support/files/PlatformFileBuf.hpp"
 #include "support/platform/Files.hpp"
-#include "support/base/ProgressBar.hpp"
 
 #include <cstring>
 #include <ostream>
@@ -182,7 +183,7 @@ bool ExportRTM(const ObjectData &level, const char *fileName, float zStep, float
   if (!fileName || !*fileName) return failed("the file name is empty");
   bool textDump = CompareNoCaseAscii(GetFileExtension(fileName), ".txt") == 0;
   PlatformFileBuf file;
-  if (!file.OpenReplace(fileName)) return failed(ModelWriteProblem(fileName));
+  if (!file.OpenReplace(fileName)) return failed(WriteProblem(fileName));
   std::ostream out(&file);
   RString refused;
   if (!WriteRTM(out, level, zStep, xStep, textDump, &refused) || !out.flush())
@@ -190,9 +191,9 @@ bool ExportRTM(const ObjectData &level, const char *fileName, float zStep, float
     uint32_t error = Platform::LastFileError();
     file.Discard();
     if (!refused.IsEmpty()) return failed(refused);
-    return failed(ModelFileProblem(error, true));
+    return failed(FileProblem(error, true));
   }
-  if (!file.Commit()) return failed(ModelFileProblem(Platform::LastFileError(), true));
+  if (!file.Commit()) return failed(FileProblem(Platform::LastFileError(), true));
   return true;
 }
 

@@ -41,7 +41,11 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "Reads the controls bound to the variable into it."),
   Records.Unary(GameBool, "dlgClose", Close, GameScalar, "res",
                 "Closes the current dialog with the result res, unless its onexitdlg code returns false or an array."),
-  Records.Unary(GameBool, "showConsole", ShowConsole, GameBool, "mode", "Creates (true) or frees (false) the console."),
+  Records.Unary(GameBool, "showConsole", ShowConsole, GameBool, "mode",
+                "Creates (true) or frees (false) the console of the process: true when the system did it. KvScript, "
+                "a console program, has one from its start, so true gives false unless false freed it before. On "
+                "Linux it does nothing and gives false: the program writes to the terminal, pipe or file it was "
+                "started with."),
   Records.Unary(GameString, "setTimer", SetTimer, GameArray, "[timeout, code]",
                 "Runs code on the current dialog every timeout seconds for as long as the code returns true; returns "
                 "the timer's name (such as \"Timer000003E8\")."),

@@ -4,6 +4,8 @@
 
 #include "scripthost/streams/StreamLibrary.hpp"
 
+#include "support/base/AppFrame.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/files/Pathname.hpp"
 #include "support/platform/Files.hpp"
 #include "support/platform/Folders.hpp"
@@ -54,9 +56,14 @@ GameValue CreateFolderEx(GameState *, const GameValue &folder)
   return GameValue(true);
 }
 
+// A copy onto a folder says so on the debugger output, as every writer does; the other
+// failures (a target that exists, a source that does not) give false without a word.
 GameValue CopyFileTo(GameState *, const GameValue &source, const GameValue &target)
 {
-  return GameValue(Platform::CopyFileNoReplace(source.GetString(), target.GetString()));
+  RString to = target.GetString();
+  if (Platform::CopyFileNoReplace(source.GetString(), to)) return GameValue(true);
+  if (const char *why = FolderProblem(to)) ErrorMessage("copyFileTo: cannot write \"%s\": %s", to.Data(), why);
+  return GameValue(false);
 }
 
 GameValue RenameFileTo(GameState *, const GameValue &from, const GameValue &to)

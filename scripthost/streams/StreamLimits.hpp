@@ -40,6 +40,9 @@ constexpr int InFormMaxField = 100000;
 constexpr int RegExpProgramSize = 2048;
 /// Group entries: entry 0 is the whole match, 1 to 19 the groups.
 constexpr int RegExpGroups = 20;
+/// Characters of a pattern that its error message quotes; a longer one is cut there and
+/// "..." follows.
+constexpr int PatternQuoted = 80;
 /// Characters of an engine error text, terminator included.
 constexpr int RegExpErrorTextSize = 256;
 /// Nesting of the matcher's recursion (alternatives tried, group boundaries,

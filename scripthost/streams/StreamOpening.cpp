@@ -7,6 +7,8 @@
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "scripthost/streams/GdIOStream.hpp"
+#include "support/base/AppFrame.hpp"
+#include "support/files/FileProblem.hpp"
 
 namespace
 {
@@ -64,7 +66,12 @@ GameValue OpenFile(GameState *state, const GameValue &operand)
   const GameArrayType &items = operand.GetArray();
   RString name = items[0].GetString();
   int mode = RoundToInt(items[1].GetScalar());
-  return Open([&](GdIOStream &s) { return OpenFileStreams(s, name, mode); });
+  GameValue stream = Open([&](GdIOStream &s) { return OpenFileStreams(s, name, mode); });
+  // A file that does not open gives nil without a word, but for a folder named as the
+  // file to write, which every writer reports.
+  if (stream.IsNil() && mode >= 2 && mode <= 4)
+    if (const char *why = FolderProblem(name)) ErrorMessage("openFile: cannot write \"%s\": %s", name.Data(), why);
+  return stream;
 }
 
 GameValue OpenNetworkStream(GameState *state, const GameValue &operand)

@@ -10,6 +10,7 @@
 
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -198,13 +199,45 @@ GameValue GetLine(GameState *state, const GameValue &stream)
   return TextValue(line);
 }
 
+namespace
+{
+
+// The report of a pattern that does not compile quotes the pattern, as a script built
+// it: its first PatternQuoted characters, control characters as \xHH, so that the
+// report stays on its line.
+std::string PatternError(const char *pattern, const char *reason)
+{
+  std::string text = "Error in regular expression \"";
+  int shown = 0;
+  for (const char *c = pattern; *c; c++, shown++)
+  {
+    if (shown == StreamLimits::PatternQuoted)
+    {
+      text += "...";
+      break;
+    }
+    unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte < 32 || byte == 127)
+    {
+      char escaped[8];
+      NumText::Format(escaped, sizeof(escaped), "\\x%02X", byte);
+      text += escaped;
+    }
+    else text += *c;
+  }
+  return text + "\": " + reason;
+}
+
+} // namespace
+
 GameValue ExploreFor(GameState *state, const GameValue &stream, const GameValue &pattern)
 {
   GdIOStream *s = GetIOStream(stream);
   if (!s) return GameValue(false);
   RString error;
-  bool matched = s->MatchPattern(pattern.GetString(), &error);
-  if (!error.IsEmpty()) state->SetEvalError(EvalForeign, RString("Error in regular expression: ", error).Data());
+  RString text = pattern.GetString();
+  bool matched = s->MatchPattern(text, &error);
+  if (!error.IsEmpty()) state->SetEvalError(EvalForeign, PatternError(text.Data(), error.Data()).c_str());
   return GameValue(matched);
 }
 

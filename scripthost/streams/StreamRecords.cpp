@@ -180,6 +180,11 @@ const BinaryOperatorRecord BinaryRecords[] = {
 // clang-format on
 
 const GameTypeType *const Types[] = {&GTypeIOStream};
+
+// A file's name where a stream is wanted (fileSize "big.bin", getLine "list.txt").
+const OperandHint Hints[] = {
+  {&GTypeIOStream, &GTypeString, "a file's name is no stream: open the file first, _f = openFile [name, 1]"},
+};
 } // namespace
 
 constinit const CommandLibrary StreamLibrary{.name = "Stream",
@@ -187,4 +192,5 @@ constinit const CommandLibrary StreamLibrary{.name = "Stream",
                                              .types = Types,
                                              .binary = BinaryRecords,
                                              .unary = UnaryRecords,
-                                             .nular = NularRecords};
+                                             .nular = NularRecords,
+                                             .hints = Hints};

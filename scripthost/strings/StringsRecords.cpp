@@ -58,9 +58,12 @@ const UnaryFunctionRecord StringsUnary[] = {
                 "The number at the start of the string (blanks skipped, the rest ignored); 0 when there is none.",
                 "val \"124abc\"", "124"),
   Strings.Unary(GameScalar, "fromHex", FromHex, GameString, "string",
-                "The hexadecimal number at the start of the string (0x allowed) as an unsigned 32-bit number; 0 when "
-                "there is none.",
-                "fromHex \"12EC7\"", "77511"),
+                "The hexadecimal number at the start of the string (blanks skipped, then a sign and 0x allowed) as "
+                "an unsigned 32-bit number; 0 when there is none. A minus sign gives 4294967296 less the number "
+                "(\"-1\" gives 4294967295, which a number keeps as 4294967296 and str writes 4.29497e+009); a "
+                "number past 32 bits gives 4294967295 as well.",
+                "[fromHex \"12EC7\", fromHex \"0x1f\", fromHex \"-1\", fromHex \"none\"]",
+                "[77511,31,4.29497e+009,0]"),
   Strings.Unary(GameString, "toHex", ToHex, GameScalar, "number",
                 "The number rounded to a 32-bit integer in upper-case hexadecimal digits; negative numbers in two's "
                 "complement.",

@@ -29,7 +29,7 @@ enum class FileCreation
 
 /// Opens a file with no sharing: on Windows no other open of the file succeeds while the
 /// handle lives (POSIX has no such lock; there other opens succeed). InvalidFileHandle on
-/// failure.
+/// failure; a folder does not open, in any mode (ErrorAccessDenied).
 FileHandle OpenFileExclusive(const char *path, uint32_t access, FileCreation creation);
 /// A second handle to the same open file: both share one file pointer. InvalidFileHandle
 /// on failure.

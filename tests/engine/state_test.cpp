@@ -547,7 +547,7 @@ TEST(EvalErrors, ReportsOfScriptTextsBeginWithTheirPlace)
   state.EndContext();
   ASSERT_EQ(state.places.size(), 2u);
   EXPECT_EQ(state.places[0], "t.zqkvs:2:11: error: STR_EVAL_VAR (STR_EVAL_VAR)");
-  EXPECT_EQ(state.places[1], "t.zqkvs:3:1: error: in code made from a string, line 1, column 3: STR_EVAL_VAR (STR_EVAL_VAR)");
+  EXPECT_EQ(state.places[1], "t.zqkvs:3:1: error: in code made from a string (run by call), line 1, column 3: STR_EVAL_VAR (STR_EVAL_VAR)");
   EXPECT_EQ(state.GetErrorsShown(), 3);
 }
 

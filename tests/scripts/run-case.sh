@@ -18,7 +18,9 @@
 #   expected-stderr  the exact error output, line by line (none: nothing). Lines that
 #                    begin with "debug: " are the debugger output of the message
 #                    functions: expected on POSIX only, where that output is the error
-#                    output.
+#                    output, unless the case has a file wine-debug
+#   wine-debug       under wine the debugger output is expected too: the wine runner
+#                    shows it on the error output (VEXA_WINE_DEBUGSTR), a record a line
 #   exit             the exit code as the program returns it (-1 and so on; none: 0)
 #   program-files/   files placed beside a private copy of the program, which runs
 #                    instead of the built one
@@ -74,7 +76,7 @@ mkdir -p "$work/cwd"
 (cd "$case_dir" && tar chf - --exclude=args --exclude=stdin --exclude=expected-stdout --exclude=expected-stderr \
   --exclude=exit --exclude=program-files --exclude=debugger --exclude=expect-files --exclude=links \
   --exclude=expect-links --exclude=expected-files --exclude=dumps --exclude=expected-dumps --exclude=tools --exclude=env \
-  --exclude=read-only --exclude=native-only --exclude=meshport --exclude=dbghelp .) |
+  --exclude=read-only --exclude=native-only --exclude=meshport --exclude=dbghelp --exclude=wine-debug .) |
   (cd "$work/cwd" && tar xf -)
 ported=$(grep -rl --include='*.zqkvs' --include='*.py' -e @PORT@ "$work/cwd")
 if [ -n "$ported" ]; then
@@ -158,6 +160,8 @@ fi
 
 windows=0
 case "$program" in *.exe) windows=1 ;; esac
+wine_debug=0
+[ $windows = 1 ] && [ -f "$case_dir/wine-debug" ] && wine_debug=1 && run_env+=("VEXA_WINE_DEBUGSTR=1")
 if [ $windows = 1 ] && [ -f "$case_dir/native-only" ]; then
   echo "$name: runs natively only"
   exit 77
@@ -202,7 +206,9 @@ cwd_shown=$(cd "$work/cwd" && pwd)
 cwd_shown=${cwd_shown//\//\\}
 [ $windows = 1 ] && cwd_shown="Z:$cwd_shown"
 for stream in stdout stderr; do
-  if [ $windows = 1 ]; then
+  if [ $wine_debug = 1 ]; then
+    content=$(windows_output "$work/$stream" | debugger_records; echo .)
+  elif [ $windows = 1 ]; then
     content=$(windows_output "$work/$stream"; echo .)
   else
     content=$(cat "$work/$stream"; echo .)
@@ -222,7 +228,9 @@ if [ -f "$case_dir/expected-stdout" ]; then
 fi
 : > "$work/expected-stderr"
 if [ -f "$case_dir/expected-stderr" ]; then
-  if [ $windows = 1 ]; then
+  if [ $wine_debug = 1 ]; then
+    sed -e 's/\r$//' -e 's/^debug: //' "$case_dir/expected-stderr" > "$work/expected-stderr"
+  elif [ $windows = 1 ]; then
     grep -v '^debug: ' "$case_dir/expected-stderr" > "$work/expected-stderr"
   else
     sed 's/^debug: //' "$case_dir/expected-stderr" > "$work/expected-stderr"

@@ -29,16 +29,6 @@ windows=0
 case "$kvscript" in *.exe) windows=1 ;; esac
 mkdir -p "$work"
 
-# Wine's lines of debugger records, turned back into the records' texts (its escapes
-# undone, the record's own line end dropped); other lines stay as they are.
-debugger_records() {
-  perl -ne 'if (/^[0-9a-f]+:warn:debugstr:OutputDebugStringA "(.*)"$/) {
-      my %c = (n => "\n", r => "\r", t => "\t", q{"} => q{"}, q{\\} => q{\\});
-      (my $t = $1) =~ s/\\(x([0-9a-fA-F]{2})|.)/defined $2 ? chr(hex $2) : $c{$1}/ge;
-      $t =~ s/\n\z//; print "$t\n";
-    } else { print }'
-}
-
 mapfile -t lines < <(sed 's/\r$//' "$case_file")
 count=${#lines[@]}
 i=0 cases=0 failures=0 skipped=0

@@ -11,3 +11,14 @@
 windows_output() {
   sed -e 's/\r$//' -e '/^\(wine client error:[0-9a-f]*: \)\+sendmsg: Socket operation on non-socket$/d' "$1"
 }
+
+# debugger_records turns wine's lines of debugger records (VEXA_WINE_DEBUGSTR of the wine
+# runner) back into the records' texts, its escapes undone and the record's own line end
+# dropped; other lines stay as they are.
+debugger_records() {
+  perl -ne 'if (/^[0-9a-f]+:warn:debugstr:OutputDebugStringA "(.*)"$/) {
+      my %c = (n => "\n", r => "\r", t => "\t", q{"} => q{"}, q{\\} => q{\\});
+      (my $t = $1) =~ s/\\(x([0-9a-fA-F]{2})|.)/defined $2 ? chr(hex $2) : $c{$1}/ge;
+      $t =~ s/\n\z//; print "$t\n";
+    } else { print }'
+}

@@ -7,7 +7,8 @@ namespace
 
 constexpr Note NoteTable[] = {
   {"LODObject importZqTXT STRING",
-   "A model written to the text format and read back keeps its levels, points, faces, textures, materials, "
+   "A model written to the text format and read back keeps its levels, points, faces (sorted by texture name), "
+   "textures, materials, "
    "the active UV set and the points of named selections; it loses properties, animation phases, the other UV "
    "sets, face and point flags, hidden and locked selections and the faces of named selections, and in the "
    "SG and Normals forms sharp edges that they cannot show: [What a text model file keeps](#what-a-text-model-file-keeps)."},
@@ -52,10 +53,28 @@ constexpr Note NoteTable[] = {
   {"openFile ARRAY",
    "A file that cannot be opened (missing, in a folder that does not exist, not readable or not "
    "writable) gives nil, without a message: it is not an error of the script. Test the result before "
-   "using it, for reading and for writing alike: `if (isNil \"_f\") exitWith {...}`. The stream "
+   "using it, for reading and for writing alike: `if (isNil \"_f\") exitWith {...}` at the top level of the "
+   "script, where `exitWith` ends the script ([Stopping a script](#stopping-a-script)). Only a folder named as "
+   "the file to write (modes 2 to 4) is reported: \"openFile: cannot write \"out\": it is a folder\". The stream "
    "commands take nil without a message too and give nil: `_f << \"text\"` writes nothing, `getLine _f` "
    "gives nil, and `KvScript` still exits with 0, so a script that does not test loses what it writes "
    "without a word."},
+  {"assert BOOL",
+   "To stop the whole script when a condition fails, from inside any block, run the script's work in "
+   "`try {...} catch {...}` and `throw` where it must stop, or name the script's scope with `scopeName \"main\"` "
+   "and leave it with `breakOut \"main\"` ([Stopping a script](#stopping-a-script)). A `throw` that no `try` "
+   "takes is an error that ends only the innermost block, and `exitWith` ends only the block it stands in: "
+   "after either the script goes on."},
+  {"IF exitWith STRING",
+   "It ends the block it stands in, not the script: at the top level of the script that is the script; in a "
+   "`then` block, a function or a loop body only that block (and the loop), and the code after it goes on "
+   "([Stopping a script](#stopping-a-script))."},
+  {"throw ANY",
+   "Without a `try` around it, `throw` is an error of the script that ends only the innermost block: the "
+   "script goes on after it and `KvScript` exits with 70 ([Stopping a script](#stopping-a-script))."},
+  {"onProgressEvent STRING",
+   "In `KvScript` it does nothing: the code is never run (no command reports progress through it), and the "
+   "result is nil, a STRING nil."},
   {"try STRING",
    "`try` takes only what `throw` throws: an error of the script inside the block (a wrong operand, "
    "a pattern that does not compile) ends the block and `catch` does not run ([What an error "
@@ -155,6 +174,11 @@ constexpr Worked PatternExamples[] = {
    "_found = _s exploreFor \"[^\\n]*\\\\data\\\\rock\\_co\\.paa\";\n"
    "[_found, _s get 0, getLine _s]",
    "[true,\"a.q3m: \\data\\rock_co.paa\",\", 2\"]"},
+  // a pattern error quotes the pattern
+  {"_p = \"(ERROR\";\n"
+   "_s = openMemoryStream \"an ERROR line\";\n"
+   "_s exploreFor (\"[^\\n]*\" + _p)",
+   "error: Error in regular expression \"[^\\n]*(ERROR\": Mismatched () or []"},
 };
 
 constexpr const char PatternText[] = R"(## Patterns
@@ -200,7 +224,9 @@ as many characters as the match is long (`a|b` on "xb" is true and `get 0` gives
 alternatives in a group, `(a|b)`, to anchor them all.
 
 A pattern that does not compile is an error of the script, not a false result: the error
-output shows "Error in regular expression: " and the reason, the statement ends there, and so
+output shows "Error in regular expression", the pattern in quotes as the script built it (its
+first 80 characters; a control character as `\x` and two hexadecimal digits, `\x0A` for a line
+feed), a colon and the reason; the statement ends there, and so
 does the script at its top level (`KvScript` exits with 70) or the block that tested the
 pattern inside one ([What an error stops](#what-an-error-stops)); `try` does not take it. The
 reasons, as printed: "Mismatched () or []" (a group or class not closed, `(a` or `[a`, a `)`
@@ -216,8 +242,8 @@ Limits: at most 19 groups; the compiled pattern takes at most 2048 bytes (about 
 each literal character or class member, three for each atom, operator and group; `[a-z]` takes
 30); a test may nest its backtracking 2000 deep (alternatives tried, group boundaries and each
 repetition of a group) and take 20,000,000 steps in all. A longer pattern, and a test beyond
-either bound, is the error "Error in regular expression: Parse overload" (an error of the script
-as above), instead of exhausting the stack or running for ever.
+either bound, is the error "Parse overload" (`Error in regular expression "...": Parse overload`, an
+error of the script as above), instead of exhausting the stack or running for ever.
 
 A word at the read position, and what an anchored pattern does not find (`_+roof` takes the
 blank first):
@@ -232,6 +258,11 @@ A texture name anywhere in a line: `[^\n]*` takes the rest of the line before th
 `\\` in a pattern is one backslash of the text:
 
 @CODE 2@
+
+A pattern built from a variable whose text holds an unclosed group: the report quotes what the
+script built.
+
+@CODE 3@
 
 The patterns of the other commands:
 
@@ -323,6 +354,83 @@ error's text. What it stops depends on where it happens:
 
 `try` takes only what `throw` throws: an error inside its block ends the block as any other,
 and `catch` does not run.
+)";
+
+constexpr Worked StopExamples[] = {
+  {"_x = -1;\n"
+   "if (!(_x > 0)) then {throw \"_x is not positive\"};\n"
+   "\"went on\"",
+   "\"went on\"", nullptr, "\"_x is not positive\" was thrown outside any try block"},
+  {"_steps = [];\n"
+   "call {\n"
+   "  if (true) then {\n"
+   "    if (isNil \"missing\") exitWith {_steps set [count _steps, \"exit\"]};\n"
+   "    _steps set [count _steps, \"rest of the then block\"]\n"
+   "  };\n"
+   "  _steps set [count _steps, \"after the if\"]\n"
+   "};\n"
+   "_steps set [count _steps, \"after the call\"];\n"
+   "_steps",
+   "[\"exit\",\"after the if\",\"after the call\"]"},
+  {"_x = -1;\n"
+   "_steps = [];\n"
+   "_status = try {\n"
+   "  _steps set [count _steps, \"start\"];\n"
+   "  call {\n"
+   "    if (!(_x > 0)) then {throw \"_x is not positive\"};\n"
+   "    _steps set [count _steps, \"rest of the call\"]\n"
+   "  };\n"
+   "  _steps set [count _steps, \"rest of the script\"];\n"
+   "  0\n"
+   "} catch {\n"
+   "  _steps set [count _steps, \"stopped: \" + _exception];\n"
+   "  3\n"
+   "};\n"
+   "[_status, _steps]",
+   "[3,[\"start\",\"stopped: _x is not positive\"]]"},
+  {"scopeName \"main\";\n"
+   "if (isNil \"noted\") then {noted = []};\n"
+   "_name = (splitPath this) select 2;\n"
+   "call {\n"
+   "  if (_name == \"bad\") then {breakOut \"main\"}\n"
+   "};\n"
+   "noted set [count noted, _name];\n"
+   "noted",
+   "[\"good\"]", "bad.q3m\ngood.q3m"},
+};
+
+constexpr const char StopText[] = R"(## Stopping a script
+
+Neither a `throw` without a `try` nor `exitWith` ends the script from inside a block.
+
+`throw` hands its value to the innermost `try` around it. With none it is an error of the
+script, and an error inside a block ends that block only ([What an error
+stops](#what-an-error-stops)): the code after the block goes on, and `KvScript` exits with 70 at
+the end. So `if (!(_x > 0)) then {throw "..."}` ends the `then` block and nothing more:
+
+@CODE 0@
+
+`exitWith` ends the block it stands in. At the top level of the script that is the script
+(`if (isNil "_f") exitWith {...}` there stops it); in a `then` block, a function run by `call` or
+a loop body it is that block only (and the loop), and the code after it goes on:
+
+@CODE 1@
+
+Two forms end the script from any depth. The first runs the script's work in a `try` block and
+throws where it must stop: every block between the `throw` and the `try` ends, the `catch` block
+runs with the thrown value in `_exception`, and its value is the value of the `try`. A script
+whose last statement is `_status` exits with that number: 3 here, 0 when all went well (here the
+steps that ran are shown beside it):
+
+@CODE 2@
+
+The second names the script's own scope at its top, `scopeName "main"`, and leaves it from any
+block inside with `breakOut "main"`: nothing more of the script runs, no error is reported and
+the run's result is nil, so `KvScript` exits with 0 (the `try` form gives a status of its own).
+In a batch the next item runs as usual. A batch of two models, whose first run stops before it
+notes its model's name:
+
+@CODE 3@
 )";
 
 constexpr Worked NumberExamples[] = {
@@ -499,15 +607,61 @@ constexpr Worked TextModelExamples[] = {
    "} forEach [\"exportZqTXT_SG\", \"exportZqTXT_Normals\", \"exportZqTXT_Edges\"];\n"
    "_back",
    "[[-1,1],[-1,-1],[1,1]]"},
+  {"_model = newLODObject;\n"
+   "_level = getActiveObject _model;\n"
+   "{_level addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[2,0,0],[2,1,0]];\n"
+   "{\n"
+   "  _face = _level face (addFace _level);\n"
+   "  _face setVertices (_x select 0);\n"
+   "  _face setTexture (_x select 1)\n"
+   "} forEach [[[0,1,2],\"a\"],[[0,2,3],\"b\"],[[1,4,5],\"a\"],[[1,5,2],\"c\"]];\n"
+   "_back = [];\n"
+   "{\n"
+   "  _model call compile (\"_this \" + _x + \" \"\"order.txt\"\"\");\n"
+   "  _read = newLODObject;\n"
+   "  _read importZqTXT \"order.txt\";\n"
+   "  _l = getActiveObject _read;\n"
+   "  _faces = [];\n"
+   "  for \"_i\" from 0 to (countFaces _l) - 1 do {\n"
+   "    _faces set [count _faces, [getTexture (_l face _i), getVertices (_l face _i)]]\n"
+   "  };\n"
+   "  _back set [count _back, _faces]\n"
+   "} forEach [\"exportZqTXT_SG\", \"exportZqTXT_Normals\", \"exportZqTXT_Edges\"];\n"
+   "_back",
+   "[[[\"a\",[0,1,2]],[\"a\",[1,4,5]],[\"b\",[0,2,3]],[\"c\",[1,5,2]]],"
+   "[[\"a\",[0,1,2]],[\"a\",[1,4,5]],[\"b\",[0,2,3]],[\"c\",[1,5,2]]],"
+   "[[\"a\",[0,1,2]],[\"a\",[1,4,5]],[\"b\",[0,2,3]],[\"c\",[1,5,2]]]]"},
+  {"_house = newLODObject;\n"
+   "_level = getActiveObject _house;\n"
+   "{_level addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[0,0,1],[1,0,1]];\n"
+   "{\n"
+   "  _face = _level face (addFace _level);\n"
+   "  _face setVertices (_x select 0);\n"
+   "  _face setTexture (_x select 1)\n"
+   "} forEach [[[0,1,2],\"data\\wall_co.paa\"],[[0,2,3],\"data\\metal_co.paa\"],\n"
+   "  [[0,1,5],\"data\\wall_nohq.paa\"],[[0,5,4],\"data\\metal_co.paa\"]];\n"
+   "_level createProxy [\"data\\lamp.q3m\", [0.5,0.5,2]];\n"
+   "_textures = {\n"
+   "  _t = [];\n"
+   "  for \"_i\" from 0 to (countFaces _this) - 1 do {_t set [count _t, getTexture (_this face _i)]};\n"
+   "  _t\n"
+   "};\n"
+   "_before = _level call _textures;\n"
+   "_house exportZqTXT_Edges \"house.txt\";\n"
+   "_read = newLODObject;\n"
+   "_read importZqTXT \"house.txt\";\n"
+   "[_before, (getActiveObject _read) call _textures]",
+   "[[\"data\\wall_co.paa\",\"data\\metal_co.paa\",\"data\\wall_nohq.paa\",\"data\\metal_co.paa\",\"\"],"
+   "[\"\",\"data\\wall_nohq.paa\",\"data\\metal_co.paa\",\"data\\metal_co.paa\",\"data\\wall_co.paa\"]]"},
 };
 
 constexpr const char TextModelText[] = R"(## What a text model file keeps
 
 The ZqTXT text format (`exportZqTXT_SG`, `exportZqTXT_Normals` and `exportZqTXT_Edges` write it,
 `importZqTXT` reads it) holds less than a model. Exported and imported back, a model keeps its
-levels with their resolutions, the points of each level, its faces in their order with their
-vertices, texture, material and the active UV set, and the points of its named selections. It
-loses:
+levels with their resolutions, the points of each level, its faces with their vertices, texture,
+material and the active UV set, though not in their order (they come back sorted by texture
+name, below), and the points of its named selections. It loses:
 
 - the properties (`setProperty`);
 - the animation phases;
@@ -529,6 +683,23 @@ The model of the prelude, with a second UV set, flags, hidden and locked faces, 
 Two sharp edges (0-4 and 8-9) through each form: -1 is smooth, 1 sharp.
 
 @CODE 1@
+
+The faces come back sorted by texture name, in every form, not in the order they were written:
+the faces of one texture together, in their order among themselves, and the textures in this
+order, without case: where either name has fewer than 7 characters (a proxy's face has the
+empty name), by the whole names; else first by the last six characters of the names, in
+reverse order (a name ending in "hq.paa" before one ending in "co.paa"), and among names that
+end alike by the whole names. So names of one ending, as the usual "..._co.paa", come back in
+alphabetical order. Named selections follow their faces; a script that remembers faces by their
+numbers finds other faces under them after a round trip. Four faces textured a, b, a and c
+through each form, each face as its texture and vertices:
+
+@CODE 2@
+
+A house of wall, metal and proxy faces (and one texture of another ending) comes back proxy,
+the other ending, metal, wall:
+
+@CODE 3@
 )";
 
 constexpr Section SectionTable[] = {
@@ -536,6 +707,7 @@ constexpr Section SectionTable[] = {
   {NilText, NilExamples},
   {ScopeText, ScopeExamples},
   {ErrorText, {}},
+  {StopText, StopExamples},
   {PatternText, PatternExamples},
   {ReadingText, ReadingExamples},
   {WritingText, WritingExamples},

@@ -53,6 +53,9 @@ struct Worked
   /// When set, the code is a script run in a batch, as `KvScript -f` runs it: a run per
   /// item (the items one a line, each the run's `this`); the result is the last run's.
   const char *batch = nullptr;
+  /// When set, a text that the first error of the code holds: the code reports that
+  /// error, goes on, and still gives the result.
+  const char *error = nullptr;
 };
 
 /// A hand-written section: Markdown in which "@CODE n@" stands for worked example n,

@@ -488,6 +488,9 @@ public:
         }
         else if (strncmp(worked.result, "error: ", 7) == 0)
           _out += Format("\nstops with the error \"%s\".", worked.result + 7);
+        else if (worked.error)
+          _out += Format("\nreports the error %s, goes on and gives `%s`.", Code(std::string(worked.error)).c_str(),
+                         worked.result);
         else
           _out += Format("\ngives `%s`.", worked.result);
         ExampleRunner::Outcome outcome = !_run          ? ExampleRunner::Outcome{true, "", worked.result}
@@ -498,6 +501,14 @@ public:
           if (_run && (outcome.runs || outcome.error.find(worked.result + 7) == std::string::npos))
             Fail("code of a section does not stop with the error \"%s\" (%s):\n%s\n", worked.result + 7,
                  outcome.runs ? "it runs" : outcome.error.c_str(), worked.code);
+        }
+        else if (worked.error)
+        {
+          if (_run && (outcome.runs || outcome.error.find(worked.error) == std::string::npos ||
+                       outcome.result != worked.result))
+            Fail("code of a section does not report the error \"%s\" and give %s (%s, %s):\n%s\n", worked.error,
+                 worked.result, outcome.runs ? "no error" : outcome.error.c_str(), outcome.result.c_str(),
+                 worked.code);
         }
         else if (!outcome.runs || outcome.result != worked.result)
           Fail("code of a section gives %s%s, not %s:\n%s\n", outcome.result.c_str(),
@@ -692,7 +703,8 @@ int main(int argc, char **argv)
       "order of their records. A type list such as `SCALAR,BOOL` takes either type; `ANY` takes "
       "every value. In a script, `supportInfo \"\"` lists the same commands by name and types. "
       "At the end: [Numbers](#numbers), [Nil](#nil), [Where variables live](#where-variables-live), "
-      "[What an error stops](#what-an-error-stops), [Patterns](#patterns) of `exploreFor`, "
+      "[What an error stops](#what-an-error-stops), [Stopping a script](#stopping-a-script), "
+      "[Patterns](#patterns) of `exploreFor`, "
       "[Reading a file line by line](#reading-a-file-line-by-line), [Writing a file](#writing-a-file) and "
       "[What a text model file keeps](#what-a-text-model-file-keeps).\n\n"
       "Every example is run when this file is made, in a folder of its own that is also drive P: "

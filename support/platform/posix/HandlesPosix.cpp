@@ -1,9 +1,11 @@
+#include "support/platform/Files.hpp"
 #include "support/platform/Handles.hpp"
 #include "support/platform/posix/PosixFiles.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform
@@ -35,6 +37,14 @@ FileHandle OpenFileExclusive(const char *path, uint32_t access, FileCreation cre
   else if (creation == FileCreation::OpenAlways) flags |= O_CREAT;
   int fd = open(native.c_str(), flags, 0666);
   if (fd < 0) return Posix::FailWithErrno(), InvalidFileHandle;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+  {
+    // A folder does not open as a file, in any mode (as on Windows).
+    close(fd);
+    SetLastFileError(ErrorAccessDenied);
+    return InvalidFileHandle;
+  }
   return Handle(fd);
 }
 

@@ -30,7 +30,7 @@ TEST(StreamCommands, ErrorTexts)
     {"\"x\" inForm \"1$5\"", "Invalid format specified"},
     {"1 inForm \"-\"", "Invalid format specified"},
     {"1 inForm \"200000\"", "Invalid format specified"},
-    {"(openMemoryStream \"abc\") exploreFor \"a(b\"", "Error in regular expression: "},
+    {"(openMemoryStream \"abc\") exploreFor \"a(b\"", "Error in regular expression \"a(b\": "},
     {"getXMLTag openMemoryStream \"x<a>\"", "XMLTag was not tested"},
     {"getXMLTag openMemoryStream \"<a b=c>\"", "XMLTag was not tested"},
     {"getXMLTag openMemoryStream \"<a b=\"\"c\"\"\"", "XMLTag was not tested"},
