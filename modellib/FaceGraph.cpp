@@ -1,6 +1,6 @@
 // The face neighbour graph: faces sharing an edge in opposite directions, found by a walk
 // around an end of each edge, or in a table where both ends of an edge are crowded
-// (FaceGraphPlain.cpp keeps the walk alone).
+// (BuildFaceAdjacencyPlain keeps the walk alone).
 #include "modellib/FaceGraph.hpp"
 
 #include "modellib/CEdges.hpp"
@@ -92,15 +92,15 @@ public:
   }
 };
 
-} // namespace
-
-void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
-                        FaceFilter filter)
+// The graph; with table, crowded edges are looked up in the table (else the walk goes
+// round every edge).
+void BuildGraph(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
+                FaceFilter filter, bool table)
 {
   PointFaces pointFaces;
   pointFaces.Build(level, filter);
   CrowdedEdges crowded;
-  crowded.Build(level, pointFaces);
+  if (table) crowded.Build(level, pointFaces);
   const int np = level.NPoints(), nf = level.NFaces();
   graph.start.Resize(nf + 1);
   graph.list.Clear();
@@ -138,7 +138,7 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
       // walked (both are in face order), so the centre of a fan costs no more than its
       // rim; when both are long, the table holds the faces across.
       std::span<const int> around = ShorterEnd(pointFaces, q, x);
-      if (around.size() > CrowdedEnd)
+      if (table && around.size() > CrowdedEnd)
       {
         crowded.ForEachAcross(q, x, [&](int c) { return c == j || list(c); });
         continue;
@@ -155,6 +155,20 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
     }
   }
   graph.start[nf] = graph.list.Size();
+}
+
+} // namespace
+
+void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
+                        FaceFilter filter)
+{
+  BuildGraph(level, graph, sharp, context, filter, true);
+}
+
+void BuildFaceAdjacencyPlain(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,
+                             const void *context, FaceFilter filter)
+{
+  BuildGraph(level, graph, sharp, context, filter, false);
 }
 
 void ObjectData::BuildFaceGraph(CEdges &graph, const CEdges &sharp, bool (*filter)(const ObjFace &)) const
