@@ -186,6 +186,7 @@ private:
   int LevelToReplace(const LODObject &model, float resolution) const;
   /// Whether this import wrote the level (read into it or added it).
   bool Written(const ObjectData *level) const;
+  void NoteWritten(const ObjectData *level);
   /// The empty level of resolution 0 that the model had before the import (the last of
   /// them), which a successful import deletes; -1 for none.
   int EmptyLevelBefore(const LODObject &model) const;
@@ -204,7 +205,7 @@ private:
   bool TakePointNumber(const ObjectData &level, int &point);
 
   TextFileBuffer _fileText;
-  std::vector<const ObjectData *> _written; // the levels this import wrote
+  std::vector<const ObjectData *> _written; // the levels this import wrote, by address
 };
 
 /// The reader with the special level names (ResolutionFromLodName, SpecialLodName).

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -160,7 +161,7 @@ void CZqTXTImport::ReadLod(LODObject &model)
     ObjectData &target = *model.Level(found);
     target.ClearNamedSelectionsAndProperties();
     target.MoveFrom(level);
-    _written.push_back(&target);
+    NoteWritten(&target);
     return;
   }
   // A full model makes room by the empty level 0 that it had before (a new model's), which
@@ -171,12 +172,18 @@ void CZqTXTImport::ReadLod(LODObject &model)
     if (empty >= 0) model.DeleteLevel(empty);
   }
   int added = model.AddLevel(std::move(level), resolution);
-  if (added >= 0) _written.push_back(model.Level(added));
+  if (added >= 0) NoteWritten(model.Level(added));
 }
 
 bool CZqTXTImport::Written(const ObjectData *level) const
 {
-  return std::find(_written.begin(), _written.end(), level) != _written.end();
+  return std::binary_search(_written.begin(), _written.end(), level, std::less<const ObjectData *>());
+}
+
+void CZqTXTImport::NoteWritten(const ObjectData *level)
+{
+  auto at = std::lower_bound(_written.begin(), _written.end(), level, std::less<const ObjectData *>());
+  if (at == _written.end() || *at != level) _written.insert(at, level);
 }
 
 int CZqTXTImport::LevelToReplace(const LODObject &model, float resolution) const
