@@ -91,7 +91,13 @@ const UnaryFunctionRecord UnaryRecords[] = {
   Records.Unary(GameObjectData, "getActiveObject", GetActiveObject, GameLODObject, "LODObject", "Returns active object",
                 "_object=getActiveObject _q3m;", "16/12/11 (the active level)"),
   Records.Unary(GameObjectData, "addLevel", AddLevel, GameLODObject, "LODObject",
-                "Creates new level and returns it. Added level becomes active", "_object=AddLevel _q3m;", "0/0/0 (the new level, empty)"),
+                "Creates new level and returns it. Added level becomes active. Its resolution is the last level's "
+                "plus a hundredth of it (100 gives 101; -1 gives -1.01, which goes before the last level), kept within "
+                "the largest float (3.40282e+038 either way). So after a last level of resolution 0 (a new model's), of "
+                "the largest float, or of one so small that its hundredth is lost (1e-045 up to about 7e-044, either "
+                "way), the new level has the same resolution as the last one and goes after it; the model, its files "
+                "and the ZqTXT exports and import keep two such levels apart",
+                "_object=AddLevel _q3m;", "0/0/0 (the new level, empty)"),
   Records.Unary(GameScalar, "count", Count, GameLODObject, "LODObject", "Returns number of levels in object", "", ""),
   Records.Unary(GameBool, "save", Save, GameLODObject, "LODObject",
                 "Saves object into the disk. It used assigned file name. To specify new filename, use as operator",

@@ -24,6 +24,7 @@
 #include "support/text/StringBank.hpp"
 
 #include <string>
+#include <vector>
 
 template <class T>
 class ProgressBar;
@@ -150,8 +151,10 @@ private:
 };
 
 /// The reader: Import adds every level of a file to a model, or replaces the model's
-/// level of the same resolution. After Import, Failed() tells whether it failed and
-/// GetErrorText why; what was read before an error stays in the model.
+/// level of the same resolution. A level replaces only one that the model had before the
+/// import, each at most once: levels of one resolution in a file stay levels of their own,
+/// in the file's order. After Import, Failed() tells whether it failed and GetErrorText
+/// why; what was read before an error stays in the model.
 class CZqTXTImport : public CZqTXTCommon
 {
 public:
@@ -177,6 +180,16 @@ private:
   void ReadHeader();
   void ReadBody(LODObject &model);
   void ReadLod(LODObject &model);
+  /// The level that a ":lod" of the resolution takes the place of: of the levels that
+  /// this import has not written, the nearest within FindLevelExact's tolerance, the first
+  /// of equally near ones; -1 for none.
+  int LevelToReplace(const LODObject &model, float resolution) const;
+  /// Whether this import wrote the level (read into it or added it).
+  bool Written(const ObjectData *level) const;
+  void NoteWritten(const ObjectData *level);
+  /// The empty level of resolution 0 that the model had before the import (the last of
+  /// them), which a successful import deletes; -1 for none.
+  int EmptyLevelBefore(const LODObject &model) const;
   void ReadObjectGroup(ObjectData &target);
   /// A content into the level; with sharp, the sharp mode follows on the level when
   /// the content was read without an error.
@@ -192,6 +205,7 @@ private:
   bool TakePointNumber(const ObjectData &level, int &point);
 
   TextFileBuffer _fileText;
+  std::vector<const ObjectData *> _written; // the levels this import wrote, by address
 };
 
 /// The reader with the special level names (ResolutionFromLodName, SpecialLodName).

@@ -9,10 +9,13 @@
 #include "support/base/NumberText.hpp"
 #include "support/base/ProgressBar.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +38,7 @@ void CZqTXTImport::Import(const char *fileName, LODObject &model)
 void CZqTXTImport::ImportText(const char *text, size_t size, LODObject &model)
 {
   _indexBase = 1;
+  _written.clear();
   StartText(text, size);
   ProgressBar<int> bar(size > size_t(INT_MAX) ? INT_MAX : int(size));
   _progress = &bar;
@@ -47,8 +51,8 @@ void CZqTXTImport::ImportText(const char *text, size_t size, LODObject &model)
   {
     if (IsWord(KwEnd))
     {
-      int empty = model.FindLevelExact(0);
-      if (empty >= 0 && model.Level(empty)->NPoints() == 0 && model.Level(empty)->NFaces() == 0) model.DeleteLevel(empty);
+      int empty = EmptyLevelBefore(model);
+      if (empty >= 0) model.DeleteLevel(empty);
     }
     else
       SetError(_kind == TokEof ? ErrUnexpectedEof : ErrUnexpectedToken);
@@ -151,15 +155,58 @@ void CZqTXTImport::ReadLod(LODObject &model)
   NextToken();
   ReadObjectGroup(level);
   if (Failed()) return;
-  int found = model.FindLevelExact(resolution);
+  int found = LevelToReplace(model, resolution);
   if (found >= 0)
   {
     ObjectData &target = *model.Level(found);
     target.ClearNamedSelectionsAndProperties();
     target.MoveFrom(level);
+    NoteWritten(&target);
+    return;
   }
-  else
-    model.AddLevel(std::move(level), resolution); // a model of 32 levels takes no more
+  // A full model makes room by the empty level 0 that it had before (a new model's), which
+  // the end of a successful import deletes anyway; without one, the level is dropped.
+  if (model.NLevels() >= MaxLevels)
+  {
+    int empty = EmptyLevelBefore(model);
+    if (empty >= 0) model.DeleteLevel(empty);
+  }
+  int added = model.AddLevel(std::move(level), resolution);
+  if (added >= 0) NoteWritten(model.Level(added));
+}
+
+bool CZqTXTImport::Written(const ObjectData *level) const
+{
+  return std::binary_search(_written.begin(), _written.end(), level, std::less<const ObjectData *>());
+}
+
+void CZqTXTImport::NoteWritten(const ObjectData *level)
+{
+  auto at = std::lower_bound(_written.begin(), _written.end(), level, std::less<const ObjectData *>());
+  if (at == _written.end() || *at != level) _written.insert(at, level);
+}
+
+int CZqTXTImport::LevelToReplace(const LODObject &model, float resolution) const
+{
+  float tolerance = std::fabs(resolution) * 0.00001f;
+  int found = -1;
+  for (int i = 0; i < model.NLevels(); ++i)
+  {
+    float d = std::fabs(resolution - model.Resolution(i));
+    if (d > tolerance || (found >= 0 && d == tolerance) || Written(model.Level(i))) continue;
+    tolerance = d;
+    found = i;
+  }
+  return found;
+}
+
+int CZqTXTImport::EmptyLevelBefore(const LODObject &model) const
+{
+  int found = -1;
+  for (int i = 0; i < model.NLevels(); ++i)
+    if (model.Resolution(i) == 0 && !Written(model.Level(i))) found = i;
+  if (found < 0 || model.Level(found)->NPoints() > 0 || model.Level(found)->NFaces() > 0) return -1;
+  return found;
 }
 
 void CZqTXTImport::ReadObjectGroup(ObjectData &target)

@@ -183,4 +183,80 @@ TEST(FaceGraph, TheCentreOfAFanFindsTheNeighboursItsRimFinds)
   EXPECT_EQ(list(13), std::vector<int>{});
 }
 
+// The graph lists what the walk around the points alone lists, in the same order, on
+// random small levels where many faces share an edge or a point (more than the walk
+// takes, so that crowded edges go through the table, and fewer): few points, faces of 0
+// to 6 corners (the four slots used), repeated points, points outside the level, sharp
+// edges and faces that the filter refuses.
+TEST(FaceGraph, EdgeTableListsWhatTheWalkAroundThePointsLists)
+{
+  uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % uint32_t(range));
+  };
+  const FaceFlags kinds[] = {0, FaceKindMidpointNormals, FaceKindRadialNormals, FaceKindFlat, FaceKindReversed};
+  auto lists = [](const FaceAdjacency &graph) {
+    std::vector<std::vector<int>> r;
+    for (int f = 0; f + 1 < graph.start.Size(); ++f)
+      r.emplace_back(graph.list.begin() + graph.Begin(f), graph.list.begin() + graph.End(f));
+    return r;
+  };
+  for (int round = 0; round < 400; ++round)
+  {
+    ObjectData level;
+    const int np = 2 + next(8);
+    for (int p = 0; p < np; ++p) AddPoints(level, {Vector3P(float(p), float(p * p % 5), 0)});
+    const int nf = next(160);
+    // One edge that many faces run, in either direction, and the rest at random.
+    const int a = next(np), b = next(np);
+    for (int f = 0; f < nf; ++f)
+    {
+      ObjFace &face = level.Face(level.NewFace());
+      face.n = next(4) == 0 ? next(7) : 3 + next(2);
+      for (int k = 0; k < MaxFaceVertices; ++k)
+      {
+        int roll = next(20);
+        face.vs[k].point = roll == 0 ? -1 - next(3) : roll == 1 ? np + next(3) : next(np);
+      }
+      if (next(2))
+      {
+        int at = next(3);
+        face.vs[at].point = next(2) ? a : b;
+        face.vs[at + 1].point = face.vs[at].point == a ? b : a;
+      }
+      face.flags = kinds[next(5)];
+    }
+    for (int e = next(4); e > 0; --e) level.AddSharpEdge(next(np), next(np));
+    CEdges sharp;
+    level.BuildSharpEdgeTable(sharp);
+    for (FaceFilter filter : {FaceFilter(nullptr), FaceFilter(NormalGraphFilter)})
+    {
+      FaceAdjacency fast, plain;
+      BuildFaceAdjacency(level, fast, SharpEdgeInTable, &sharp, filter);
+      BuildFaceAdjacencyPlain(level, plain, SharpEdgeInTable, &sharp, filter);
+      ASSERT_EQ(fast.start.Size(), nf + 1);
+      ASSERT_EQ(lists(fast), lists(plain)) << "round " << round << (filter ? " filtered" : "");
+    }
+  }
+}
+
+// Copies of one triangle in both directions: every copy lies across each edge of every
+// copy of the other direction, and of no copy of its own.
+TEST(FaceGraph, CopiesOfOneTriangleInBothDirections)
+{
+  ObjectData level;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0)});
+  for (int k = 0; k < 6; ++k) k % 2 ? AddFace(level, {0, 2, 1}) : AddFace(level, {0, 1, 2});
+  CEdges sharp;
+  level.BuildSharpEdgeTable(sharp);
+  FaceAdjacency graph;
+  BuildFaceAdjacency(level, graph, SharpEdgeInTable, &sharp, nullptr);
+  for (int f = 0; f < 6; ++f)
+  {
+    std::vector<int> r(graph.list.begin() + graph.Begin(f), graph.list.begin() + graph.End(f));
+    EXPECT_EQ(r, f % 2 ? (std::vector<int>{0, 2, 4}) : (std::vector<int>{1, 3, 5})) << f;
+  }
+}
+
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using namespace KorvaneLib;
 
@@ -238,15 +240,15 @@ TEST(ZqTXTReader, ChannelsIndexBaseObjectsAndReplacedLevels)
                      ":object \"b\" :points 5.0 5.0 5.0 :selection \"s\" 0 1.0\n"
                      ":lod 2.0 :object :points 7.0 7.0 7.0 8.0 8.0 8.0 :end";
   ASSERT_EQ(Read(text, model).error, "");
-  ASSERT_EQ(model.NLevels(), 1);
-  ObjectData &level = *model.Level(0);
-  // The second ":lod 2.0" replaced the first one's content.
-  EXPECT_EQ(level.NPoints(), 2);
-  EXPECT_EQ(level.FindNamedSelection("a"), -1);
+  // The second ":lod 2.0" is a level of its own after the first.
+  ASSERT_EQ(model.NLevels(), 2);
+  EXPECT_EQ(model.Level(1)->NPoints(), 2);
+  EXPECT_EQ(model.Level(1)->FindNamedSelection("a"), -1);
 
   LODObject first;
   text = text.substr(0, text.find(":lod 2.0")) + ":end";
   ASSERT_EQ(Read(text, first).error, "");
+  EXPECT_EQ(ModelDump::Level(*model.Level(0)), ModelDump::Level(*first.Level(0)));
   ObjectData &l = *first.Level(0);
   ASSERT_EQ(l.NPoints(), 4);
   EXPECT_EQ(l.NSharpEdges(), 1);
@@ -366,10 +368,107 @@ TEST(ZqTXTReader, LevelsBeyondTheLimitAreDropped)
   std::string text = Header;
   for (int i = 1; i <= MaxLevels + 1; ++i) text += ":lod " + std::to_string(i) + " :object :points\n";
   ASSERT_EQ(Read(text + ":end", model).error, "");
-  // The empty level 0 took one of the places and goes at the end.
-  EXPECT_EQ(model.NLevels(), MaxLevels - 1);
-  EXPECT_GE(model.FindLevelExact(float(MaxLevels - 1)), 0);
+  // The new model's empty level 0 made room for the last level that fits.
+  EXPECT_EQ(model.NLevels(), MaxLevels);
+  EXPECT_EQ(model.Resolution(0), 1.0f);
+  EXPECT_GE(model.FindLevelExact(float(MaxLevels)), 0);
   EXPECT_EQ(model.FindLevelExact(float(MaxLevels + 1)), -1);
+}
+
+// A model of levels (resolution, point count), each level's points on a line.
+struct LevelShape
+{
+  float resolution;
+  int points;
+};
+using ModelShape = std::vector<LevelShape>;
+
+void MakeModel(LODObject &model, const ModelShape &shape)
+{
+  model.ChangeResolution(0, shape[0].resolution);
+  for (size_t i = 0; i < shape.size(); ++i)
+  {
+    ObjectData level;
+    for (int p = 0; p < shape[i].points; ++p) level.NewPoint().x = float(p + i);
+    if (i == 0)
+      model.Level(0)->MoveFrom(level);
+    else
+      ASSERT_GE(model.AddLevel(level, shape[i].resolution), 0);
+  }
+}
+
+ModelShape ShapeOf(const LODObject &model)
+{
+  ModelShape shape;
+  for (int i = 0; i < model.NLevels(); ++i) shape.push_back({model.Resolution(i), model.Level(i)->NPoints()});
+  return shape;
+}
+
+bool operator==(const LevelShape &a, const LevelShape &b)
+{
+  return a.resolution == b.resolution && a.points == b.points;
+}
+
+std::ostream &operator<<(std::ostream &out, const LevelShape &l)
+{
+  return out << "(" << l.resolution << ", " << l.points << ")";
+}
+
+ModelShape Numbered(int count, float resolution, float step)
+{
+  ModelShape shape;
+  for (int i = 0; i < count; ++i) shape.push_back({resolution + step * float(i), i % 3});
+  return shape;
+}
+
+// A model written in each mode and read into a new model comes back with every level, in
+// its order, levels of one resolution included (the new model's empty level 0 takes the
+// first level of resolution 0, or goes).
+TEST(ZqTXTReader, EveryLevelComesBackFromTheWriter)
+{
+  const ModelShape shapes[] = {
+    {{0, 3}, {0, 4}},                 // a new model and the level addLevel gives it
+    {{0, 0}, {0, 3}},                 // an empty level 0 of the file's own stays
+    {{0, 3}, {0, 0}},
+    {{1, 1}, {1, 2}, {1, 3}, {2, 4}}, // three of one resolution among others
+    {{-1, 2}, {0, 0}, {1e13f, 1}, {1e13f, 2}},
+    {{3.4e38f, 1}, {3.4e38f, 2}},
+    Numbered(MaxLevels, 1, 1),        // a full model
+    Numbered(MaxLevels, 0, 0),        // a full model of one resolution
+  };
+  for (const ModelShape &shape : shapes)
+    for (int mode : {CZqTXTExport::ModeNormals, CZqTXTExport::ModeSmoothGroups, CZqTXTExport::ModeEdges})
+    {
+      LODObject model, back;
+      MakeModel(model, shape);
+      ASSERT_EQ(ShapeOf(model), shape);
+      std::string text;
+      ASSERT_TRUE(CZqTXTExport().ExportText(mode, model, text));
+      ASSERT_EQ(Read(text, back).error, "");
+      EXPECT_EQ(ShapeOf(back), shape) << "mode " << mode << ", first resolution " << shape[0].resolution;
+    }
+}
+
+// Levels read into a model take the places of the model's levels of their resolution
+// that were there before, the first first, and each only once; the rest are added after
+// them, in the file's order.
+TEST(ZqTXTReader, LevelsOfOneResolutionFillTheModelsInOrder)
+{
+  LODObject model;
+  MakeModel(model, {{1, 5}, {1, 6}, {2, 7}});
+  ObjectData *first = model.Level(0), *second = model.Level(1);
+  const std::string text = Header + ":lod 1.0 :object :points 1.0 0.0 0.0\n"
+                                    ":lod 1.0 :object :points 2.0 0.0 0.0 3.0 0.0 0.0\n"
+                                    ":lod 1.0 :object :points\n"
+                                    ":lod 0.5 :object :points 4.0 0.0 0.0\n:end";
+  ASSERT_EQ(Read(text, model).error, "");
+  EXPECT_EQ(ShapeOf(model), (ModelShape{{0.5f, 1}, {1, 1}, {1, 2}, {1, 0}, {2, 7}}));
+  EXPECT_EQ(model.Level(1), first);
+  EXPECT_EQ(model.Level(2), second);
+  // Read again, the same file takes the same places.
+  ASSERT_EQ(Read(text, model).error, "");
+  EXPECT_EQ(ShapeOf(model), (ModelShape{{0.5f, 1}, {1, 1}, {1, 2}, {1, 0}, {2, 7}}));
+  EXPECT_EQ(model.Level(1), first);
 }
 
 // The triangle (0,0,0) (1,0,0) (0,0,1) of a new model.

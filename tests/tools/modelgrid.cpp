@@ -32,6 +32,12 @@
 // edges; "grid" holds the first half of the points.
 //
 // "slope" is a long strip of quads on gently rolling ground (WriteSlope).
+//
+// Two kinds of faces crowding one edge (modelgrid <file> <faces> copies|hinge): "copies"
+// is <faces> copies of one triangle, all run the same way; "hinge" is <faces> triangles
+// on one edge, all run the same way along it, each with a third point of its own on a
+// circle around the edge. Neither has sharp edges; "grid" holds the first half of the
+// points.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +115,23 @@ static void WriteFan(FILE *f, long faces, bool pleated)
     }
     rim += last - first + 1;
   }
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
+// The "copies" of one triangle, or the "hinge" of triangles on one edge, (see above)
+// into f.
+static void WriteOnOneEdge(FILE *f, long faces, bool hinge)
+{
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n0.0 0.0 0.0\n1000.0 0.0 0.0\n");
+  const double step = 2 * std::acos(-1.0) / double(faces);
+  const long points = hinge ? faces + 2 : 3;
+  for (long k = 0; k + 2 < points; ++k)
+    std::fprintf(f, "%.1f %.1f %.1f\n", 500.0, 1000.0 * std::cos(k * step), 1000.0 * std::sin(k * step));
+  for (long k = 0; k < faces; ++k)
+    std::fprintf(f, ":face index 1 2 %ld uv 0.000000 0.000000 1.000000 0.000000 0.500000 1.000000 texture \"grid.vta\"\n",
+                 hinge ? k + 3 : 3L);
   std::fprintf(f, ":selection \"grid\"");
   for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
   std::fprintf(f, "\n:end\n");
@@ -280,6 +303,7 @@ int main(int argc, char **argv)
     std::fprintf(stderr,
                  "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|pleats|hemisphere|pieces]\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> crowd|quadsphere\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> copies|hinge\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
@@ -290,6 +314,14 @@ int main(int argc, char **argv)
     FILE *f = std::fopen(argv[1], "wb");
     if (!f) return 1;
     (std::strcmp(kind, "crowd") == 0 ? WriteCrowd : WriteQuadSphere)(f, faces);
+    return std::fclose(f) == 0 ? 0 : 1;
+  }
+  // the faces on one edge
+  if (argc == 4 && faces >= 1 && (std::strcmp(kind, "copies") == 0 || std::strcmp(kind, "hinge") == 0))
+  {
+    FILE *f = std::fopen(argv[1], "wb");
+    if (!f) return 1;
+    WriteOnOneEdge(f, faces, std::strcmp(kind, "hinge") == 0);
     return std::fclose(f) == 0 ? 0 : 1;
   }
   // the gently sloping strip

@@ -1,0 +1,121 @@
+// The face neighbour graph through the table of edges (BuildFaceAdjacency) beside the
+// walk around the points that it replaced (BuildFaceAdjacencyPlain), on ordinary levels
+// (a grid of quads with every second row of edges sharp, the same grid as triangles, a
+// fan of triangles around one point) and on faces that crowd one edge (copies of one
+// triangle, a hinge of triangles on one edge), where the walk costs d^2 for d faces.
+// The table must not lose on the ordinary levels.
+
+#include "modellib/CEdges.hpp"
+#include "modellib/FaceGraph.hpp"
+#include "modellib/ObjectData.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+
+using namespace KorvaneLib;
+
+enum Shape
+{
+  QuadGrid,
+  TriangleGrid,
+  Fan,
+  Copies,
+  Hinge,
+};
+
+void Face(ObjectData &level, int a, int b, int c, int d = -1)
+{
+  ObjFace &face = level.Face(level.NewFace());
+  face.n = d < 0 ? 3 : 4;
+  face.vs[0].point = a;
+  face.vs[1].point = b;
+  face.vs[2].point = c;
+  face.vs[3].point = d < 0 ? 0 : d;
+}
+
+// A level of the shape with about faces faces.
+void Build(ObjectData &level, Shape shape, int faces)
+{
+  if (shape == QuadGrid || shape == TriangleGrid)
+  {
+    const int cells = int(std::sqrt(double(shape == QuadGrid ? faces : faces / 2))), side = cells + 1;
+    level.ReservePoints(side * side);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) level.Point(y * side + x).SetPosition(Vector3P(float(x), float((x * y) % 7), float(y)));
+    for (int y = 0; y < cells; ++y)
+      for (int x = 0; x < cells; ++x)
+      {
+        const int a = y * side + x, b = a + 1, c = a + side + 1, d = a + side;
+        if (shape == QuadGrid)
+          Face(level, a, b, c, d);
+        else
+        {
+          Face(level, a, b, c);
+          Face(level, a, c, d);
+        }
+      }
+    for (int y = 0; y < side; y += 2)
+      for (int x = 0; x < cells; ++x) level.AddSharpEdge(y * side + x, y * side + x + 1);
+    return;
+  }
+  const int points = shape == Fan ? faces + 1 : shape == Hinge ? faces + 2 : 3;
+  level.ReservePoints(points);
+  for (int p = 0; p < points; ++p)
+    level.Point(p).SetPosition(Vector3P(std::cos(float(p)), std::sin(float(p)), float(p % 3)));
+  for (int k = 0; k < faces; ++k)
+    if (shape == Fan)
+      Face(level, 0, 1 + k, 1 + (k + 1) % faces);
+    else
+      Face(level, 0, 1, shape == Hinge ? 2 + k : 2);
+}
+
+template <bool Plain>
+void FaceGraph(benchmark::State &state)
+{
+  ObjectData level;
+  Build(level, Shape(state.range(0)), int(state.range(1)));
+  CEdges sharp;
+  level.BuildSharpEdgeTable(sharp);
+  for (auto _ : state)
+  {
+    FaceAdjacency graph;
+    if (Plain)
+      BuildFaceAdjacencyPlain(level, graph, SharpEdgeInTable, &sharp, nullptr);
+    else
+      BuildFaceAdjacency(level, graph, SharpEdgeInTable, &sharp, nullptr);
+    benchmark::DoNotOptimize(graph.list.Size());
+  }
+  state.SetItemsProcessed(state.iterations() * level.NFaces());
+}
+
+// shape, faces: the ordinary levels, and the crowded edges at a size that the walk ends
+// in well under a second.
+void Shapes(benchmark::internal::Benchmark *b)
+{
+  for (int shape : {QuadGrid, TriangleGrid, Fan})
+    for (int faces : {20000, 320000}) b->Args({shape, faces});
+  for (int shape : {Copies, Hinge}) b->Args({shape, 4000});
+}
+// and the crowded edges at the size where the walk took seconds
+void CrowdedShapes(benchmark::internal::Benchmark *b)
+{
+  Shapes(b);
+  for (int shape : {Copies, Hinge}) b->Args({shape, 40000});
+}
+
+void FaceGraphEdgeTable(benchmark::State &state)
+{
+  FaceGraph<false>(state);
+}
+void FaceGraphPlainWalk(benchmark::State &state)
+{
+  FaceGraph<true>(state);
+}
+BENCHMARK(FaceGraphEdgeTable)->Apply(CrowdedShapes)->ArgNames({"shape", "faces"})->Unit(benchmark::kMillisecond);
+BENCHMARK(FaceGraphPlainWalk)->Apply(Shapes)->ArgNames({"shape", "faces"})->Unit(benchmark::kMillisecond);
+
+} // namespace
