@@ -25,11 +25,7 @@ setuptool=${setuptool:-build/release/tests/setuptool}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '%-8s %-8s %-8s %15s %15s %8s\n' names what crafted "crafted cpu ms" "ordinary cpu ms" ratio
-row() { # COUNT WHAT KIND CRAFTED ORDINARY
-  awk -v n="$1" -v w="$2" -v k="$3" -v c="$4" -v o="$5" \
-    'BEGIN { printf "%-8d %-8s %-8s %15d %15d %8.2f\n", n, w, k, c, o, (o > 0 ? c / o : 0) }'
-}
+crafted_head
 for count in $counts; do
   crafted_names h33 "$count" > "$work/h33.txt"
   length=$(head -n 1 "$work/h33.txt" | tr -d '\n' | wc -c)
@@ -46,7 +42,7 @@ for count in $counts; do
   # The copy must have found the entry (its content is its name).
   [ "$(cat "$work/h33-install/out.bin")" = "$last" ] || { echo "the copy of $last failed" >&2; exit 1; }
   for what in volume strtab; do
-    row "$count" "$what" h33 "${ms[h33.$what]}" "${ms[ordinary.$what]}"
+    crafted_row "$count" "$what" h33 "${ms[h33.$what]}" "${ms[ordinary.$what]}"
   done
   rm -rf "${work:?}"/*
 done
