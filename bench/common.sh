@@ -62,3 +62,13 @@ best_cpu_ms() {
 crafted_names() {
   build/release/tests/namecraft "$@"
 }
+
+# crafted_head, then crafted_row COUNT WHAT KIND CRAFTED_MS ORDINARY_MS per row: the table
+# of names built to share a bucket beside ordinary ones, with the ratio of their CPU times.
+crafted_head() {
+  printf '%-8s %-10s %-8s %15s %15s %8s\n' names what crafted "crafted cpu ms" "ordinary cpu ms" ratio
+}
+crafted_row() {
+  awk -v n="$1" -v w="$2" -v k="$3" -v c="$4" -v o="$5" \
+    'BEGIN { printf "%-8d %-10s %-8s %15d %15d %8.2f\n", n, w, k, c, o, (o > 0 ? c / o : 0) }'
+}

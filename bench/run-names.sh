@@ -27,11 +27,7 @@ configtool=${configtool:-build/release/tests/configtool}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '%-8s %-10s %-8s %15s %15s %8s\n' names what crafted "crafted cpu ms" "ordinary cpu ms" ratio
-row() { # COUNT WHAT KIND CRAFTED ORDINARY
-  awk -v n="$1" -v w="$2" -v k="$3" -v c="$4" -v o="$5" \
-    'BEGIN { printf "%-8d %-10s %-8s %15d %15d %8.2f\n", n, w, k, c, o, (o > 0 ? c / o : 0) }'
-}
+crafted_head
 for count in $counts; do
   for kind in ordinary fnv keyed; do
     crafted_names "$kind" "$count" > "$work/$kind.txt"
@@ -40,10 +36,10 @@ for count in $counts; do
   done
   ordinary=$(best_cpu_ms "$runs" "$kvscript" -q "$work/ordinary.zqkvs")
   for kind in fnv keyed; do
-    row "$count" variables "$kind" "$(best_cpu_ms "$runs" "$kvscript" -q "$work/$kind.zqkvs")" "$ordinary"
+    crafted_row "$count" variables "$kind" "$(best_cpu_ms "$runs" "$kvscript" -q "$work/$kind.zqkvs")" "$ordinary"
   done
   ordinary=$(best_cpu_ms "$runs" "$configtool" parse "$work/ordinary.cfg")
   for kind in fnv keyed; do
-    row "$count" classes "$kind" "$(best_cpu_ms "$runs" "$configtool" parse "$work/$kind.cfg")" "$ordinary"
+    crafted_row "$count" classes "$kind" "$(best_cpu_ms "$runs" "$configtool" parse "$work/$kind.cfg")" "$ordinary"
   done
 done

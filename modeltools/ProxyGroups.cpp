@@ -1,5 +1,6 @@
 // Proxy groups stored as named selections, and each group replaced by one proxy of a
 // model merged from the group's models.
+#include "Es/Containers/NameHash.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/tools/Checks.hpp"
 #include "modellib/tools/Proxies.hpp"
@@ -24,7 +25,7 @@ int createProxyGroups(ObjectData &level, const char *prefix, int minimum, int ma
   Divider::GroupLists groups;
   Divider::GroupProxyNodes(nodes, groups, minimum, maximum);
   std::vector<std::string> names;
-  std::unordered_set<std::string> proxies;
+  std::unordered_set<std::string, NameHasher> proxies;
   for (int i = 0; i < groups.Size(); ++i)
   {
     char number[16];

@@ -1,5 +1,6 @@
 // The nodes of the proxy grouping: one per selected proxy, below ground or not, and the
 // links between proxies whose placed models touch.
+#include "Es/Containers/NameHash.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/tools/Proxies.hpp"
@@ -35,7 +36,7 @@ class ModelPoints
     bool loaded = false;
     std::vector<Vector3P> points;
   };
-  std::unordered_map<std::string, Entry> _entries; // by full path
+  std::unordered_map<std::string, Entry, NameHasher> _entries; // by full path
 
 public:
   /// Null when the model does not load or has no level.

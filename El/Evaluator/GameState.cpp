@@ -192,7 +192,7 @@ auto &GroupOf(Table &table, const Record &record, uint32_t first[8], uint32_t se
   auto *group = &table.Get(key);
   if (table.IsNull(*group))
   {
-    int bucket = table.AddAbsent(makeGroup(InternName(key)), MapKeyHash(key));
+    int bucket = table.AddAbsent(makeGroup(InternName(key)), table.KeyHash(key));
     auto &items = table.GetTable(bucket);
     group = &items[items.Size() - 1];
   }
@@ -238,7 +238,7 @@ void GameState::RegisterNular(const NularOperatorRecord &record)
   if (_nularOperators.NotNull(_nularOperators.Get(key))) return;
   NularOperatorRecord copy(record);
   copy._lowerName = InternName(key);
-  _nularOperators.AddAbsent(copy, MapKeyHash(key));
+  _nularOperators.AddAbsent(copy, NularTable::KeyHash(key));
 }
 
 void GameState::RegisterUnaryArray(const UnaryFunctionRecord *records, int count)
@@ -298,17 +298,17 @@ const NularOperatorRecord &GameState::FindNular(const char *key) const
 
 const UnaryFunctionGroup &GameState::FindUnary(const ScriptName &key) const
 {
-  return _unaryFunctions.GetInterned(key.Text(), MapKeyHash(key.Text()));
+  return _unaryFunctions.GetInterned(key.Text(), UnaryTable::KeyHash(key.Text()));
 }
 
 const BinaryOperatorGroup &GameState::FindBinary(const ScriptName &key) const
 {
-  return _binaryOperators.GetInterned(key.Text(), MapKeyHash(key.Text()));
+  return _binaryOperators.GetInterned(key.Text(), BinaryTable::KeyHash(key.Text()));
 }
 
 const NularOperatorRecord &GameState::FindNular(const ScriptName &key) const
 {
-  return _nularOperators.GetInterned(key.Text(), MapKeyHash(key.Text()));
+  return _nularOperators.GetInterned(key.Text(), NularTable::KeyHash(key.Text()));
 }
 
 // --- Contexts --------------------------------------------------------------------------

@@ -51,7 +51,9 @@ public:
 LIB_RELOCATABLE(UnaryFunctionGroup);
 LIB_RELOCATABLE(BinaryOperatorGroup);
 
-struct NularRecordTraits : MapClassTraits<NularOperatorRecord>
+/// The command tables' keys are the program's own command names, never a script's: they
+/// keep the fixed hash, whose order supportInfo lists.
+struct NularRecordTraits : MapClassTraitsFixed<NularOperatorRecord>
 {
   static const char *GetKey(const NularOperatorRecord &item) { return item._lowerName; }
 };
@@ -83,8 +85,11 @@ public:
 class GameState
 {
 public:
-  typedef MapStringToClass<UnaryFunctionGroup, AutoArray<UnaryFunctionGroup>> UnaryTable;
-  typedef MapStringToClass<BinaryOperatorGroup, AutoArray<BinaryOperatorGroup>> BinaryTable;
+  typedef MapStringToClass<UnaryFunctionGroup, AutoArray<UnaryFunctionGroup>, MapClassTraitsFixed<UnaryFunctionGroup>>
+    UnaryTable;
+  typedef MapStringToClass<BinaryOperatorGroup, AutoArray<BinaryOperatorGroup>,
+                           MapClassTraitsFixed<BinaryOperatorGroup>>
+    BinaryTable;
   typedef MapStringToClass<NularOperatorRecord, AutoArray<NularOperatorRecord>, NularRecordTraits> NularTable;
   typedef AutoArray<Ref<GameEvaluator>, InlineStorageAlloc<EvalLimits::ContextInlineCount>> ContextStack;
 
@@ -157,8 +162,8 @@ public:
   const UnaryFunctionGroup &FindUnary(const char *key) const;
   const BinaryOperatorGroup &FindBinary(const char *key) const;
   const NularOperatorRecord &FindNular(const char *key) const;
-  /// The same under an interned key. (The command tables hash byte by byte, MapKeyHash:
-  /// their order is the one supportInfo lists.)
+  /// The same under an interned key. (The command tables hash byte by byte,
+  /// MapClassTraitsFixed: their order is the one supportInfo lists.)
   const UnaryFunctionGroup &FindUnary(const ScriptName &key) const;
   const BinaryOperatorGroup &FindBinary(const ScriptName &key) const;
   const NularOperatorRecord &FindNular(const ScriptName &key) const;

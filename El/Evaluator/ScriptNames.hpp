@@ -4,8 +4,8 @@
 // so that two names are equal exactly when their texts are the same address. A
 // ScriptName carries that text with its hash (NameHash, keyed: the name table's and the
 // variable tables'), so a variable lookup by a ScriptName neither hashes nor compares
-// characters. The command tables keep their own hash (MapKeyHash), which a command
-// lookup works out from the text.
+// characters. The command tables keep the fixed hash (MapClassTraitsFixed), which a
+// command lookup works out from the text.
 //
 // The table keeps a name as long as anything else holds its block: when it has doubled
 // since the last sweep, the names that only the table still holds leave it. The table is
@@ -34,6 +34,9 @@ class ScriptName
   NameKey _key; ///< _text's characters and hash
 
 public:
+  /// The hash of the name table and the variable tables: NameHash, folding A-Z.
+  static constexpr TableHash HashChoice = TableHash::Keyed;
+
   ScriptName() : _key{_text.Data(), NameHash("")} {}
   /// The interned name of a lower-case text.
   explicit ScriptName(const char *lower) : _text(InternName(lower)), _key{_text.Data(), NameHash(_text)} {}

@@ -8,6 +8,7 @@
 // count grows to (count + 1) * 2^k - 1 (15, 31, 63, 127, ...) and every item is rehashed.
 
 #include "Es/Containers/Array.hpp"
+#include "Es/Containers/NameHash.hpp"
 #include "support/base/RString.hpp"
 
 #include <cstdint>
@@ -38,10 +39,11 @@ public:
   /// A class keeps an index of its own once it has this many members, so that parsing or
   /// reading a class of N members costs O(N), not O(N^2).
   static constexpr int OwnIndexFrom = 64;
+  /// The hash of a name: NameHash, folding A-Z.
+  static constexpr TableHash HashChoice = TableHash::Keyed;
+  static uint32_t Hash(const char *name);
 
 private:
-
-  static uint32_t Hash(const char *name);
   /// Grows the bucket table so that n items keep to 16 a bucket.
   void GrowFor(int n);
   void Rehash(int bucketCount);

@@ -198,7 +198,21 @@ bool QFBank::ReadDirectory(QIStream &in, int64_t &sum, BankFileInfo &last)
     last.name = TableName(last.name);
     last.startOffset = sum;
     sum += uint32_t(last.length);
-    _files.Add(last);
+    // A later entry of a name takes the first one's record and its place, so the orders
+    // of the names run from 0 without a gap.
+    last.listingHash = MapKeyHash(last.name);
+    unsigned int hash = FileTable::KeyHash(last.name);
+    BankFileInfo &first = _files.GetHashed(last.name, hash);
+    if (_files.IsNull(first))
+    {
+      last.order = _files.NItems();
+      _files.AddAbsent(last, hash);
+    }
+    else
+    {
+      last.order = first.order;
+      first = last;
+    }
   }
   return false;
 }
@@ -311,10 +325,39 @@ bool QFBank::OpenFromBuffer(IFileBuffer *content)
   return true;
 }
 
+std::vector<const BankFileInfo *> QFBank::ListingOrder() const
+{
+  size_t n = size_t(_files.NItems());
+  uint32_t buckets = uint32_t(_files.NTables());
+  if (!_files.HasTable() || n == 0 || buckets == 0) return {};
+  // The names in directory order, then spread over the buckets of the h * 33 table,
+  // keeping that order in each (a counting sort).
+  std::vector<const BankFileInfo *> byOrder(n);
+  for (int b = 0; b < _files.NTables(); b++)
+    for (const BankFileInfo &info : _files.GetTable(b)) byOrder[size_t(info.order)] = &info;
+  std::vector<size_t> start(size_t(buckets) + 1);
+  for (const BankFileInfo *info : byOrder) start[info->listingHash % buckets + 1]++;
+  for (size_t b = 1; b <= buckets; b++) start[b] += start[b - 1];
+  std::vector<const BankFileInfo *> listed(n);
+  for (const BankFileInfo *info : byOrder) listed[start[info->listingHash % buckets]++] = info;
+  return listed;
+}
+
 void QFBank::ForEachFile(BankEntryFunction function, void *context)
 {
   if (!Load()) return;
-  _files.ForEach([&](BankFileInfo &info, auto *, void *) { function(info.name, info, *this, context); });
+  // The listing's order has stayed that of the h * 33 table the bank kept its entries in
+  // (the installer unpacks a data block in it). The callback gets copies: it may use the
+  // bank, and nothing it does moves what it is handed; a callback that closes the bank
+  // ends the walk.
+  std::vector<BankFileInfo> entries;
+  entries.reserve(size_t(_files.NItems()));
+  for (const BankFileInfo *info : ListingOrder()) entries.push_back(*info);
+  for (const BankFileInfo &info : entries)
+  {
+    if (!_loaded) return;
+    function(info.name, info, *this, context);
+  }
 }
 
 bool QFBank::Load()

@@ -35,6 +35,7 @@
 #include "support/base/RefCount.hpp"
 
 #include <cstdint>
+#include <vector>
 
 class QOStream;
 
@@ -47,6 +48,8 @@ struct BankFileInfo
   int64_t startOffset = 0; ///< absolute position of the data in the bank file
   int32_t time = 0;
   int32_t length = 0; ///< bytes the data occupies in the bank
+  int32_t order = 0; ///< place of the name's first entry among the names, from 0
+  uint32_t listingHash = 0; ///< h = h * 33 + byte of the name, for the listing's order
   bool loadFromPlain = false; ///< a plain file on disk replaces this entry
 
   const char *GetKey() const { return name; }
@@ -155,8 +158,14 @@ public:
   /// Opens a bank on content already at hand (no name, no prefix) and reads its header
   /// properties; false for missing or failed content.
   bool OpenFromBuffer(IFileBuffer *content);
-  /// Calls the function once per entry, in table order (loading the table first).
+  /// Calls the function once per entry (loading the table first), in the order of a
+  /// table of the entries hashed with h = h * 33 + byte of the name: by that hash modulo
+  /// the table's bucket count, equal ones in directory order. The table itself hashes
+  /// the names with the keyed hash, since they come from the bank's file.
   void ForEachFile(BankEntryFunction function, void *context);
+
+  /// The file table: entry names are the bank file's, so it keeps the keyed hash.
+  using FileTable = MapStringToClass<BankFileInfo, AutoArray<BankFileInfo>>;
 
   /// Reads the directory once; true when the bank is loaded.
   bool Load();
@@ -186,6 +195,8 @@ private:
   /// lower-case table form of `diskFolder`, both relative to the prefix.
   void ScanPlainFiles(const RString &folder, const RString &diskFolder, int depth);
   Ref<IFileBuffer> Decoded(const BankFileInfo &info, const char *name, uint32_t start, uint32_t size);
+  /// The table's entries in the order ForEachFile calls them.
+  std::vector<const BankFileInfo *> ListingOrder() const;
 
   bool _busy = false;
   Ref<IBankLog> _bankLog;
@@ -197,7 +208,7 @@ private:
   bool _flagB = false;
   bool _plainFilesUsed = false;
   RString _prefix;
-  MapStringToClass<BankFileInfo, AutoArray<BankFileInfo>> _files;
+  FileTable _files;
   AutoArray<BankProperty> _properties;
   Ref<IFileBuffer> _content;
   bool _loaded = false;

@@ -1,16 +1,23 @@
 #pragma once
 // A hash table of items keyed by their names.
 //
-// The table is an array of buckets, each an AutoArray of items stored by value. Keys
-// hash with h = h * 33 + byte (unsigned, 32-bit wrap) and go to bucket h modulo the bucket
-// count. The table holds about 16 items a bucket before it grows: bucket counts run 15,
-// 31, 63, 127 ... A bucket that is full doubles its capacity.
+// The table is an array of buckets, each an AutoArray of items stored by value. Keys go
+// to bucket hash modulo the bucket count. The table holds about 16 items a bucket before
+// it grows: bucket counts run 15, 31, 63, 127 ... A bucket that is full doubles its
+// capacity.
+//
+// The hash is the traits' choice (HashChoice). By default it is the keyed hash of
+// NameHash.hpp, since the keys of most tables come from files and scripts, where names
+// can be built to share one bucket of any fixed hash. A table of the program's own keys
+// (the command tables) may choose the fixed h = h * 33 + byte (unsigned, 32-bit wrap),
+// MapClassTraitsFixed, whose order does not change from run to run.
 //
 // The bucket array is allocated at the first insertion and freed when the last item
 // leaves, so an empty table holds no memory. Lookups that fail return the traits' one
 // static null item.
 
 #include "Es/Containers/Array.hpp"
+#include "Es/Containers/NameHash.hpp"
 #include "Es/Memory/MemFunctions.hpp"
 #include "support/base/EarlyInit.hpp"
 
@@ -18,7 +25,7 @@
 #include <cstring>
 #include <new>
 
-/// The hash of a key compared byte for byte.
+/// The fixed hash of a key compared byte for byte: h = h * 33 + byte.
 inline uint32_t MapKeyHash(const char *key)
 {
   uint32_t h = 0;
@@ -27,13 +34,15 @@ inline uint32_t MapKeyHash(const char *key)
 }
 
 /// How a map sees its items: their key text, hashing and comparing keys, the null item.
-/// The default takes the key from the item's GetKey() and compares byte for byte.
+/// The default takes the key from the item's GetKey(), compares byte for byte and hashes
+/// with the keyed hash.
 template <class Type>
 struct MapClassTraits
 {
   using KeyType = const char *;
+  static constexpr TableHash HashChoice = TableHash::Keyed;
 
-  static unsigned int CalculateHashValue(KeyType key) { return MapKeyHash(key); }
+  static unsigned int CalculateHashValue(KeyType key) { return NameHash(key, NameCase::Exact); }
   static int CmpKey(KeyType a, KeyType b) { return strcmp(a, b); }
   static KeyType GetKey(const Type &item) { return item.GetKey(); }
   /// The item every failed lookup returns; built on first use, never destroyed.
@@ -52,12 +61,7 @@ struct MapClassTraitsNoCase : MapClassTraits<Type>
   using KeyType = const char *;
 
   static char Fold(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-  static unsigned int CalculateHashValue(KeyType key)
-  {
-    uint32_t h = 0;
-    for (const char *p = key; *p; ++p) h = h * 33 + static_cast<unsigned char>(Fold(*p));
-    return h;
-  }
+  static unsigned int CalculateHashValue(KeyType key) { return NameHash(key, NameCase::Fold); }
   static int CmpKey(KeyType a, KeyType b)
   {
     for (;; ++a, ++b)
@@ -68,12 +72,24 @@ struct MapClassTraitsNoCase : MapClassTraits<Type>
   }
 };
 
+/// The fixed hash, for a table whose keys are the program's own and never come from a
+/// file or a script: the same buckets, so the same order, in every run.
+template <class Type>
+struct MapClassTraitsFixed : MapClassTraits<Type>
+{
+  static constexpr TableHash HashChoice = TableHash::Fixed;
+
+  static unsigned int CalculateHashValue(const char *key) { return MapKeyHash(key); }
+};
+
 template <class Type, class Container = AutoArray<Type>, class Traits = MapClassTraits<Type>,
           class Allocator = MemAllocD>
 class MapStringToClass
 {
 public:
   using KeyType = typename Traits::KeyType;
+  /// Which hash the table uses (TableHash).
+  static constexpr TableHash HashChoice = Traits::HashChoice;
   static constexpr int InitialBuckets = 15;
   /// Average items a bucket holds before the table grows.
   static constexpr int BucketLoad = 16;
@@ -185,6 +201,9 @@ public:
   const Container &GetTable(int i) const { return _table[i]; }
   bool HasTable() const { return _table != nullptr; }
 
+  /// The hash of a key (Traits::CalculateHashValue), for GetHashed, AddAbsent and the
+  /// interned lookups.
+  static unsigned int KeyHash(KeyType key) { return Traits::CalculateHashValue(key); }
   /// Bucket of a key: hash modulo the modulus, or the bucket count when it is not
   /// positive.
   unsigned int HashKey(KeyType key, int modulus = 0) const

@@ -54,27 +54,23 @@ struct SipState
   }
 };
 
-/// SipHash-1-3 of the bytes of a 0-terminated text, little-endian words, A-Z folded to
-/// a-z with fold.
+/// SipHash-1-3 of length bytes, little-endian words, A-Z folded to a-z with Fold.
 template <bool Fold>
-uint64_t SipHashText(const char *text, const NameHashKey &key)
+uint64_t SipHashBytes(const char *text, size_t length, const NameHashKey &key)
 {
   SipState s(key);
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  uint64_t length = 0;
-  for (;;)
+  for (size_t left = length;; left -= 8, p += 8)
   {
+    size_t n = left < 8 ? left : 8;
     uint64_t word = 0;
-    int n = 0;
-    for (; n < 8 && p[n]; n++)
+    for (size_t i = 0; i < n; i++)
     {
-      unsigned char c = p[n];
+      unsigned char c = p[i];
       if (Fold && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-      word |= uint64_t(c) << (8 * n);
+      word |= uint64_t(c) << (8 * i);
     }
-    length += uint64_t(n);
-    p += n;
-    if (n < 8) return s.Finish(word | (length << 56));
+    if (n < 8) return s.Finish(word | (uint64_t(length) << 56));
     s.Absorb(word);
   }
 }
@@ -115,13 +111,23 @@ const NameHashKey &ProcessKey()
 
 } // namespace
 
+uint32_t NameHash(const char *text, size_t length, NameCase mode, const NameHashKey &key)
+{
+  uint64_t h = mode == NameCase::Fold ? SipHashBytes<true>(text, length, key) : SipHashBytes<false>(text, length, key);
+  return uint32_t(h ^ (h >> 32));
+}
+
 uint32_t NameHash(const char *text, NameCase mode, const NameHashKey &key)
 {
-  uint64_t h = mode == NameCase::Fold ? SipHashText<true>(text, key) : SipHashText<false>(text, key);
-  return uint32_t(h ^ (h >> 32));
+  return NameHash(text, strlen(text), mode, key);
 }
 
 uint32_t NameHash(const char *text, NameCase mode)
 {
-  return NameHash(text, mode, ProcessKey());
+  return NameHash(text, strlen(text), mode, ProcessKey());
+}
+
+uint32_t NameHash(const char *text, size_t length, NameCase mode)
+{
+  return NameHash(text, length, mode, ProcessKey());
 }

@@ -1,6 +1,7 @@
 // Proxy triangles, their selection names and the placement read back from them.
 #include "modellib/tools/Proxies.hpp"
 
+#include "Es/Containers/NameHash.hpp"
 #include "support/base/NumberText.hpp"
 #include "support/files/Pathname.hpp"
 
@@ -193,7 +194,7 @@ int InsertProxiesByMatrix(ObjectData &level, const std::vector<ProxyPlacement> &
   if (n == 0) return 0;
   const int face = level.ReserveFaces(n), first = level.ReservePoints(3 * n);
   // Paths that found no name: nothing frees a number or a slot while the proxies go in.
-  std::unordered_set<std::string> full;
+  std::unordered_set<std::string, NameHasher> full;
   int unnamed = 0;
   for (int i = 0; i < n; ++i)
   {

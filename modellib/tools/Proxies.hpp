@@ -9,6 +9,7 @@
 // direction (up and direction: the placement matrix's second and third columns), each
 // point flagged ProxyPointFlags, one face P0 P1 P2 with normal index 0.
 
+#include "Es/Containers/NameHash.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/ObjectData.hpp"
 
@@ -90,9 +91,9 @@ void SelectProxyFaces(ObjectData &level, Selection &sel);
 class ProxyFaceIndex
 {
   const ObjectData &_level;
-  std::unordered_map<std::string, int> _slotOfName; // the first slot of each name
-  std::vector<int> _proxyOfFace;                   // first proxy slot flagging face f, or -1
-  mutable std::vector<int> _firstFace;             // per slot, -2 until asked
+  std::unordered_map<std::string, int, NameHasher> _slotOfName; // the first slot of each name
+  std::vector<int> _proxyOfFace;                                // first proxy slot flagging face f, or -1
+  mutable std::vector<int> _firstFace;                          // per slot, -2 until asked
 
 public:
   explicit ProxyFaceIndex(const ObjectData &level);

@@ -1,6 +1,7 @@
 // The RTM reader: the file is read and checked whole before the level changes, then the
 // frames become phases by weighted skinning of the base pose.
 #include "El/QStream/LSError.hpp"
+#include "Es/Containers/NameHash.hpp"
 #include "modellib/BinaryStream.hpp"
 #include "modellib/tools/RtmFile.hpp"
 #include "support/base/NumberText.hpp"
@@ -109,8 +110,8 @@ void ApplyRTM(ObjectData &level, const RtmAnimation &animation)
     level.DeleteAllAnimations();
   }
 
-  // Slots by name, looked up once per distinct name.
-  std::unordered_map<std::string, int> slots;
+  // Slots by name, looked up once per distinct name (bone names come from the file).
+  std::unordered_map<std::string, int, NameHasher> slots;
   auto slotOf = [&](const std::string &name) {
     auto found = slots.find(name);
     if (found != slots.end()) return found->second;

@@ -17,7 +17,6 @@
 // "Error: String %s late release (%d)".
 
 #include "Es/Containers/MapStringToClass.hpp"
-#include "Es/Containers/NameHash.hpp"
 #include "support/base/RString.hpp"
 #include "support/base/RecursiveLock.hpp"
 
@@ -27,17 +26,15 @@
 #include <utility>
 #include <vector>
 
-// The banks intern the names of config files, which come from outside: they hash with
-// the keyed hash (NameHash.hpp), not byte by byte.
+// The banks intern the names of config files, which come from outside: they keep the
+// name maps' keyed hash (NameHash.hpp), exact in one bank, folding A-Z in the other.
 struct RStringBankTraits : MapClassTraits<RString>
 {
-  static unsigned int CalculateHashValue(const char *key) { return NameHash(key, NameCase::Exact); }
   static const char *GetKey(const RString &item) { return item.Data(); }
 };
 
 struct RStringBankTraitsCI : MapClassTraitsNoCase<RString>
 {
-  static unsigned int CalculateHashValue(const char *key) { return NameHash(key); }
   static const char *GetKey(const RString &item) { return item.Data(); }
 };
 

@@ -1,8 +1,10 @@
 #include "Es/Containers/MapStringToClass.hpp"
+#include "common/CollidingNames.hpp"
 #include "support/base/RString.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,9 @@ TEST(MapStringToClass, TableRehashedToNoBucketsGrowsAgain)
 
 TEST(MapStringToClass, ForEachLetsTheCallbackRemoveAndAdd)
 {
+  // How often the callback runs depends on where the twins land, before or after the
+  // bucket being walked: the fixed hash puts them in the same buckets in every run.
+  using Map = MapStringToClass<Item, AutoArray<Item>, MapClassTraitsFixed<Item>>;
   Map map;
   for (int i = 0; i < 50; ++i) map.Add({Key(i).c_str(), i});
   std::vector<int> seen;
@@ -154,6 +159,38 @@ TEST(MapStringToClass, CaseInsensitiveTraitsFoldOnlyAsciiLetters)
   map.Add({"\xC4pfel", 3});
   EXPECT_TRUE(map.IsNull(map.Get("\xE4pfel")));
   EXPECT_EQ(map.HashKey("ABC", 1000), map.HashKey("abc", 1000));
+}
+
+/// The most items a bucket of the map holds after the 4,096 names built to share one
+/// h * 33 value are added (511 buckets: about 8 a bucket when they spread).
+template <class Map>
+int LargestBucketOfCollidingNames()
+{
+  Map map;
+  for (int i = 0; i < 4096; ++i) map.Add({CollidingNames::Name("v", uint64_t(i), 12).c_str(), i});
+  EXPECT_EQ(map.NItems(), 4096);
+  EXPECT_EQ(map.NTables(), 511);
+  int largest = 0;
+  for (int b = 0; b < map.NTables(); ++b) largest = std::max(largest, map.GetTable(b).Size());
+  for (int i = 0; i < 4096; i += 1001) EXPECT_EQ(map.Get(CollidingNames::Name("v", uint64_t(i), 12).c_str()).value, i);
+  return largest;
+}
+
+// Names from files and scripts can be built to share a bucket of any fixed hash: the
+// maps hash with the keyed hash unless a table chooses the fixed one by name, as the
+// tables of the program's own command names do.
+TEST(MapStringToClass, NamesBuiltForTheFixedHashSpreadUnlessATableChoosesIt)
+{
+  using NoCase = MapStringToClass<Item, AutoArray<Item>, MapClassTraitsNoCase<Item>>;
+  using Fixed = MapStringToClass<Item, AutoArray<Item>, MapClassTraitsFixed<Item>>;
+  static_assert(Map::HashChoice == TableHash::Keyed && NoCase::HashChoice == TableHash::Keyed);
+  static_assert(Fixed::HashChoice == TableHash::Fixed);
+  EXPECT_LE(LargestBucketOfCollidingNames<Map>(), 48);
+  EXPECT_LE(LargestBucketOfCollidingNames<NoCase>(), 48);
+  EXPECT_EQ(LargestBucketOfCollidingNames<Fixed>(), 4096);
+  // The keyed hash keeps the case rules: case variants share a bucket only when folded.
+  EXPECT_EQ(NoCase::KeyHash("Vexa_Name"), NoCase::KeyHash("vEXA_nAME"));
+  EXPECT_NE(Map::KeyHash("Vexa_Name"), Map::KeyHash("vEXA_nAME"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,18 @@ TEST(NameHash, KnownValuesUnderAGivenKey)
   {
     EXPECT_EQ(NameHash(c.text, NameCase::Exact, zero), c.hash) << c.text;
     EXPECT_EQ(NameHash(c.text, NameCase::Fold, zero), c.hash) << c.text;
+    EXPECT_EQ(NameHash(c.text, strlen(c.text), NameCase::Exact, zero), c.hash) << c.text;
   }
+}
+
+// Texts with a length (the standard containers' keys) are hashed whole, zero bytes too.
+TEST(NameHash, TextsWithALengthAreHashedWhole)
+{
+  const std::string a("name\0a", 6), b("name\0b", 6);
+  EXPECT_NE(NameHasher()(a), NameHasher()(b));
+  EXPECT_EQ(NameHasher()(a), NameHash(a.data(), a.size(), NameCase::Exact));
+  EXPECT_EQ(NameHasher()(std::string("Name")), NameHash("Name", NameCase::Exact));
+  EXPECT_NE(NameHasher()(std::string("Name")), NameHasher()(std::string("name")));
 }
 
 TEST(NameHash, FoldsAToZOnly)

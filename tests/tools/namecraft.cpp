@@ -14,16 +14,29 @@
 //                             state to steer, so each name is searched for until its
 //                             NameHash under that key falls in bucket 0 of a table of
 //                             COUNT names (15, 31, 63 ... buckets, 16 names a bucket)
-//   namecraft ordinary COUNT  names of the same length from a running number
+//   namecraft h33 COUNT       names whose h = h * 33 + byte is one and the same (each of
+//                             16 or more blocks "az" or "c8", which add the same), as
+//                             data bank entry names and string-table identifiers were
+//                             hashed: 2^blocks names
+//   namecraft ordinary COUNT [LENGTH]
+//                             names of the same length as fnv's (or of LENGTH) from a
+//                             running number
+//   namecraft bank NAMES BANK writes a data bank (a data volume of the installer) with an
+//                             entry for each line of the file NAMES, in that order, each
+//                             holding its own name
 //
 // A tool for benchmarks, not a test.
 
 #include "Es/Containers/NameHash.hpp"
+#include "common/BankWriter.hpp"
+#include "common/CollidingNames.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -155,9 +168,21 @@ int Keyed(int count, const NameHashKey &key)
   return 0;
 }
 
-int Ordinary(int count)
+/// Blocks of the h33 names: 16 at least, so that their length does not vary much.
+int H33Blocks(int count)
 {
-  int length = NameLength(count);
+  return std::max(16, CollidingNames::BlocksFor(uint64_t(count)));
+}
+
+int H33(int count)
+{
+  int blocks = H33Blocks(count);
+  for (int i = 0; i < count; i++) puts(CollidingNames::Name("v", uint64_t(i), blocks).c_str());
+  return 0;
+}
+
+int Ordinary(int count, int length)
+{
   // A running number spread over the whole name, so that names differ early and late.
   for (int i = 0; i < count; i++)
   {
@@ -167,13 +192,33 @@ int Ordinary(int count)
   return 0;
 }
 
+int Bank(const char *namesFile, const char *bankFile)
+{
+  std::ifstream in(namesFile);
+  if (!in)
+  {
+    fprintf(stderr, "namecraft: cannot read %s\n", namesFile);
+    return 1;
+  }
+  TestBank::Writer writer;
+  for (std::string name; std::getline(in, name);) writer.Add(name, name);
+  if (!writer.WriteFile(bankFile))
+  {
+    fprintf(stderr, "namecraft: cannot write %s\n", bankFile);
+    return 1;
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+  if (argc == 4 && strcmp(argv[1], "bank") == 0) return Bank(argv[2], argv[3]);
   if (argc < 3)
   {
-    fprintf(stderr, "usage: namecraft fnv|keyed|ordinary COUNT [K0 K1]\n");
+    fprintf(stderr, "usage: namecraft fnv|keyed|h33|ordinary COUNT [K0 K1 | LENGTH]\n"
+                    "       namecraft bank NAMES BANK\n");
     return 2;
   }
   int count = atoi(argv[2]);
@@ -183,7 +228,17 @@ int main(int argc, char **argv)
     return 2;
   }
   if (strcmp(argv[1], "fnv") == 0) return Fnv(count);
-  if (strcmp(argv[1], "ordinary") == 0) return Ordinary(count);
+  if (strcmp(argv[1], "h33") == 0) return H33(count);
+  if (strcmp(argv[1], "ordinary") == 0)
+  {
+    int length = argc >= 4 ? atoi(argv[3]) : NameLength(count);
+    if (length < 2 || length > 4096)
+    {
+      fprintf(stderr, "namecraft: bad length %s\n", argv[3]);
+      return 2;
+    }
+    return Ordinary(count, length);
+  }
   if (strcmp(argv[1], "keyed") == 0)
   {
     NameHashKey key;
