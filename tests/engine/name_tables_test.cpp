@@ -25,6 +25,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -48,7 +49,10 @@ struct NameTable
 template <class Map>
 uint32_t MapHash(const char *text)
 {
-  return Map::KeyHash(text);
+  if constexpr (std::is_same_v<typename Map::KeyType, Preproc::Name>)
+    return Map::KeyHash(Preproc::Name(text)); // the preprocessor's names carry their hash
+  else
+    return Map::KeyHash(text);
 }
 
 uint32_t StdHash(const char *text) { return uint32_t(NameHasher()(text)); }
@@ -73,7 +77,8 @@ NameTable StdTable(const char *what, const char *file, const char *declaration)
   return {what, file, declaration, NameHasher::HashChoice, TableHash::Keyed, NameCase::Exact, StdHash};
 }
 
-using PreprocDefines = MapStringToClass<Preproc::DefineSymb, AutoArray<Preproc::DefineSymb>, Preproc::DefineTraits>;
+using PreprocDefines =
+  MapStringToClass<Preproc::DefineSymb, AutoArray<Preproc::DefineSymb>, Preproc::NameTraits<Preproc::DefineSymb>>;
 
 const std::vector<NameTable> &Listing()
 {
@@ -90,7 +95,7 @@ const std::vector<NameTable> &Listing()
     MapTable<GameVarTable>("script variables", "El/Evaluator/GameVariables.hpp", "MapStringToClass<GameVariable", Keyed,
                            NameCase::Fold),
     MapTable<Preproc::ParamMap>("macro parameters and arguments", "support/preproc/Preproc.hpp",
-                                "MapStringToClass<MacroParam>", Keyed, NameCase::Exact),
+                                "MapStringToClass<MacroParam", Keyed, NameCase::Exact),
     MapTable<PreprocDefines>("macros", "support/preproc/Preproc.hpp", "MapStringToClass<DefineSymb", Keyed,
                              NameCase::Exact),
     MapTable<GameState::UnaryTable>("unary commands", "El/Evaluator/GameState.hpp",
