@@ -210,6 +210,36 @@ TEST(Interpreter, GlobalVariableNamedLikeAnOperator)
   EXPECT_EQ(run.messages.lines.back().text, "  Error STR_EVAL_OPER");
 }
 
+GameValue TimesTen(GameState *, const GameValue &arg)
+{
+  return GameValue(arg.GetScalar() * 10.0f);
+}
+GameValue Letter(GameState *, const GameValue &)
+{
+  return GameValue("s");
+}
+
+// Unary commands whose names begin as an operand that is no name or symbol does (a local
+// name, a number, a hexadecimal number): the reader keeps no overload for such a place,
+// yet they are found and applied, run after run of the same block, and looked up again
+// when the tables change.
+TEST(Interpreter, UnaryCommandsNamedLikeOperands)
+{
+  const char *const names[] = {"_", "7", "$"};
+  for (const char *name : names)
+  {
+    ScriptRun run;
+    run.state.RegisterUnary(UnaryFunctionRecord(GameScalar, name, TimesTen, GameScalar, "x", "", "", "", "", "", "Test"));
+    std::string block = std::string("r = 0; f = {r = r + (") + name + " 5)}; call f; call f; r";
+    EXPECT_EQ(run.Eval(block.c_str()), "100") << name;
+    run.state.RegisterUnary(UnaryFunctionRecord(GameString, name, Letter, GameString, "x", "", "", "", "", "", "Test"));
+    EXPECT_EQ(run.Eval("call f; r"), "150") << name;
+    std::string text = std::string("[") + name + " 1, " + name + " \"a\"]";
+    EXPECT_EQ(run.Eval(text.c_str()), "[10,\"s\"]") << name;
+    EXPECT_TRUE(run.messages.lines.empty()) << name;
+  }
+}
+
 TEST(ControlFlow, WithRunsInTheNamespace)
 {
   ScriptRun run;
