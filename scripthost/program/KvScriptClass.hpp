@@ -45,12 +45,14 @@ struct ScriptLineMap
   /// The line of the text at its offset `end`, counted from the last run.
   int LineAt(const char *text, int end) const;
   /// The source of text: each of its lines with its file, line and dropped blanks.
-  Ref<ScriptSource> MakeSource(const char *text) const;
+  Ref<ScriptSource> MakeSource(const RString &text) const;
 };
 
 class KvScriptClass : public GameVarSpace, public Preproc
 {
-  QOStrStream _text;      ///< the loaded text and one zero byte
+  RString _text;          ///< the loaded text
+  /// While a script loads, the preprocessor's output (the text so far).
+  QOStrStream *_output = nullptr;
   Pathname _currentPath;  ///< the file being read; the current folder with "*.*" between loads
   AutoArray<RString> _includeFolders;
   /// Where the text's lines come from, for the places in error reports.
@@ -94,7 +96,7 @@ public:
   /// Where the lines of the loaded text come from.
   const ScriptSource *GetSource() const { return _source.GetRef(); }
   /// The loaded text (zero-terminated).
-  const char *GetText() const { return _text.GetLength() > 0 ? _text.Str() : ""; }
+  const char *GetText() const { return _text; }
   /// The path that is current for include lookup and the crash dump.
   const Pathname &GetCurrentPath() const { return _currentPath; }
 
