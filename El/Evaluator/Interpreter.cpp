@@ -16,6 +16,7 @@
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
+#include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/InterpreterState.hpp"
 
 #include <cstring>
@@ -150,7 +151,8 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
   ScriptBlock *outer = context->_block;
   context->_block = &block;
   GameValue last;
-  if (text != end)
+  if (block.Length() > EvalLimits::MaxCodeLength) RefuseLongText(state, block.Length());
+  else if (text != end)
   {
     for (;;)
     {
@@ -203,7 +205,9 @@ GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
   GameEvaluator *context = state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
-  GameValue value = *text ? EvaluateInNamespace(state, ns) : GameValue(0.0f);
+  GameValue value;
+  if (block.Length() > EvalLimits::MaxCodeLength) RefuseLongText(state, block.Length());
+  else value = *text ? EvaluateInNamespace(state, ns) : GameValue(0.0f);
   EndText(state);
   context->_block = outer;
   return value;
@@ -234,6 +238,11 @@ void GameState::Execute(const char *text, const GameEvaluationOptions *options, 
 void GameState::Execute(const RString &text, const GameEvaluationOptions *options, GameDataNamespace *ns)
 {
   EvaluateText(text, options, ns);
+}
+
+void ScriptInterpreter::RefuseLongText(GameState &state, int length)
+{
+  state.SetEvalError(EvalLineLong, length, EvalLimits::MaxCodeLength);
 }
 
 // --- Statements ---------------------------------------------------------------------------

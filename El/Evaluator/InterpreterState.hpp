@@ -23,6 +23,8 @@ public:
 private:
   static bool BeginText(GameState &state, const char *text, const ScriptSource *source = nullptr, int sourceOffset = 0);
   static void EndText(GameState &state);
+  /// LINE_LONG for a text longer than EvalLimits::MaxCodeLength, at its start.
+  static void RefuseLongText(GameState &state, int length);
   /// One expression statement with ns current; the value stack is emptied afterwards.
   static GameValue EvaluateInNamespace(GameState &state, GameDataNamespace *ns);
   /// The assignment statement read as statement, from its "=" on.

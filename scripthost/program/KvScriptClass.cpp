@@ -1,11 +1,15 @@
 #include "scripthost/program/KvScriptClass.hpp"
 
+#include "El/Evaluator/EvalLimits.hpp"
 #include "scripthost/program/CrashGuard.hpp"
 #include "support/base/NumberText.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstdint>
 #include <cstring>
+
+// A text made at run time and run as code is held to what a script file may expand to.
+static_assert(EvalLimits::MaxCodeLength == PreprocMaxOutput);
 
 namespace
 {

@@ -2,6 +2,7 @@
 // that script text shows by itself is in the script cases (tests/scripts/engine).
 
 #include "El/Evaluator/CoreLibrary.hpp"
+#include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "tests/common/MessageCapture.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
@@ -186,6 +187,28 @@ TEST(Interpreter, ExpressionStackLimit)
   EXPECT_EQ(run.Eval(nested(257).c_str()), "<null>");
   ASSERT_EQ(run.messages.lines.size(), 3u);
   EXPECT_EQ(run.messages.lines[2].text, "  Error STR_EVAL_LINE_LONG");
+}
+
+// A text run as code holds at most MaxCodeLength characters, run as statements or as one
+// expression; a longer one is refused before any of it is read.
+TEST(Interpreter, CodeLengthLimit)
+{
+  std::string fits(size_t(EvalLimits::MaxCodeLength) - 1, ' ');
+  fits += "7";
+  std::string over = fits + "8";
+  for (bool statements : {true, false})
+  {
+    ScriptRun run;
+    auto evaluate = [&](const std::string &text) {
+      return statements ? run.Eval(text.c_str()) : Text(run.state.Evaluate(text.c_str()));
+    };
+    EXPECT_EQ(evaluate(fits), "7");
+    EXPECT_TRUE(run.messages.lines.empty());
+    EXPECT_EQ(evaluate(over), "<null>");
+    EXPECT_EQ(run.state.GetLastError(), EvalLineLong);
+    ASSERT_EQ(run.messages.lines.size(), 3u);
+    EXPECT_EQ(run.messages.lines[1].text, "  Error position: <|#|" + std::string(256, ' ') + ">");
+  }
 }
 
 TEST(Interpreter, NilOperandsCallNoHandler)
