@@ -185,6 +185,18 @@ void KvScriptClass::LoadScriptText(const char *text, int length, const char *nam
   _source = new ScriptSource(RString(name), _text);
 }
 
+bool KvScriptClass::WriteLoadPlace(char *buffer, size_t size, const char *name) const
+{
+  if (size == 0) return false;
+  // (the line of the file being read, counted in what it has written so far)
+  int n = _open.empty() || !_output
+            ? NumText::Format(buffer, size, "%s:1: error: ", name)
+            : NumText::Format(buffer, size, "%s:%d: error: ", _open.back().shown.Data(),
+                              _lines.LineAt(_output->Str(), _output->TellP()) + 1);
+  if (n < 0) buffer[size - 1] = 0;
+  return true;
+}
+
 RString KvScriptClass::GetPreprocessError() const
 {
   RString code = ErrorText(GetError());

@@ -93,6 +93,11 @@ public:
   /// The place and reason of the last load's failure in the form compilers use,
   /// "FILE:LINE: error: TEXT" (a missing #include: the file and line of the #include).
   const RString &GetLoadError() const { return _loadError; }
+  /// Where a load has got to, as a report of its failure begins ("FILE:LINE: error: "):
+  /// the file being read and its line, or `name` while no file is open; written into
+  /// buffer (size bytes, terminated) without taking any memory. False for an empty
+  /// buffer.
+  bool WriteLoadPlace(char *buffer, size_t size, const char *name) const;
   /// Where the lines of the loaded text come from.
   const ScriptSource *GetSource() const { return _source.GetRef(); }
   /// The loaded text (zero-terminated).
