@@ -185,14 +185,21 @@ void KvScriptClass::LoadScriptText(const char *text, int length, const char *nam
   _source = new ScriptSource(RString(name), _text);
 }
 
+int KvScriptClass::Written() const
+{
+  return _output ? _output->TellP() : 0;
+}
+
+int KvScriptClass::LineNow() const
+{
+  return _output ? _lines.LineAt(_output->Str(), _output->TellP()) : 0;
+}
+
 bool KvScriptClass::WriteLoadPlace(char *buffer, size_t size, const char *name) const
 {
   if (size == 0) return false;
-  // (the line of the file being read, counted in what it has written so far)
-  int n = _open.empty() || !_output
-            ? NumText::Format(buffer, size, "%s:1: error: ", name)
-            : NumText::Format(buffer, size, "%s:%d: error: ", _open.back().shown.Data(),
-                              _lines.LineAt(_output->Str(), _output->TellP()) + 1);
+  int n = _open.empty() ? NumText::Format(buffer, size, "%s:1: error: ", name)
+                        : NumText::Format(buffer, size, "%s:%d: error: ", _open.back().shown.Data(), LineNow() + 1);
   if (n < 0) buffer[size - 1] = 0;
   return true;
 }
@@ -232,7 +239,7 @@ QIStream *KvScriptClass::OpenInclude(const char *fileName)
   else if (_loadError.IsEmpty())
   {
     char line[24];
-    NumText::Format(line, sizeof(line), ":%d: error: ", _lines.LineAt(_output->Str(), _output->TellP()) + 1);
+    NumText::Format(line, sizeof(line), ":%d: error: ", LineNow() + 1);
     _loadError = _open.back().shown + line + "Cannot open the #include file \"" + fileName + "\"";
   }
   return nullptr;
@@ -245,9 +252,9 @@ KvScriptStream *KvScriptClass::Opened(KvScriptStream *stream, const RString &sho
   stream->SeekG(mark ? 3 : 0);
   auto removed = RemovedBlanks(*stream);
   stream->SeekG(mark ? 3 : 0);
-  int parentLine = _open.empty() ? 0 : _lines.LineAt(_output->Str(), _output->TellP());
+  int parentLine = _open.empty() ? 0 : LineNow();
   OpenFile file{shown, removed, parentLine};
-  _lines.runs.push_back({_output->TellP(), file.shown, 0, file.removed});
+  _lines.runs.push_back({Written(), file.shown, 0, file.removed});
   _open.push_back(file);
   return stream;
 }
@@ -290,7 +297,7 @@ void KvScriptClass::CloseInclude(QIStream *stream)
   // the including file goes on after the #include's line
   int parentLine = _open.back().parentLine;
   _open.pop_back();
-  if (!_open.empty()) _lines.runs.push_back({_output->TellP(), _open.back().shown, parentLine, _open.back().removed});
+  if (!_open.empty()) _lines.runs.push_back({Written(), _open.back().shown, parentLine, _open.back().removed});
 }
 
 GameValue KvScriptClass::Run(GameState &state)

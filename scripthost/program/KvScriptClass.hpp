@@ -113,6 +113,10 @@ public:
   void CloseInclude(QIStream *stream) override;
 
 private:
+  /// While a script loads: the length of the text written so far, and the line (0 the
+  /// first) of the file being read that it has reached, counted in that text.
+  int Written() const;
+  int LineNow() const;
   KvScriptStream *FindInIncludeFolders(const char *name);
   /// Records a file that opened (shown under that name) and skips its byte-order mark.
   KvScriptStream *Opened(KvScriptStream *stream, const RString &shown);
