@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Time and peak memory of the audit's inputs (tests/tools/auditinputs.cpp, checked by
 # tests/audit/run-audit.sh) in the release build: each case once, with GNU time (wall
-# and CPU seconds, peak resident memory); the aim is under 2 s and under 100 MB each.
+# and CPU seconds, peak resident memory); the aim is under 2 s and under 100 MB each, but
+# for big-script, the largest script (16 MB) run in a 32-bit program's address space, which
+# takes some 750 MB.
 # A measurement, not a test.
 #   bash bench/run-audit.sh [CASE...]
 # KVSCRIPT=<path> measures another KvScript build; AUDITINPUTS=<path> another generator;

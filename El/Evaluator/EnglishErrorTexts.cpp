@@ -15,7 +15,8 @@ struct KeyText
 // word before and the symbol), or only the name that no command or variable has; TYPE
 // the type found and the type expected, the operator or command put in front by the
 // engine; GEN from an operator the operator and the operands' types; DIM the size found
-// and the size expected; FOREIGN the command's own text; SCOPE_NOT_FOUND the scope's
+// and the size expected; LINE_LONG for a text too long to run its length and the
+// limit; FOREIGN the command's own text; SCOPE_NOT_FOUND the scope's
 // name; UNHANDLED_EXCEPTION the value thrown.
 constexpr KeyText Texts[] = {
   {"STR_EVAL_OK", "No error"},
@@ -44,6 +45,7 @@ constexpr KeyText Texts[] = {
   {"STR_EVAL_OPER/2", "An operator or ';' was expected after %2$s, not %1$s"},
   {"STR_EVAL_OPER/3", "An operator or ';' was expected after %2$s, not %3$s"},
   {"STR_EVAL_LINE_LONG", "The expression is too long: more than 256 values wait for their operators"},
+  {"STR_EVAL_LINE_LONG/2", "The code is too long: %d characters, more than the %d that a script may hold"},
   {"STR_EVAL_TYPE", "A value of the wrong type"},
   {"STR_EVAL_TYPE/2", "%s given where %s is expected"},
   {"STR_EVAL_NAMESPACE", "No local variable here: a local name begins with '_' and needs a block's scope"},

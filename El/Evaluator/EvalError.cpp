@@ -6,6 +6,7 @@
 
 #include "support/base/NumberText.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,22 @@ int TextLength(const GameEvaluator *context)
   const ScriptBlock *block = context->_block;
   if (block && block->Text() == context->_start) return block->Length();
   return context->_start ? int(strlen(context->_start)) : 0;
+}
+
+// An error found at the end of the context's text is placed right after its last word,
+// not past the line ends that follow it.
+int ShownPosition(const GameEvaluator *context, int position)
+{
+  if (const char *text = context->_start)
+  {
+    int length = TextLength(context);
+    if (position >= length)
+    {
+      position = length;
+      while (position > 0 && strchr(" \t\r\n\v\f", text[position - 1])) position--;
+    }
+  }
+  return position;
 }
 } // namespace
 
@@ -154,55 +171,67 @@ void GameState::ShowErrorPlace(const char *line)
   ErrorMessage("%s", line);
 }
 
+bool GameState::PlaceAt(int position, TextPlace &at) const
+{
+  const GameEvaluator *context = _context;
+  at.made = false;
+  if (context->_source) return context->_source->Locate(context->_sourceOffset + position, at.place);
+  // A text made at run time has no place of its own: the statement that ran it does,
+  // the innermost one whose text came from a script.
+  int i = GetContextCount() - 2;
+  for (; i >= 0; i--)
+  {
+    const GameEvaluator *outer = GetContextAt(i);
+    if (outer->_source && outer->_start && outer->_statementOffset >= 0 &&
+        outer->_source->Locate(outer->_sourceOffset + outer->_statementOffset, at.place))
+      break;
+  }
+  if (i < 0) return false;
+  at.made = true;
+  ScriptSource::LineAndColumn(context->_start ? context->_start : "", position, at.line, at.column);
+  return true;
+}
+
 RString GameState::ErrorPlaceLine() const
 {
   const GameEvaluator *context = _context;
-  int position = context->_errorOffset > 0 ? context->_errorOffset : 0;
-  // An error found at the end of the text is placed right after its last word, not past
-  // the line ends that follow it.
-  if (const char *text = context->_start)
-  {
-    int length = TextLength(context);
-    if (position >= length)
-    {
-      position = length;
-      while (position > 0 && strchr(" \t\r\n\v\f", text[position - 1])) position--;
-    }
-  }
-  ScriptSource::Place place;
+  int position = ShownPosition(context, context->_errorOffset > 0 ? context->_errorOffset : 0);
+  TextPlace at;
+  if (!PlaceAt(position, at)) return RString();
+  char numbers[48];
+  NumText::Format(numbers, sizeof(numbers), ":%d:%d: error: ", at.place.line, at.place.column);
   RString note;
-  if (context->_source)
+  if (at.made)
   {
-    if (!context->_source->Locate(context->_sourceOffset + position, place)) return RString();
-  }
-  else
-  {
-    // A text made at run time has no place of its own: the statement that ran it does,
-    // the innermost one whose text came from a script.
-    int i = GetContextCount() - 2;
-    for (; i >= 0; i--)
-    {
-      const GameEvaluator *outer = GetContextAt(i);
-      if (outer->_source && outer->_start && outer->_statementOffset >= 0 &&
-          outer->_source->Locate(outer->_sourceOffset + outer->_statementOffset, place))
-        break;
-    }
-    if (i < 0) return RString();
-    int line, column;
-    ScriptSource::LineAndColumn(context->_start ? context->_start : "", position, line, column);
     // The command that ran the text: the one running in the context just outside.
     const char *runner = GetContextAt(GetContextCount() - 2)->_running;
     char buf[160];
     if (runner && std::strlen(runner) < 64)
-      NumText::Format(buf, sizeof(buf), "in code made from a string (run by %s), line %d, column %d: ", runner, line,
-                      column);
-    else NumText::Format(buf, sizeof(buf), "in code made from a string, line %d, column %d: ", line, column);
+      NumText::Format(buf, sizeof(buf), "in code made from a string (run by %s), line %d, column %d: ", runner,
+                      at.line, at.column);
+    else NumText::Format(buf, sizeof(buf), "in code made from a string, line %d, column %d: ", at.line, at.column);
     note = buf;
   }
-  char numbers[48];
-  NumText::Format(numbers, sizeof(numbers), ":%d:%d: error: ", place.line, place.column);
   RString key("STR_EVAL_", GetEvalErrorName(context->_error));
-  return place.file + numbers + note + context->_errorText + " (" + key + ")";
+  return at.place.file + numbers + note + context->_errorText + " (" + key + ")";
+}
+
+bool GameState::WriteCurrentPlace(char *buffer, size_t size) const
+{
+  const GameEvaluator *context = _context;
+  if (!context || size == 0) return false;
+  int position = context->_cursor && context->_start ? int(context->_cursor - context->_start)
+                                                      : std::max(context->_statementOffset, 0);
+  position = ShownPosition(context, position);
+  TextPlace at;
+  if (!PlaceAt(position, at)) return false;
+  int n = at.made
+            ? NumText::Format(buffer, size, "%s:%d:%d: error: in code made from a string, line %d, column %d: ",
+                              at.place.file.Data(), at.place.line, at.place.column, at.line, at.column)
+            : NumText::Format(buffer, size, "%s:%d:%d: error: ", at.place.file.Data(), at.place.line, at.place.column);
+  // (a place cut short still says where, up to the file's name)
+  if (n < 0) buffer[size - 1] = 0;
+  return true;
 }
 
 void GameState::ShowError()

@@ -16,6 +16,11 @@ constexpr int MaxContextDepth = 400;
 constexpr int MaxArrayNesting = 512;
 /// Entries of the expression stack of one context.
 constexpr int ExpressionStackSize = 256;
+/// Characters of a text run as code: what a script file may expand to (the
+/// preprocessor's limit, 16 MB), so that a text made at run time and given to call, or
+/// read from the standard input, is held to the size of a script that could hold it.
+/// A longer one is refused with LINE_LONG before any of it is read.
+constexpr int MaxCodeLength = 16 << 20;
 /// Characters of a name in script text; further characters are read and ignored.
 constexpr int MaxNameLength = 1023;
 /// Characters of an error text, terminator included.

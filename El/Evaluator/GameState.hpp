@@ -267,6 +267,12 @@ public:
   /// The first line of an error report, "FILE:LINE:COLUMN: error: TEXT (KEY)"; sent to
   /// the error messages here, a host may show it where its user looks.
   virtual void ShowErrorPlace(const char *line);
+  /// Where the running text has read to, as an error report's first line begins, up to
+  /// its text ("FILE:LINE:COLUMN: error: ", then "in code made from a string, line L,
+  /// column C: " for a text made at run time), written into buffer (size bytes,
+  /// terminated) without taking any memory: for a report when memory has run out. False
+  /// when no text on the context stack came from a script source.
+  bool WriteCurrentPlace(char *buffer, size_t size) const;
 
   // The text interpreter (Interpreter.cpp). A null namespace means "default" (unless
   // the options refuse it); null options mean the defaults.
@@ -356,6 +362,17 @@ protected:
   /// The place line of the current context's error (ShowErrorPlace); empty when no text
   /// on the context stack came from a script source.
   RString ErrorPlaceLine() const;
+  /// The place of position in the current context's text: its file, line and column,
+  /// and for a text made at run time (made) those of the statement that ran it, with
+  /// the line and column in the text itself. False when it has none.
+  struct TextPlace
+  {
+    ScriptSource::Place place;
+    bool made = false;
+    int line = 0;
+    int column = 0;
+  };
+  bool PlaceAt(int position, TextPlace &at) const;
 };
 
 /// The interpreter of the script host: while loops have no limit.

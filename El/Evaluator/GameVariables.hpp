@@ -17,6 +17,7 @@ class BinaryOperatorGroup;
 class GameState;
 class ScriptBlock;
 struct ScriptToken;
+struct ScriptSiteToken;
 class UnaryFunctionGroup;
 
 /// The script debugger's view of a variable. The debugger is an outside library: keep
@@ -202,7 +203,7 @@ public:
     /// Of an operator entry: its key (the interned text its group holds) and the key's
     /// hash; the group (unary or binary, as the entry's kind says) as found when the
     /// operator was read, and the version of the operator tables it was found in; the
-    /// token it was read from.
+    /// token it was read from, when that remembers overloads (else null).
     const char *_names[StackSize];
     uint32_t _hashes[StackSize];
     union
@@ -211,7 +212,7 @@ public:
       const BinaryOperatorGroup *binary;
     } _groups[StackSize];
     uint32_t _groupVersions[StackSize];
-    ScriptToken *_sites[StackSize];
+    ScriptSiteToken *_sites[StackSize];
   } _stack;
   int _stackCount = 0;
   int _parenDepth = 0;

@@ -16,6 +16,7 @@
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
+#include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/InterpreterState.hpp"
 
 #include <cstring>
@@ -150,7 +151,8 @@ GameValue GameState::EvaluateBlock(ScriptBlock &block, const ScriptSource *sourc
   ScriptBlock *outer = context->_block;
   context->_block = &block;
   GameValue last;
-  if (text != end)
+  if (block.Length() > EvalLimits::MaxCodeLength) RefuseLongText(state, block.Length());
+  else if (text != end)
   {
     for (;;)
     {
@@ -203,7 +205,9 @@ GameValue GameState::Evaluate(const char *text, GameDataNamespace *ns)
   GameEvaluator *context = state._context;
   ScriptBlock *outer = context->_block;
   context->_block = &block;
-  GameValue value = *text ? EvaluateInNamespace(state, ns) : GameValue(0.0f);
+  GameValue value;
+  if (block.Length() > EvalLimits::MaxCodeLength) RefuseLongText(state, block.Length());
+  else value = *text ? EvaluateInNamespace(state, ns) : GameValue(0.0f);
   EndText(state);
   context->_block = outer;
   return value;
@@ -236,6 +240,11 @@ void GameState::Execute(const RString &text, const GameEvaluationOptions *option
   EvaluateText(text, options, ns);
 }
 
+void ScriptInterpreter::RefuseLongText(GameState &state, int length)
+{
+  state.SetEvalError(EvalLineLong, length, EvalLimits::MaxCodeLength);
+}
+
 // --- Statements ---------------------------------------------------------------------------
 
 void ScriptInterpreter::ClearValues(GameState &state)
@@ -255,7 +264,7 @@ bool ScriptInterpreter::ParseAssignment(GameState &state, const ScriptToken &sta
     return false;
   }
   GameDataNamespace *ns = StatementNamespace(state);
-  if (state.IsVariableReadOnly(statement._name.Key(), ns))
+  if (state.IsVariableReadOnly(statement.Name().Key(), ns))
   {
     state.SetEvalError(EvalBadVar);
     return false;
@@ -270,8 +279,8 @@ bool ScriptInterpreter::ParseAssignment(GameState &state, const ScriptToken &sta
   // value nobody else holds is made only when it would differ from the value.
   if (value.GetType() != GameArray && (value.IsShared() || value.ClonedWhenStored()))
     value.Duplicate(value);
-  if (local || statement._local) state.VarSetLocal(statement._name, value);
-  else state.VarSet(statement._name, value, false, false, ns);
+  if (local || statement._local) state.VarSetLocal(statement.Name(), value);
+  else state.VarSet(statement.Name(), value, false, false, ns);
   return true;
 }
 
@@ -286,23 +295,24 @@ bool ScriptInterpreter::StackFull(GameState &state)
 void ScriptInterpreter::SetOperator(GameState &state, int index, const UnaryFunctionGroup &group, ScriptToken &site)
 {
   state._context->_stack._groups[index].unary = &group;
-  SetOperatorKey(state, index, group._lowerName, group._hash, site);
+  SetOperatorKey(state, index, group._lowerName, group._hash, site.SiteOrNull());
 }
 
-void ScriptInterpreter::SetOperator(GameState &state, int index, const BinaryOperatorGroup &group, ScriptToken &site)
+void ScriptInterpreter::SetOperator(GameState &state, int index, const BinaryOperatorGroup &group,
+                                    ScriptSiteToken &site)
 {
   state._context->_stack._groups[index].binary = &group;
-  SetOperatorKey(state, index, group._lowerName, group._hash, site);
+  SetOperatorKey(state, index, group._lowerName, group._hash, &site);
 }
 
 void ScriptInterpreter::SetOperatorKey(GameState &state, int index, const RString &key, uint32_t hash,
-                                       ScriptToken &site)
+                                       ScriptSiteToken *site)
 {
   auto &stack = state._context->_stack;
   stack._names[index] = key.Data();
   stack._hashes[index] = hash;
   stack._groupVersions[index] = state._operatorTablesVersion;
-  stack._sites[index] = &site;
+  stack._sites[index] = site;
 }
 
 bool ScriptInterpreter::EndListElement(GameState &state, int nesting)
@@ -346,15 +356,15 @@ auto *ScriptInterpreter::SymbolGroup(const GameState &state, const ScriptToken &
   return group;
 }
 
-void ScriptInterpreter::FindUnaryAt(GameState &state, ScriptToken &token)
+void ScriptInterpreter::FindUnaryAt(GameState &state, ScriptOperandToken &token)
 {
   const UnaryFunctionGroup *group;
-  token._nular = nullptr;
   if (token._kind == ScriptToken::GlobalName)
   {
-    group = &state.FindUnary(token._name);
-    const NularOperatorRecord &nular = state.FindNular(token._name);
-    if (state.IsFound(nular)) token._nular = &nular;
+    ScriptSiteToken &site = token.AsSite();
+    group = &state.FindUnary(site._name);
+    const NularOperatorRecord &nular = state.FindNular(site._name);
+    site._nular = state.IsFound(nular) ? &nular : nullptr;
   }
   else
     group = SymbolGroup(state, token,
@@ -363,10 +373,10 @@ void ScriptInterpreter::FindUnaryAt(GameState &state, ScriptToken &token)
   token._version = state._operatorTablesVersion;
 }
 
-void ScriptInterpreter::FindBinaryAt(GameState &state, ScriptToken &token)
+void ScriptInterpreter::FindBinaryAt(GameState &state, ScriptOperandToken &token)
 {
   const BinaryOperatorGroup *group;
-  if (token._kind == ScriptToken::OperatorName) group = &state.FindBinary(token._name);
+  if (token._kind == ScriptToken::OperatorName) group = &state.FindBinary(token.Name());
   else
     group = SymbolGroup(state, token,
                         [&state](const char *key) -> const BinaryOperatorGroup & { return state.FindBinary(key); });
@@ -406,7 +416,7 @@ void ScriptInterpreter::FindBinaryAt(GameState &state, ScriptToken &token)
     if (token._kind == ScriptToken::GlobalName)
     {
       ns = StatementNamespace(state);
-      variable = ns->FindVariable(token._name.Key()) != nullptr;
+      variable = ns->FindVariable(token.Name().Key()) != nullptr;
     }
     const UnaryFunctionGroup *unary = variable ? nullptr : UnaryAt(state, token);
     if (unary)
@@ -422,7 +432,7 @@ void ScriptInterpreter::FindBinaryAt(GameState &state, ScriptToken &token)
     if (token._kind == ScriptToken::LocalName)
     {
       GameVarSpace *local = context->_localVariables;
-      if (const GameVariable *var = local ? local->Find(token._name.Key()) : nullptr)
+      if (const GameVariable *var = local ? local->Find(token.Name().Key()) : nullptr)
       {
         context->_cursor = start + token._end;
         return PushEntry(state, GameValue(var->_value), GameEvaluator::OperNone, -1);
@@ -527,7 +537,7 @@ bool ScriptInterpreter::BinaryOperatorState(GameState &state, ScriptToken &token
   GameEvaluator *context = state._context;
   const BinaryOperatorGroup *binary = nullptr;
   // A variable of the name is no operator.
-  if (token._kind != ScriptToken::OperatorName || !StatementNamespace(state)->FindVariable(token._name.Key()))
+  if (token._kind != ScriptToken::OperatorName || !StatementNamespace(state)->FindVariable(token.Name().Key()))
     binary = BinaryAt(state, token);
   if (!binary)
   {
@@ -541,7 +551,7 @@ bool ScriptInterpreter::BinaryOperatorState(GameState &state, ScriptToken &token
   int top = context->_stackCount - 1;
   context->_stack._kinds[top] = GameEvaluator::OperBinary;
   context->_stack._priorities[top] = priority;
-  SetOperator(state, top, *binary, token);
+  SetOperator(state, top, *binary, token.AsSite()); // (an operator's token is a site)
   return true; // its right operand
 }
 
@@ -563,7 +573,7 @@ void ScriptInterpreter::ApplyOperators(GameState &state, int minPriority)
 
 inline const BinaryOperator *ScriptInterpreter::ChooseBinary(GameState &state, const BinaryOperatorGroup &group,
                                                              const GameValue &left, const GameValue &right,
-                                                             ScriptToken &site)
+                                                             ScriptSiteToken &site)
 {
   const GameTypeType *leftSingle = left.InlineTypeRecord();
   const GameTypeType *rightSingle = right.InlineTypeRecord();
@@ -578,7 +588,7 @@ inline const BinaryOperator *ScriptInterpreter::ChooseBinary(GameState &state, c
 const BinaryOperator *ScriptInterpreter::SearchBinary(GameState &state, const BinaryOperatorGroup &group,
                                                       const GameValue &left, const GameValue &right,
                                                       const GameTypeType *leftSingle, const GameTypeType *rightSingle,
-                                                      ScriptToken &site)
+                                                      ScriptSiteToken &site)
 {
   bool remembered = leftSingle && rightSingle;
   const GameType &leftType = left.GetType();
@@ -604,18 +614,18 @@ const BinaryOperator *ScriptInterpreter::SearchBinary(GameState &state, const Bi
 }
 
 inline const UnaryOperator *ScriptInterpreter::ChooseUnary(GameState &state, const UnaryFunctionGroup &group,
-                                                           const GameValue &argument, ScriptToken &site)
+                                                           const GameValue &argument, ScriptSiteToken *site)
 {
   const GameTypeType *single = argument.InlineTypeRecord();
   if (!single) single = argument.GetType().GetSingleType();
-  if (single && site._memoVersion == state._operatorTablesVersion && site._memoTypes[0] == single)
-    return site._memoUnary;
+  if (single && site && site->_memoVersion == state._operatorTablesVersion && site->_memoTypes[0] == single)
+    return site->_memoUnary;
   return SearchUnary(state, group, argument, single, site);
 }
 
 const UnaryOperator *ScriptInterpreter::SearchUnary(GameState &state, const UnaryFunctionGroup &group,
                                                     const GameValue &argument, const GameTypeType *single,
-                                                    ScriptToken &site)
+                                                    ScriptSiteToken *site)
 {
   const GameType &type = argument.GetType();
   const UnaryOperator *chosen = nullptr;
@@ -628,11 +638,11 @@ const UnaryOperator *ScriptInterpreter::SearchUnary(GameState &state, const Unar
       break;
     }
   }
-  if (single)
+  if (single && site)
   {
-    site._memoVersion = state._operatorTablesVersion;
-    site._memoTypes[0] = single;
-    site._memoUnary = chosen;
+    site->_memoVersion = state._operatorTablesVersion;
+    site->_memoTypes[0] = single;
+    site->_memoUnary = chosen;
   }
   return chosen;
 }
@@ -661,7 +671,7 @@ void ScriptInterpreter::ApplyOperator(GameState &state, int index)
 {
   auto &stack = state._context->_stack;
   NameKey name{stack._names[index], stack._hashes[index]};
-  ScriptToken &site = *stack._sites[index];
+  ScriptSiteToken *site = stack._sites[index];
   bool current = stack._groupVersions[index] == state._operatorTablesVersion;
   // A variable of the operator's name hides it.
   bool hidden = StatementNamespace(state)->FindVariable(name) != nullptr;
@@ -674,7 +684,7 @@ void ScriptInterpreter::ApplyOperator(GameState &state, int index)
     const BinaryOperatorGroup &group =
       current ? *stack._groups[index].binary : state.FindBinary(name.text);
     const BinaryOperator *chosen = nullptr;
-    if (!hidden && state.IsFound(group)) chosen = ChooseBinary(state, group, left, argument, site);
+    if (!hidden && state.IsFound(group)) chosen = ChooseBinary(state, group, left, argument, *site);
     if (!chosen)
     {
       state.TypeErrorBinary(name.text, left.GetType(), argument.GetType());
@@ -717,8 +727,8 @@ GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, G
   switch (token._kind)
   {
   case ScriptToken::GlobalName:
-    if (!variable && token._nular) return token._nular->_operator->Call(&state);
-    return state.VarGetLower(token._name.Key(), ns);
+    if (!variable && token.AsSite()._nular) return token.AsSite()._nular->_operator->Call(&state);
+    return state.VarGetLower(token.Name().Key(), ns);
   case ScriptToken::LocalName:
     // (OperandState has read the variable where there is one)
     if (!state.GetLocalVariables())
@@ -727,11 +737,14 @@ GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, G
       return GameValue();
     }
     // the name as written, for the text
-    state.SetEvalError(EvalVar, RString(state._context->_start + token._at, token._name.GetRString().GetLength()));
+    state.SetEvalError(EvalVar, RString(state._context->_start + token._at, token.Name().GetRString().GetLength()));
     return GameNilValue();
   case ScriptToken::String:
-    if (!token._literal.GetData()) token._literal = GameValue(token._text);
-    return token._literal;
+  {
+    ScriptLiteralToken &literal = token.AsLiteral();
+    if (!literal._literal.GetData()) literal._literal = GameValue(literal._text);
+    return literal._literal;
+  }
   case ScriptToken::Code:
   {
     // A block of a script text keeps its place there. The same block text may run from
@@ -739,15 +752,16 @@ GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, G
     GameEvaluator *context = state._context;
     const ScriptSource *source = context->_source.GetRef();
     int offset = context->_sourceOffset + token._at + 1;
-    const GameData *made = token._literal.GetData();
+    ScriptLiteralToken &literal = token.AsLiteral();
+    const GameData *made = literal._literal.GetData();
     const GameDataCode *code = made ? made->AsCode() : nullptr;
-    if (code && token._literalSource == source && (!source || code->GetOffset() == offset))
-      return token._literal;
+    if (code && literal._literalSource == source && (!source || code->GetOffset() == offset))
+      return literal._literal;
     // (the block already read for it serves again)
     ScriptBlock *block = code && code->GetBlock() ? code->GetBlock() : context->_block->Inner(token);
-    token._literal = GameValue(new GameDataCode(block, source, source ? offset : 0));
-    token._literalSource = source;
-    return token._literal;
+    literal._literal = GameValue(new GameDataCode(block, source, source ? offset : 0));
+    literal._literalSource = source;
+    return literal._literal;
   }
   default: state.SetEvalError(token._error); return GameValue(); // (numbers OperandState reads)
   }

@@ -61,7 +61,7 @@ void ScriptInterpreter::ReportNoOperator(GameState &state, const ScriptToken &to
   // what is written at the token, and the operand before it
   const char *written = context->_start + token._at;
   bool named = token._kind == ScriptToken::OperatorName;
-  int length = named ? token._name.GetRString().GetLength() : 1;
+  int length = named ? token.Name().GetRString().GetLength() : 1;
   const char *unknownAt = nullptr;
   RString unknownBefore = UnknownNameBefore(state, ns, context->_start, written, unknownAt);
   // A name that nothing knows, with an operand after it or after another such name, is

@@ -23,6 +23,8 @@ public:
 private:
   static bool BeginText(GameState &state, const char *text, const ScriptSource *source = nullptr, int sourceOffset = 0);
   static void EndText(GameState &state);
+  /// LINE_LONG for a text longer than EvalLimits::MaxCodeLength, at its start.
+  static void RefuseLongText(GameState &state, int length);
   /// One expression statement with ns current; the value stack is emptied afterwards.
   static GameValue EvaluateInNamespace(GameState &state, GameDataNamespace *ns);
   /// The assignment statement read as statement, from its "=" on.
@@ -44,36 +46,40 @@ private:
   /// unknown command (by its name) or a missing operator.
   static void ReportNoOperator(GameState &state, const ScriptToken &token);
   /// The operator a token names in the current tables, null for none.
-  static const UnaryFunctionGroup *UnaryAt(GameState &state, ScriptToken &token)
+  /// (token: one read where an operand or an operator is due, other than "(" and "[")
+  static const UnaryFunctionGroup *UnaryAt(GameState &state, ScriptToken &read)
   {
+    ScriptOperandToken &token = read.AsOperand();
     if (token._version != state._operatorTablesVersion) FindUnaryAt(state, token);
     return token._unaryGroup;
   }
-  static const BinaryOperatorGroup *BinaryAt(GameState &state, ScriptToken &token)
+  static const BinaryOperatorGroup *BinaryAt(GameState &state, ScriptToken &read)
   {
+    ScriptOperandToken &token = read.AsOperand();
     if (token._version != state._operatorTablesVersion) FindBinaryAt(state, token);
     return token._binaryGroup;
   }
   /// Looks up and keeps in the token what UnaryAt and BinaryAt give.
-  static void FindUnaryAt(GameState &state, ScriptToken &token);
-  static void FindBinaryAt(GameState &state, ScriptToken &token);
+  static void FindUnaryAt(GameState &state, ScriptOperandToken &token);
+  static void FindBinaryAt(GameState &state, ScriptOperandToken &token);
   /// The group of the symbol operator at token, looked up by find: its first two
   /// characters, else its first one.
   template <class Find>
   static auto *SymbolGroup(const GameState &state, const ScriptToken &token, Find find);
   /// The first overload of the group that takes the operands, null for none; remembered
-  /// at site for operands of the same single types.
+  /// at site (for a unary function, when there is one) for operands of the same single
+  /// types.
   static const BinaryOperator *ChooseBinary(GameState &state, const BinaryOperatorGroup &group, const GameValue &left,
-                                            const GameValue &right, ScriptToken &site);
+                                            const GameValue &right, ScriptSiteToken &site);
   static const UnaryOperator *ChooseUnary(GameState &state, const UnaryFunctionGroup &group, const GameValue &argument,
-                                          ScriptToken &site);
+                                          ScriptSiteToken *site);
   /// The part of ChooseBinary and ChooseUnary that searches the group, with the single
   /// types of the operands (null for one that has none) that they found.
   static const BinaryOperator *SearchBinary(GameState &state, const BinaryOperatorGroup &group, const GameValue &left,
                                             const GameValue &right, const GameTypeType *leftSingle,
-                                            const GameTypeType *rightSingle, ScriptToken &site);
+                                            const GameTypeType *rightSingle, ScriptSiteToken &site);
   static const UnaryOperator *SearchUnary(GameState &state, const UnaryFunctionGroup &group, const GameValue &argument,
-                                   const GameTypeType *single, ScriptToken &site);
+                                          const GameTypeType *single, ScriptSiteToken *site);
   /// Applies the operators on the stack whose priority is at least minPriority, as long
   /// as an operand stands above them.
   static void ReduceOperators(GameState &state, int minPriority)
@@ -123,9 +129,9 @@ private:
   static bool StackFull(GameState &state);
   /// Makes stack entry index the operator of group, read at site.
   static void SetOperator(GameState &state, int index, const UnaryFunctionGroup &group, ScriptToken &site);
-  static void SetOperator(GameState &state, int index, const BinaryOperatorGroup &group, ScriptToken &site);
+  static void SetOperator(GameState &state, int index, const BinaryOperatorGroup &group, ScriptSiteToken &site);
   /// What both give the entry: the group's key, the tables' version, the site.
-  static void SetOperatorKey(GameState &state, int index, const RString &key, uint32_t hash, ScriptToken &site);
+  static void SetOperatorKey(GameState &state, int index, const RString &key, uint32_t hash, ScriptSiteToken *site);
   /// Applies the operator of stack entry index to the entry above it (the argument or
   /// right operand); the result goes to entry index.
   static void ApplyOperator(GameState &state, int index);

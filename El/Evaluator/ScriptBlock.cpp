@@ -4,11 +4,14 @@
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/LowerText.hpp"
+#include "Es/Memory/MemFunctions.hpp"
 #include "support/base/NumberText.hpp"
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -126,7 +129,8 @@ ScriptBlock::~ScriptBlock()
     doomed.Delete(doomed.Size() - 1);
     last->TakeDoomedBlocks(doomed);
   }
-  for (int i = 0; i < _chunks.Size(); i++) delete[] _chunks[i];
+  DestroyTokens();
+  for (int i = 0; i < _chunks.Size(); i++) SafeMemFree(_chunks[i]);
   for (int g = 0; g < _groups.Size(); g++)
   {
     PageGroup *group = _groups[g];
@@ -139,11 +143,12 @@ ScriptBlock::~ScriptBlock()
 
 void ScriptBlock::TakeDoomedBlocks(AutoArray<Ref<ScriptBlock>> &doomed)
 {
-  for (int i = 0; i < _tokenCount; i++)
+  for (int unit = 0; unit < _units;)
   {
-    ScriptToken &token = *Token(i);
+    ScriptToken &token = *Token(unit);
+    unit += UnitsOf(token._layout);
     if (token._kind != ScriptToken::Code) continue;
-    GameData *data = token._literal.GetData();
+    GameData *data = token.AsLiteral()._literal.GetData();
     const GameDataCode *code = data ? data->AsCode() : nullptr;
     if (!code || data->RefCounter() != 1) continue;
     if (ScriptBlock *block = code->GetBlock(); block && block->RefCounter() == 1)
@@ -167,6 +172,97 @@ ScriptBlock *ScriptBlock::Inner(const ScriptToken &token)
   return new ScriptBlock(RString(_text + token._at + 1, length));
 }
 
+// --- Tokens in chunks ----------------------------------------------------------------------
+
+namespace
+{
+template <class T>
+constexpr int UnitsFor(int unitBytes)
+{
+  static_assert(alignof(T) <= 8, "a chunk is aligned to 8 bytes at least");
+  return int((sizeof(T) + size_t(unitBytes) - 1) / size_t(unitBytes));
+}
+} // namespace
+
+int ScriptBlock::UnitsOf(ScriptToken::Layout layout)
+{
+  static constexpr int Units[] = {
+    UnitsFor<ScriptToken>(UnitBytes),      UnitsFor<ScriptOperandToken>(UnitBytes),
+    UnitsFor<ScriptNamedToken>(UnitBytes), UnitsFor<ScriptSiteToken>(UnitBytes),
+    UnitsFor<ScriptLiteralToken>(UnitBytes),
+  };
+  static_assert(UnitsFor<ScriptToken>(UnitBytes) == 1, "a plain token is one unit: the filler of a chunk");
+  return Units[layout];
+}
+
+ScriptToken &ScriptBlock::NewToken(ScriptToken::Layout layout, int &unit)
+{
+  int units = UnitsOf(layout);
+  int capacity = _chunks.Size() * ChunkUnits;
+  if (_units + units > capacity)
+  {
+    for (; _units < capacity; _units++) new (Token(_units)) ScriptToken();
+    _chunks.Add(static_cast<char *>(SafeMemAlloc(size_t(ChunkUnits) * UnitBytes)));
+  }
+  unit = _units;
+  _units += units;
+  void *place = Token(unit);
+  ScriptToken *token;
+  switch (layout)
+  {
+  case ScriptToken::Operand: token = new (place) ScriptOperandToken(); break;
+  case ScriptToken::Named: token = new (place) ScriptNamedToken(); break;
+  case ScriptToken::Site: token = new (place) ScriptSiteToken(); break;
+  case ScriptToken::Literal: token = new (place) ScriptLiteralToken(); break;
+  default: token = new (place) ScriptToken(); break;
+  }
+  token->_layout = layout;
+  return *token;
+}
+
+void ScriptBlock::DestroyTokens()
+{
+  static_assert(std::is_trivially_destructible_v<ScriptToken>);
+  static_assert(std::is_trivially_destructible_v<ScriptOperandToken>);
+  for (int unit = 0; unit < _units;)
+  {
+    ScriptToken *token = Token(unit);
+    ScriptToken::Layout layout = token->_layout;
+    unit += UnitsOf(layout);
+    switch (layout)
+    {
+    case ScriptToken::Named: static_cast<ScriptNamedToken *>(token)->~ScriptNamedToken(); break;
+    case ScriptToken::Site: static_cast<ScriptSiteToken *>(token)->~ScriptSiteToken(); break;
+    case ScriptToken::Literal: static_cast<ScriptLiteralToken *>(token)->~ScriptLiteralToken(); break;
+    default: break;
+    }
+  }
+  _units = 0;
+}
+
+// --- Reading -------------------------------------------------------------------------------
+
+// Decided from the characters at the token, before it is read: what the token will hold.
+ScriptToken::Layout ScriptBlock::LayoutAt(State state, int at) const
+{
+  char c = at < _length ? _text[at] : 0;
+  switch (state)
+  {
+  case StatementState: return FindAssignment(_text + at) ? ScriptToken::Named : ScriptToken::Plain;
+  case OperandState:
+    if (c == '(' || c == '[') return ScriptToken::Plain;
+    if (IsLetter(c)) return ScriptToken::Site;
+    if (c == '_') return ScriptToken::Named;
+    if (c == '"' || c == '\'' || c == '{') return ScriptToken::Literal;
+    if (IsDigit(c) || c == '$' || c == 0) return ScriptToken::Operand;
+    // a symbol: a unary operator ("-", "!") or a number with a sign
+    return ScriptToken::Site;
+  default:
+    if (c == 0 || c == ')' || c == ']' || c == ',' || c == ';') return ScriptToken::Plain;
+    return ScriptToken::Site;
+  }
+}
+
 ScriptToken &ScriptBlock::Read(State state, int position)
 {
   if (!_groups.Size())
@@ -179,11 +275,10 @@ ScriptToken &ScriptBlock::Read(State state, int position)
   if (group == &EmptyGroup) group = new PageGroup();
   int *&page = group->pages[PageOf(position)];
   if (page == EmptyPage) page = new int[PagePlaces]();
-  int index = _tokenCount++;
-  if ((index >> ChunkShift) >= _chunks.Size()) _chunks.Add(new ScriptToken[ChunkSize]);
-  ScriptToken &token = *Token(index);
   int at = position;
   while (at < _length && IsScriptBlank(_text[at])) at++;
+  int unit;
+  ScriptToken &token = NewToken(LayoutAt(state, at), unit);
   token._at = at;
   switch (state)
   {
@@ -191,7 +286,7 @@ ScriptToken &ScriptBlock::Read(State state, int position)
   case OperandState: ReadOperand(token, at); break;
   default: ReadOperator(token, at); break;
   }
-  page[PlaceOf(state, position)] = index + 1;
+  page[PlaceOf(state, position)] = unit + 1;
   return token;
 }
 
@@ -232,7 +327,7 @@ int ScriptBlock::ReadName(ScriptToken &token, int at)
   while (IsNameChar(*p)) p++;
   int length = int(p - (_text + at));
   if (length > EvalLimits::MaxNameLength) length = EvalLimits::MaxNameLength;
-  token._name = ScriptName(LowerText(_text + at, length));
+  static_cast<ScriptNamedToken &>(token)._name = ScriptName(LowerText(_text + at, length));
   return int(p - _text);
 }
 
@@ -295,7 +390,7 @@ void ScriptBlock::ReadOperand(ScriptToken &token, int at)
   const char *end = text;
   if (c == '"' || c == '\'')
   {
-    if (ReadQuoted(text, &end, token._text)) token._kind = ScriptToken::String;
+    if (ReadQuoted(text, &end, token.AsLiteral()._text)) token._kind = ScriptToken::String;
     else
     {
       token._kind = ScriptToken::BadLiteral;

@@ -26,6 +26,12 @@
 // Tokens never move once made: the interpreter keeps pointers to them while an
 // expression runs, and a block run again inside itself (recursion) adds tokens without
 // disturbing the outer run.
+//
+// A token costs what its kind needs, no more: 16 bytes for punctuation and the start of
+// an expression statement, 32 for a number, 64 for a local name, an assignment or a
+// literal, 96 for a name or symbol that may be a command (on 64-bit builds), laid one
+// after the other in chunks of 1 KB. A short statement such as "1;" takes three tokens
+// (64 bytes) and 24 bytes of the position table: about 44 bytes per character of text.
 
 #include "El/Evaluator/GameValue.hpp"
 #include "El/Evaluator/ScriptNames.hpp"
@@ -43,6 +49,10 @@ class ScriptSource;
 class UnaryFunctionGroup;
 class UnaryOperator;
 
+/// What the interpreter found at a position of a text in one state. Each token takes
+/// only the fields its kind needs: the layout, chosen from the characters at the
+/// position when it is read, says which of the types below it is, and its accessors
+/// (AsOperand(), Name(), AsSite(), AsLiteral()) are for tokens of those layouts only.
 struct ScriptToken
 {
   enum Kind : uint8_t
@@ -70,31 +80,62 @@ struct ScriptToken
     OperatorName,   ///< a name in an operator's place (_name)
     OperatorSymbol, ///< anything else: looked up as a symbol operator
   };
+  enum Layout : uint8_t
+  {
+    Plain,   ///< ScriptToken: punctuation, the start of an expression statement
+    Operand, ///< ScriptOperandToken: a number
+    Named,   ///< ScriptNamedToken: an assignment, a local name
+    Site,    ///< ScriptSiteToken: a global name, an operator, an operand that may be one
+    Literal, ///< ScriptLiteralToken: a string or a code block
+  };
 
   Kind _kind = Expression;
+  Layout _layout = Plain;
   bool _local = false; ///< an assignment with the "local" keyword
-  int _error = 0;      ///< EvalError of a bad literal
   int _at = 0;         ///< where it starts, after the blanks before it
   int _end = 0;        ///< see the kinds
-  float _number = 0.0f;
-  RString _text;
-  /// The name, as the tables key it: lower case, at most MaxNameLength characters.
-  ScriptName _name;
+  union
+  {
+    float _number = 0.0f;
+    int _error; ///< EvalError of a bad literal
+  };
 
-  /// The operator found at the token (a unary group where an operand is due, a binary
-  /// group where an operator is: a token is read in one state only), and for a global
-  /// name the nular record, in the tables of version _version (0: not looked up yet);
-  /// null when there is none.
+  struct ScriptOperandToken &AsOperand();
+  const ScriptName &Name() const;
+  struct ScriptSiteToken &AsSite();
+  /// The token as a site that remembers overloads; null for a token of another layout.
+  struct ScriptSiteToken *SiteOrNull();
+  struct ScriptLiteralToken &AsLiteral();
+};
+
+/// A token read where an operand or an operator is due (Operand, Named, Site and Literal
+/// layouts): the operator found there (a unary group where an operand is due, a binary
+/// group where an operator is: a token is read in one state only) in the tables of
+/// version _version (0: not looked up yet); null when there is none.
+struct ScriptOperandToken : ScriptToken
+{
   uint32_t _version = 0;
   union
   {
     const UnaryFunctionGroup *_unaryGroup = nullptr;
     const BinaryOperatorGroup *_binaryGroup;
   };
-  const NularOperatorRecord *_nular = nullptr;
+};
 
-  /// The overload last applied at this token (unary or binary, as its group), for
-  /// operands of exactly these single types, in the tables of version _memoVersion.
+/// A token with a name, as the tables key it: lower case, at most MaxNameLength
+/// characters (empty for a symbol).
+struct ScriptNamedToken : ScriptOperandToken
+{
+  ScriptName _name;
+};
+
+/// A token that may name a command: a global name, an operator, an operand written
+/// with a symbol ("-", "!"). For a global name the nular record, in the tables of
+/// _version; and the overload last applied here (unary or binary, as its group), for
+/// operands of exactly these single types, in the tables of version _memoVersion.
+struct ScriptSiteToken : ScriptNamedToken
+{
+  const NularOperatorRecord *_nular = nullptr;
   uint32_t _memoVersion = 0;
   const GameTypeType *_memoTypes[2] = {};
   union
@@ -102,13 +143,39 @@ struct ScriptToken
     const UnaryOperator *_memoUnary = nullptr;
     const BinaryOperator *_memoBinary;
   };
+};
 
-  /// The value of a string or code literal, made at its first run and handed out again
-  /// (such values never change); a code value (GameDataCode, holding the block Inner
-  /// made for it) for the script source _literalSource only.
+/// A string or code literal (or a quote or brace that does not close). Its value is
+/// made at its first run and handed out again (such values never change); a code value
+/// (GameDataCode, holding the block Inner made for it) for the script source
+/// _literalSource only.
+struct ScriptLiteralToken : ScriptOperandToken
+{
+  RString _text;
   GameValue _literal;
   const ScriptSource *_literalSource = nullptr;
 };
+
+inline ScriptOperandToken &ScriptToken::AsOperand()
+{
+  return static_cast<ScriptOperandToken &>(*this);
+}
+inline const ScriptName &ScriptToken::Name() const
+{
+  return static_cast<const ScriptNamedToken &>(*this)._name;
+}
+inline ScriptSiteToken &ScriptToken::AsSite()
+{
+  return static_cast<ScriptSiteToken &>(*this);
+}
+inline ScriptSiteToken *ScriptToken::SiteOrNull()
+{
+  return _layout == Site ? static_cast<ScriptSiteToken *>(this) : nullptr;
+}
+inline ScriptLiteralToken &ScriptToken::AsLiteral()
+{
+  return static_cast<ScriptLiteralToken &>(*this);
+}
 
 /// A text that blocks read where it stands: a text run as code and the blocks written
 /// inside it. It remembers where each block in it ends, found by the first block that
@@ -174,8 +241,11 @@ public:
   }
 
 private:
-  static constexpr int ChunkShift = 4;
-  static constexpr int ChunkSize = 1 << ChunkShift;
+  /// Tokens are laid in units of 16 bytes, 64 units to a chunk; a token is found by the
+  /// index of its first unit.
+  static constexpr int UnitBytes = 16;
+  static constexpr int ChunkShift = 6;
+  static constexpr int ChunkUnits = 1 << ChunkShift;
   static constexpr int PageShift = 6;
   static constexpr int PageSize = 1 << PageShift;
   static constexpr int PagePlaces = PageSize * StateCount;
@@ -188,7 +258,7 @@ private:
   const char *_text;
   int _length;
   /// The tokens read, by state and position, in pages of 64 positions: for each page of
-  /// the text its places, for each state and position 1 + the index of the token read
+  /// the text its places, for each state and position 1 + the unit of the token read
   /// there, 0 for none; EmptyPage, which stays empty, while nothing was read there. The
   /// pages come in groups of 64 (4,096 positions; EmptyGroup while none of its pages was
   /// read). A long text read at a few places (the braces of a long block inside it, say)
@@ -209,15 +279,30 @@ private:
   static PageGroup EmptyGroup;
   static int PageOf(int position) { return (position >> PageShift) & (GroupSize - 1); }
   static int PlaceOf(State state, int position) { return int(state) * PageSize + (position & (PageSize - 1)); }
-  AutoArray<ScriptToken *> _chunks;
-  int _tokenCount = 0;
+  /// The chunks of tokens; _units is the first unit not used yet. A token that does not
+  /// fit in what is left of a chunk begins the next one, the rest filled with plain
+  /// tokens that no place names, so that the tokens can be walked unit after unit.
+  AutoArray<char *> _chunks;
+  int _units = 0;
 
-  ScriptToken *Token(int index) const { return &_chunks[index >> ChunkShift][index & (ChunkSize - 1)]; }
+  ScriptToken *Token(int unit) const
+  {
+    return reinterpret_cast<ScriptToken *>(_chunks[unit >> ChunkShift] + (unit & (ChunkUnits - 1)) * UnitBytes);
+  }
+  /// Units that a token of the layout takes.
+  static int UnitsOf(ScriptToken::Layout layout);
+  /// Room for a token of the layout, made there; its unit in unit.
+  ScriptToken &NewToken(ScriptToken::Layout layout, int &unit);
+  /// Calls the destructor of every token.
+  void DestroyTokens();
   ScriptToken &Read(State state, int position);
+  /// The layout of the token read at position at (blanks skipped) in state.
+  ScriptToken::Layout LayoutAt(State state, int at) const;
   void ReadStatement(ScriptToken &token, int at);
   void ReadOperand(ScriptToken &token, int at);
   void ReadOperator(ScriptToken &token, int at);
-  /// The name at position into token._name; returns the position past all its characters.
+  /// The name at position into the token's name (a Named or Site token); returns the
+  /// position past all its characters.
   int ReadName(ScriptToken &token, int at);
   /// The position of the "}" that closes the "{" at position at, -1 when the text ends
   /// first; braces inside strings of either quote do not count.

@@ -13,13 +13,13 @@ std::vector<int> LineStarts(const char *text)
 }
 } // namespace
 
-ScriptSource::ScriptSource(const RString &file, const char *text) : _text(text), _lineStarts(LineStarts(text))
+ScriptSource::ScriptSource(const RString &file, const RString &text) : _text(text), _lineStarts(LineStarts(_text))
 {
   _files.push_back(file);
   _origins.push_back({0, 0, 0});
 }
 
-ScriptSource::ScriptSource(const char *text) : _text(text), _lineStarts(LineStarts(text)) {}
+ScriptSource::ScriptSource(const RString &text) : _text(text), _lineStarts(LineStarts(_text)) {}
 
 void ScriptSource::AddLine(const RString &file, int line, int removed)
 {

@@ -17,11 +17,12 @@
 class ScriptSource : public RefCount
 {
 public:
-  /// The text of one file, line for line.
-  ScriptSource(const RString &file, const char *text);
+  /// The text of one file, line for line. The source holds the text's block, shared
+  /// with whoever else holds it (a plain text is copied).
+  ScriptSource(const RString &file, const RString &text);
   /// A text whose lines come from files as AddLine tells, line by line in order; lines
   /// not told of count on from the last one told.
-  explicit ScriptSource(const char *text);
+  explicit ScriptSource(const RString &text);
   ScriptSource(const ScriptSource &) = delete;
   ScriptSource &operator=(const ScriptSource &) = delete;
 
@@ -41,6 +42,7 @@ public:
   bool Locate(int offset, Place &place) const;
 
   const char *GetText() const { return _text; }
+  const RString &GetRString() const { return _text; }
   int GetLength() const { return _text.GetLength(); }
 
   /// Line and column (from 1) of the character at offset of text, counted in the text

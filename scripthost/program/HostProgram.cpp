@@ -4,6 +4,7 @@
 #include "El/Evaluator/EnglishErrorTexts.hpp"
 #include "El/QStream/FileBuffer.hpp"
 #include "scripthost/program/CrashGuard.hpp"
+#include "scripthost/program/OutOfMemoryReport.hpp"
 #include "scripthost/program/ScriptLibraries.hpp"
 #include "scripthost/scc/SourceSafeLibrary.hpp"
 #include "support/math/FloatMath.hpp"
@@ -406,6 +407,7 @@ std::optional<int> ReadCommandLine(int argc, char **argv, SwitchSet &switches, i
 // standard input; false after saying why it did not load.
 bool LoadNamedScript(KvScriptClass &script, const SwitchSet &switches, char **argv, int &index)
 {
+  OutOfMemoryPlace place(script, switches.c ? "<stdin>" : argv[index]);
   if (switches.c) return ReadScriptFromInput(script);
   if (script.LoadScript(argv[index++])) return true;
   if (script.IsScriptMissing())
@@ -491,6 +493,8 @@ int RunWithDebugger(DebuggerLibrary &library, HostGameState &state, KvScriptClas
 
 int KvScriptMain(int argc, char **argv)
 {
+  // Memory that runs out while a script loads or runs is reported where it had got to.
+  InstallOutOfMemoryReport();
   // A write to a pipe whose reader has gone fails with an error that the script sees,
   // instead of ending the program without a word.
   Platform::IgnoreBrokenPipeSignal();
@@ -507,7 +511,11 @@ int KvScriptMain(int argc, char **argv)
   if (!LoadNamedScript(script, switches, argv, index)) return -1;
   DebuggerLibrary library;
   library.Load(DebuggerLibraryName);
-  int exitCode = RunWithDebugger(library, state, script, switches, argv, argc, index);
+  int exitCode;
+  {
+    OutOfMemoryPlace place(state);
+    exitCode = RunWithDebugger(library, state, script, switches, argv, argc, index);
+  }
   // The project is closed while the provider library and the message functions are
   // still there: they go with the program's static objects.
   CloseSourceControl();

@@ -1,12 +1,15 @@
 #include "scripthost/program/KvScriptClass.hpp"
 
+#include "El/Evaluator/EvalLimits.hpp"
 #include "scripthost/program/CrashGuard.hpp"
 #include "support/base/NumberText.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstdint>
 #include <cstring>
-#include <string>
+
+// A text made at run time and run as code is held to what a script file may expand to.
+static_assert(EvalLimits::MaxCodeLength == PreprocMaxOutput);
 
 namespace
 {
@@ -39,25 +42,29 @@ RString WithBackslashes(const char *name)
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 /// The blanks that the preprocessor drops at the start of each line of a file's text:
-/// every character of code 32 or less but the line end.
-std::shared_ptr<const std::vector<int>> RemovedBlanks(const std::string &text)
+/// every character of code 32 or less but the line end. The stream is read from where
+/// it stands to its end, a block at a time.
+std::shared_ptr<const std::vector<int>> RemovedBlanks(QIStream &stream)
 {
   auto removed = std::make_shared<std::vector<int>>();
   bool atStart = true;
   int count = 0;
-  for (unsigned char c : text)
-  {
-    if (c == '\n')
+  char block[4096];
+  for (int32_t got; (got = stream.Read(block, int32_t(sizeof(block)))) > 0;)
+    for (int32_t i = 0; i < got; i++)
     {
-      removed->push_back(count);
-      atStart = true;
-      count = 0;
+      unsigned char c = static_cast<unsigned char>(block[i]);
+      if (c == '\n')
+      {
+        removed->push_back(count);
+        atStart = true;
+        count = 0;
+      }
+      else if (atStart && c <= 32)
+        count++;
+      else
+        atStart = false;
     }
-    else if (atStart && c <= 32)
-      count++;
-    else
-      atStart = false;
-  }
   removed->push_back(count);
   return removed;
 }
@@ -94,9 +101,10 @@ int ScriptLineMap::LineAt(const char *text, int end) const
   return run.line + CountLineEnds(text + run.offset, text + end);
 }
 
-Ref<ScriptSource> ScriptLineMap::MakeSource(const char *text) const
+Ref<ScriptSource> ScriptLineMap::MakeSource(const RString &whole) const
 {
-  Ref<ScriptSource> source(new ScriptSource(text));
+  Ref<ScriptSource> source(new ScriptSource(whole));
+  const char *text = whole;
   if (runs.empty()) return source;
   size_t r = 0;
   int line = runs[0].line;
@@ -153,24 +161,47 @@ void KvScriptClass::SetIncludeFolders(const char *list)
 
 bool KvScriptClass::LoadScript(const char *fileName)
 {
-  _text.Reset();
+  _text = RString();
   _source.Free();
   _open.clear();
   _lines.runs.clear();
   _loadError = RString();
   _scriptMissing = false;
-  if (!ProcessFile(_text, fileName)) return false;
-  _text.Put(0);
-  _source = _lines.MakeSource(GetText());
+  // The output grows by doubling while the files are read; the text keeps its exact
+  // size, and the output goes when the load ends.
+  QOStrStream output;
+  _output = &output;
+  bool done = ProcessFile(output, fileName);
+  _output = nullptr;
+  if (!done) return false;
+  _text = RString(output.Str(), output.GetLength());
+  _source = _lines.MakeSource(_text);
   return true;
 }
 
 void KvScriptClass::LoadScriptText(const char *text, int length, const char *name)
 {
-  _text.Reset();
-  if (length > 0) _text.Write(text, length);
-  _text.Put(0);
-  _source = new ScriptSource(RString(name), GetText());
+  _text = length > 0 ? RString(text, length) : RString();
+  _source = new ScriptSource(RString(name), _text);
+}
+
+int KvScriptClass::Written() const
+{
+  return _output ? _output->TellP() : 0;
+}
+
+int KvScriptClass::LineNow() const
+{
+  return _output ? _lines.LineAt(_output->Str(), _output->TellP()) : 0;
+}
+
+bool KvScriptClass::WriteLoadPlace(char *buffer, size_t size, const char *name) const
+{
+  if (size == 0) return false;
+  int n = _open.empty() ? NumText::Format(buffer, size, "%s:1: error: ", name)
+                        : NumText::Format(buffer, size, "%s:%d: error: ", _open.back().shown.Data(), LineNow() + 1);
+  if (n < 0) buffer[size - 1] = 0;
+  return true;
 }
 
 RString KvScriptClass::GetPreprocessError() const
@@ -208,7 +239,7 @@ QIStream *KvScriptClass::OpenInclude(const char *fileName)
   else if (_loadError.IsEmpty())
   {
     char line[24];
-    NumText::Format(line, sizeof(line), ":%d: error: ", _lines.LineAt(_text.Str(), _text.TellP()) + 1);
+    NumText::Format(line, sizeof(line), ":%d: error: ", LineNow() + 1);
     _loadError = _open.back().shown + line + "Cannot open the #include file \"" + fileName + "\"";
   }
   return nullptr;
@@ -216,13 +247,14 @@ QIStream *KvScriptClass::OpenInclude(const char *fileName)
 
 KvScriptStream *KvScriptClass::Opened(KvScriptStream *stream, const RString &shown)
 {
-  std::string content;
-  for (int c; (c = stream->Get()) >= 0;) content += char(c);
-  bool mark = content.compare(0, 3, ByteOrderMark) == 0;
+  char start[3] = {};
+  bool mark = stream->Read(start, 3) == 3 && memcmp(start, ByteOrderMark, 3) == 0;
   stream->SeekG(mark ? 3 : 0);
-  int parentLine = _open.empty() ? 0 : _lines.LineAt(_text.Str(), _text.TellP());
-  OpenFile file{shown, RemovedBlanks(mark ? content.substr(3) : content), parentLine};
-  _lines.runs.push_back({_text.TellP(), file.shown, 0, file.removed});
+  auto removed = RemovedBlanks(*stream);
+  stream->SeekG(mark ? 3 : 0);
+  int parentLine = _open.empty() ? 0 : LineNow();
+  OpenFile file{shown, removed, parentLine};
+  _lines.runs.push_back({Written(), file.shown, 0, file.removed});
   _open.push_back(file);
   return stream;
 }
@@ -265,7 +297,7 @@ void KvScriptClass::CloseInclude(QIStream *stream)
   // the including file goes on after the #include's line
   int parentLine = _open.back().parentLine;
   _open.pop_back();
-  if (!_open.empty()) _lines.runs.push_back({_text.TellP(), _open.back().shown, parentLine, _open.back().removed});
+  if (!_open.empty()) _lines.runs.push_back({Written(), _open.back().shown, parentLine, _open.back().removed});
 }
 
 GameValue KvScriptClass::Run(GameState &state)

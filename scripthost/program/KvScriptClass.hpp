@@ -45,12 +45,14 @@ struct ScriptLineMap
   /// The line of the text at its offset `end`, counted from the last run.
   int LineAt(const char *text, int end) const;
   /// The source of text: each of its lines with its file, line and dropped blanks.
-  Ref<ScriptSource> MakeSource(const char *text) const;
+  Ref<ScriptSource> MakeSource(const RString &text) const;
 };
 
 class KvScriptClass : public GameVarSpace, public Preproc
 {
-  QOStrStream _text;      ///< the loaded text and one zero byte
+  RString _text;          ///< the loaded text
+  /// While a script loads, the preprocessor's output (the text so far).
+  QOStrStream *_output = nullptr;
   Pathname _currentPath;  ///< the file being read; the current folder with "*.*" between loads
   AutoArray<RString> _includeFolders;
   /// Where the text's lines come from, for the places in error reports.
@@ -91,10 +93,15 @@ public:
   /// The place and reason of the last load's failure in the form compilers use,
   /// "FILE:LINE: error: TEXT" (a missing #include: the file and line of the #include).
   const RString &GetLoadError() const { return _loadError; }
+  /// Where a load has got to, as a report of its failure begins ("FILE:LINE: error: "):
+  /// the file being read and its line, or `name` while no file is open; written into
+  /// buffer (size bytes, terminated) without taking any memory. False for an empty
+  /// buffer.
+  bool WriteLoadPlace(char *buffer, size_t size, const char *name) const;
   /// Where the lines of the loaded text come from.
   const ScriptSource *GetSource() const { return _source.GetRef(); }
   /// The loaded text (zero-terminated).
-  const char *GetText() const { return _text.GetLength() > 0 ? _text.Str() : ""; }
+  const char *GetText() const { return _text; }
   /// The path that is current for include lookup and the crash dump.
   const Pathname &GetCurrentPath() const { return _currentPath; }
 
@@ -106,6 +113,10 @@ public:
   void CloseInclude(QIStream *stream) override;
 
 private:
+  /// While a script loads: the length of the text written so far, and the line (0 the
+  /// first) of the file being read that it has reached, counted in that text.
+  int Written() const;
+  int LineNow() const;
   KvScriptStream *FindInIncludeFolders(const char *name);
   /// Records a file that opened (shown under that name) and skips its byte-order mark.
   KvScriptStream *Opened(KvScriptStream *stream, const RString &shown);

@@ -6,7 +6,8 @@
 # Usage: run-audit.sh GENERATOR KVSCRIPT WORK CASE [TIMER...]
 #   TIMER, when given, is a command put before KvScript (bench/run-audit.sh measures
 #   time and memory with it); the case is checked all the same.
-# Exit 0 when the case gives what it should, 1 with the reason otherwise.
+# Exit 0 when the case gives what it should, 1 with the reason otherwise, 77 when it
+# cannot be run with this build.
 set -u
 generator=$1 kvscript=$2 work=$3 case=$4
 shift 4
@@ -46,23 +47,68 @@ status() { # the exit status
   fi
 }
 
+line() { # the error output holds this line, exactly
+  grep -Fxq -- "$1" stderr || { echo "$case: expected the line \"$1\", got:"; head -c 2000 stderr; exit 1; }
+}
+# Memory that runs out while a script loads or runs is reported at the place reached,
+# and the run ends with 70. Under the sanitizer one allocation larger than the cap
+# fails, always the same one; natively the address space is limited, which allows
+# those allocations and no more.
+capped() { # MB -- args...: under the sanitizer's cap of MB (natively: run as it is)
+  local mb=$1
+  shift 2
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1:max_allocation_size_mb=$mb run -- "$@"
+}
+# A case that needs a limit of the address space: natively only (the sanitizer reserves
+# terabytes of it), so it is skipped there.
+native_only() {
+  if $sanitized; then echo "$case: needs a limit of the address space, not run under the sanitizer"; exit 77; fi
+}
+
 case "$case" in
 join)
   # The doubling meets the limit (300 MB) before the text reaches 2^30 characters: the
-  # program ends with the out-of-memory exit, never with a short block.
-  if $sanitized; then
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1:max_allocation_size_mb=300 run --
-  else
-    run -v\ 614400 --
-  fi
-  status 3
-  expect "Out of memory"
+  # run ends with the out-of-memory report, at the join in the loop, never with a short
+  # block.
+  if $sanitized; then capped 300 --; else run -v\ 614400 --; fi
+  status 70
+  line "script.zqkvs:1:49: error: Out of memory (536870921 bytes)"
   ;;
 join-unlimited)
   # (bench only) the whole doubling to 2^30 characters, then the join past the limit
   run --
-  status 3
-  expect "Out of memory \(2147483649 bytes\)"
+  status 70
+  line "script.zqkvs:1:64: error: Out of memory (2147483649 bytes)"
+  ;;
+load-memory)
+  # The preprocessor's output doubles from 8 to 16 MB while it reads big.h (the
+  # sanitizer's cap 8 MB; natively 30 MB of address space): reported at the line of
+  # big.h being read.
+  if $sanitized; then
+    capped 8 --
+    status 70
+    line "big.h:645277: error: Out of memory (16777216 bytes)"
+  else
+    run -v\ 30000 --
+    status 70
+    expect "^big\.h:[0-9]+: error: Out of memory"
+  fi
+  ;;
+run-memory)
+  # The parsed form of 4 MB of "1;" (some 180 MB) in 100 MB of address space: reported at
+  # the statement being read.
+  native_only
+  run -v\ 100000 --
+  status 70
+  expect "^script\.zqkvs:1:[0-9]+: error: Out of memory"
+  ;;
+big-script)
+  # 16 MB of "1;", the largest script, in the 2 GB address space of a 32-bit program:
+  # its result, 1.
+  native_only
+  run -v\ 2097152 --
+  status 1
+  line "<result>1</result>"
   ;;
 contents-angle | contents-sg | contents-normals)
   run --; status 0; expect "<result>\[true,3202,1600\]</result>" ;;
@@ -116,9 +162,6 @@ nested-blocks)
   if $sanitized; then run --; else run -v\ 1048576 --; fi
   status 70
   message="Blocks run inside each other too deep: a recursion that does not end?"
-  line() { # the error output holds this line, exactly
-    grep -Fxq -- "$1" stderr || { echo "$case: expected the line \"$1\", got:"; head -c 2000 stderr; exit 1; }
-  }
   line "script.zqkvs:1:699603: error: $message (STR_EVAL_STACK OVERFLOW)"
   line "  Error $message"
   ;;

@@ -2,6 +2,7 @@
 // that script text shows by itself is in the script cases (tests/scripts/engine).
 
 #include "El/Evaluator/CoreLibrary.hpp"
+#include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameDataHelpers.hpp"
 #include "tests/common/MessageCapture.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
@@ -188,6 +189,28 @@ TEST(Interpreter, ExpressionStackLimit)
   EXPECT_EQ(run.messages.lines[2].text, "  Error STR_EVAL_LINE_LONG");
 }
 
+// A text run as code holds at most MaxCodeLength characters, run as statements or as one
+// expression; a longer one is refused before any of it is read.
+TEST(Interpreter, CodeLengthLimit)
+{
+  std::string fits(size_t(EvalLimits::MaxCodeLength) - 1, ' ');
+  fits += "7";
+  std::string over = fits + "8";
+  for (bool statements : {true, false})
+  {
+    ScriptRun run;
+    auto evaluate = [&](const std::string &text) {
+      return statements ? run.Eval(text.c_str()) : Text(run.state.Evaluate(text.c_str()));
+    };
+    EXPECT_EQ(evaluate(fits), "7");
+    EXPECT_TRUE(run.messages.lines.empty());
+    EXPECT_EQ(evaluate(over), "<null>");
+    EXPECT_EQ(run.state.GetLastError(), EvalLineLong);
+    ASSERT_EQ(run.messages.lines.size(), 3u);
+    EXPECT_EQ(run.messages.lines[1].text, "  Error position: <|#|" + std::string(256, ' ') + ">");
+  }
+}
+
 TEST(Interpreter, NilOperandsCallNoHandler)
 {
   ScriptRun run;
@@ -208,6 +231,36 @@ TEST(Interpreter, GlobalVariableNamedLikeAnOperator)
   EXPECT_EQ(run.Eval("mod = 3; mod"), "3");
   EXPECT_EQ(run.Eval("7 mod 2"), "<null>");
   EXPECT_EQ(run.messages.lines.back().text, "  Error STR_EVAL_OPER");
+}
+
+GameValue TimesTen(GameState *, const GameValue &arg)
+{
+  return GameValue(arg.GetScalar() * 10.0f);
+}
+GameValue Letter(GameState *, const GameValue &)
+{
+  return GameValue("s");
+}
+
+// Unary commands whose names begin as an operand that is no name or symbol does (a local
+// name, a number, a hexadecimal number): the reader keeps no overload for such a place,
+// yet they are found and applied, run after run of the same block, and looked up again
+// when the tables change.
+TEST(Interpreter, UnaryCommandsNamedLikeOperands)
+{
+  const char *const names[] = {"_", "7", "$"};
+  for (const char *name : names)
+  {
+    ScriptRun run;
+    run.state.RegisterUnary(UnaryFunctionRecord(GameScalar, name, TimesTen, GameScalar, "x", "", "", "", "", "", "Test"));
+    std::string block = std::string("r = 0; f = {r = r + (") + name + " 5)}; call f; call f; r";
+    EXPECT_EQ(run.Eval(block.c_str()), "100") << name;
+    run.state.RegisterUnary(UnaryFunctionRecord(GameString, name, Letter, GameString, "x", "", "", "", "", "", "Test"));
+    EXPECT_EQ(run.Eval("call f; r"), "150") << name;
+    std::string text = std::string("[") + name + " 1, " + name + " \"a\"]";
+    EXPECT_EQ(run.Eval(text.c_str()), "[10,\"s\"]") << name;
+    EXPECT_TRUE(run.messages.lines.empty()) << name;
+  }
 }
 
 TEST(ControlFlow, WithRunsInTheNamespace)

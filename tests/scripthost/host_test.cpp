@@ -4,8 +4,11 @@
 
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
+#include "El/Evaluator/CoreTypes.hpp"
 #include "scripthost/program/CrashGuard.hpp"
 #include "scripthost/program/HostProgram.hpp"
+#include "scripthost/program/OutOfMemoryReport.hpp"
+#include "support/base/Fatal.hpp"
 #include "support/platform/Files.hpp"
 
 #include <gtest/gtest.h>
@@ -329,5 +332,111 @@ TEST(HostDebugger, MissingLibraryBindsNothingSilently)
   EXPECT_EQ(DebuggerState(nullptr), 0);
   EXPECT_TRUE(messages.lines.empty());
 }
+
+} // namespace
+
+namespace
+{
+
+// --- Memory that runs out while a script loads or runs -----------------------------------
+
+// Ends the program as an allocation of the number's bytes that finds no memory does.
+GameValue Exhaust(GameState *, const GameValue &bytes)
+{
+  FatalOutOfMemory(size_t(bytes.GetScalar()));
+}
+
+// A script whose include "huge.h" cannot be had: opening it runs out of memory.
+class ExhaustingScript : public KvScriptClass
+{
+public:
+  QIStream *OpenInclude(const char *name) override
+  {
+    if (strcmp(name, "huge.h") == 0) FatalOutOfMemory(4096);
+    return KvScriptClass::OpenInclude(name);
+  }
+};
+
+// In folder, loads t.zqkvs and runs it as KvScript does, with its report of memory running
+// out and the command zz_exhaust; ends the program with 0 when nothing ran out.
+void LoadAndRun(const std::filesystem::path &folder)
+{
+  std::filesystem::current_path(folder);
+  InstallOutOfMemoryReport();
+  HostGameState state;
+  state.RegisterUnary(UnaryFunctionRecord(GameScalar, "zz_exhaust", Exhaust, GameScalar, "bytes", "", "", "", "", "",
+                                          "Test"));
+  ExhaustingScript script;
+  script.SetIncludeFolders("");
+  {
+    OutOfMemoryPlace loading(script, "t.zqkvs");
+    if (!script.LoadScript("t.zqkvs")) _Exit(1);
+  }
+  OutOfMemoryPlace running(state);
+  script.Run(state);
+  _Exit(0);
+}
+
+// The report names the place that the load or the run had reached, in the form of the
+// error reports, and the program ends with the status of a failed run.
+TEST(HostOutOfMemoryDeathTest, ReportedWhereTheLoadOrTheRunHadGot)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct
+  {
+    const char *name;
+    const char *script;
+    const char *include; ///< inc.h
+    const char *report;
+  } cases[] = {
+    {"statement", "_a = 1;\n_b = 2 + zz_exhaust 4096;\n", "", "t.zqkvs:2:25: error: Out of memory \\(4096 bytes\\)"},
+    {"block", "_a = 1;\nif (true) then {\n  _b = zz_exhaust 64\n};\n", "",
+     "t.zqkvs:3:21: error: Out of memory \\(64 bytes\\)"},
+    {"made from a string", "_a = 1;\n  call \"_c = 0;\n zz_exhaust 64\";\n", "",
+     "t.zqkvs:2:3: error: in code made from a string, line 2, column 15: Out of memory \\(64 bytes\\)"},
+    {"include", "// one\n_x = 1;\n#include \"huge.h\"\n_x\n", "", "t.zqkvs:3: error: Out of memory \\(4096 bytes\\)"},
+    {"nested include", "#include \"inc.h\"\n", "_y = 2;\n\n#include \"huge.h\"\n",
+     "inc.h:3: error: Out of memory \\(4096 bytes\\)"},
+  };
+  for (const auto &c : cases)
+  {
+    TempFolder temp;
+    temp.Write("t.zqkvs", c.script);
+    temp.Write("inc.h", c.include);
+    EXPECT_EXIT(LoadAndRun(temp.Native("")), testing::ExitedWithCode(ScriptFailedExit), c.report) << c.name;
+  }
+}
+
+// Outside a load and a run the plain report stands, and the program ends with 3.
+TEST(HostOutOfMemoryDeathTest, PlainOutsideALoadOrARun)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      InstallOutOfMemoryReport();
+      FatalOutOfMemory(100);
+    },
+    testing::ExitedWithCode(3), "^Out of memory \\(100 bytes\\)");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A new expression that finds no memory is reported as well, without its size, instead
+// of throwing what nothing catches (the address sanitizer ends the program itself there).
+TEST(HostOutOfMemoryDeathTest, FailedNewIsReported)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder temp;
+  EXPECT_EXIT(
+    {
+      std::filesystem::current_path(temp.Native(""));
+      InstallOutOfMemoryReport();
+      KvScriptClass script;
+      OutOfMemoryPlace loading(script, "t.zqkvs");
+      std::vector<char> huge;
+      huge.reserve(std::min<size_t>(huge.max_size(), SIZE_MAX / 2));
+    },
+    testing::ExitedWithCode(ScriptFailedExit), "t.zqkvs:1: error: Out of memory\n");
+}
+#endif
 
 } // namespace

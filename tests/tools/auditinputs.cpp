@@ -58,7 +58,8 @@ Bytes Model(const Bytes &block, float resolution = 0)
 
 // A text of 2^30 characters joined to itself: past the 32-bit capacity of a text block,
 // which once wrapped into a block of one byte. Under a memory limit the doubling stops
-// earlier, at the out-of-memory exit; without one the join itself is refused.
+// earlier, at the out-of-memory report of the run; without one the join itself is
+// refused.
 void Join()
 {
   Script("_s = \"x\"; for \"_i\" from 1 to 30 do {_s = _s + _s}; _t = _s + _s; \"joined\"");
@@ -267,6 +268,25 @@ void NestedBlocks()
   Script(t + std::string(depth, '}'));
 }
 
+// "1;" repeated to bytes characters.
+void Ones(int bytes)
+{
+  std::string t;
+  t.reserve(size_t(bytes));
+  while (int(t.size()) < bytes) t += "1;";
+  Write("script.zqkvs", t);
+}
+
+// A script that includes 13 MB of short statements at its line 3: the preprocessor's
+// output doubles as it reads them, which memory may not allow.
+void LoadMemory()
+{
+  Script("// a script with a large include\n_x = 0;\n#include \"big.h\"\n_x");
+  std::string big;
+  for (int i = 0; i < 1000000; ++i) big += "_x = _x + 1;\n";
+  Write("big.h", big);
+}
+
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
@@ -286,6 +306,11 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"size-limit", SizeLimit},
   {"absolute-path", AbsolutePath},
   {"nested-blocks", NestedBlocks},
+  // "1;" repeated: 4 MB whose parsed form does not fit in 100 MB, and the largest
+  // script, 16 MB, in the 2 GB address space of a 32-bit program
+  {"run-memory", [] { Ones(4 << 20); }},
+  {"big-script", [] { Ones(16 << 20); }},
+  {"load-memory", LoadMemory},
 };
 
 } // namespace
