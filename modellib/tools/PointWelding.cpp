@@ -12,6 +12,7 @@
 #include "modellib/tools/WeldingCells.hpp"
 #include "support/base/ProgressBar.hpp"
 
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -263,27 +264,34 @@ PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vect
   return pass;
 }
 
-// The passes, until one at the finest cells welds nothing.
+// The passes, until one without a weld leaves the divisor at 1 or runs at the finest
+// cells. A pass that welds nothing leaves the points as they were, so the next divisor
+// depends on the divisor alone: a divisor met again since the last weld would repeat the
+// same passes without end (points whose cells saturate, so that two cell sizes take turns
+// each separating them into too few cells or just enough), and the passes end there
+// instead. Passes that end by the first rules never meet a divisor twice without a weld
+// in between, so they run as they did; between two welds there are at most
+// WeldMaxCellDivisor passes.
 void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distance, std::vector<int> &rep,
                 const WeldOptions &options)
 {
+  static_assert(WeldMaxCellDivisor >= 1 && WeldMaxCellDivisor <= 64, "a bit per divisor");
   const float dist2 = float(distance * distance);
   ProgressBar<int> progress(int(taking.size()));
-  int t = 1;
-  bool welded = true, first = true;
   CellFilter occupied(options.revisit ? 0 : int(taking.size()));
   AutoArray<NamedSelection *> named;
   for (int s = 0; s < MaxNamedSelections; ++s)
     if (NamedSelection *sel = level.GetNamedSelection(s)) named.Add(sel);
   std::unique_ptr<RevisitingPasses> revisiting;
   if (options.revisit) revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2);
-  while (first || welded || t > 1)
+  int t = 1;
+  uint64_t since = 0; // bit t - 1: a pass at divisor t ran since the last weld
+  for (bool more = true; more;)
   {
-    first = false;
+    const int at = t;
     PassResult pass = revisiting ? revisiting->Pass(distance / t)
                                  : WeldPass(level, taking, rep, named, distance / t, dist2, occupied);
-    welded = pass.welded;
-    bool atFinest = t >= WeldMaxCellDivisor;
+    const bool atFinest = t >= WeldMaxCellDivisor;
     if (pass.cells < (pass.points >> 3))
     {
       if (!atFinest) ++t;
@@ -291,7 +299,13 @@ void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distan
     else if (t > 1)
       --t;
     progress.SetPos(progress.GetTotal() - (pass.points - pass.cells));
-    if (atFinest && !welded) break;
+    if (pass.welded) since = 0;
+    else
+    {
+      assert(!(since >> (at - 1) & 1)); // the passes ended before a second one at a divisor
+      since |= uint64_t(1) << (at - 1);
+    }
+    more = (pass.welded || t > 1) && !(atFinest && !pass.welded) && !(since >> (t - 1) & 1);
   }
 }
 
