@@ -3,7 +3,7 @@
 // same positions (exact duplicates only, by hashing; the positions of the twins are
 // copied exactly for it, so both find the same pairs).
 
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>

@@ -3,7 +3,7 @@
 
 #include "common/LevelBytes.hpp"
 #include "model/ModelFixtures.hpp"
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 
 #include <gtest/gtest.h>
 

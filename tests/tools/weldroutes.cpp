@@ -9,7 +9,7 @@
 // when one differs, 2 when the file does not load, 3 on a wrong command line.
 #include "common/LevelBytes.hpp"
 #include "common/RouteInputs.hpp"
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 #include "modeltools/ShadowLod.hpp"
 
 #include <cstdio>

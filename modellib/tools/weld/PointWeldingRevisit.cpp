@@ -12,7 +12,7 @@
 // later change, which starts cursors of its own). A crowd of k copies of a point that
 // weld one pair a pass thus costs a few steps a pass, not k. A new cell size starts
 // over from every point.
-#include "modellib/tools/WeldingCells.hpp"
+#include "modellib/tools/weld/WeldingCells.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -5,11 +5,11 @@
 // are occupied (fewer than one per eight points). The plain route bins every point in
 // every pass (cells in a B-tree); the revisiting route (PointWeldingRevisit.cpp) decides
 // again only the points whose surroundings changed, to the same welds.
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 
 #include "Es/Containers/BTree.hpp"
 #include "modellib/FaceT.hpp"
-#include "modellib/tools/WeldingCells.hpp"
+#include "modellib/tools/weld/WeldingCells.hpp"
 #include "support/base/ProgressBar.hpp"
 
 #include <cassert>

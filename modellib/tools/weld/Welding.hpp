@@ -1,6 +1,12 @@
 #pragma once
 // Point welding: points of a level that lie closer together than a distance become one
 // point at their mass-weighted average.
+//
+// This folder holds the welding. Read this header first (what the welding does and the
+// routes it may take), then WeldingCells.hpp (what the routes share: the cells, one weld,
+// what a pass did, the revisiting state's interface). PointWelding.cpp has the cells,
+// the weld, the plain passes over every point, the pass driver with its end condition
+// and the result step; PointWeldingRevisit.cpp the passes that revisit only what changed.
 
 #include "modellib/ObjectData.hpp"
 
