@@ -315,15 +315,21 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     for (int round = 0; round < 6; ++round)
     {
       const bool masses = round % 2 == 1, selected = round >= 4;
-      ObjectData plain, revisiting;
-      RandomCloud(plain, random, c.n, c.size, masses);
-      revisiting = plain;
+      ObjectData read;
+      RandomCloud(read, random, c.n, c.size, masses);
+      ObjectData plain = read;
       MergePoints(plain, selected, nullptr, c.distance, {.revisit = false});
-      MergePoints(revisiting, selected, nullptr, c.distance, {.revisit = true});
-      const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(revisiting);
+      const std::string a = LevelBytes::Of(plain);
       EXPECT_FALSE(a.empty()) << c.name;
-      EXPECT_TRUE(a == b) << c.name << ", round " << round << ": they differ from "
-                          << LevelBytes::FirstDifference(a, b);
+      using enum WeldOptions::Revisiting;
+      for (WeldOptions::Revisiting which : {ByCost, Always, InTurns})
+      {
+        ObjectData revisiting = read;
+        MergePoints(revisiting, selected, nullptr, c.distance, {.revisit = true, .which = which});
+        const std::string b = LevelBytes::Of(revisiting);
+        EXPECT_TRUE(a == b) << c.name << ", round " << round << ", revisiting " << int(which)
+                            << ": they differ from " << LevelBytes::FirstDifference(a, b);
+      }
     }
 }
 

@@ -35,8 +35,8 @@
 // copies are close but none equal; "denserim" the crowd on a disk of radius 100 m, so
 // that its rim points lie within centimetres of each other (2 mm apart at 320,000
 // faces); "jitter" <faces> triangles over 3 x <faces> copies of one point, each moved by
-// up to 0.01 mm along every axis; "unwelded" the wavy grid of "triangles" with every
-// triangle's three points its own; "far" <faces> points at 30,000 km along x, 4 m apart,
+// up to 0.01 mm along every axis, and a point a few metres away; "unwelded" the wavy
+// grid of "triangles" with every triangle's three points its own; "far" <faces> points at 30,000 km along x, 4 m apart,
 // in five steps of 2.5 mm up z (with triangles over each three), where the cell numbers
 // along x all saturate. "grid" holds the first half of the points.
 //
@@ -259,8 +259,9 @@ static void WriteJitter(FILE *f, long faces)
     const double x = 0.01 * Jitter(random), y = 0.01 * Jitter(random), z = 0.01 * Jitter(random);
     std::fprintf(f, "%.4f %.4f %.4f\n", 1000.0 + x, 2000.0 + z, 500.0 + y);
   }
+  std::fprintf(f, "0.0 0.0 0.0\n"); // (so that the distance is not cut to the crowd's size)
   WriteTriplets(f, 3 * faces);
-  WriteHalfSelected(f, 3 * faces);
+  WriteHalfSelected(f, 3 * faces + 1);
 }
 
 // The "unwelded" wavy grid of faces triangles, each with points of its own (see above).

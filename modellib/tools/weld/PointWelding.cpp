@@ -15,6 +15,8 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -118,6 +120,7 @@ struct GridCell
   int point = -1;
   int partner = -1;
   float partnerDist2 = NoDistance;
+  int seen = 0; // the later points that measured their distance to the owner
 };
 
 struct GridCellCompare
@@ -222,6 +225,7 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
       probe.iz += o[2];
       GridCell *cell = occupied.MayHold(probe) ? cells.Find(probe) : nullptr;
       if (!cell) continue;
+      ++cell->seen;
       float d2 = level.Point(taking[size_t(cell->point)]).Position().Distance2(pt.Position());
       if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
       {
@@ -243,26 +247,116 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
   }
 }
 
+// The steps (cell lookups) of a pass that bins the points.
+double BinningSteps(int points)
+{
+  return 27.0 * points;
+}
+
 // One pass with cells of the size: each cell owner absorbs its partner, which then
-// stands for the owner in rep.
+// stands for the owner in rep. The welds go to revisiting's log when it keeps cells;
+// revisit becomes what deciding again after the welds would take (in steps: a weld
+// takes a few lookups, an owner that moved sends every later point that measured its
+// distance to it back to decide again).
 PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                    const AutoArray<NamedSelection *> &named, double size, float dist2, CellFilter &occupied)
+                    const AutoArray<NamedSelection *> &named, double size, float dist2, CellFilter &occupied,
+                    RevisitingPasses *revisiting, double &revisit)
 {
   PassResult pass;
   BTree<GridCell, GridCellCompare> cells(BTreeDefaultDegree);
   occupied.Clear();
   BinPoints(level, taking, rep, size, dist2, cells, occupied, pass);
+  revisit = 0;
   BTreeIterator<GridCell, GridCellCompare> it(cells);
   for (GridCell *cell = it.Next(); cell; cell = it.Next())
   {
     ++pass.cells;
     if (cell->partner < 0) continue;
+    ObjPoint &owner = level.Point(taking[size_t(cell->point)]);
+    const Vector3P before = owner.Position();
     Weld(level, named, taking[size_t(cell->point)], taking[size_t(cell->partner)], cell->flags);
     rep[size_t(cell->partner)] = cell->point;
     pass.welded = true;
+    ++pass.welds;
+    if (!revisiting) continue;
+    revisiting->Welded(cell->point, cell->partner);
+    revisit += 2 * 27;
+    const Vector3P after = owner.Position();
+    if (std::memcmp(&before, &after, sizeof before) != 0) revisit += 28.0 * cell->seen;
   }
   return pass;
 }
+
+// What each pass costs by either route, for the choice between them: a pass revisits
+// only where its cells are kept (or worth keeping) and what it would take is a small
+// part of binning every point. Keeping cells costs a binning of its own and memory, so
+// new cells are made only where the divisor stays or comes back, and only while what
+// the passes spent beyond the plain route's work (binnings for kept cells, passes that
+// gave up) stays within a tenth of it. A pass that gives up is made by the plain route.
+class PassRoutes
+{
+  ObjectData &_level;
+  const std::vector<int> &_taking;
+  std::vector<int> &_rep;
+  const AutoArray<NamedSelection *> &_named;
+  const float _dist2;
+  const WeldOptions _options;
+  CellFilter _occupied;
+  std::unique_ptr<RevisitingPasses> _revisiting;
+  double _estimate = 0;   // what revisiting the next pass would take (steps)
+  double _plain = 0;      // the steps the plain route would have taken so far
+  double _extra = 0;      // the steps taken beyond them
+  double _last = 0, _before = 0; // the cell sizes of the last two passes
+  uint32_t _turn = 0;             // the passes made (InTurns)
+
+public:
+  PassRoutes(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
+             const AutoArray<NamedSelection *> &named, float dist2, const WeldOptions &options)
+    : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options),
+      _occupied(options.revisit && options.which == WeldOptions::Revisiting::Always ? 0 : int(taking.size()))
+  {
+    if (options.revisit) _revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2);
+  }
+
+  PassResult Pass(double size, int points)
+  {
+    PassResult pass;
+    const double binning = BinningSteps(points);
+    using enum WeldOptions::Revisiting;
+    const bool kept = _revisiting && _revisiting->Keeps(size);
+    bool revisit = _revisiting && _options.which == Always;
+    double budget = std::numeric_limits<double>::infinity();
+    if (_revisiting && _options.which == ByCost && _estimate < binning / 4)
+    {
+      const bool stays = size == _last || size == _before;
+      revisit = kept || (stays && _extra + 2 * binning <= _plain / 10);
+      budget = binning / 2;
+    }
+    else if (_revisiting && _options.which == InTurns)
+    {
+      uint32_t h = ++_turn * 0x9E3779B1u;
+      h ^= h >> 15;
+      revisit = h & 1;
+      if ((h & 6) == 0) budget = 1 + (h >> 3) % 64;
+    }
+    _before = _last;
+    _last = size;
+    _plain += binning;
+    if (revisit)
+    {
+      const bool done = _revisiting->Pass(size, budget, pass);
+      const double steps = _revisiting->Steps();
+      _extra += kept ? std::max(0.0, steps - binning) : steps;
+      if (done)
+      {
+        _estimate = kept ? steps : 0;
+        return pass;
+      }
+    }
+    pass = WeldPass(_level, _taking, _rep, _named, size, _dist2, _occupied, _revisiting.get(), _estimate);
+    return pass;
+  }
+};
 
 // The passes, until one without a weld leaves the divisor at 1 or runs at the finest
 // cells. A pass that welds nothing leaves the points as they were, so the next divisor
@@ -278,19 +372,17 @@ void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distan
   static_assert(WeldMaxCellDivisor >= 1 && WeldMaxCellDivisor <= 64, "a bit per divisor");
   const float dist2 = float(distance * distance);
   ProgressBar<int> progress(int(taking.size()));
-  CellFilter occupied(options.revisit ? 0 : int(taking.size()));
   AutoArray<NamedSelection *> named;
   for (int s = 0; s < MaxNamedSelections; ++s)
     if (NamedSelection *sel = level.GetNamedSelection(s)) named.Add(sel);
-  std::unique_ptr<RevisitingPasses> revisiting;
-  if (options.revisit) revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2);
-  int t = 1;
+  PassRoutes routes(level, taking, rep, named, dist2, options);
+  int t = 1, points = int(taking.size()); // the points taking part that are still their own
   uint64_t since = 0; // bit t - 1: a pass at divisor t ran since the last weld
   for (bool more = true; more;)
   {
     const int at = t;
-    PassResult pass = revisiting ? revisiting->Pass(distance / t)
-                                 : WeldPass(level, taking, rep, named, distance / t, dist2, occupied);
+    PassResult pass = routes.Pass(distance / t, points);
+    points = pass.points - pass.welds;
     const bool atFinest = t >= WeldMaxCellDivisor;
     if (pass.cells < (pass.points >> 3))
     {

@@ -10,6 +10,7 @@
 
 #include "modellib/ObjectData.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace KorvaneLib
@@ -19,11 +20,22 @@ namespace KorvaneLib
 /// every result is the same; the tests compare them.
 struct WeldOptions
 {
-  /// The cells and the points' decisions are kept from pass to pass: a pass decides
-  /// again only the points whose surroundings changed, at a cost that grows with the
-  /// points and the welds. Without it every pass bins every point, and a point copied
-  /// k times takes k passes over all of them.
+  /// Passes may keep the cells and the points' decisions from pass to pass and decide
+  /// again only the points whose surroundings changed, where that costs less than
+  /// binning every point (each pass chooses by what the last one changed). Without it
+  /// every pass bins every point, and a point copied k times takes k passes over all of
+  /// them.
   bool revisit = true;
+  /// With revisit, which passes revisit: those where it costs less, every pass whatever
+  /// it costs, or passes in a fixed irregular turn, some of which give up early (the
+  /// last two for the tests, which hold them against the plain passes).
+  enum class Revisiting : uint8_t
+  {
+    ByCost,
+    Always,
+    InTurns
+  };
+  Revisiting which = Revisiting::ByCost;
 };
 
 /// Welds the points of the level that lie closer than distance (with selectedOnly, only
