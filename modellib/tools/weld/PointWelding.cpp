@@ -13,6 +13,7 @@
 #include "support/base/ProgressBar.hpp"
 
 #include <cassert>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -247,6 +248,108 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
   }
 }
 
+// The cells of one binning in an open-addressing table instead of the tree: the same
+// decisions (the tests hold the two against each other), a lookup without a descent.
+// The welds of a pass are independent of each other, so the table's order serves.
+class HashedCells
+{
+  std::vector<GridCell> _cells; // in the order they were added
+  std::vector<int> _slots;      // indices into _cells, -1 for none
+  uint32_t _mask = 0;
+
+  CellFilter _occupied{0};
+
+  uint32_t Slot(const GridCell &c) const
+  {
+    uint64_t h = uint64_t(uint32_t(c.flags)) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ uint32_t(c.ix)) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ uint32_t(c.iy)) * 0x165667B19E3779F9ull;
+    h = (h ^ uint32_t(c.iz)) * 0x85EBCA77C2B2AE63ull;
+    return uint32_t(h >> 32) & _mask;
+  }
+  static bool Same(const GridCell &a, const GridCell &b)
+  {
+    return a.flags == b.flags && a.ix == b.ix && a.iy == b.iy && a.iz == b.iz;
+  }
+
+public:
+  /// Empty, with room for points cells at half load at most.
+  void Reset(int points)
+  {
+    uint32_t size = 64;
+    while (size < 2u * uint32_t(points) && size < (1u << 30)) size <<= 1;
+    _slots.assign(size, -1);
+    _mask = size - 1;
+    _cells.clear();
+    _cells.reserve(size_t(points));
+    _occupied = CellFilter(points);
+  }
+  GridCell *Find(const GridCell &key)
+  {
+    if (!_occupied.MayHold(key)) return nullptr;
+    for (uint32_t i = Slot(key);; i = (i + 1) & _mask)
+    {
+      if (_slots[i] < 0) return nullptr;
+      if (Same(_cells[size_t(_slots[i])], key)) return &_cells[size_t(_slots[i])];
+    }
+  }
+  void Add(const GridCell &cell)
+  {
+    uint32_t i = Slot(cell);
+    while (_slots[i] >= 0) i = (i + 1) & _mask;
+    _slots[i] = int(_cells.size());
+    _cells.push_back(cell);
+    _occupied.Set(cell);
+  }
+  const std::vector<GridCell> &Cells() const { return _cells; }
+};
+
+// As BinPoints, into the table.
+void BinHashed(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep, double size,
+               float dist2, HashedCells &cells, PassResult &pass)
+{
+  for (int k = 0; k < int(taking.size()); ++k)
+  {
+    if (rep[size_t(k)] != k) continue;
+    ++pass.points;
+    const ObjPoint &pt = level.Point(taking[size_t(k)]);
+    GridCell key;
+    key.flags = pt.flags;
+    key.ix = CellOf(pt.x, size);
+    key.iy = CellOf(pt.y, size);
+    key.iz = CellOf(pt.z, size);
+    GridCell *best = nullptr, *own = nullptr;
+    float bestDist2 = NoDistance;
+    for (const int *o : NeighbourOffsets)
+    {
+      GridCell probe = key;
+      probe.ix += o[0];
+      probe.iy += o[1];
+      probe.iz += o[2];
+      GridCell *cell = cells.Find(probe);
+      if (!cell) continue;
+      if (o == NeighbourOffsets[0]) own = cell;
+      ++cell->seen;
+      float d2 = level.Point(taking[size_t(cell->point)]).Position().Distance2(pt.Position());
+      if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
+      {
+        best = cell;
+        bestDist2 = d2;
+      }
+    }
+    if (best)
+    {
+      best->partner = k;
+      best->partnerDist2 = bestDist2;
+    }
+    else if (!own)
+    {
+      key.point = k;
+      cells.Add(key);
+    }
+  }
+}
+
 // The steps (cell lookups) of a pass that bins the points.
 double BinningSteps(int points)
 {
@@ -258,6 +361,26 @@ double BinningSteps(int points)
 // revisit becomes what deciding again after the welds would take (in steps: a weld
 // takes a few lookups, an owner that moved sends every later point that measured its
 // distance to it back to decide again).
+// Welds the partner of a cell of a pass into its owner (see WeldPass).
+void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
+              const AutoArray<NamedSelection *> &named, const GridCell &cell, PassResult &pass,
+              RevisitingPasses *revisiting, double &revisit)
+{
+  ++pass.cells;
+  if (cell.partner < 0) return;
+  ObjPoint &owner = level.Point(taking[size_t(cell.point)]);
+  const Vector3P before = owner.Position();
+  Weld(level, named, taking[size_t(cell.point)], taking[size_t(cell.partner)], cell.flags);
+  rep[size_t(cell.partner)] = cell.point;
+  pass.welded = true;
+  ++pass.welds;
+  if (!revisiting) return;
+  revisiting->Welded(cell.point, cell.partner);
+  revisit += 2 * 27;
+  const Vector3P after = owner.Position();
+  if (std::memcmp(&before, &after, sizeof before) != 0) revisit += 28.0 * cell.seen;
+}
+
 PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
                     const AutoArray<NamedSelection *> &named, double size, float dist2, CellFilter &occupied,
                     RevisitingPasses *revisiting, double &revisit)
@@ -269,21 +392,20 @@ PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vect
   revisit = 0;
   BTreeIterator<GridCell, GridCellCompare> it(cells);
   for (GridCell *cell = it.Next(); cell; cell = it.Next())
-  {
-    ++pass.cells;
-    if (cell->partner < 0) continue;
-    ObjPoint &owner = level.Point(taking[size_t(cell->point)]);
-    const Vector3P before = owner.Position();
-    Weld(level, named, taking[size_t(cell->point)], taking[size_t(cell->partner)], cell->flags);
-    rep[size_t(cell->partner)] = cell->point;
-    pass.welded = true;
-    ++pass.welds;
-    if (!revisiting) continue;
-    revisiting->Welded(cell->point, cell->partner);
-    revisit += 2 * 27;
-    const Vector3P after = owner.Position();
-    if (std::memcmp(&before, &after, sizeof before) != 0) revisit += 28.0 * cell->seen;
-  }
+    WeldCell(level, taking, rep, named, *cell, pass, revisiting, revisit);
+  return pass;
+}
+
+// The same pass with the cells in the table.
+PassResult HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
+                      const AutoArray<NamedSelection *> &named, double size, float dist2, int points,
+                      HashedCells &cells, RevisitingPasses *revisiting, double &revisit)
+{
+  PassResult pass;
+  cells.Reset(points);
+  BinHashed(level, taking, rep, size, dist2, cells, pass);
+  revisit = 0;
+  for (const GridCell &cell : cells.Cells()) WeldCell(level, taking, rep, named, cell, pass, revisiting, revisit);
   return pass;
 }
 
@@ -302,6 +424,7 @@ class PassRoutes
   const float _dist2;
   const WeldOptions _options;
   CellFilter _occupied;
+  HashedCells _hashed;
   std::unique_ptr<RevisitingPasses> _revisiting;
   double _estimate = 0;   // what revisiting the next pass would take (steps)
   double _plain = 0;      // the steps the plain route would have taken so far
@@ -313,7 +436,7 @@ public:
   PassRoutes(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
              const AutoArray<NamedSelection *> &named, float dist2, const WeldOptions &options)
     : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options),
-      _occupied(options.revisit && options.which == WeldOptions::Revisiting::Always ? 0 : int(taking.size()))
+      _occupied(options.revisit ? 0 : int(taking.size()))
   {
     if (options.revisit) _revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2);
   }
@@ -353,8 +476,8 @@ public:
         return pass;
       }
     }
-    pass = WeldPass(_level, _taking, _rep, _named, size, _dist2, _occupied, _revisiting.get(), _estimate);
-    return pass;
+    if (!_revisiting) return WeldPass(_level, _taking, _rep, _named, size, _dist2, _occupied, nullptr, _estimate);
+    return HashedPass(_level, _taking, _rep, _named, size, _dist2, points, _hashed, _revisiting.get(), _estimate);
   }
 };
 

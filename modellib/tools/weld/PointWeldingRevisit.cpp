@@ -104,6 +104,10 @@ struct Step
 
 } // namespace
 
+/// The cell sizes whose cells are kept at most (the two a divisor may take turns at, and
+/// one it keeps coming back to).
+constexpr int KeptSizes = 3;
+
 struct RevisitingPasses::State
 {
   ObjectData &level;
@@ -533,7 +537,7 @@ bool RevisitingPasses::Pass(double size, double budget, PassResult &pass)
   bool fresh = false;
   if (k == _states.size())
   {
-    if (_states.size() == 2) _states.pop_back();
+    if (_states.size() == size_t(KeptSizes)) _states.pop_back();
     _states.insert(_states.begin(), std::make_unique<State>(_level, _taking, _rep, _dist2, size));
     fresh = true;
   }

@@ -63,7 +63,7 @@ struct PassResult
 /// seeing the cells as the points before it left them. The welds, and so every result,
 /// are those of the passes that bin every point (WeldOptions).
 ///
-/// The cells of up to two sizes are kept: when the divisor comes back to a kept size, its
+/// The cells of up to three sizes are kept: when the divisor comes back to a kept size, its
 /// cells catch up with the welds made since (by passes at the other size or plain
 /// passes, which report theirs through Welded) instead of binning every point again. A
 /// pass that would take more than its budget of steps gives up before it welds, and the
