@@ -1,10 +1,10 @@
 // weldroutes <file> <all|grid>: welds the points of every level of a model (a .q3m file,
 // or a ZqTXT text when the name ends in ".txt") by the plain passes over every point, by
-// the passes that revisit what changed where that costs less (as the commands weld) and
-// by passes that always revisit, and compares the levels they leave byte for byte (a
-// test tool): mergePoints at 0.5, at 0.01 and at 1000 (every point into one) of the
-// points of the current selection, everything ("all") or the named selection "grid"
-// where the level has one; with "all" also shadowLod false and true, their open-point merges by
+// the passes that revisit what changed where that costs less (as the commands weld), by
+// passes that always revisit and by passes that take every route in a fixed irregular
+// turn, and compares the levels they leave byte for byte (a test tool): mergePoints at
+// 0.5, at 0.01 and at 1000 (every point into one) of the points of the current
+// selection, everything ("all") or the named selection "grid" where the level has one; with "all" also shadowLod false and true, their open-point merges by
 // the plain routes (every merge one of the whole level, plain welding) and by the fast
 // ones. Prints a line per level and weld; exit code 0 when every level is the same, 1
 // when one differs, 2 when the file does not load, 3 on a wrong command line.
@@ -23,13 +23,13 @@ using namespace KorvaneLib;
 namespace
 {
 
-/// The routes: the plain passes, the chosen ones, always revisiting.
-const char *const RouteNames[] = {"plain", "chosen", "revisiting"};
+/// The routes: the plain passes, the chosen ones, always revisiting, in turns.
+const char *const RouteNames[] = {"plain", "chosen", "revisiting", "in turns"};
 
 WeldOptions Route(int route)
 {
-  return {.revisit = route > 0,
-          .which = route > 1 ? WeldOptions::Revisiting::Always : WeldOptions::Revisiting::ByCost};
+  using enum WeldOptions::Revisiting;
+  return {.revisit = route > 0, .which = route == 1 ? ByCost : route == 2 ? Always : InTurns};
 }
 
 /// The level after weld by one route, from the level as it was read.
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     for (const Weld &weld : welds)
     {
       const std::string plain = After(level, grid, 0, weld.run);
-      for (int route : {1, 2})
+      for (int route : {1, 2, 3})
       {
         const std::string other = After(level, grid, route, weld.run);
         const bool same = !plain.empty() && plain == other;

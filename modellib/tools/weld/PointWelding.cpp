@@ -249,15 +249,23 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
 }
 
 // The cells of one binning in an open-addressing table instead of the tree: the same
-// decisions (the tests hold the two against each other), a lookup without a descent.
-// The welds of a pass are independent of each other, so the table's order serves.
+// decisions (the tests hold the two against each other), a lookup without a descent,
+// and each owner's position beside its cell. The welds of a pass are independent of
+// each other, so the table's order serves.
 class HashedCells
 {
-  std::vector<GridCell> _cells; // in the order they were added
-  std::vector<int> _slots;      // indices into _cells, -1 for none
-  uint32_t _mask = 0;
+public:
+  struct Cell
+  {
+    GridCell cell;
+    Vector3P at; // the owner's position
+  };
 
-  CellFilter _occupied{0};
+private:
+  std::vector<Cell> _cells; // in the order they were added
+  std::vector<int> _slots;  // indices into _cells, -1 for none
+  uint32_t _mask = 0;
+  double _probes = 0;       // the slots looked at since Reset
 
   uint32_t Slot(const GridCell &c) const
   {
@@ -266,10 +274,6 @@ class HashedCells
     h = (h ^ uint32_t(c.iy)) * 0x165667B19E3779F9ull;
     h = (h ^ uint32_t(c.iz)) * 0x85EBCA77C2B2AE63ull;
     return uint32_t(h >> 32) & _mask;
-  }
-  static bool Same(const GridCell &a, const GridCell &b)
-  {
-    return a.flags == b.flags && a.ix == b.ix && a.iy == b.iy && a.iz == b.iz;
   }
 
 public:
@@ -282,43 +286,55 @@ public:
     _mask = size - 1;
     _cells.clear();
     _cells.reserve(size_t(points));
-    _occupied = CellFilter(points);
+    _probes = 0;
   }
-  GridCell *Find(const GridCell &key)
+  /// The slots looked at since Reset (a run of taken slots makes lookups cost more than
+  /// one each: the caller stops where they are too many).
+  double Probes() const { return _probes; }
+  Cell *Find(const GridCell &key)
   {
-    if (!_occupied.MayHold(key)) return nullptr;
     for (uint32_t i = Slot(key);; i = (i + 1) & _mask)
     {
+      ++_probes;
       if (_slots[i] < 0) return nullptr;
-      if (Same(_cells[size_t(_slots[i])], key)) return &_cells[size_t(_slots[i])];
+      Cell &c = _cells[size_t(_slots[i])];
+      if (c.cell.ix == key.ix && c.cell.iy == key.iy && c.cell.iz == key.iz && c.cell.flags == key.flags) return &c;
     }
   }
-  void Add(const GridCell &cell)
+  void Add(const GridCell &cell, const Vector3P &at)
   {
     uint32_t i = Slot(cell);
-    while (_slots[i] >= 0) i = (i + 1) & _mask;
+    while (_slots[i] >= 0) i = (i + 1) & _mask, ++_probes;
     _slots[i] = int(_cells.size());
-    _cells.push_back(cell);
-    _occupied.Set(cell);
+    _cells.push_back(Cell{cell, at});
   }
-  const std::vector<GridCell> &Cells() const { return _cells; }
+  const std::vector<Cell> &Cells() const { return _cells; }
 };
 
-// As BinPoints, into the table.
-void BinHashed(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep, double size,
-               float dist2, HashedCells &cells, PassResult &pass)
+// As BinPoints, into the table, over the listed places that are still their own
+// representatives (live: rising places, some of them welded away): false when the
+// lookups took more than allowance slots each on average (keys that crowd the table's
+// runs, as crafted ones would), and the binning stops.
+bool BinHashed(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
+               const std::vector<int> &live, double size, float dist2, HashedCells &cells, double allowance,
+               PassResult &pass)
 {
-  for (int k = 0; k < int(taking.size()); ++k)
+  double lookups = 1024;
+  for (int k : live)
   {
     if (rep[size_t(k)] != k) continue;
+    lookups += 28;
+    if (cells.Probes() > allowance * lookups) return false;
     ++pass.points;
     const ObjPoint &pt = level.Point(taking[size_t(k)]);
+    const Vector3P p = pt.Position();
     GridCell key;
     key.flags = pt.flags;
     key.ix = CellOf(pt.x, size);
     key.iy = CellOf(pt.y, size);
     key.iz = CellOf(pt.z, size);
-    GridCell *best = nullptr, *own = nullptr;
+    GridCell *best = nullptr;
+    bool own = false;
     float bestDist2 = NoDistance;
     for (const int *o : NeighbourOffsets)
     {
@@ -326,14 +342,15 @@ void BinHashed(const ObjectData &level, const std::vector<int> &taking, const st
       probe.ix += o[0];
       probe.iy += o[1];
       probe.iz += o[2];
-      GridCell *cell = cells.Find(probe);
-      if (!cell) continue;
-      if (o == NeighbourOffsets[0]) own = cell;
-      ++cell->seen;
-      float d2 = level.Point(taking[size_t(cell->point)]).Position().Distance2(pt.Position());
-      if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
+      HashedCells::Cell *found = cells.Find(probe);
+      if (!found) continue;
+      own = own || o == NeighbourOffsets[0];
+      GridCell &cell = found->cell;
+      ++cell.seen;
+      float d2 = found->at.Distance2(p);
+      if (d2 < dist2 && d2 < cell.partnerDist2 && d2 < bestDist2)
       {
-        best = cell;
+        best = &cell;
         bestDist2 = d2;
       }
     }
@@ -345,9 +362,10 @@ void BinHashed(const ObjectData &level, const std::vector<int> &taking, const st
     else if (!own)
     {
       key.point = k;
-      cells.Add(key);
+      cells.Add(key, p);
     }
   }
+  return true;
 }
 
 // The steps (cell lookups) of a pass that bins the points.
@@ -367,6 +385,7 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
               RevisitingPasses *revisiting, double &revisit)
 {
   ++pass.cells;
+  pass.hits += cell.seen;
   if (cell.partner < 0) return;
   ObjPoint &owner = level.Point(taking[size_t(cell.point)]);
   const Vector3P before = owner.Position();
@@ -396,17 +415,20 @@ PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vect
   return pass;
 }
 
-// The same pass with the cells in the table.
-PassResult HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                      const AutoArray<NamedSelection *> &named, double size, float dist2, int points,
-                      HashedCells &cells, RevisitingPasses *revisiting, double &revisit)
+// The same pass with the cells in the table, over the listed places in live; false,
+// with nothing welded, where the table gave up.
+bool HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
+                const std::vector<int> &live, const AutoArray<NamedSelection *> &named, double size, float dist2,
+                int points, HashedCells &cells, double allowance, RevisitingPasses *revisiting, double &revisit,
+                PassResult &pass)
 {
-  PassResult pass;
+  pass = PassResult{};
   cells.Reset(points);
-  BinHashed(level, taking, rep, size, dist2, cells, pass);
+  if (!BinHashed(level, taking, rep, live, size, dist2, cells, allowance, pass)) return false;
   revisit = 0;
-  for (const GridCell &cell : cells.Cells()) WeldCell(level, taking, rep, named, cell, pass, revisiting, revisit);
-  return pass;
+  for (const HashedCells::Cell &cell : cells.Cells())
+    WeldCell(level, taking, rep, named, cell.cell, pass, revisiting, revisit);
+  return true;
 }
 
 // What each pass costs by either route, for the choice between them: a pass revisits
@@ -425,6 +447,9 @@ class PassRoutes
   const WeldOptions _options;
   CellFilter _occupied;
   HashedCells _hashed;
+  std::vector<int> _live; // the places the hashed passes bin (some welded away since)
+  bool _crowded = false;  // the last pass's points crowded into few cells
+  bool _hashing = true;   // the table has not given up
   std::unique_ptr<RevisitingPasses> _revisiting;
   double _estimate = 0;   // what revisiting the next pass would take (steps)
   double _plain = 0;      // the steps the plain route would have taken so far
@@ -432,11 +457,18 @@ class PassRoutes
   double _last = 0, _before = 0; // the cell sizes of the last two passes
   uint32_t _turn = 0;             // the passes made (InTurns)
 
+  // Notes how crowded the pass found the cells.
+  PassResult Seen(const PassResult &pass)
+  {
+    _crowded = 4.0 * pass.cells < pass.points;
+    return pass;
+  }
+
 public:
   PassRoutes(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
              const AutoArray<NamedSelection *> &named, float dist2, const WeldOptions &options)
     : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options),
-      _occupied(options.revisit ? 0 : int(taking.size()))
+      _occupied(int(taking.size()))
   {
     if (options.revisit) _revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2);
   }
@@ -455,12 +487,16 @@ public:
       revisit = kept || (stays && _extra + 2 * binning <= _plain / 10);
       budget = binning / 2;
     }
-    else if (_revisiting && _options.which == InTurns)
+    double allowance = 4; // slots a lookup of the table may take on average
+    if (_revisiting && _options.which == InTurns)
     {
+      // revisiting or not, a small budget, the table or the tree, a table that gives up
       uint32_t h = ++_turn * 0x9E3779B1u;
       h ^= h >> 15;
       revisit = h & 1;
-      if ((h & 6) == 0) budget = 1 + (h >> 3) % 64;
+      if ((h & 6) == 0) budget = 1 + (h >> 9) % 64;
+      _crowded = h & 8;
+      if ((h & 48) == 0) allowance = 0.05;
     }
     _before = _last;
     _last = size;
@@ -476,8 +512,23 @@ public:
         return pass;
       }
     }
-    if (!_revisiting) return WeldPass(_level, _taking, _rep, _named, size, _dist2, _occupied, nullptr, _estimate);
-    return HashedPass(_level, _taking, _rep, _named, size, _dist2, points, _hashed, _revisiting.get(), _estimate);
+    // where the points crowd into few cells (more than four a cell in the last pass),
+    // the table, over the places still their own
+    if (_revisiting && _crowded && _hashing)
+    {
+      if (_live.empty() || size_t(points) < _live.size() / 2)
+      {
+        _live.clear();
+        for (int k = 0; k < int(_taking.size()); ++k)
+          if (_rep[size_t(k)] == k) _live.push_back(k);
+      }
+      if (HashedPass(_level, _taking, _rep, _live, _named, size, _dist2, points, _hashed, allowance,
+                     _revisiting.get(), _estimate, pass))
+        return Seen(pass);
+      _hashing = _options.which == InTurns; // (else the tree from here on)
+      _hashed = HashedCells();
+    }
+    return Seen(WeldPass(_level, _taking, _rep, _named, size, _dist2, _occupied, _revisiting.get(), _estimate));
   }
 };
 
