@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -291,16 +292,18 @@ public:
   /// The slots looked at since Reset (a run of taken slots makes lookups cost more than
   /// one each: the caller stops where they are too many).
   double Probes() const { return _probes; }
-  Cell *Find(const GridCell &key)
+  /// The index of the cell of the key, -1 for none.
+  int Find(const GridCell &key)
   {
     for (uint32_t i = Slot(key);; i = (i + 1) & _mask)
     {
       ++_probes;
-      if (_slots[i] < 0) return nullptr;
-      Cell &c = _cells[size_t(_slots[i])];
-      if (c.cell.ix == key.ix && c.cell.iy == key.iy && c.cell.iz == key.iz && c.cell.flags == key.flags) return &c;
+      if (_slots[i] < 0) return -1;
+      const GridCell &c = _cells[size_t(_slots[i])].cell;
+      if (c.ix == key.ix && c.iy == key.iy && c.iz == key.iz && c.flags == key.flags) return _slots[i];
     }
   }
+  Cell &operator[](int i) { return _cells[size_t(i)]; }
   void Add(const GridCell &cell, const Vector3P &at)
   {
     uint32_t i = Slot(cell);
@@ -309,6 +312,55 @@ public:
     _cells.push_back(Cell{cell, at});
   }
   const std::vector<Cell> &Cells() const { return _cells; }
+};
+
+// The cells found around a cell: points of one cell find the same ones until a cell
+// is added among them, so a few of the latest are kept (a crowd of points in one cell
+// then costs a look at each cell found, not 27 lookups a point).
+class AroundCache
+{
+  struct Around
+  {
+    GridCell key;
+    bool valid = false;
+    int count = 0;
+    int cells[27]; // the cells found, in the order of NeighbourOffsets
+  };
+  Around _entries[8];
+
+  static bool Near(const GridCell &a, const GridCell &b)
+  {
+    return a.flags == b.flags && std::abs(int64_t(a.ix) - b.ix) <= 1 && std::abs(int64_t(a.iy) - b.iy) <= 1 &&
+           std::abs(int64_t(a.iz) - b.iz) <= 1;
+  }
+
+public:
+  /// The cells around the key, looked up when they are not kept.
+  const Around &Get(const GridCell &key, HashedCells &cells)
+  {
+    Around &a = _entries[(uint32_t(key.ix) * 3u + uint32_t(key.iy) * 5u + uint32_t(key.iz) * 7u) & 7u];
+    if (a.valid && a.key.ix == key.ix && a.key.iy == key.iy && a.key.iz == key.iz && a.key.flags == key.flags)
+      return a;
+    a.key = key;
+    a.valid = true;
+    a.count = 0;
+    for (const int *o : NeighbourOffsets)
+    {
+      GridCell probe = key;
+      probe.ix += o[0];
+      probe.iy += o[1];
+      probe.iz += o[2];
+      const int found = cells.Find(probe);
+      if (found >= 0) a.cells[a.count++] = found;
+    }
+    return a;
+  }
+  /// A cell of the key was added: what was found around it no longer holds.
+  void Added(const GridCell &key)
+  {
+    for (Around &a : _entries)
+      if (a.valid && Near(a.key, key)) a.valid = false;
+  }
 };
 
 // As BinPoints, into the table, over the listed places that are still their own
@@ -320,6 +372,7 @@ bool BinHashed(const ObjectData &level, const std::vector<int> &taking, const st
                PassResult &pass)
 {
   double lookups = 1024;
+  AroundCache around;
   for (int k : live)
   {
     if (rep[size_t(k)] != k) continue;
@@ -336,18 +389,14 @@ bool BinHashed(const ObjectData &level, const std::vector<int> &taking, const st
     GridCell *best = nullptr;
     bool own = false;
     float bestDist2 = NoDistance;
-    for (const int *o : NeighbourOffsets)
+    const auto &found = around.Get(key, cells);
+    for (int i = 0; i < found.count; ++i)
     {
-      GridCell probe = key;
-      probe.ix += o[0];
-      probe.iy += o[1];
-      probe.iz += o[2];
-      HashedCells::Cell *found = cells.Find(probe);
-      if (!found) continue;
-      own = own || o == NeighbourOffsets[0];
-      GridCell &cell = found->cell;
+      HashedCells::Cell &c = cells[found.cells[i]];
+      GridCell &cell = c.cell;
+      own = own || (cell.ix == key.ix && cell.iy == key.iy && cell.iz == key.iz);
       ++cell.seen;
-      float d2 = found->at.Distance2(p);
+      float d2 = c.at.Distance2(p);
       if (d2 < dist2 && d2 < cell.partnerDist2 && d2 < bestDist2)
       {
         best = &cell;
@@ -363,6 +412,7 @@ bool BinHashed(const ObjectData &level, const std::vector<int> &taking, const st
     {
       key.point = k;
       cells.Add(key, p);
+      around.Added(key);
     }
   }
   return true;
