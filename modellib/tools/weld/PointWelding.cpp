@@ -278,15 +278,14 @@ private:
   }
 
 public:
-  /// Empty, with room for points cells at half load at most.
-  void Reset(int points)
+  /// Empty, with room for about cells cells at half load (it grows past them).
+  void Reset(int cells)
   {
     uint32_t size = 64;
-    while (size < 2u * uint32_t(points) && size < (1u << 30)) size <<= 1;
+    while (size < 2u * uint32_t(cells) && size < (1u << 30)) size <<= 1;
     _slots.assign(size, -1);
     _mask = size - 1;
     _cells.clear();
-    _cells.reserve(size_t(points));
     _probes = 0;
   }
   /// The slots looked at since Reset (a run of taken slots makes lookups cost more than
@@ -306,6 +305,18 @@ public:
   Cell &operator[](int i) { return _cells[size_t(i)]; }
   void Add(const GridCell &cell, const Vector3P &at)
   {
+    if (2 * (_cells.size() + 1) > _slots.size() && _slots.size() < (1u << 30))
+    {
+      // twice the slots, the cells placed anew
+      _slots.assign(2 * _slots.size(), -1);
+      _mask = uint32_t(_slots.size()) - 1;
+      for (size_t c = 0; c < _cells.size(); ++c)
+      {
+        uint32_t i = Slot(_cells[c].cell);
+        while (_slots[i] >= 0) i = (i + 1) & _mask, ++_probes;
+        _slots[i] = int(c);
+      }
+    }
     uint32_t i = Slot(cell);
     while (_slots[i] >= 0) i = (i + 1) & _mask, ++_probes;
     _slots[i] = int(_cells.size());
@@ -437,6 +448,7 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
   ++pass.cells;
   pass.hits += cell.seen;
   if (cell.partner < 0) return;
+  pass.crowd += cell.seen;
   ObjPoint &owner = level.Point(taking[size_t(cell.point)]);
   const Vector3P before = owner.Position();
   Weld(level, named, taking[size_t(cell.point)], taking[size_t(cell.partner)], cell.flags);
@@ -465,15 +477,15 @@ PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vect
   return pass;
 }
 
-// The same pass with the cells in the table, over the listed places in live; false,
-// with nothing welded, where the table gave up.
+// The same pass with the cells in the table (about expected of them), over the listed
+// places in live; false, with nothing welded, where the table gave up.
 bool HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
                 const std::vector<int> &live, const AutoArray<NamedSelection *> &named, double size, float dist2,
-                int points, HashedCells &cells, double allowance, RevisitingPasses *revisiting, double &revisit,
+                int expected, HashedCells &cells, double allowance, RevisitingPasses *revisiting, double &revisit,
                 PassResult &pass)
 {
   pass = PassResult{};
-  cells.Reset(points);
+  cells.Reset(expected);
   if (!BinHashed(level, taking, rep, live, size, dist2, cells, allowance, pass)) return false;
   revisit = 0;
   for (const HashedCells::Cell &cell : cells.Cells())
@@ -483,10 +495,14 @@ bool HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<i
 
 // What each pass costs by either route, for the choice between them: a pass revisits
 // only where its cells are kept (or worth keeping) and what it would take is a small
-// part of binning every point. Keeping cells costs a binning of its own and memory, so
-// new cells are made only where the divisor stays or comes back, and only while what
-// the passes spent beyond the plain route's work (binnings for kept cells, passes that
-// gave up) stays within a tenth of it. A pass that gives up is made by the plain route.
+// part of binning every point (a quarter). Keeping cells costs a binning of its own and
+// memory (more than the level's own points and faces where every point has a cell of
+// its own), so new cells are made only where they pay for that many times over: where
+// revisiting takes less than a 256th of a binning and the points crowding the cells
+// that weld promise at least 64 passes more, where the divisor stays or comes back, and
+// only while what the passes spent beyond the plain route's work (binnings for kept
+// cells, passes that gave up) stays within a tenth of it. A pass that gives up is made
+// by binning every point.
 class PassRoutes
 {
   ObjectData &_level;
@@ -499,6 +515,8 @@ class PassRoutes
   HashedCells _hashed;
   std::vector<int> _live; // the places the hashed passes bin (some welded away since)
   bool _crowded = false;  // the last pass's points crowded into few cells
+  int _cells = 0;         // the cells of the last pass
+  double _ahead = 0;      // the passes the crowd around a weld of the last pass promises
   bool _hashing = true;   // the table has not given up
   std::unique_ptr<RevisitingPasses> _revisiting;
   double _estimate = 0;   // what revisiting the next pass would take (steps)
@@ -511,6 +529,8 @@ class PassRoutes
   PassResult Seen(const PassResult &pass)
   {
     _crowded = 4.0 * pass.cells < pass.points;
+    _cells = pass.cells;
+    _ahead = pass.welds > 0 ? pass.crowd / pass.welds : 0;
     return pass;
   }
 
@@ -534,7 +554,7 @@ public:
     if (_revisiting && _options.which == ByCost && _estimate < binning / 4)
     {
       const bool stays = size == _last || size == _before;
-      revisit = kept || (stays && _extra + 2 * binning <= _plain / 10);
+      revisit = kept || (stays && _estimate < binning / 256 && _ahead >= 64 && _extra + 2 * binning <= _plain / 10);
       budget = binning / 2;
     }
     double allowance = 4; // slots a lookup of the table may take on average
@@ -572,7 +592,7 @@ public:
         for (int k = 0; k < int(_taking.size()); ++k)
           if (_rep[size_t(k)] == k) _live.push_back(k);
       }
-      if (HashedPass(_level, _taking, _rep, _live, _named, size, _dist2, points, _hashed, allowance,
+      if (HashedPass(_level, _taking, _rep, _live, _named, size, _dist2, _cells, _hashed, allowance,
                      _revisiting.get(), _estimate, pass))
         return Seen(pass);
       _hashing = _options.which == InTurns; // (else the tree from here on)

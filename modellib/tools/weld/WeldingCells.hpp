@@ -54,7 +54,8 @@ struct PassResult
   int cells = 0;
   int welds = 0;
   bool welded = false;
-  double hits = 0; // the cells around the points that held others (binning passes)
+  double hits = 0;  // the cells around the points that held others (binning passes)
+  double crowd = 0; // the points that looked at the owners that welded (binning passes)
 };
 
 /// The passes that revisit only what changed: the cells and the decisions of the points
