@@ -125,6 +125,17 @@ struct GridCell
   int seen = 0; // the later points that measured their distance to the owner
 };
 
+// A point's cell at cells of the size, with no owner yet.
+GridCell GridKeyOf(const ObjPoint &pt, double size)
+{
+  GridCell key;
+  key.flags = pt.flags;
+  key.ix = CellOf(pt.x, size);
+  key.iy = CellOf(pt.y, size);
+  key.iz = CellOf(pt.z, size);
+  return key;
+}
+
 struct GridCellCompare
 {
   int operator()(const GridCell &a, const GridCell &b) const
@@ -212,11 +223,7 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
     if (rep[size_t(k)] != k) continue;
     ++pass.points;
     const ObjPoint &pt = level.Point(taking[size_t(k)]);
-    GridCell key;
-    key.flags = pt.flags;
-    key.ix = CellOf(pt.x, size);
-    key.iy = CellOf(pt.y, size);
-    key.iz = CellOf(pt.z, size);
+    GridCell key = GridKeyOf(pt, size);
     GridCell *best = nullptr;
     float bestDist2 = NoDistance;
     for (const int *o : NeighbourOffsets)
@@ -392,11 +399,7 @@ bool BinHashed(const ObjectData &level, const std::vector<int> &taking, const st
     ++pass.points;
     const ObjPoint &pt = level.Point(taking[size_t(k)]);
     const Vector3P p = pt.Position();
-    GridCell key;
-    key.flags = pt.flags;
-    key.ix = CellOf(pt.x, size);
-    key.iy = CellOf(pt.y, size);
-    key.iz = CellOf(pt.z, size);
+    GridCell key = GridKeyOf(pt, size);
     GridCell *best = nullptr;
     bool own = false;
     float bestDist2 = NoDistance;
@@ -498,11 +501,12 @@ bool HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<i
 // part of binning every point (a quarter). Keeping cells costs a binning of its own and
 // memory (more than the level's own points and faces where every point has a cell of
 // its own), so new cells are made only where they pay for that many times over: where
-// revisiting takes less than a 256th of a binning and the points crowding the cells
-// that weld promise at least 64 passes more, where the divisor stays or comes back, and
-// only while what the passes spent beyond the plain route's work (binnings for kept
-// cells, passes that gave up) stays within a tenth of it. A pass that gives up is made
-// by binning every point.
+// revisiting takes less than a sixteenth of a binning and the points crowding the cells
+// that weld promise at least 64 passes more and at least as many binnings as the passes
+// so far took (so that the memory buys at least half the time), where the divisor stays
+// or comes back, and only while what the passes spent beyond the plain route's work
+// (binnings for kept cells, passes that gave up) stays within a tenth of it. A pass that
+// gives up is made by binning every point.
 class PassRoutes
 {
   ObjectData &_level;
@@ -554,7 +558,8 @@ public:
     if (_revisiting && _options.which == ByCost && _estimate < binning / 4)
     {
       const bool stays = size == _last || size == _before;
-      revisit = kept || (stays && _estimate < binning / 256 && _ahead >= 64 && _extra + 2 * binning <= _plain / 10);
+      const bool pays = _estimate < binning / 16 && _ahead >= 64 && _ahead * binning >= _plain;
+      revisit = kept || (stays && pays && _extra + 2 * binning <= _plain / 10);
       budget = binning / 2;
     }
     double allowance = 4; // slots a lookup of the table may take on average
