@@ -8,12 +8,13 @@
 #include "modellib/tools/weld/Welding.hpp"
 
 #include "Es/Containers/BTree.hpp"
+#include "Es/Containers/NameHash.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/weld/WeldingCells.hpp"
 #include "support/base/ProgressBar.hpp"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +43,18 @@ int32_t CellOf(float c, double size)
 CellKey CellKeyOf(const ObjPoint &point, double size)
 {
   return CellKey{point.flags, CellOf(point.x, size), CellOf(point.y, size), CellOf(point.z, size)};
+}
+
+uint64_t CellHash(int32_t flags, int32_t ix, int32_t iy, int32_t iz)
+{
+  // (drawn from the key of the process's name tables)
+  static const uint64_t key =
+    uint64_t(NameHash("weld cells", NameCase::Exact)) << 32 | NameHash("cells weld", NameCase::Exact);
+  uint64_t h = (uint64_t(uint32_t(flags)) ^ key) * 0x9E3779B97F4A7C15ull;
+  h = (h ^ uint32_t(ix)) * 0xC2B2AE3D27D4EB4Full;
+  h = (h ^ uint32_t(iy) ^ (key >> 32)) * 0x165667B19E3779F9ull;
+  h = (h ^ uint32_t(iz)) * 0x85EBCA77C2B2AE63ull;
+  return h ^ (h >> 29);
 }
 
 namespace
@@ -275,14 +288,7 @@ private:
   uint32_t _mask = 0;
   double _probes = 0;       // the slots looked at since Reset
 
-  uint32_t Slot(const GridCell &c) const
-  {
-    uint64_t h = uint64_t(uint32_t(c.flags)) * 0x9E3779B97F4A7C15ull;
-    h = (h ^ uint32_t(c.ix)) * 0xC2B2AE3D27D4EB4Full;
-    h = (h ^ uint32_t(c.iy)) * 0x165667B19E3779F9ull;
-    h = (h ^ uint32_t(c.iz)) * 0x85EBCA77C2B2AE63ull;
-    return uint32_t(h >> 32) & _mask;
-  }
+  uint32_t Slot(const GridCell &c) const { return uint32_t(CellHash(c.flags, c.ix, c.iy, c.iz) >> 32) & _mask; }
 
 public:
   /// Empty, with room for about cells cells at half load (it grows past them).

@@ -34,14 +34,7 @@ namespace
 
 struct CellKeyHash
 {
-  size_t operator()(const CellKey &k) const
-  {
-    uint64_t h = uint64_t(uint32_t(k.flags)) * 0x9E3779B97F4A7C15ull;
-    h = (h ^ uint32_t(k.ix)) * 0xC2B2AE3D27D4EB4Full;
-    h = (h ^ uint32_t(k.iy)) * 0x165667B19E3779F9ull;
-    h = (h ^ uint32_t(k.iz)) * 0x85EBCA77C2B2AE63ull;
-    return size_t(h ^ (h >> 29));
-  }
+  size_t operator()(const CellKey &k) const { return size_t(CellHash(k.flags, k.ix, k.iy, k.iz)); }
 };
 
 /// A point that became the partner of a cell, and its distance.

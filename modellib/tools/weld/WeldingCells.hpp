@@ -43,6 +43,12 @@ struct CellKey
 /// The cell of a point at cells of the size.
 CellKey CellKeyOf(const ObjPoint &point, double size);
 
+/// The hash of a cell for the tables of cells, under a key that each process draws at
+/// random once: cell numbers come from the level's coordinates, and a fixed hash would let
+/// a level be built whose cells all share one run of a table. Nothing that the welding
+/// gives depends on it.
+uint64_t CellHash(int32_t flags, int32_t ix, int32_t iy, int32_t iz);
+
 /// Welds point j into point q (q owns the cell, flags are equal); named holds the
 /// level's named selections. Touches q only: the welds of one pass are independent.
 void Weld(ObjectData &level, const AutoArray<NamedSelection *> &named, int q, int j, int32_t flags);
