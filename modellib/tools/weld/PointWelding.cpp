@@ -4,7 +4,9 @@
 // cell; passes repeat until one welds nothing, refining the cells while too few of them
 // are occupied (fewer than one per eight points). The plain route bins every point in
 // every pass (cells in a B-tree); the revisiting route (PointWeldingRevisit.cpp) decides
-// again only the points whose surroundings changed, to the same welds.
+// again only the points whose surroundings changed, to the same welds. Where the route
+// is chosen by cost (PassRoutes), each pass takes the cheaper of the two, and binnings of
+// points that crowd into few cells go through a hash table instead of the tree.
 #include "modellib/tools/weld/Welding.hpp"
 
 #include "Es/Containers/BTree.hpp"
@@ -455,7 +457,6 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
               RevisitingPasses *revisiting, double &revisit)
 {
   ++pass.cells;
-  pass.hits += cell.seen;
   if (cell.partner < 0) return;
   pass.crowd += cell.seen;
   ObjPoint &owner = level.Point(taking[size_t(cell.point)]);

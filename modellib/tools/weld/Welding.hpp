@@ -5,8 +5,10 @@
 // This folder holds the welding. Read this header first (what the welding does and the
 // routes it may take), then WeldingCells.hpp (what the routes share: the cells, one weld,
 // what a pass did, the revisiting state's interface). PointWelding.cpp has the cells,
-// the weld, the plain passes over every point, the pass driver with its end condition
-// and the result step; PointWeldingRevisit.cpp the passes that revisit only what changed.
+// the weld, the passes over every point (in the tree, or in a hash table where points
+// crowd), the choice of route for each pass (PassRoutes), the pass driver with its end
+// condition and the result step; PointWeldingRevisit.cpp the passes that revisit only
+// what changed, with the cells of the sizes it keeps.
 
 #include "modellib/ObjectData.hpp"
 
@@ -16,8 +18,9 @@
 namespace KorvaneLib
 {
 
-/// The routes the welding may take. Each makes the same welds in the same order, so
-/// every result is the same; the tests compare them.
+/// The routes the welding may take. Each makes the same welds in every pass (those of
+/// one pass are independent of each other), so every result is the same; the tests
+/// compare them.
 struct WeldOptions
 {
   /// Passes may keep the cells and the points' decisions from pass to pass and decide

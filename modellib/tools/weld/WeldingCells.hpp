@@ -60,7 +60,6 @@ struct PassResult
   int cells = 0;
   int welds = 0;
   bool welded = false;
-  double hits = 0;  // the cells around the points that held others (binning passes)
   double crowd = 0; // the points that looked at the owners that welded (binning passes)
 };
 
