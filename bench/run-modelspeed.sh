@@ -16,9 +16,11 @@
 # separate closed boxes). KIND=<kind> times one kind (also another of modelgrid's, as
 # seams: every face a piece of its own, so the commands that work a component at a time
 # meet many; pleats: the fan with each face a planar region of its own, some doubled).
-# The default kinds also hold two of welding work: crowd, a disk of triangles whose every
+# The default kinds also hold four of welding work: crowd, a disk of triangles whose every
 # face has three points of its own (a triangle-list export: the centre copied once per
-# face), and quadsphere, a closed sphere of quads whose points crowd near its poles.
+# face); quadsphere, a closed sphere of quads whose points crowd near its poles; jitter,
+# copies of one point moved by up to 0.01 mm; and unwelded, the wavy grid of triangles
+# with points of their own, which "mergePoints 1000" welds into one point.
 # They also take "slope": a long strip of quads on gently rolling ground, its
 # faces' normals all within the planar split's tolerance of each other.
 # RUNS=<n> takes the least of n runs of each (3 when left out).
@@ -61,6 +63,7 @@ commands=(
   "facegraph|_o callRuntime \"facegraph\""
   "checkclosed|_o callRuntime \"checkclosed\""
   "mergePoints|_s mergePoints 0.5"
+  "mergePoints 1000|_s mergePoints 1000"
   # the other commands that walk a whole level
   "forEachPoint|_o forEachPoint [\"true\", \"_this getPoint _x\"]"
   "forEachFace|_o forEachFace [\"false\", \"nil\"]"
@@ -217,7 +220,7 @@ table() {
 }
 
 default_kinds="wavy hemisphere fan pieces"
-default_kinds+=" crowd quadsphere" # the welding's kinds
+default_kinds+=" crowd quadsphere jitter unwelded" # the welding's kinds
 default_kinds+=" slope" # the strip of gently sloping ground
 kinds=(${KIND:-${KINDS:-$default_kinds}})
 first=1

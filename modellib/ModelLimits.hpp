@@ -53,7 +53,9 @@ constexpr int BinarizedHeaderSize = 149;
 /// The finest cell of the point welding is the weld distance divided by this: a pass
 /// that would refine further keeps this size, and a pass at it that welds nothing ends
 /// the welding (points that no cell size can separate, such as huge coordinates whose
-/// cell numbers all saturate, would otherwise refine without end).
+/// cell numbers all saturate, would otherwise refine without end). Passes without a weld
+/// also end at a cell size met before since the last weld; so at most this many passes
+/// run between two welds (at most 64: a bit each).
 constexpr int WeldMaxCellDivisor = 64;
 /// Faces a planar region grows to at most.
 constexpr int RegionMaxFaces = 1022;

@@ -6,7 +6,7 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "modellib/tools/Proxies.hpp"
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 #include "modelscript/ModelOperands.hpp"
 #include "modelscript/ScriptIndex.hpp"
 #include "scripthost/matrix/GdMatrix.hpp"

@@ -5,7 +5,7 @@
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/Topology.hpp"
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 #include "modeltools/ShadowLod.hpp"
 #include "modeltools/SplitPlanarComponents.hpp"
 

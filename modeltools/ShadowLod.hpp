@@ -4,7 +4,7 @@
 // faces that face the same or the opposite way.
 
 #include "modellib/ObjectData.hpp"
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 
 namespace KorvaneLib
 {

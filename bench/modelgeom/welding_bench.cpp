@@ -1,9 +1,10 @@
-// Point welding of a few million points: a grid of points where every point has a
-// twin 0.0001 away (so half of them weld), against meshoptimizer's vertex remap over the
-// same positions (exact duplicates only, by hashing; the positions of the twins are
-// copied exactly for it, so both find the same pairs).
+// Point welding of a few million points by the plain passes and by the passes as the
+// commands choose them: a grid of points where every point has a twin 0.0001 away (so
+// half of them weld), against meshoptimizer's vertex remap over the same positions
+// (exact duplicates only, by hashing; the positions of the twins are copied exactly for
+// it, so both find the same pairs).
 
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
@@ -35,9 +36,11 @@ std::vector<float> TwinGrid(int n, float offset)
   return xyz;
 }
 
+// (the second argument: 0 the plain passes, 1 the passes as the commands choose them)
 void WeldMergePoints(benchmark::State &state)
 {
   const int n = int(state.range(0));
+  const WeldOptions options{.revisit = state.range(1) != 0};
   std::vector<float> xyz = TwinGrid(n, 0.0001f);
   for (auto _ : state)
   {
@@ -46,12 +49,17 @@ void WeldMergePoints(benchmark::State &state)
     level.ReservePoints(n);
     for (int i = 0; i < n; ++i) level.Point(i).SetPosition(Vector3P(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]));
     state.ResumeTiming();
-    MergePoints(level, false, nullptr, 0.01);
+    MergePoints(level, false, nullptr, 0.01, options);
     benchmark::DoNotOptimize(level.NPoints());
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(WeldMergePoints)->Arg(1 << 20)->Arg(3 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(WeldMergePoints)
+  ->Args({1 << 20, 0})
+  ->Args({1 << 20, 1})
+  ->Args({3 << 20, 0})
+  ->Args({3 << 20, 1})
+  ->Unit(benchmark::kMillisecond);
 
 void WeldMeshoptRemap(benchmark::State &state)
 {

@@ -5,7 +5,7 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/TotalOrder.hpp"
 #include "modellib/tools/Checks.hpp"
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 
 #include <algorithm>
 #include <cmath>

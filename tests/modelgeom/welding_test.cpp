@@ -3,7 +3,7 @@
 
 #include "common/LevelBytes.hpp"
 #include "model/ModelFixtures.hpp"
-#include "modellib/tools/Welding.hpp"
+#include "modellib/tools/weld/Welding.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +186,47 @@ TEST(Welding, HugeAndNotANumberCoordinatesEnd)
   EXPECT_EQ(nans, 200);
 }
 
+// Points whose cell numbers saturate along one axis, so that cell sizes only separate
+// them along another: the cell count of one size falls short of one cell per eight
+// points and that of the next does not, and the divisor would turn back and forth
+// without a weld for ever. The passes end, by both routes, with the same welds.
+TEST(Welding, PassesEndWhereCellSizesTakeTurnsWithoutAWeld)
+{
+  struct Case
+  {
+    const char *name;
+    float x;            // where the row starts along x
+    float step;         // from point to point along x
+    int copies;         // each point this many times
+    double distance;
+    int left;           // points left
+  };
+  const Case cases[] = {
+    {"32 points 2 m apart at 30,000 km, nothing welds", 3e7f, 2, 1, 0.01, 32},
+    {"the same row on the negative side", -3e7f, -2, 1, 0.01, 32},
+    // each point twice: the owners of the five cells (one per step along z) absorb their
+    // copies; the other copies share a cell with an owner too far away, to the finest cells
+    {"each point twice", 3e7f, 2, 2, 0.01, 59},
+    {"near the end of single precision", 3e38f, -1e32f, 1, 0.01, 32},
+    {"clamped along x and y alike", 3e7f, 2, 1, 0.01, 32},
+  };
+  for (const Case &c : cases)
+    for (bool revisit : {false, true})
+    {
+      ObjectData level;
+      for (int k = 0; k < 32; ++k)
+        for (int copy = 0; copy < c.copies; ++copy)
+        {
+          // five steps along z, a quarter of the distance apart
+          const float z = float(c.distance) * 0.25f * float(k % 5);
+          const float y = c.name[0] == 'c' ? -c.x - c.step * float(k) : 0.0f;
+          AddPoints(level, {Vector3P(c.x + c.step * float(k), y, z)});
+        }
+      MergePoints(level, false, nullptr, c.distance, {.revisit = revisit});
+      EXPECT_EQ(level.NPoints(), c.left) << c.name << (revisit ? ", revisiting" : ", plain");
+    }
+}
+
 TEST(Welding, CoincidentPointsAtTheEndOfTheFloatRangeWeldToOneFinitePoint)
 {
   // means whose sums overflow single precision, without masses and with them
@@ -274,15 +315,21 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     for (int round = 0; round < 6; ++round)
     {
       const bool masses = round % 2 == 1, selected = round >= 4;
-      ObjectData plain, revisiting;
-      RandomCloud(plain, random, c.n, c.size, masses);
-      revisiting = plain;
+      ObjectData read;
+      RandomCloud(read, random, c.n, c.size, masses);
+      ObjectData plain = read;
       MergePoints(plain, selected, nullptr, c.distance, {.revisit = false});
-      MergePoints(revisiting, selected, nullptr, c.distance, {.revisit = true});
-      const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(revisiting);
+      const std::string a = LevelBytes::Of(plain);
       EXPECT_FALSE(a.empty()) << c.name;
-      EXPECT_TRUE(a == b) << c.name << ", round " << round << ": they differ from "
-                          << LevelBytes::FirstDifference(a, b);
+      using enum WeldOptions::Revisiting;
+      for (WeldOptions::Revisiting which : {ByCost, Always, InTurns})
+      {
+        ObjectData revisiting = read;
+        MergePoints(revisiting, selected, nullptr, c.distance, {.revisit = true, .which = which});
+        const std::string b = LevelBytes::Of(revisiting);
+        EXPECT_TRUE(a == b) << c.name << ", round " << round << ", revisiting " << int(which)
+                            << ": they differ from " << LevelBytes::FirstDifference(a, b);
+      }
     }
 }
 

@@ -23,13 +23,22 @@
 // edges about a metre long (twice as many segments around as rings up). "pieces" is a
 // field of closed boxes of six quads, each a piece of its own, sized and raised a little
 // differently. Neither has sharp edges; "grid" holds the first half of the points.
-// Two kinds of welding work (modelgrid <file> <faces> crowd|quadsphere): "crowd" is a
+// Two kinds of welding work (modelgrid <file> <faces> crowd|quadsphere|...): "crowd" is a
 // flat disk of triangles as a triangle-list export writes it, every face with three
 // points of its own: the centre copied once per face, each rim point (a metre from the
 // next) twice. "quadsphere" is a closed sphere of quads, triangle fans around its two
 // poles, its edges about a metre long at the equator (twice as many segments around as
 // rings from pole to pole), so that its points crowd near the poles. Neither has sharp
 // edges; "grid" holds the first half of the points.
+// More welding work: "distinct" is the crowd with each centre copy moved by up to 5 cm
+// and each rim copy by up to 1 mm (in both directions of the disk's plane), so that the
+// copies are close but none equal; "denserim" the crowd on a disk of radius 100 m, so
+// that its rim points lie within centimetres of each other (2 mm apart at 320,000
+// faces); "jitter" <faces> triangles over 3 x <faces> copies of one point, each moved by
+// up to 0.01 mm along every axis, and a point a few metres away; "unwelded" the wavy
+// grid of "triangles" with every triangle's three points its own; "far" <faces> points at 30,000 km along x, 4 m apart,
+// in five steps of 2.5 mm up z (with triangles over each three), where the cell numbers
+// along x all saturate. "grid" holds the first half of the points.
 //
 // "slope" is a long strip of quads on gently rolling ground (WriteSlope).
 //
@@ -39,10 +48,12 @@
 // circle around the edge. Neither has sharp edges; "grid" holds the first half of the
 // points.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // The "seams" grid of about faces quads (see above) into f.
 static void WriteSeams(FILE *f, long faces)
@@ -205,23 +216,108 @@ static void WritePieces(FILE *f, long faces)
   std::fprintf(f, "\n:end\n");
 }
 
-// The "crowd" disk of faces triangles (see above) into f.
-static void WriteCrowd(FILE *f, long faces)
+// A number from -1 to 1 of a fixed sequence (the same on every platform).
+static double Jitter(unsigned long long &state)
 {
-  const double step = 2 * std::acos(-1.0) / double(faces), radius = 1000.0 * double(faces) / (2 * std::acos(-1.0));
+  state = state * 6364136223846793005ull + 1442695040888963407ull;
+  return double(state >> 11) / double(1ull << 52) - 1;
+}
+
+// The selection "grid" of the first half of the points, and the end.
+static void WriteHalfSelected(FILE *f, long points)
+{
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
+// Triangles over every three points in turn, of points points (uv all 0).
+static void WriteTriplets(FILE *f, long points)
+{
+  for (long k = 0; k + 2 < points; k += 3)
+    std::fprintf(f, ":face index %ld %ld %ld uv 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 texture \"grid.vta\"\n", k + 1, k + 2, k + 3);
+}
+
+// The "crowd" disk of faces triangles (see above) into f, of the radius (millimetres; 0:
+// a metre from rim point to rim point), each centre copy moved by up to centre and each
+// rim copy by up to rim millimetres in x and in z.
+static void WriteCrowd(FILE *f, long faces, double radius, double centre, double rim)
+{
+  const double step = 2 * std::acos(-1.0) / double(faces);
+  if (radius <= 0) radius = 1000.0 * double(faces) / (2 * std::acos(-1.0));
+  // the plain crowd in tenths of millimetres, as its golden results were taken
+  const char *format = radius == 1000.0 * double(faces) / (2 * std::acos(-1.0)) && centre == 0 && rim == 0
+                         ? "%.1f %.1f %.1f\n"
+                         : "%.4f %.4f %.4f\n";
+  unsigned long long random = 78;
   std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
   for (long k = 0; k < faces; ++k)
   {
-    std::fprintf(f, "0.0 0.0 0.0\n");
+    if (centre > 0)
+    {
+      const double x = centre * Jitter(random), z = centre * Jitter(random);
+      std::fprintf(f, format, x, z, 0.0);
+    }
+    else
+      std::fprintf(f, "0.0 0.0 0.0\n");
     for (long r = k + 1; r >= k; --r)
-      std::fprintf(f, "%.1f %.1f %.1f\n", radius * std::cos(double(r) * step), radius * std::sin(double(r) * step), 0.0);
+    {
+      const double x = rim > 0 ? rim * Jitter(random) : 0, z = rim > 0 ? rim * Jitter(random) : 0;
+      std::fprintf(f, format, radius * std::cos(double(r) * step) + x, radius * std::sin(double(r) * step) + z, 0.0);
+    }
   }
   for (long k = 0; k < faces; ++k)
     std::fprintf(f, ":face index %ld %ld %ld uv 0.500000 0.500000 %.6f 1.000000 %.6f 1.000000 texture \"grid.vta\"\n",
                  3 * k + 1, 3 * k + 2, 3 * k + 3, double(k + 1) / double(faces), double(k) / double(faces));
-  std::fprintf(f, ":selection \"grid\"");
-  for (long k = 1; k <= 3 * faces / 2; ++k) std::fprintf(f, " %ld 1", k);
-  std::fprintf(f, "\n:end\n");
+  WriteHalfSelected(f, 3 * faces);
+}
+
+// The "jitter" crowd of faces triangles over 3 x faces copies of one point (see above).
+static void WriteJitter(FILE *f, long faces)
+{
+  unsigned long long random = 78;
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  for (long k = 0; k < 3 * faces; ++k)
+  {
+    const double x = 0.01 * Jitter(random), y = 0.01 * Jitter(random), z = 0.01 * Jitter(random);
+    std::fprintf(f, "%.4f %.4f %.4f\n", 1000.0 + x, 2000.0 + z, 500.0 + y);
+  }
+  std::fprintf(f, "0.0 0.0 0.0\n"); // (so that the distance is not cut to the crowd's size)
+  WriteTriplets(f, 3 * faces);
+  WriteHalfSelected(f, 3 * faces + 1);
+}
+
+// The "unwelded" wavy grid of faces triangles, each with points of its own (see above).
+static void WriteUnwelded(FILE *f, long faces)
+{
+  const long cells = (faces + 1) / 2, cols = std::max(1L, std::lround(std::sqrt(double(cells))));
+  const long rows = (cells + cols - 1) / cols;
+  auto corner = [](long i, long j) {
+    return std::array<double, 3>{i * 1000.0, j * 1000.0, (0.3 * std::sin(i * 0.7) + 0.2 * std::cos(j * 0.45)) * 1000.0};
+  };
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  long points = 0;
+  for (long j = 0; j < rows; ++j)
+    for (long i = 0; i < cols; ++i)
+    {
+      const std::array<double, 3> q[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+      for (int c : {0, 1, 2, 0, 2, 3})
+        std::fprintf(f, "%.1f %.1f %.1f\n", q[c][0], q[c][1], q[c][2]);
+      points += 6;
+    }
+  WriteTriplets(f, points);
+  WriteHalfSelected(f, points);
+}
+
+// The "far" points (see above): faces of them.
+static void WriteFar(FILE *f, long faces)
+{
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  // (millimetres that single precision holds exactly: 2,048 mm apart there)
+  for (long k = 0; k < faces; ++k)
+    std::fprintf(f, "%.1f %.1f 0.0\n", 14648437.0 * 2048 + 4096.0 * double(k), 2.5 * double(k % 5));
+  WriteTriplets(f, faces);
+  WriteHalfSelected(f, faces);
 }
 
 // The "quadsphere" of about faces faces (see above) into f.
@@ -302,18 +398,24 @@ int main(int argc, char **argv)
   {
     std::fprintf(stderr,
                  "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|pleats|hemisphere|pieces]\n");
-    std::fprintf(stderr, "       modelgrid <file> <faces> crowd|quadsphere\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> crowd|quadsphere|distinct|denserim|jitter|unwelded|far\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> copies|hinge\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
   const char *kind = argc == 4 ? argv[3] : "wavy";
   // the welding kinds
-  if (argc == 4 && faces >= 1 && (std::strcmp(kind, "crowd") == 0 || std::strcmp(kind, "quadsphere") == 0))
+  const char *const welding[] = {"crowd", "quadsphere", "distinct", "denserim", "jitter", "unwelded", "far"};
+  for (const char *name : welding)
   {
+    if (argc != 4 || faces < 1 || std::strcmp(kind, name) != 0) continue;
     FILE *f = std::fopen(argv[1], "wb");
     if (!f) return 1;
-    (std::strcmp(kind, "crowd") == 0 ? WriteCrowd : WriteQuadSphere)(f, faces);
+    const std::string k = kind;
+    if (k == "crowd" || k == "distinct" || k == "denserim")
+      WriteCrowd(f, faces, k == "denserim" ? 100000.0 : 0.0, k == "distinct" ? 50.0 : 0.0, k == "distinct" ? 1.0 : 0.0);
+    else
+      (k == "quadsphere" ? WriteQuadSphere : k == "jitter" ? WriteJitter : k == "unwelded" ? WriteUnwelded : WriteFar)(f, faces);
     return std::fclose(f) == 0 ? 0 : 1;
   }
   // the faces on one edge

@@ -43,16 +43,24 @@ struct CellKey
 /// The cell of a point at cells of the size.
 CellKey CellKeyOf(const ObjPoint &point, double size);
 
+/// The hash of a cell for the tables of cells, under a key that each process draws at
+/// random once: cell numbers come from the level's coordinates, and a fixed hash would let
+/// a level be built whose cells all share one run of a table. Nothing that the welding
+/// gives depends on it.
+uint64_t CellHash(int32_t flags, int32_t ix, int32_t iy, int32_t iz);
+
 /// Welds point j into point q (q owns the cell, flags are equal); named holds the
 /// level's named selections. Touches q only: the welds of one pass are independent.
 void Weld(ObjectData &level, const AutoArray<NamedSelection *> &named, int q, int j, int32_t flags);
 
-/// What one pass did: the points it binned, the cells they occupied, whether it welded.
+/// What one pass did: the points it binned, the cells they occupied, the welds it made.
 struct PassResult
 {
   int points = 0;
   int cells = 0;
+  int welds = 0;
   bool welded = false;
+  double crowd = 0; // the points that looked at the owners that welded (binning passes)
 };
 
 /// The passes that revisit only what changed: the cells and the decisions of the points
@@ -61,6 +69,12 @@ struct PassResult
 /// decision before them changed what they see) are decided again, in list order, each
 /// seeing the cells as the points before it left them. The welds, and so every result,
 /// are those of the passes that bin every point (WeldOptions).
+///
+/// The cells of up to three sizes are kept: when the divisor comes back to a kept size, its
+/// cells catch up with the welds made since (by passes at the other size or plain
+/// passes, which report theirs through Welded) instead of binning every point again. A
+/// pass that would take more than its budget of steps gives up before it welds, and the
+/// cells of its size are dropped: the caller makes the pass by the plain route.
 class RevisitingPasses
 {
 public:
@@ -70,12 +84,32 @@ public:
   RevisitingPasses(const RevisitingPasses &) = delete;
   RevisitingPasses &operator=(const RevisitingPasses &) = delete;
 
-  /// One pass with cells of the size, its welds applied.
-  PassResult Pass(double size);
+  /// Whether the cells of the size are kept.
+  bool Keeps(double size) const;
+  /// Whether the cells of any size are kept (the plain passes then report their welds).
+  bool Keeping() const;
+  /// One pass with cells of the size (binning every point when they are not kept), its
+  /// welds applied; false, with nothing welded, when catching up and deciding again would
+  /// take more than budget steps (a step: a cell looked up, a point looked at).
+  bool Pass(double size, double budget, PassResult &pass);
+  /// A weld of list place j into place q made by a plain pass.
+  void Welded(int q, int j);
+  /// The steps the last Pass took (binning included).
+  double Steps() const;
+  /// Drops every kept size.
+  void Drop();
 
 private:
   struct State;
-  std::unique_ptr<State> _s;
+  ObjectData &_level;
+  const std::vector<int> &_taking;
+  std::vector<int> &_rep;
+  const AutoArray<NamedSelection *> &_named;
+  const float _dist2;
+  std::vector<std::unique_ptr<State>> _states; // the most recently used first
+  std::vector<int> _log;                       // the welds: q, j, q, j, ...
+  size_t _logStart = 0;                        // the welds dropped from its front
+  double _steps = 0;
 };
 
 } // namespace KorvaneLib::WeldCells

@@ -1,23 +1,44 @@
 #pragma once
 // Point welding: points of a level that lie closer together than a distance become one
 // point at their mass-weighted average.
+//
+// This folder holds the welding. Read this header first (what the welding does and the
+// routes it may take), then WeldingCells.hpp (what the routes share: the cells, one weld,
+// what a pass did, the revisiting state's interface). PointWelding.cpp has the cells,
+// the weld, the passes over every point (in the tree, or in a hash table where points
+// crowd), the choice of route for each pass (PassRoutes), the pass driver with its end
+// condition and the result step; PointWeldingRevisit.cpp the passes that revisit only
+// what changed, with the cells of the sizes it keeps.
 
 #include "modellib/ObjectData.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace KorvaneLib
 {
 
-/// The routes the welding may take. Each makes the same welds in the same order, so
-/// every result is the same; the tests compare them.
+/// The routes the welding may take. Each makes the same welds in every pass (those of
+/// one pass are independent of each other), so every result is the same; the tests
+/// compare them.
 struct WeldOptions
 {
-  /// The cells and the points' decisions are kept from pass to pass: a pass decides
-  /// again only the points whose surroundings changed, at a cost that grows with the
-  /// points and the welds. Without it every pass bins every point, and a point copied
-  /// k times takes k passes over all of them.
+  /// Passes may keep the cells and the points' decisions from pass to pass and decide
+  /// again only the points whose surroundings changed, where that costs less than
+  /// binning every point (each pass chooses by what the last one changed). Without it
+  /// every pass bins every point, and a point copied k times takes k passes over all of
+  /// them.
   bool revisit = true;
+  /// With revisit, which passes revisit: those where it costs less, every pass whatever
+  /// it costs, or passes in a fixed irregular turn, some of which give up early (the
+  /// last two for the tests, which hold them against the plain passes).
+  enum class Revisiting : uint8_t
+  {
+    ByCost,
+    Always,
+    InTurns
+  };
+  Revisiting which = Revisiting::ByCost;
 };
 
 /// Welds the points of the level that lie closer than distance (with selectedOnly, only

@@ -10,12 +10,19 @@
 // what they see is again what they saw (a cursor per changed cell and cell around it
 // stops at the first point that sees no difference: a later difference comes from a
 // later change, which starts cursors of its own). A crowd of k copies of a point that
-// weld one pair a pass thus costs a few steps a pass, not k. A new cell size starts
-// over from every point.
-#include "modellib/tools/WeldingCells.hpp"
+// weld one pair a pass thus costs a few steps a pass, not k.
+//
+// The cells of a size keep the positions they decided by and the welds they have seen
+// (an index into the log of welds). A pass at a kept size first catches up with the
+// welds since: a welded-away point leaves what it owned or courted, a survivor that
+// moved is decided again with the points after it around its cell, as after the welds
+// of its own passes; then the points whose view changed decide again. A new size bins
+// every point.
+#include "modellib/tools/weld/WeldingCells.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <queue>
 #include <unordered_map>
 
@@ -27,14 +34,7 @@ namespace
 
 struct CellKeyHash
 {
-  size_t operator()(const CellKey &k) const
-  {
-    uint64_t h = uint64_t(uint32_t(k.flags)) * 0x9E3779B97F4A7C15ull;
-    h = (h ^ uint32_t(k.ix)) * 0xC2B2AE3D27D4EB4Full;
-    h = (h ^ uint32_t(k.iy)) * 0x165667B19E3779F9ull;
-    h = (h ^ uint32_t(k.iz)) * 0x85EBCA77C2B2AE63ull;
-    return size_t(h ^ (h >> 29));
-  }
+  size_t operator()(const CellKey &k) const { return size_t(CellHash(k.flags, k.ix, k.iy, k.iz)); }
 };
 
 /// A point that became the partner of a cell, and its distance.
@@ -97,19 +97,24 @@ struct Step
 
 } // namespace
 
+/// The cell sizes whose cells are kept at most (the two a divisor may take turns at, and
+/// one it keeps coming back to).
+constexpr int KeptSizes = 3;
+
 struct RevisitingPasses::State
 {
   ObjectData &level;
   const std::vector<int> &taking;
   std::vector<int> &rep;
-  const AutoArray<NamedSelection *> &named;
   const float dist2;
+  const double size; // the cell size
 
-  double size = 0; // the cell size of what is kept; 0 before the first pass
   int round = 0;
   int owners = 0, live = 0;
+  size_t synced = 0; // the welds of the log this state has seen (counted from its start)
   std::vector<Cell> cells;
   std::unordered_map<CellKey, int, CellKeyHash> index;
+  std::vector<Vector3P> at;     // per place: the position the decisions were made by
   std::vector<int> cellOf;      // per place: its cell
   std::vector<Decided> decided; // per place
   std::vector<int> target;      // per place: the cell it is the partner of
@@ -117,11 +122,14 @@ struct RevisitingPasses::State
   std::vector<int> stamp;       // per place: the round it was decided again in
   std::vector<int> partnered;   // the cells with partners (some may have lost them)
   std::priority_queue<Step, std::vector<Step>, std::greater<Step>> queue;
+  mutable double steps = 0; // the steps taken so far
+  double budget = 0;        // the steps it may take before it gives up
 
-  State(ObjectData &l, const std::vector<int> &t, std::vector<int> &r, const AutoArray<NamedSelection *> &n, float d2)
-    : level(l), taking(t), rep(r), named(n), dist2(d2)
+  State(ObjectData &l, const std::vector<int> &t, std::vector<int> &r, float d2, double s)
+    : level(l), taking(t), rep(r), dist2(d2), size(s)
   {
     const size_t count = taking.size();
+    at.resize(count);
     cellOf.assign(count, -1);
     decided.assign(count, Decided::Nothing);
     target.assign(count, -1);
@@ -129,8 +137,10 @@ struct RevisitingPasses::State
     stamp.assign(count, -1);
   }
 
-  Vector3P At(int place) const { return level.Point(taking[size_t(place)]).Position(); }
+  Vector3P Now(int place) const { return level.Point(taking[size_t(place)]).Position(); }
+  const Vector3P &At(int place) const { return at[size_t(place)]; }
   bool Live(int place) const { return rep[size_t(place)] == place; }
+  bool Over() const { return steps > budget; }
 
   // A filter of the cells there are, in front of the index: most of the 27 cells a
   // point looks at are empty, and a clear bit answers that without a search.
@@ -148,14 +158,16 @@ struct RevisitingPasses::State
 
   int Find(const CellKey &key) const
   {
+    ++steps;
     const uint32_t bit = FilterBit(key);
     if (!((filter[bit >> 6] >> (bit & 63)) & 1)) return -1;
-    auto at = index.find(key);
-    return at == index.end() ? -1 : at->second;
+    auto found = index.find(key);
+    return found == index.end() ? -1 : found->second;
   }
   int FindOrAdd(const CellKey &key)
   {
-    auto [at, added] = index.try_emplace(key, int(cells.size()));
+    ++steps;
+    auto [found, added] = index.try_emplace(key, int(cells.size()));
     if (added)
     {
       cells.emplace_back();
@@ -163,11 +175,17 @@ struct RevisitingPasses::State
       const uint32_t bit = FilterBit(key);
       filter[bit >> 6] |= uint64_t(1) << (bit & 63);
     }
-    return at->second;
+    return found->second;
   }
   CellKey Neighbour(const CellKey &key, const int *o) const
   {
     return CellKey{key.flags, key.ix + o[0], key.iy + o[1], key.iz + o[2]};
+  }
+  CellKey KeyOf(int place) const
+  {
+    const ObjPoint &point = level.Point(taking[size_t(place)]);
+    return CellKey{point.flags, CellOf(at[size_t(place)][0], size), CellOf(at[size_t(place)][1], size),
+                   CellOf(at[size_t(place)][2], size)};
   }
 
   /// Point t's decision from what the points before it left: the same tests in the same
@@ -221,8 +239,11 @@ struct RevisitingPasses::State
   int NextIn(int c, int t) const
   {
     const std::vector<int> &points = cells[size_t(c)].points;
-    for (auto at = std::upper_bound(points.begin(), points.end(), t); at != points.end(); ++at)
-      if (Live(*at) && cellOf[size_t(*at)] == c) return *at;
+    for (auto next = std::upper_bound(points.begin(), points.end(), t); next != points.end(); ++next)
+    {
+      ++steps;
+      if (Live(*next) && cellOf[size_t(*next)] == c) return *next;
+    }
     return -1;
   }
 
@@ -242,9 +263,9 @@ struct RevisitingPasses::State
   void AddSuitor(int c, int t, float d2)
   {
     Cell &cell = cells[size_t(c)];
-    auto at = std::lower_bound(cell.suitors.begin(), cell.suitors.end(), t,
-                               [](const Suitor &s, int p) { return s.place < p; });
-    cell.suitors.insert(at, Suitor{t, d2});
+    auto place = std::lower_bound(cell.suitors.begin(), cell.suitors.end(), t,
+                                  [](const Suitor &s, int p) { return s.place < p; });
+    cell.suitors.insert(place, Suitor{t, d2});
     if (!cell.listed)
     {
       cell.listed = true;
@@ -254,8 +275,9 @@ struct RevisitingPasses::State
   void RemoveSuitor(int c, int t)
   {
     std::vector<Suitor> &suitors = cells[size_t(c)].suitors;
-    auto at = std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
-    if (at != suitors.end() && at->place == t) suitors.erase(at);
+    auto place =
+      std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
+    if (place != suitors.end() && place->place == t) suitors.erase(place);
   }
 
   /// Point t decides again; a changed decision changes the cells it leaves and joins.
@@ -270,9 +292,17 @@ struct RevisitingPasses::State
     const Decided was = decided[size_t(t)];
     const int wasCell = was == Decided::Idle ? cellOf[size_t(t)] : target[size_t(t)];
     if (kind == was && (kind == Decided::Idle || (cell == wasCell && SameBits(d2, distance[size_t(t)])))) return;
+    Leave(t);
+    Record(t, kind, cell, d2, true);
+  }
+
+  /// Point t's decision no longer holds: the cell it owned or courted changes.
+  void Leave(int t)
+  {
+    const Decided was = decided[size_t(t)];
+    const int c = target[size_t(t)]; // the cell it owned (before it moved, for an owner that did)
     if (was == Decided::Owner)
     {
-      const int c = wasCell; // the cell it owned (before it moved, for an owner that did)
       Snapshot(c);
       if (cells[size_t(c)].owner == t) cells[size_t(c)].owner = -1;
       --owners;
@@ -280,11 +310,11 @@ struct RevisitingPasses::State
     }
     else if (was == Decided::Partner)
     {
-      Snapshot(wasCell);
-      RemoveSuitor(wasCell, t);
-      Changed(wasCell, t);
+      Snapshot(c);
+      RemoveSuitor(c, t);
+      Changed(c, t);
     }
-    Record(t, kind, cell, d2, true);
+    decided[size_t(t)] = Decided::Nothing;
   }
 
   /// Point t's decision is kind (of cell at d2); changed: the cells it joins changed.
@@ -309,24 +339,18 @@ struct RevisitingPasses::State
     if (changed) Changed(cell, t);
   }
 
-  /// Every point decides afresh at cells of the size.
-  void StartOver(double cellSize)
+  /// Every point decides afresh.
+  void Bin()
   {
-    size = cellSize;
     ++round;
-    cells.clear();
-    index.clear();
     SizeFilter(taking.size());
     index.reserve(taking.size());
-    partnered.clear();
-    queue = {};
-    owners = live = 0;
     for (int k = 0; k < int(taking.size()); ++k)
     {
-      decided[size_t(k)] = Decided::Nothing;
       if (!Live(k)) continue;
       ++live;
-      const int c = FindOrAdd(CellKeyOf(level.Point(taking[size_t(k)]), size));
+      at[size_t(k)] = Now(k);
+      const int c = FindOrAdd(KeyOf(k));
       cellOf[size_t(k)] = c;
       cells[size_t(c)].points.push_back(k);
     }
@@ -349,8 +373,8 @@ struct RevisitingPasses::State
     Compact(from);
     cellOf[size_t(k)] = to;
     std::vector<int> &points = cells[size_t(to)].points;
-    auto at = std::lower_bound(points.begin(), points.end(), k);
-    if (at == points.end() || *at != k) points.insert(at, k);
+    auto place = std::lower_bound(points.begin(), points.end(), k);
+    if (place == points.end() || *place != k) points.insert(place, k);
   }
 
   /// Drops the places that went from a list that holds more of them than of points.
@@ -362,51 +386,82 @@ struct RevisitingPasses::State
     cell.stale = 0;
   }
 
+  /// Point j was welded away: what it owned or courted changes.
+  void Gone(int j)
+  {
+    if (decided[size_t(j)] == Decided::Nothing && cellOf[size_t(j)] < 0) return; // (never binned here)
+    Leave(j);
+    --live;
+    Cell &cell = cells[size_t(cellOf[size_t(j)])];
+    ++cell.stale;
+    Compact(cell);
+  }
+
+  /// Point q took part in a weld: where it moved, it is decided again, and so are the
+  /// later points around the cell it owns, which measured their distance to it.
+  void Moved(int q)
+  {
+    const Vector3P now = Now(q);
+    if (SamePosition(now, At(q))) return;
+    if (decided[size_t(q)] == Decided::Owner)
+    {
+      Snapshot(target[size_t(q)]);
+      Changed(target[size_t(q)], q);
+    }
+    at[size_t(q)] = now;
+    queue.push(Step{q, -1, -1});
+    const int to = FindOrAdd(KeyOf(q));
+    if (to != cellOf[size_t(q)]) Move(q, to);
+  }
+
+  /// Catches up with the welds of the log from its entry first on (q, j pairs): false
+  /// when that took more than the budget.
+  bool CatchUp(const std::vector<int> &log, size_t first)
+  {
+    for (size_t i = first; i + 1 < log.size() && !Over(); i += 2)
+    {
+      Gone(log[i + 1]);
+      if (Live(log[i])) Moved(log[i]);
+    }
+    return !Over();
+  }
+
   /// The welds of the pass: each owner absorbs its latest partner; what they change is
-  /// queued for the next pass.
-  bool Weld()
+  /// queued for the next pass. The welds go to the log.
+  int Weld(const AutoArray<NamedSelection *> &named, std::vector<int> &log)
   {
     ++round;
-    bool welded = false;
+    int welded = 0;
     size_t kept = 0;
     for (size_t i = 0; i < partnered.size(); ++i)
     {
       const int c = partnered[i];
-      Cell &cell = cells[size_t(c)];
-      if (cell.suitors.empty())
+      if (cells[size_t(c)].suitors.empty())
       {
-        cell.listed = false;
+        cells[size_t(c)].listed = false;
         continue;
       }
       partnered[kept++] = c;
-      const int q = cell.owner, j = cell.suitors.back().place;
-      Snapshot(c);
-      const Vector3P before = At(q);
-      WeldCells::Weld(level, named, taking[size_t(q)], taking[size_t(j)], cell.key.flags);
-      welded = true;
+      const int q = cells[size_t(c)].owner, j = cells[size_t(c)].suitors.back().place;
+      WeldCells::Weld(level, named, taking[size_t(q)], taking[size_t(j)], cells[size_t(c)].key.flags);
+      ++welded;
       rep[size_t(j)] = q;
-      --live;
-      decided[size_t(j)] = Decided::Nothing;
-      Cell &partnerCell = cells[size_t(cellOf[size_t(j)])];
-      ++partnerCell.stale;
-      Compact(partnerCell);
-      cells[size_t(c)].suitors.pop_back();
-      Changed(c, j);
-      if (SamePosition(before, At(q))) continue;
-      queue.push(Step{q, -1, -1});
-      Changed(c, q);
-      const int to = FindOrAdd(CellKeyOf(level.Point(taking[size_t(q)]), size));
-      if (to != cellOf[size_t(q)]) Move(q, to);
+      log.push_back(q);
+      log.push_back(j);
+      Gone(j);
+      Moved(q);
     }
     partnered.resize(kept);
     return welded;
   }
 
-  /// The points whose view changed decide again, in order.
-  void Revisit()
+  /// The points whose view changed decide again, in order: false when that took more
+  /// than the budget.
+  bool Revisit()
   {
-    while (!queue.empty())
+    while (!queue.empty() && !Over())
     {
+      ++steps;
       const Step step = queue.top();
       queue.pop();
       if (step.a < 0)
@@ -423,27 +478,97 @@ struct RevisitingPasses::State
       const int next = NextIn(step.b, step.t);
       if (next >= 0) queue.push(Step{next, step.a, step.b});
     }
+    return !Over();
   }
 };
 
 RevisitingPasses::RevisitingPasses(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
                                    const AutoArray<NamedSelection *> &named, float dist2)
-  : _s(std::make_unique<State>(level, taking, rep, named, dist2))
+  : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2)
 {
 }
 
 RevisitingPasses::~RevisitingPasses() = default;
 
-PassResult RevisitingPasses::Pass(double size)
+bool RevisitingPasses::Keeps(double size) const
 {
-  State &s = *_s;
-  if (size != s.size) s.StartOver(size);
-  else s.Revisit();
-  PassResult pass;
+  for (const std::unique_ptr<State> &s : _states)
+    if (s->size == size) return true;
+  return false;
+}
+
+bool RevisitingPasses::Keeping() const
+{
+  return !_states.empty();
+}
+
+void RevisitingPasses::Welded(int q, int j)
+{
+  if (_states.empty()) return;
+  _log.push_back(q);
+  _log.push_back(j);
+}
+
+double RevisitingPasses::Steps() const
+{
+  return _steps;
+}
+
+void RevisitingPasses::Drop()
+{
+  _states.clear();
+  _log.clear();
+  _logStart = 0;
+}
+
+bool RevisitingPasses::Pass(double size, double budget, PassResult &pass)
+{
+  // the kept cells of the size, moved to the front; else new ones in place of the
+  // least recently used
+  size_t k = 0;
+  while (k < _states.size() && _states[k]->size != size) ++k;
+  bool fresh = false;
+  if (k == _states.size())
+  {
+    if (_states.size() == size_t(KeptSizes)) _states.pop_back();
+    _states.insert(_states.begin(), std::make_unique<State>(_level, _taking, _rep, _dist2, size));
+    fresh = true;
+  }
+  else
+    std::rotate(_states.begin(), _states.begin() + long(k), _states.begin() + long(k) + 1);
+  State &s = *_states.front();
+  s.steps = 0;
+  s.budget = budget;
+  bool done = true;
+  if (fresh)
+  {
+    s.budget = std::numeric_limits<double>::infinity();
+    s.Bin();
+  }
+  else
+    done = s.CatchUp(_log, s.synced - _logStart) && s.Revisit();
+  _steps = s.steps;
+  if (!done)
+  {
+    _states.erase(_states.begin());
+    if (_states.empty()) Drop();
+    return false;
+  }
   pass.points = s.live;
   pass.cells = s.owners;
-  pass.welded = s.Weld();
-  return pass;
+  pass.welds = s.Weld(_named, _log);
+  pass.welded = pass.welds > 0;
+  s.synced = _logStart + _log.size();
+  // the welds that every kept size has seen leave the log
+  size_t seen = s.synced;
+  for (const std::unique_ptr<State> &other : _states) seen = std::min(seen, other->synced);
+  if (seen - _logStart > _log.size() / 2)
+  {
+    _log.erase(_log.begin(), _log.begin() + long(seen - _logStart));
+    _logStart = seen;
+  }
+  _steps = s.steps;
+  return true;
 }
 
 } // namespace KorvaneLib::WeldCells
