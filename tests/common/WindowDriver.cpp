@@ -1,4 +1,5 @@
 #include "common/WindowDriver.hpp"
+#include "common/PeerProcess.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -176,13 +177,8 @@ WindowDriver::WindowDriver(Script script)
 
 WindowDriver::WindowDriver(const std::string &commandLine, const std::string &folder)
 {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
   PROCESS_INFORMATION started = {};
-  std::wstring line = Wide(commandLine);
-  std::wstring in = Wide(folder);
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, in.empty() ? nullptr : in.c_str(),
-                      &startup, &started))
+  if (!StartPeer(Wide(commandLine), Wide(folder), nullptr, started))
   {
     _startError = GetLastError();
     return;
