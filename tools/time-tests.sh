@@ -39,8 +39,8 @@ awk -v column=$column -v measured="$log" '
     while ((getline line < measured) > 0) {
       if (match(line, /Test +#[0-9]+: [^ ]+ /)) {
         name = substr(line, RSTART, RLENGTH); sub(/^Test +#[0-9]+: /, "", name); sub(/ $/, "", name)
-        if (line ~ / Passed +[0-9.]+ sec/) {
-          t = line; sub(/.* Passed +/, "", t); sub(/ sec.*/, "", t); took[name] = t
+        if (line ~ /(Passed|\*\*\*Skipped) +[0-9.]+ sec/) {
+          t = line; sub(/.*(Passed|\*\*\*Skipped) +/, "", t); sub(/ sec.*/, "", t); took[name] = t
         } else failed[name] = 1
       }
     }
