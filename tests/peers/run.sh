@@ -12,9 +12,10 @@ probe=$1 work=$2
 shift 2
 emulator=("$@")
 rm -rf "$work" && mkdir -p "$work" || exit 1
-# A passing run never waits this long (the peer goes within a second of the program);
-# the bound only ends a wait that would never end.
-bound=120
+# A passing run never waits this long (the peer goes within a second of the program,
+# and that is not work that a busy machine stretches much); the bound only ends a wait
+# that would never end, early enough for the test to say what it found.
+bound=30
 
 # The processes whose command line holds the text (the peer's mark), without starting a
 # process for each: the machine may run many.
