@@ -49,6 +49,7 @@ for mode in exit abort crash wait; do
   token=peerprobe-mark-$$-$mode
   pipe=$work/$mode.pipe log=$work/$mode.log
   mkfifo "$pipe"
+  : > "$log"
   cat "$pipe" > "$log" &
   reader=$!
   "${emulator[@]}" "$probe" test "$mode" "$token" > "$pipe" 2>&1 &

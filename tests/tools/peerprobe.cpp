@@ -61,6 +61,13 @@ std::string Self()
   return std::string(path, n);
 }
 
+/// Ends the program as an unhandled fault does where no debugger is set up (wine would
+/// start its own, which shows a window).
+LONG WINAPI EndAtOnce(EXCEPTION_POINTERS *)
+{
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 int Peer(const char *handle)
 {
   std::string line = "ready";
@@ -101,9 +108,7 @@ int Test(const char *mode, const char *token)
   if (!strcmp(mode, "abort")) abort();
   if (!strcmp(mode, "crash"))
   {
-    // Straight to the end, as an unhandled fault ends a program where no debugger is
-    // set up (wine would start its own, which shows a window).
-    SetUnhandledExceptionFilter([](EXCEPTION_POINTERS *) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
+    SetUnhandledExceptionFilter(EndAtOnce);
     RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   }
   if (!strcmp(mode, "wait")) WaitForever();
