@@ -5,7 +5,9 @@
 #   build/win32   Windows i686 (mingw-w64), what ships: tests run under 32-bit wine,
 #                 where the kernel runs 32-bit programs (see below)
 # Both Windows builds run the same tests the same way (cmake/wine-run, a prefix of each
-# build's own, xvfb-run, one more run for a failed test).
+# build's own, xvfb-run). A test that fails fails the run: no test gets a second try,
+# which would hide a test that hangs or fails now and then (a hang cost its whole limit
+# before that try, ten minutes each). Each step's line tells the minutes since the start.
 # Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,24 +31,34 @@ configure() { # dir, extra args...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja --no-warn-unused-cli "${launcher[@]}" "$@" >/dev/null
 }
+step() { # what
+  echo "== $* ($(( SECONDS / 60 )) min $(( SECONDS % 60 )) s)"
+}
 
-echo "== native build (ASan, UBSan)"
+# Each Windows build's wine server runs from its first test to the end of its tests
+# (cmake/wine-run): one that ended between two tests would let a test program start the
+# next server and its services, which would keep that test's output open. The servers stop
+# when their tests are done, or when this script ends otherwise.
+export VEXA_WINE_KEEP_SERVER=1
+stop_wine() { # build
+  WINEPREFIX="$root/build/$1/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+}
+trap 'stop_wine win64; stop_wine win32' EXIT
+
+step "native build (ASan, UBSan)"
 configure build/native -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON
 cmake --build build/native -j "$jobs"
-echo "== native tests"
+step "native tests"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/native --output-on-failure -j "$jobs"
 
-echo "== Windows x86_64 build"
+step "Windows x86_64 build"
 configure build/win64 "${windows_release[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 cmake --build build/win64 -j "$jobs"
-echo "== Windows x86_64 tests under wine64"
-# A wine program now and then ended with no output at all, about once in a thousand
-# starts: its heap had been placed at random where wine maps fixed pages (cmake/wine-run
-# now runs wine with address-space randomisation off). A test that fails still gets one
-# more run; a fault of our own fails both.
-xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs" --repeat until-pass:2
-# cmake/wine-run keeps a prefix's server for 30 s after its last program: stop it now.
-WINEPREFIX="$root/build/win64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+step "Windows x86_64 tests under wine64"
+# (cmake/wine-run runs wine with address-space randomisation off: a wine program now and
+# then ended at its start, its heap placed where wine maps fixed pages.)
+xvfb-run -a ctest --test-dir build/win64 --output-on-failure -j "$jobs"
+stop_wine win64
 
 # 32-bit wine is a 32-bit Linux program: it runs only on a kernel that runs those (IA-32
 # emulation). A kernel without it refuses the loader itself ("Exec format error"); then
@@ -55,15 +67,15 @@ WINEPREFIX="$root/build/win64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/nul
 # closing line says so.
 configure build/win32 "${windows_release[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  echo "== Windows i686 build"
+  step "Windows i686 build"
   cmake --build build/win32 -j "$jobs"
-  echo "== Windows i686 tests under 32-bit wine"
-  xvfb-run -a ctest --test-dir build/win32 --output-on-failure -j "$jobs" --repeat until-pass:2
-  WINEPREFIX="$root/build/win32/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
-  echo "== all builds and tests passed"
+  step "Windows i686 tests under 32-bit wine"
+  xvfb-run -a ctest --test-dir build/win32 --output-on-failure -j "$jobs"
+  stop_wine win32
+  step "all builds and tests passed"
 else
-  echo "== Windows i686 build of the shipped programs"
+  step "Windows i686 build of the shipped programs"
   cmake --build build/win32 -j "$jobs" --target layer_check KvScript Lumaret setup
-  echo "== all builds passed; native and Windows x86_64 tests passed;" \
+  step "all builds passed; native and Windows x86_64 tests passed;" \
     "Windows i686 tests NOT RUN: this kernel does not run 32-bit programs (/usr/lib/wine/wine fails to start)"
 fi

@@ -1,4 +1,5 @@
 #include "common/WindowDriver.hpp"
+#include "common/PeerProcess.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -176,13 +177,8 @@ WindowDriver::WindowDriver(Script script)
 
 WindowDriver::WindowDriver(const std::string &commandLine, const std::string &folder)
 {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
   PROCESS_INFORMATION started = {};
-  std::wstring line = Wide(commandLine);
-  std::wstring in = Wide(folder);
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, in.empty() ? nullptr : in.c_str(),
-                      &startup, &started))
+  if (!StartPeer(Wide(commandLine), Wide(folder), nullptr, started))
   {
     _startError = GetLastError();
     return;
@@ -303,12 +299,30 @@ bool WindowDriver::WaitEnabled(HWND window, int id, bool enabled, int timeoutMs)
   return WaitUntil([&] { return IsEnabled(window, id) == enabled; }, timeoutMs);
 }
 
+namespace
+{
+
+/// Sends a message that the window's thread handles whenever it next can, and waits a
+/// short time for that. A message sent with a time-out is lost when the time runs out
+/// before the thread takes it (a dialog still busy with the click before, longer on a
+/// busy machine, or the first time a prefix's file dialog records its folder); a
+/// notification never is, and the thread takes sent messages in order, so the empty
+/// message after it returns once it was handled, or once it opened a modal window of its
+/// own, whose loop takes both.
+void Deliver(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  SendNotifyMessageA(target, message, wParam, lParam);
+  DWORD_PTR ignored;
+  SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_NORMAL, 500, &ignored);
+}
+
+} // namespace
+
 bool WindowDriver::Press(HWND window, int id)
 {
   HWND item = GetDlgItem(window, id);
   if (!item || !IsWindowEnabled(item) || !IsWindowVisible(item)) return false;
-  DWORD_PTR ignored;
-  SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(item), SMTO_NORMAL, 500, &ignored);
+  Deliver(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(item));
   return true;
 }
 
@@ -316,8 +330,7 @@ bool WindowDriver::Click(HWND window, int id)
 {
   HWND item = GetDlgItem(window, id);
   if (!item || !IsWindowEnabled(item) || !IsWindowVisible(item)) return false;
-  DWORD_PTR ignored;
-  SendMessageTimeoutA(item, BM_CLICK, 0, 0, SMTO_NORMAL, 500, &ignored);
+  Deliver(item, BM_CLICK, 0, 0);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Packages of both transports delivered to pkgpeer, a process of its own that prints
 // every package it takes.
 
+#include "common/PeerProcess.hpp"
 #include "common/PeerWait.hpp"
 #include "materialhost/win32/PackagesWin32.hpp"
 
@@ -35,20 +36,11 @@ public:
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string program = self;
     program = program.substr(0, program.find_last_of('\\') + 1) + "pkgpeer.exe";
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd, writeEnd;
-    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    CreatePipe(&readEnd, &writeEnd, nullptr, 0);
     std::string command = "\"" + program + "\" " + arguments;
     PROCESS_INFORMATION process = {};
-    bool started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &process);
+    bool started = StartPeer(command, "", writeEnd, process);
     CloseHandle(writeEnd);
     if (!started)
     {

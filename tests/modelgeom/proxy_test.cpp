@@ -1,12 +1,12 @@
 // Proxy triangles: their selection names, the placement read back, and lookups.
 #include "modellib/tools/Proxies.hpp"
 #include "tests/model/ModelFixtures.hpp"
+#include "common/CpuTime.hpp"
 #include "common/ModelDump.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -161,9 +161,9 @@ TEST(ProxyInsert, NoFreeNameOrSlotFailsPromptly)
       std::string name = c.proxyNames ? ProxyName("data\\tree.ext", i) : "s" + std::to_string(i);
       ASSERT_TRUE(level.SaveNamedSelection(name.c_str(), &empty));
     }
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadCpuSeconds();
     EXPECT_FALSE(InsertProxy(level, "data\\tree.ext", nullptr, nullptr)) << c.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+    EXPECT_LT(ThreadCpuSeconds() - start, 5.0) << c.what;
     // The triangle stays; the current selection is not replaced.
     EXPECT_EQ(level.NFaces(), 1) << c.what;
     EXPECT_EQ(level.GetSelection().NPoints(), 0) << c.what;

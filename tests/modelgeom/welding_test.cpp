@@ -1,13 +1,13 @@
 // Point welding: survivors, masses, flags, selections, collapsing faces, inputs that no
 // cell size can separate, extreme coordinates, and both routes on random clouds.
 
+#include "common/CpuTime.hpp"
 #include "common/LevelBytes.hpp"
 #include "model/ModelFixtures.hpp"
 #include "modellib/tools/weld/Welding.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -176,10 +176,9 @@ TEST(Welding, HugeAndNotANumberCoordinatesEnd)
   // that are not numbers: no cell size separates them.
   for (int i = 0; i < 200; ++i) AddPoints(level, {Vector3P(1e30f * (1 + i * 1e-6f), 0, 0), Vector3P(nan, float(i), 0)});
   AddPoints(level, {Vector3P(-1e30f, 1e30f, 0), Vector3P(0, 0, 0), Vector3P(0.001f, 0, 0)});
-  auto start = std::chrono::steady_clock::now();
+  double start = ThreadCpuSeconds();
   MergePoints(level, false, nullptr, 0.01);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(ThreadCpuSeconds() - start, 1.0);
   EXPECT_EQ(level.NPoints(), 402); // only the pair near the origin welds
   int nans = 0;
   for (int i = 0; i < level.NPoints(); ++i) nans += std::isnan(level.Point(i).x);

@@ -2,6 +2,7 @@
 // plug-in and its failures, where the library is looked for, and a plug-in that calls
 // every slot of the host's objects. The stand-ins lie in the folder above this program.
 
+#include "common/PeerProcess.hpp"
 #include "common/PeerWait.hpp"
 #include "common/TempFolder.hpp"
 #include "common/ViewerSource.hpp"
@@ -239,11 +240,8 @@ public:
   explicit RunningViewer(const std::string &log) : _log(log)
   {
     std::string command = "\"" + PluginFolder() + "..\\Krumpel.exe\" --log \"" + log + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-      return;
+    if (!StartPeer(command, "", nullptr, started)) return;
     CloseHandle(started.hThread);
     _process = started.hProcess;
     WaitForText(log, "ready ");

@@ -67,7 +67,9 @@ TEST_F(DemoInstall, ASecondStartBringsTheFirstToTheFrontAndEnds)
   EXPECT_TRUE(second.WaitExit());
   EXPECT_EQ(second.ExitCode(), SetupExitCode::AlreadyRunning);
   EXPECT_EQ(second.WaitForOtherWindow({}, 0), nullptr);
-  EXPECT_EQ(GetForegroundWindow(), sheet);
+  // (Under wine the foreground moves once the X server's focus events arrive, which may
+  // be after the second installer has ended.)
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == sheet; })) << GetForegroundWindow() << " " << sheet;
   DestroyWindow(other);
   // The first installer's temporary folder is still there, and it goes on to the end.
   EXPECT_TRUE(fs::exists(fs::temp_directory_path() / "Demo - Installer"));

@@ -1,6 +1,7 @@
 // The viewer client against Krumpel.exe, the stand-in viewer that logs every message it
 // takes (tests/tools/krumpel.cpp).
 
+#include "common/PeerProcess.hpp"
 #include "common/PeerWait.hpp"
 #include "common/TempFolder.hpp"
 #include "common/ViewerSource.hpp"
@@ -78,10 +79,8 @@ public:
     : log(folder.Path(name))
   {
     std::string command = "\"" + KrumpelPath() + "\" --log \"" + log + "\" " + switches;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    if (!StartPeer(command, "", nullptr, started))
     {
       ADD_FAILURE() << "Krumpel.exe does not start";
       return;
