@@ -50,12 +50,50 @@ bool WeighOpenPoints(const ObjectData &level, int f, const Selection &open, Sele
   return any;
 }
 
-/// The faces from some place on, by first-vertex normal in a hash grid of cells wider
-/// than ShadowLodNormalTolerance: the faces whose normal lies within the tolerance of a
-/// given one lie in its cell or the 26 around it. Faces whose normal is not finite are
-/// left out (they match no normal); those with a huge one are kept apart and tried by
-/// every search.
-class NormalIndex
+/// The cells of first-vertex normals that the indexes of later faces share: a hash grid
+/// of cells wider than ShadowLodNormalTolerance, so that the faces whose normal lies
+/// within the tolerance of a given one lie in its cell or the 26 around it. Faces whose
+/// normal is not finite are left out (they match no normal); those with a huge one are
+/// kept apart and tried by every search.
+class NormalCells
+{
+public:
+  /// Whether an index can search around the normal (else the caller looks at every face).
+  static bool Searchable(const Vector3P &n) { return Finite(n) && !Huge(n); }
+
+protected:
+  // Cells of 1.25 tolerances: normals that pass the test differ by less than one cell in
+  // every coordinate. Coordinates beyond this bound are kept apart.
+  static constexpr double CellSize = 1.25 * double(ShadowLodNormalTolerance);
+  static constexpr float HugeCoordinate = 1e6f;
+
+  static bool Finite(const Vector3P &n) { return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()); }
+  static bool Huge(const Vector3P &n)
+  {
+    return std::fabs(n.X()) > HugeCoordinate || std::fabs(n.Y()) > HugeCoordinate || std::fabs(n.Z()) > HugeCoordinate;
+  }
+  static uint64_t Key(const Vector3P &n, int dx, int dy, int dz)
+  {
+    auto cell = [](float c, int d) { return uint64_t(int64_t(std::floor(double(c) / CellSize)) + d) & 0x1FFFFF; };
+    return cell(n.X(), dx) << 42 | cell(n.Y(), dy) << 21 | cell(n.Z(), dz);
+  }
+  /// Calls sweep for the cell of n and the 26 around it, then for the faces kept apart.
+  template <class Cells, class Sweep>
+  static void Around(Cells &cells, const Vector3P &n, Sweep sweep)
+  {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dz = -1; dz <= 1; ++dz)
+        {
+          auto at = cells.find(Key(n, dx, dy, dz));
+          if (at != cells.end()) sweep(at->second);
+        }
+  }
+};
+
+/// The faces from some place on, by first-vertex normal (NormalCells). Built again after
+/// every merge that deletes faces: the places of the later faces move.
+class NormalIndex : public NormalCells
 {
 public:
   /// The places from first on that taken does not hold (faces[k] is the face at place k).
@@ -68,7 +106,7 @@ public:
     {
       if (taken[size_t(k)]) continue;
       const Vector3P n = FirstVertexNormal(level, faces[size_t(k)]);
-      if (!std::isfinite(n.X()) || !std::isfinite(n.Y()) || !std::isfinite(n.Z())) continue;
+      if (!Finite(n)) continue;
       if (Huge(n))
         _apart.push_back(k);
       else
@@ -76,42 +114,16 @@ public:
     }
   }
 
-  /// Whether Take can search around the normal (else the caller looks at every face).
-  static bool Searchable(const Vector3P &n)
-  {
-    return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()) && !Huge(n);
-  }
-
   /// Calls match(k) for every place k above i that taken does not hold whose cell lies
   /// around the searchable normal n; places at or below i and taken ones leave the index.
   template <class Match>
   void Take(const Vector3P &n, int i, const std::vector<char> &taken, Match match)
   {
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dz = -1; dz <= 1; ++dz)
-        {
-          auto at = _cells.find(Key(n, dx, dy, dz));
-          if (at != _cells.end()) Sweep(at->second, i, taken, match);
-        }
+    Around(_cells, n, [&](std::vector<int> &faces) { Sweep(faces, i, taken, match); });
     Sweep(_apart, i, taken, match);
   }
 
 private:
-  // Cells of 1.25 tolerances: normals that pass the test differ by less than one cell in
-  // every coordinate. Coordinates beyond this bound are kept apart.
-  static constexpr double CellSize = 1.25 * double(ShadowLodNormalTolerance);
-  static constexpr float HugeCoordinate = 1e6f;
-
-  static bool Huge(const Vector3P &n)
-  {
-    return std::fabs(n.X()) > HugeCoordinate || std::fabs(n.Y()) > HugeCoordinate || std::fabs(n.Z()) > HugeCoordinate;
-  }
-  static uint64_t Key(const Vector3P &n, int dx, int dy, int dz)
-  {
-    auto cell = [](float c, int d) { return uint64_t(int64_t(std::floor(double(c) / CellSize)) + d) & 0x1FFFFF; };
-    return cell(n.X(), dx) << 42 | cell(n.Y(), dy) << 21 | cell(n.Z(), dz);
-  }
   template <class Match>
   static void Sweep(std::vector<int> &faces, int i, const std::vector<char> &taken, Match match)
   {
@@ -302,6 +314,7 @@ public:
     }
     _seen = RegionMarks();
     _dead.assign(size_t(_level.NFaces()), 0);
+    _living.Build(_level.NFaces());
     _deadFaces.clear();
     _gone.clear();
   }
@@ -366,10 +379,22 @@ public:
     for (int f : collapsed)
     {
       _dead[size_t(f)] = 1;
+      _living.Remove(f);
       _deadFaces.push_back(f);
     }
     return false;
   }
+
+  /// Whether face f has collapsed.
+  bool Dead(int f) const { return _dead[size_t(f)] != 0; }
+  /// The faces that have collapsed so far.
+  int Collapsed() const { return int(_deadFaces.size()); }
+  /// The living faces.
+  int Living() const { return _level.NFaces() - Collapsed(); }
+  /// The place of living face f: the living faces before it.
+  int PlaceOf(int f) const { return _living.Before(f); }
+  /// The living face at place k (below Living()).
+  int FaceAt(int k) const { return _living.Find(k); }
 
   /// The living faces in order.
   void Places(std::vector<int> &places) const
@@ -416,6 +441,51 @@ private:
     std::vector<int> _head;
     std::vector<Link> _links;
   };
+  /// The living faces: a Fenwick tree of ones, a zero for each face that has collapsed.
+  class LivingFaces
+  {
+  public:
+    void Build(int n)
+    {
+      _tree.assign(size_t(n) + 1, 0);
+      for (int i = 1; i <= n; ++i)
+      {
+        _tree[size_t(i)] += 1;
+        const int up = i + (i & -i);
+        if (up <= n) _tree[size_t(up)] += _tree[size_t(i)];
+      }
+      _top = 1;
+      while (_top * 2 <= n) _top *= 2;
+    }
+    void Remove(int f)
+    {
+      for (int i = f + 1; i < int(_tree.size()); i += i & -i) --_tree[size_t(i)];
+    }
+    /// The living faces below f.
+    int Before(int f) const
+    {
+      int count = 0;
+      for (int i = f; i > 0; i -= i & -i) count += _tree[size_t(i)];
+      return count;
+    }
+    /// The living face with k living faces before it.
+    int Find(int k) const
+    {
+      int at = 0;
+      for (int step = _top; step > 0; step >>= 1)
+        if (at + step < int(_tree.size()) && _tree[size_t(at + step)] <= k)
+        {
+          at += step;
+          k -= _tree[size_t(at)];
+        }
+      return at;
+    }
+
+  private:
+    std::vector<int> _tree;
+    int _top = 1;
+  };
+
   /// The index of living point p once the points welded away before this merge are gone.
   int NumberedBefore(int p) const
   {
@@ -444,6 +514,85 @@ private:
   RegionMarks _seen; // the faces a merge has touched
   std::vector<int> _touched, _taking, _rep, _gone, _deadFaces;
   std::vector<char> _dead;
+  LivingFaces _living;
+};
+
+/// The later faces by first-vertex normal (NormalCells) while GroupMerges works, kept
+/// through merges that collapse faces rather than built again: it holds faces, whose
+/// numbers stay until the pass ends, and asks where each stands when it looks at it. A
+/// face leaves once it has collapsed or its place is at or below the face being merged
+/// (places only move down). A face on a taken place is put aside in its cell; a collapse
+/// moves the faces after it down a place, perhaps onto one not taken, so the faces put
+/// aside in a cell are looked at again when faces have collapsed since the cell was last
+/// looked at.
+class KeptNormalIndex : public NormalCells
+{
+public:
+  /// The living faces placed above i.
+  void Build(const ObjectData &level, const GroupMerges &merges, int i, const std::vector<char> &taken)
+  {
+    _cells.clear();
+    _apart = Cell{};
+    for (int f = merges.FaceAt(i) + 1; f < level.NFaces(); ++f)
+    {
+      if (merges.Dead(f)) continue;
+      const Vector3P n = FirstVertexNormal(level, f);
+      if (!Finite(n)) continue;
+      Cell &cell = Huge(n) ? _apart : _cells[Key(n, 0, 0, 0)];
+      cell.collapsed = merges.Collapsed();
+      (taken[size_t(merges.PlaceOf(f))] ? cell.aside : cell.faces).push_back(f);
+    }
+  }
+
+  /// Calls match(k, f) for every living face f whose place k lies above i, is not taken
+  /// and whose cell lies around the searchable normal n.
+  template <class Match>
+  void Take(const Vector3P &n, int i, const std::vector<char> &taken, const GroupMerges &merges, Match match)
+  {
+    Around(_cells, n, [&](Cell &cell) { Sweep(cell, i, taken, merges, match); });
+    Sweep(_apart, i, taken, merges, match);
+  }
+
+private:
+  struct Cell
+  {
+    std::vector<int> faces, aside; // aside: faces on taken places
+    int collapsed = 0;             // the faces collapsed when the cell was last looked at
+  };
+
+  template <class Match>
+  static void Sweep(Cell &cell, int i, const std::vector<char> &taken, const GroupMerges &merges, Match match)
+  {
+    if (cell.collapsed != merges.Collapsed())
+    {
+      cell.collapsed = merges.Collapsed();
+      size_t kept = 0;
+      for (const int f : cell.aside)
+      {
+        if (merges.Dead(f)) continue;
+        const int k = merges.PlaceOf(f);
+        if (k <= i) continue;
+        if (taken[size_t(k)]) cell.aside[kept++] = f;
+        else cell.faces.push_back(f);
+      }
+      cell.aside.resize(kept);
+    }
+    size_t kept = 0;
+    for (size_t e = 0; e < cell.faces.size(); ++e)
+    {
+      const int f = cell.faces[e];
+      if (merges.Dead(f)) continue;
+      const int k = merges.PlaceOf(f);
+      if (k <= i) continue;
+      if (!taken[size_t(k)]) match(k, f);
+      if (taken[size_t(k)]) cell.aside.push_back(f);
+      else cell.faces[kept++] = f;
+    }
+    cell.faces.resize(kept);
+  }
+
+  std::unordered_map<uint64_t, Cell> _cells;
+  Cell _apart;
 };
 
 /// One merge pass over the open points of ShadowLodPointsName: for each face i not yet
@@ -455,51 +604,70 @@ private:
 /// it has brought every selection and UV set to the level's counts): such merges are
 /// left out. Until then each merge is one of the whole level (MergePoints); after it,
 /// with options.groupMerges, GroupMerges does them at the cost of the group. taken and i go by
-/// the places of the faces (a merge that deletes faces moves the later ones down), and
-/// the index is built again only after a merge that deleted faces.
+/// the places of the faces (a merge that deletes faces moves the later ones down). The
+/// index is built again after a merge of the whole level; after a group's merge that
+/// collapsed faces it is built again too, and the places taken again from every face,
+/// unless options.keptIndex: then a KeptNormalIndex follows the faces and GroupMerges
+/// tells their places.
 void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &options)
 {
   std::vector<char> taken(size_t(level.NFaces()), 0);
-  std::vector<int> places; // the face at each place
+  std::vector<int> places; // the face at each place (while listed)
+  bool listed = true;      // else GroupMerges tells the places
   auto inOrder = [&] {
     places.resize(size_t(level.NFaces()));
     for (size_t k = 0; k < places.size(); ++k) places[k] = int(k);
   };
   inOrder();
   NormalIndex index;
+  KeptNormalIndex kept;
   GroupMerges merges(level, options.weld);
-  bool indexed = false, settled = false;
+  bool indexed = false, keptIndexed = false, settled = false;
   std::vector<int> group, points;
-  for (int i = 0; i < int(places.size()) && size_t(i) < taken.size(); ++i)
+  auto count = [&] { return listed ? int(places.size()) : merges.Living(); };
+  for (int i = 0; i < count() && size_t(i) < taken.size(); ++i)
   {
     if (taken[size_t(i)]) continue;
     // Looked up again for every face: each merge renumbers the level's points.
     const NamedSelection *open = level.GetNamedSelectionByName(ShadowLodPointsName);
     if (!open) break;
-    const int face = places[size_t(i)];
+    const int face = listed ? places[size_t(i)] : merges.FaceAt(i);
     // A face without open points does nothing: no selection of the level's size for it.
     if (!HasOpenPoint(level, face, *open)) continue;
     const Vector3P normal = FirstVertexNormal(level, face), reverse = normal * -1.f;
-    auto match = [&](int k) {
-      Vector3P other = FirstVertexNormal(level, places[size_t(k)]);
+    auto match = [&](int k, int f) {
+      Vector3P other = FirstVertexNormal(level, f);
       if (!(other.Distance(normal) < ShadowLodNormalTolerance) &&
           !(opposite && other.Distance(reverse) < ShadowLodNormalTolerance))
         return;
       taken[size_t(k)] = 1;
-      group.push_back(places[size_t(k)]);
+      group.push_back(f);
     };
+    auto matchPlace = [&](int k) { match(k, places[size_t(k)]); };
     group.clear();
     group.push_back(face);
-    if (NormalIndex::Searchable(normal))
+    const bool keep = options.keptIndex && merges.Active();
+    if (NormalIndex::Searchable(normal) && keep)
+    {
+      if (!keptIndexed) kept.Build(level, merges, i, taken);
+      keptIndexed = true;
+      kept.Take(normal, i, taken, merges, match);
+      if (opposite) kept.Take(reverse, i, taken, merges, match);
+    }
+    else if (NormalIndex::Searchable(normal))
     {
       if (!indexed) index.Build(level, places, i + 1, taken);
       indexed = true;
-      index.Take(normal, i, taken, match);
-      if (opposite) index.Take(reverse, i, taken, match);
+      index.Take(normal, i, taken, matchPlace);
+      if (opposite) index.Take(reverse, i, taken, matchPlace);
     }
     else
+    {
+      if (!listed) merges.Places(places);
+      listed = true;
       for (int k = i + 1; k < int(places.size()) && size_t(k) < taken.size(); ++k)
-        if (!taken[size_t(k)]) match(k);
+        if (!taken[size_t(k)]) matchPlace(k);
+    }
     points.clear();
     for (int f : group)
     {
@@ -514,8 +682,12 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
     if (merges.Active())
     {
       if (merges.Merge(points)) continue;
-      merges.Places(places);
-      indexed = false;
+      if (keep) listed = false;
+      else
+      {
+        merges.Places(places);
+        indexed = false;
+      }
       continue;
     }
     Selection work(&level);
