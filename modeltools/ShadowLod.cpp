@@ -607,8 +607,8 @@ private:
 /// the places of the faces (a merge that deletes faces moves the later ones down). The
 /// index is built again after a merge of the whole level; after a group's merge that
 /// collapsed faces it is built again too, and the places taken again from every face,
-/// unless options.keptIndex: then a KeptNormalIndex follows the faces and GroupMerges
-/// tells their places.
+/// unless options.keptIndex: then from the first such merge on a KeptNormalIndex
+/// follows the faces and GroupMerges tells their places.
 void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &options)
 {
   std::vector<char> taken(size_t(level.NFaces()), 0);
@@ -646,7 +646,8 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
     auto matchPlace = [&](int k) { match(k, places[size_t(k)]); };
     group.clear();
     group.push_back(face);
-    const bool keep = options.keptIndex && merges.Active();
+    // (until a group's merge collapses faces, NormalIndex serves: nothing moves)
+    const bool keep = options.keptIndex && merges.Active() && merges.Collapsed() > 0;
     if (NormalIndex::Searchable(normal) && keep)
     {
       if (!keptIndexed) kept.Build(level, merges, i, taken);
@@ -682,7 +683,7 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
     if (merges.Active())
     {
       if (merges.Merge(points)) continue;
-      if (keep) listed = false;
+      if (options.keptIndex) listed = false;
       else
       {
         merges.Places(places);
