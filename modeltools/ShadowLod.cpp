@@ -10,6 +10,7 @@
 #include "modeltools/SplitPlanarComponents.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -243,7 +244,8 @@ public:
   void Update(int p, const ObjPoint *point)
   {
     SetLeaf(p, point);
-    for (int n = (_leaves + p) >> 1; n >= 1; n >>= 1) Join(n);
+    // a node that stays as it was leaves the nodes above it as they were
+    for (int n = (_leaves + p) >> 1; n >= 1 && Join(n); n >>= 1) continue;
   }
   Vector3P Min() const { return Vector3P(_min[0][1], _min[1][1], _min[2][1]); }
   Vector3P Max() const { return Vector3P(_max[0][1], _max[1][1], _max[2][1]); }
@@ -262,13 +264,19 @@ private:
       _max[k][at] = finite ? c[k] : -Empty;
     }
   }
-  void Join(int n)
+  /// Node n from its two below; whether it changed.
+  bool Join(int n)
   {
+    bool changed = false;
     for (int k = 0; k < 3; ++k)
     {
-      _min[k][size_t(n)] = std::min(_min[k][size_t(2 * n)], _min[k][size_t(2 * n + 1)]);
-      _max[k][size_t(n)] = std::max(_max[k][size_t(2 * n)], _max[k][size_t(2 * n + 1)]);
+      const float low = std::min(_min[k][size_t(2 * n)], _min[k][size_t(2 * n + 1)]);
+      const float high = std::max(_max[k][size_t(2 * n)], _max[k][size_t(2 * n + 1)]);
+      changed = changed || low != _min[k][size_t(n)] || high != _max[k][size_t(n)];
+      _min[k][size_t(n)] = low;
+      _max[k][size_t(n)] = high;
     }
+    return changed;
   }
 
   int _leaves = 1;
@@ -441,47 +449,58 @@ private:
     std::vector<int> _head;
     std::vector<Link> _links;
   };
-  /// The living faces: a Fenwick tree of ones, a zero for each face that has collapsed.
+  /// The living faces: a bit for each face in words of 64, and a Fenwick tree of the
+  /// living faces of each word (small enough to stay in the cache where a tree over
+  /// every face would not).
   class LivingFaces
   {
   public:
     void Build(int n)
     {
-      _tree.assign(size_t(n) + 1, 0);
-      for (int i = 1; i <= n; ++i)
+      const int words = (n + 63) / 64;
+      _words.assign(size_t(words), ~uint64_t(0));
+      if (n % 64) _words.back() = (uint64_t(1) << (n % 64)) - 1;
+      _tree.assign(size_t(words) + 1, 0);
+      for (int i = 1; i <= words; ++i)
       {
-        _tree[size_t(i)] += 1;
+        _tree[size_t(i)] += std::popcount(_words[size_t(i - 1)]);
         const int up = i + (i & -i);
-        if (up <= n) _tree[size_t(up)] += _tree[size_t(i)];
+        if (up <= words) _tree[size_t(up)] += _tree[size_t(i)];
       }
       _top = 1;
-      while (_top * 2 <= n) _top *= 2;
+      while (_top * 2 <= words) _top *= 2;
     }
     void Remove(int f)
     {
-      for (int i = f + 1; i < int(_tree.size()); i += i & -i) --_tree[size_t(i)];
+      _words[size_t(f >> 6)] &= ~(uint64_t(1) << (f & 63));
+      for (int i = (f >> 6) + 1; i < int(_tree.size()); i += i & -i) --_tree[size_t(i)];
     }
     /// The living faces below f.
     int Before(int f) const
     {
-      int count = 0;
-      for (int i = f; i > 0; i -= i & -i) count += _tree[size_t(i)];
+      int count = std::popcount(_words[size_t(f >> 6)] & ((uint64_t(1) << (f & 63)) - 1));
+      for (int i = f >> 6; i > 0; i -= i & -i) count += _tree[size_t(i)];
       return count;
     }
     /// The living face with k living faces before it.
     int Find(int k) const
     {
-      int at = 0;
+      int word = 0;
       for (int step = _top; step > 0; step >>= 1)
-        if (at + step < int(_tree.size()) && _tree[size_t(at + step)] <= k)
+        if (word + step < int(_tree.size()) && _tree[size_t(word + step)] <= k)
         {
-          at += step;
-          k -= _tree[size_t(at)];
+          word += step;
+          k -= _tree[size_t(word)];
         }
-      return at;
+      uint64_t bits = _words[size_t(word)];
+      int at = word * 64;
+      for (int count; k >= (count = std::popcount(bits & 0xFF)); bits >>= 8, at += 8) k -= count;
+      for (; k > 0; --k) bits &= bits - 1;
+      return at + std::countr_zero(bits);
     }
 
   private:
+    std::vector<uint64_t> _words;
     std::vector<int> _tree;
     int _top = 1;
   };
