@@ -78,17 +78,13 @@ protected:
     auto cell = [](float c, int d) { return uint64_t(int64_t(std::floor(double(c) / CellSize)) + d) & 0x1FFFFF; };
     return cell(n.X(), dx) << 42 | cell(n.Y(), dy) << 21 | cell(n.Z(), dz);
   }
-  /// Calls sweep for the cell of n and the 26 around it, then for the faces kept apart.
-  template <class Cells, class Sweep>
-  static void Around(Cells &cells, const Vector3P &n, Sweep sweep)
+  /// Calls visit with the key of the cell of n and of each of the 26 around it.
+  template <class Visit>
+  static void Around(const Vector3P &n, Visit visit)
   {
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy)
-        for (int dz = -1; dz <= 1; ++dz)
-        {
-          auto at = cells.find(Key(n, dx, dy, dz));
-          if (at != cells.end()) sweep(at->second);
-        }
+        for (int dz = -1; dz <= 1; ++dz) visit(Key(n, dx, dy, dz));
   }
 };
 
@@ -120,7 +116,10 @@ public:
   template <class Match>
   void Take(const Vector3P &n, int i, const std::vector<char> &taken, Match match)
   {
-    Around(_cells, n, [&](std::vector<int> &faces) { Sweep(faces, i, taken, match); });
+    Around(n, [&](uint64_t key) {
+      auto at = _cells.find(key);
+      if (at != _cells.end()) Sweep(at->second, i, taken, match);
+    });
     Sweep(_apart, i, taken, match);
   }
 
@@ -538,80 +537,114 @@ private:
 
 /// The later faces by first-vertex normal (NormalCells) while GroupMerges works, kept
 /// through merges that collapse faces rather than built again: it holds faces, whose
-/// numbers stay until the pass ends, and asks where each stands when it looks at it. A
-/// face leaves once it has collapsed or its place is at or below the face being merged
-/// (places only move down). A face on a taken place is put aside in its cell; a collapse
-/// moves the faces after it down a place, perhaps onto one not taken, so the faces put
-/// aside in a cell are looked at again when faces have collapsed since the cell was last
-/// looked at.
+/// numbers stay until the pass ends, each with its first-vertex normal (which no group's
+/// merge changes: a face that loses a vertex keeps its vertices' normals where they
+/// were), and asks where a face stands only when its normal passes the test. A face
+/// leaves once it has collapsed or its place is at or below the face being merged
+/// (places only move down); one on a taken place stays, as a collapse may move it down
+/// onto a place that is not taken.
 class KeptNormalIndex : public NormalCells
 {
 public:
   /// The living faces placed above i.
-  void Build(const ObjectData &level, const GroupMerges &merges, int i, const std::vector<char> &taken)
+  void Build(const ObjectData &level, const GroupMerges &merges, int i)
   {
+    _keys.assign(16, NoKey);
+    _slots.assign(16, -1);
     _cells.clear();
-    _apart = Cell{};
+    _apart.clear();
     for (int f = merges.FaceAt(i) + 1; f < level.NFaces(); ++f)
     {
       if (merges.Dead(f)) continue;
       const Vector3P n = FirstVertexNormal(level, f);
       if (!Finite(n)) continue;
-      Cell &cell = Huge(n) ? _apart : _cells[Key(n, 0, 0, 0)];
-      cell.collapsed = merges.Collapsed();
-      (taken[size_t(merges.PlaceOf(f))] ? cell.aside : cell.faces).push_back(f);
+      (Huge(n) ? _apart : Cell(Key(n, 0, 0, 0))).push_back(Entry{n, f});
     }
   }
 
-  /// Calls match(k, f) for every living face f whose place k lies above i, is not taken
-  /// and whose cell lies around the searchable normal n.
-  template <class Match>
-  void Take(const Vector3P &n, int i, const std::vector<char> &taken, const GroupMerges &merges, Match match)
+  /// Calls match(k, f) for every living face f whose place k lies above i and is not
+  /// taken, whose cell lies around the searchable normal n and whose normal passes
+  /// close.
+  template <class Close, class Match>
+  void Take(const Vector3P &n, int i, const std::vector<char> &taken, const GroupMerges &merges, Close close,
+            Match match)
   {
-    Around(_cells, n, [&](Cell &cell) { Sweep(cell, i, taken, merges, match); });
-    Sweep(_apart, i, taken, merges, match);
+    Around(n, [&](uint64_t key) {
+      const int cell = Find(key);
+      if (cell >= 0) Sweep(_cells[size_t(cell)], i, taken, merges, close, match);
+    });
+    Sweep(_apart, i, taken, merges, close, match);
   }
 
 private:
-  struct Cell
+  struct Entry
   {
-    std::vector<int> faces, aside; // aside: faces on taken places
-    int collapsed = 0;             // the faces collapsed when the cell was last looked at
+    Vector3P normal;
+    int face;
   };
 
-  template <class Match>
-  static void Sweep(Cell &cell, int i, const std::vector<char> &taken, const GroupMerges &merges, Match match)
+  // The cells in a table of keys with open addressing (a key has 63 bits: NoKey is none).
+  static constexpr uint64_t NoKey = ~uint64_t(0);
+  size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (_keys.size() - 1); }
+  int Find(uint64_t key) const
   {
-    if (cell.collapsed != merges.Collapsed())
+    for (size_t at = Slot(key);; at = (at + 1) & (_keys.size() - 1))
     {
-      cell.collapsed = merges.Collapsed();
-      size_t kept = 0;
-      for (const int f : cell.aside)
-      {
-        if (merges.Dead(f)) continue;
-        const int k = merges.PlaceOf(f);
-        if (k <= i) continue;
-        if (taken[size_t(k)]) cell.aside[kept++] = f;
-        else cell.faces.push_back(f);
-      }
-      cell.aside.resize(kept);
+      if (_keys[at] == key) return _slots[at];
+      if (_keys[at] == NoKey) return -1;
     }
-    size_t kept = 0;
-    for (size_t e = 0; e < cell.faces.size(); ++e)
+  }
+  std::vector<Entry> &Cell(uint64_t key)
+  {
+    size_t at = Slot(key);
+    for (; _keys[at] != NoKey; at = (at + 1) & (_keys.size() - 1))
+      if (_keys[at] == key) return _cells[size_t(_slots[at])];
+    _keys[at] = key;
+    _slots[at] = int(_cells.size());
+    _cells.emplace_back();
+    if (2 * _cells.size() > _keys.size())
     {
-      const int f = cell.faces[e];
-      if (merges.Dead(f)) continue;
-      const int k = merges.PlaceOf(f);
-      if (k <= i) continue;
-      if (!taken[size_t(k)]) match(k, f);
-      if (taken[size_t(k)]) cell.aside.push_back(f);
-      else cell.faces[kept++] = f;
+      // half full: twice the room, every key placed again
+      std::vector<uint64_t> keys(_keys.size() * 2, NoKey);
+      std::vector<int> slots(keys.size(), -1);
+      _keys.swap(keys);
+      _slots.swap(slots);
+      for (size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] != NoKey)
+        {
+          size_t to = Slot(keys[k]);
+          while (_keys[to] != NoKey) to = (to + 1) & (_keys.size() - 1);
+          _keys[to] = keys[k];
+          _slots[to] = slots[k];
+        }
     }
-    cell.faces.resize(kept);
+    return _cells.back();
   }
 
-  std::unordered_map<uint64_t, Cell> _cells;
-  Cell _apart;
+  template <class Close, class Match>
+  static void Sweep(std::vector<Entry> &cell, int i, const std::vector<char> &taken, const GroupMerges &merges,
+                    Close close, Match match)
+  {
+    size_t kept = 0;
+    for (size_t e = 0; e < cell.size(); ++e)
+    {
+      const Entry entry = cell[e];
+      if (close(entry.normal))
+      {
+        if (merges.Dead(entry.face)) continue;
+        const int k = merges.PlaceOf(entry.face);
+        if (k <= i) continue;
+        if (!taken[size_t(k)]) match(k, entry.face);
+      }
+      cell[kept++] = entry;
+    }
+    cell.resize(kept);
+  }
+
+  std::vector<uint64_t> _keys;
+  std::vector<int> _slots; // the cell of each key
+  std::vector<std::vector<Entry>> _cells;
+  std::vector<Entry> _apart;
 };
 
 /// One merge pass over the open points of ShadowLodPointsName: for each face i not yet
@@ -654,11 +687,12 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
     // A face without open points does nothing: no selection of the level's size for it.
     if (!HasOpenPoint(level, face, *open)) continue;
     const Vector3P normal = FirstVertexNormal(level, face), reverse = normal * -1.f;
+    auto close = [&](const Vector3P &other) {
+      return other.Distance(normal) < ShadowLodNormalTolerance ||
+             (opposite && other.Distance(reverse) < ShadowLodNormalTolerance);
+    };
     auto match = [&](int k, int f) {
-      Vector3P other = FirstVertexNormal(level, f);
-      if (!(other.Distance(normal) < ShadowLodNormalTolerance) &&
-          !(opposite && other.Distance(reverse) < ShadowLodNormalTolerance))
-        return;
+      if (!close(FirstVertexNormal(level, f))) return;
       taken[size_t(k)] = 1;
       group.push_back(f);
     };
@@ -669,10 +703,10 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
     const bool keep = options.keptIndex && merges.Active() && merges.Collapsed() > 0;
     if (NormalIndex::Searchable(normal) && keep)
     {
-      if (!keptIndexed) kept.Build(level, merges, i, taken);
+      if (!keptIndexed) kept.Build(level, merges, i);
       keptIndexed = true;
-      kept.Take(normal, i, taken, merges, match);
-      if (opposite) kept.Take(reverse, i, taken, merges, match);
+      kept.Take(normal, i, taken, merges, close, match);
+      if (opposite) kept.Take(reverse, i, taken, merges, close, match);
     }
     else if (NormalIndex::Searchable(normal))
     {
