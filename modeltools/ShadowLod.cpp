@@ -303,7 +303,7 @@ public:
   {
     const int np = _level.NPoints();
     _active = true;
-    _goneBelow.assign(size_t(np) + 1, 0);
+    _goneBefore.Build(np, false);
     _box.Build(_level);
     _faces.Build(np);
     for (int f = 0; f < _level.NFaces(); ++f)
@@ -321,7 +321,7 @@ public:
     }
     _seen = RegionMarks();
     _dead.assign(size_t(_level.NFaces()), 0);
-    _living.Build(_level.NFaces());
+    _living.Build(_level.NFaces(), true);
     _deadFaces.clear();
     _gone.clear();
   }
@@ -381,12 +381,12 @@ public:
         for (int v = _level.Face(f).n; v < n; ++v) face.SetPoint(v, NumberedBefore(face.GetPoint(v)));
     }
     for (size_t g = before; g < _gone.size(); ++g)
-      for (int i = _gone[g] + 1; i < int(_goneBelow.size()); i += i & -i) ++_goneBelow[size_t(i)];
+      _goneBefore.Flip(_gone[g], true);
     if (collapsed.empty()) return true;
     for (int f : collapsed)
     {
       _dead[size_t(f)] = 1;
-      _living.Remove(f);
+      _living.Flip(f, false);
       _deadFaces.push_back(f);
     }
     return false;
@@ -448,17 +448,18 @@ private:
     std::vector<int> _head;
     std::vector<Link> _links;
   };
-  /// The living faces: a bit for each face in words of 64, and a Fenwick tree of the
-  /// living faces of each word (small enough to stay in the cache where a tree over
-  /// every face would not).
-  class LivingFaces
+  /// Items (faces, points) each in or out: a bit for each in words of 64, and a Fenwick
+  /// tree of the items in of each word (small enough to stay in the cache where a tree
+  /// over every item would not).
+  class ItemBits
   {
   public:
-    void Build(int n)
+    /// n items, all in or all out.
+    void Build(int n, bool in)
     {
       const int words = (n + 63) / 64;
-      _words.assign(size_t(words), ~uint64_t(0));
-      if (n % 64) _words.back() = (uint64_t(1) << (n % 64)) - 1;
+      _words.assign(size_t(words), in ? ~uint64_t(0) : 0);
+      if (in && n % 64) _words.back() = (uint64_t(1) << (n % 64)) - 1;
       _tree.assign(size_t(words) + 1, 0);
       for (int i = 1; i <= words; ++i)
       {
@@ -469,19 +470,20 @@ private:
       _top = 1;
       while (_top * 2 <= words) _top *= 2;
     }
-    void Remove(int f)
+    /// Item f (out) comes in, or (in) goes out.
+    void Flip(int f, bool in)
     {
-      _words[size_t(f >> 6)] &= ~(uint64_t(1) << (f & 63));
-      for (int i = (f >> 6) + 1; i < int(_tree.size()); i += i & -i) --_tree[size_t(i)];
+      _words[size_t(f >> 6)] ^= uint64_t(1) << (f & 63);
+      for (int i = (f >> 6) + 1; i < int(_tree.size()); i += i & -i) _tree[size_t(i)] += in ? 1 : -1;
     }
-    /// The living faces below f.
+    /// The items in below f.
     int Before(int f) const
     {
       int count = std::popcount(_words[size_t(f >> 6)] & ((uint64_t(1) << (f & 63)) - 1));
       for (int i = f >> 6; i > 0; i -= i & -i) count += _tree[size_t(i)];
       return count;
     }
-    /// The living face with k living faces before it.
+    /// The item in with k items in before it.
     int Find(int k) const
     {
       int word = 0;
@@ -507,9 +509,7 @@ private:
   /// The index of living point p once the points welded away before this merge are gone.
   int NumberedBefore(int p) const
   {
-    int below = 0;
-    for (int i = p; i > 0; i -= i & -i) below += _goneBelow[size_t(i)];
-    return p - below;
+    return p - _goneBefore.Before(p);
   }
   void Renumber()
   {
@@ -526,13 +526,13 @@ private:
   ObjectData &_level;
   const WeldOptions _weld;
   bool _active = false;
-  std::vector<int> _goneBelow; // a Fenwick tree of the points welded away
+  ItemBits _goneBefore; // the points welded away before this merge
   PointBox _box;
   Lists _faces, _edges;
   RegionMarks _seen; // the faces a merge has touched
   std::vector<int> _touched, _taking, _rep, _gone, _deadFaces;
   std::vector<char> _dead;
-  LivingFaces _living;
+  ItemBits _living; // the faces that have not collapsed
 };
 
 /// The later faces by first-vertex normal (NormalCells) while GroupMerges works, kept
