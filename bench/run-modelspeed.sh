@@ -22,7 +22,13 @@
 # copies of one point moved by up to 0.01 mm; and unwelded, the wavy grid of triangles
 # with points of their own, which "mergePoints 1000" welds into one point.
 # They also take "slope": a long strip of quads on gently rolling ground, its
-# faces' normals all within the planar split's tolerance of each other.
+# faces' normals all within the planar split's tolerance of each other; and three of the
+# shadow level's work: jittered, a crowd of small triangles whose corners are copies of
+# one point moved apart by random jitters (0.01 mm to 5 cm), their normals every way, so
+# that the shadow level merges many small groups that collapse faces; mergeall, the same
+# with jitters of at most 4 mm, so that every merge collapses every face it takes; and
+# slopebox, the strip followed by a closed box of 600 quads, whose faces keep the planar
+# split's bounds in use while the strip detaches region after region.
 # RUNS=<n> takes the least of n runs of each (3 when left out).
 # KVSCRIPT=<path> times another KvScript build; MODELGRID=<path> another generator;
 # ONLY=<regex> times the commands whose names match; LIMIT=<seconds> stops a run after
@@ -222,6 +228,7 @@ table() {
 default_kinds="wavy hemisphere fan pieces"
 default_kinds+=" crowd quadsphere jitter unwelded" # the welding's kinds
 default_kinds+=" slope" # the strip of gently sloping ground
+default_kinds+=" jittered mergeall slopebox" # the shadow level's kinds
 kinds=(${KIND:-${KINDS:-$default_kinds}})
 first=1
 for kind in "${kinds[@]}"; do

@@ -10,6 +10,7 @@
 #include "modeltools/SplitPlanarComponents.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -50,12 +51,46 @@ bool WeighOpenPoints(const ObjectData &level, int f, const Selection &open, Sele
   return any;
 }
 
-/// The faces from some place on, by first-vertex normal in a hash grid of cells wider
-/// than ShadowLodNormalTolerance: the faces whose normal lies within the tolerance of a
-/// given one lie in its cell or the 26 around it. Faces whose normal is not finite are
-/// left out (they match no normal); those with a huge one are kept apart and tried by
-/// every search.
-class NormalIndex
+/// The cells of first-vertex normals that the indexes of later faces share: a hash grid
+/// of cells wider than ShadowLodNormalTolerance, so that the faces whose normal lies
+/// within the tolerance of a given one lie in its cell or the 26 around it. Faces whose
+/// normal is not finite are left out (they match no normal); those with a huge one are
+/// kept apart and tried by every search.
+class NormalCells
+{
+public:
+  /// Whether an index can search around the normal (else the caller looks at every face).
+  static bool Searchable(const Vector3P &n) { return Finite(n) && !Huge(n); }
+
+protected:
+  // Cells of 1.25 tolerances: normals that pass the test differ by less than one cell in
+  // every coordinate. Coordinates beyond this bound are kept apart.
+  static constexpr double CellSize = 1.25 * double(ShadowLodNormalTolerance);
+  static constexpr float HugeCoordinate = 1e6f;
+
+  static bool Finite(const Vector3P &n) { return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()); }
+  static bool Huge(const Vector3P &n)
+  {
+    return std::fabs(n.X()) > HugeCoordinate || std::fabs(n.Y()) > HugeCoordinate || std::fabs(n.Z()) > HugeCoordinate;
+  }
+  static uint64_t Key(const Vector3P &n, int dx, int dy, int dz)
+  {
+    auto cell = [](float c, int d) { return uint64_t(int64_t(std::floor(double(c) / CellSize)) + d) & 0x1FFFFF; };
+    return cell(n.X(), dx) << 42 | cell(n.Y(), dy) << 21 | cell(n.Z(), dz);
+  }
+  /// Calls visit with the key of the cell of n and of each of the 26 around it.
+  template <class Visit>
+  static void Around(const Vector3P &n, Visit visit)
+  {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dz = -1; dz <= 1; ++dz) visit(Key(n, dx, dy, dz));
+  }
+};
+
+/// The faces from some place on, by first-vertex normal (NormalCells). Built again after
+/// every merge that deletes faces: the places of the later faces move.
+class NormalIndex : public NormalCells
 {
 public:
   /// The places from first on that taken does not hold (faces[k] is the face at place k).
@@ -68,7 +103,7 @@ public:
     {
       if (taken[size_t(k)]) continue;
       const Vector3P n = FirstVertexNormal(level, faces[size_t(k)]);
-      if (!std::isfinite(n.X()) || !std::isfinite(n.Y()) || !std::isfinite(n.Z())) continue;
+      if (!Finite(n)) continue;
       if (Huge(n))
         _apart.push_back(k);
       else
@@ -76,42 +111,19 @@ public:
     }
   }
 
-  /// Whether Take can search around the normal (else the caller looks at every face).
-  static bool Searchable(const Vector3P &n)
-  {
-    return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()) && !Huge(n);
-  }
-
   /// Calls match(k) for every place k above i that taken does not hold whose cell lies
   /// around the searchable normal n; places at or below i and taken ones leave the index.
   template <class Match>
   void Take(const Vector3P &n, int i, const std::vector<char> &taken, Match match)
   {
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dz = -1; dz <= 1; ++dz)
-        {
-          auto at = _cells.find(Key(n, dx, dy, dz));
-          if (at != _cells.end()) Sweep(at->second, i, taken, match);
-        }
+    Around(n, [&](uint64_t key) {
+      auto at = _cells.find(key);
+      if (at != _cells.end()) Sweep(at->second, i, taken, match);
+    });
     Sweep(_apart, i, taken, match);
   }
 
 private:
-  // Cells of 1.25 tolerances: normals that pass the test differ by less than one cell in
-  // every coordinate. Coordinates beyond this bound are kept apart.
-  static constexpr double CellSize = 1.25 * double(ShadowLodNormalTolerance);
-  static constexpr float HugeCoordinate = 1e6f;
-
-  static bool Huge(const Vector3P &n)
-  {
-    return std::fabs(n.X()) > HugeCoordinate || std::fabs(n.Y()) > HugeCoordinate || std::fabs(n.Z()) > HugeCoordinate;
-  }
-  static uint64_t Key(const Vector3P &n, int dx, int dy, int dz)
-  {
-    auto cell = [](float c, int d) { return uint64_t(int64_t(std::floor(double(c) / CellSize)) + d) & 0x1FFFFF; };
-    return cell(n.X(), dx) << 42 | cell(n.Y(), dy) << 21 | cell(n.Z(), dz);
-  }
   template <class Match>
   static void Sweep(std::vector<int> &faces, int i, const std::vector<char> &taken, Match match)
   {
@@ -231,7 +243,8 @@ public:
   void Update(int p, const ObjPoint *point)
   {
     SetLeaf(p, point);
-    for (int n = (_leaves + p) >> 1; n >= 1; n >>= 1) Join(n);
+    // a node that stays as it was leaves the nodes above it as they were
+    for (int n = (_leaves + p) >> 1; n >= 1 && Join(n); n >>= 1) continue;
   }
   Vector3P Min() const { return Vector3P(_min[0][1], _min[1][1], _min[2][1]); }
   Vector3P Max() const { return Vector3P(_max[0][1], _max[1][1], _max[2][1]); }
@@ -250,13 +263,19 @@ private:
       _max[k][at] = finite ? c[k] : -Empty;
     }
   }
-  void Join(int n)
+  /// Node n from its two below; whether it changed.
+  bool Join(int n)
   {
+    bool changed = false;
     for (int k = 0; k < 3; ++k)
     {
-      _min[k][size_t(n)] = std::min(_min[k][size_t(2 * n)], _min[k][size_t(2 * n + 1)]);
-      _max[k][size_t(n)] = std::max(_max[k][size_t(2 * n)], _max[k][size_t(2 * n + 1)]);
+      const float low = std::min(_min[k][size_t(2 * n)], _min[k][size_t(2 * n + 1)]);
+      const float high = std::max(_max[k][size_t(2 * n)], _max[k][size_t(2 * n + 1)]);
+      changed = changed || low != _min[k][size_t(n)] || high != _max[k][size_t(n)];
+      _min[k][size_t(n)] = low;
+      _max[k][size_t(n)] = high;
     }
+    return changed;
   }
 
   int _leaves = 1;
@@ -284,7 +303,7 @@ public:
   {
     const int np = _level.NPoints();
     _active = true;
-    _goneBelow.assign(size_t(np) + 1, 0);
+    _goneBefore.Build(np, false);
     _box.Build(_level);
     _faces.Build(np);
     for (int f = 0; f < _level.NFaces(); ++f)
@@ -302,6 +321,7 @@ public:
     }
     _seen = RegionMarks();
     _dead.assign(size_t(_level.NFaces()), 0);
+    _living.Build(_level.NFaces(), true);
     _deadFaces.clear();
     _gone.clear();
   }
@@ -361,15 +381,27 @@ public:
         for (int v = _level.Face(f).n; v < n; ++v) face.SetPoint(v, NumberedBefore(face.GetPoint(v)));
     }
     for (size_t g = before; g < _gone.size(); ++g)
-      for (int i = _gone[g] + 1; i < int(_goneBelow.size()); i += i & -i) ++_goneBelow[size_t(i)];
+      _goneBefore.Flip(_gone[g], true);
     if (collapsed.empty()) return true;
     for (int f : collapsed)
     {
       _dead[size_t(f)] = 1;
+      _living.Flip(f, false);
       _deadFaces.push_back(f);
     }
     return false;
   }
+
+  /// Whether face f has collapsed.
+  bool Dead(int f) const { return _dead[size_t(f)] != 0; }
+  /// The faces that have collapsed so far.
+  int Collapsed() const { return int(_deadFaces.size()); }
+  /// The living faces.
+  int Living() const { return _level.NFaces() - Collapsed(); }
+  /// The place of living face f: the living faces before it.
+  int PlaceOf(int f) const { return _living.Before(f); }
+  /// The living face at place k (below Living()).
+  int FaceAt(int k) const { return _living.Find(k); }
 
   /// The living faces in order.
   void Places(std::vector<int> &places) const
@@ -416,12 +448,68 @@ private:
     std::vector<int> _head;
     std::vector<Link> _links;
   };
+  /// Items (faces, points) each in or out: a bit for each in words of 64, and a Fenwick
+  /// tree of the items in of each word (small enough to stay in the cache where a tree
+  /// over every item would not).
+  class ItemBits
+  {
+  public:
+    /// n items, all in or all out.
+    void Build(int n, bool in)
+    {
+      const int words = (n + 63) / 64;
+      _words.assign(size_t(words), in ? ~uint64_t(0) : 0);
+      if (in && n % 64) _words.back() = (uint64_t(1) << (n % 64)) - 1;
+      _tree.assign(size_t(words) + 1, 0);
+      for (int i = 1; i <= words; ++i)
+      {
+        _tree[size_t(i)] += std::popcount(_words[size_t(i - 1)]);
+        const int up = i + (i & -i);
+        if (up <= words) _tree[size_t(up)] += _tree[size_t(i)];
+      }
+      _top = 1;
+      while (_top * 2 <= words) _top *= 2;
+    }
+    /// Item f (out) comes in, or (in) goes out.
+    void Flip(int f, bool in)
+    {
+      _words[size_t(f >> 6)] ^= uint64_t(1) << (f & 63);
+      for (int i = (f >> 6) + 1; i < int(_tree.size()); i += i & -i) _tree[size_t(i)] += in ? 1 : -1;
+    }
+    /// The items in below f.
+    int Before(int f) const
+    {
+      int count = std::popcount(_words[size_t(f >> 6)] & ((uint64_t(1) << (f & 63)) - 1));
+      for (int i = f >> 6; i > 0; i -= i & -i) count += _tree[size_t(i)];
+      return count;
+    }
+    /// The item in with k items in before it.
+    int Find(int k) const
+    {
+      int word = 0;
+      for (int step = _top; step > 0; step >>= 1)
+        if (word + step < int(_tree.size()) && _tree[size_t(word + step)] <= k)
+        {
+          word += step;
+          k -= _tree[size_t(word)];
+        }
+      uint64_t bits = _words[size_t(word)];
+      int at = word * 64;
+      for (int count; k >= (count = std::popcount(bits & 0xFF)); bits >>= 8, at += 8) k -= count;
+      for (; k > 0; --k) bits &= bits - 1;
+      return at + std::countr_zero(bits);
+    }
+
+  private:
+    std::vector<uint64_t> _words;
+    std::vector<int> _tree;
+    int _top = 1;
+  };
+
   /// The index of living point p once the points welded away before this merge are gone.
   int NumberedBefore(int p) const
   {
-    int below = 0;
-    for (int i = p; i > 0; i -= i & -i) below += _goneBelow[size_t(i)];
-    return p - below;
+    return p - _goneBefore.Before(p);
   }
   void Renumber()
   {
@@ -438,12 +526,125 @@ private:
   ObjectData &_level;
   const WeldOptions _weld;
   bool _active = false;
-  std::vector<int> _goneBelow; // a Fenwick tree of the points welded away
+  ItemBits _goneBefore; // the points welded away before this merge
   PointBox _box;
   Lists _faces, _edges;
   RegionMarks _seen; // the faces a merge has touched
   std::vector<int> _touched, _taking, _rep, _gone, _deadFaces;
   std::vector<char> _dead;
+  ItemBits _living; // the faces that have not collapsed
+};
+
+/// The later faces by first-vertex normal (NormalCells) while GroupMerges works, kept
+/// through merges that collapse faces rather than built again: it holds faces, whose
+/// numbers stay until the pass ends, each with its first-vertex normal (which no group's
+/// merge changes: a face that loses a vertex keeps its vertices' normals where they
+/// were), and asks where a face stands only when its normal passes the test. A face
+/// leaves once it has collapsed or its place is at or below the face being merged
+/// (places only move down); one on a taken place stays, as a collapse may move it down
+/// onto a place that is not taken.
+class KeptNormalIndex : public NormalCells
+{
+public:
+  /// The living faces placed above i.
+  void Build(const ObjectData &level, const GroupMerges &merges, int i)
+  {
+    _keys.assign(16, NoKey);
+    _slots.assign(16, -1);
+    _cells.clear();
+    _apart.clear();
+    for (int f = merges.FaceAt(i) + 1; f < level.NFaces(); ++f)
+    {
+      if (merges.Dead(f)) continue;
+      const Vector3P n = FirstVertexNormal(level, f);
+      if (!Finite(n)) continue;
+      (Huge(n) ? _apart : Cell(Key(n, 0, 0, 0))).push_back(Entry{n, f});
+    }
+  }
+
+  /// Calls match(k, f) for every living face f whose place k lies above i and is not
+  /// taken, whose cell lies around the searchable normal n and whose normal passes
+  /// close.
+  template <class Close, class Match>
+  void Take(const Vector3P &n, int i, const std::vector<char> &taken, const GroupMerges &merges, Close close,
+            Match match)
+  {
+    Around(n, [&](uint64_t key) {
+      const int cell = Find(key);
+      if (cell >= 0) Sweep(_cells[size_t(cell)], i, taken, merges, close, match);
+    });
+    Sweep(_apart, i, taken, merges, close, match);
+  }
+
+private:
+  struct Entry
+  {
+    Vector3P normal;
+    int face;
+  };
+
+  // The cells in a table of keys with open addressing (a key has 63 bits: NoKey is none).
+  static constexpr uint64_t NoKey = ~uint64_t(0);
+  size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (_keys.size() - 1); }
+  int Find(uint64_t key) const
+  {
+    for (size_t at = Slot(key);; at = (at + 1) & (_keys.size() - 1))
+    {
+      if (_keys[at] == key) return _slots[at];
+      if (_keys[at] == NoKey) return -1;
+    }
+  }
+  std::vector<Entry> &Cell(uint64_t key)
+  {
+    size_t at = Slot(key);
+    for (; _keys[at] != NoKey; at = (at + 1) & (_keys.size() - 1))
+      if (_keys[at] == key) return _cells[size_t(_slots[at])];
+    _keys[at] = key;
+    _slots[at] = int(_cells.size());
+    _cells.emplace_back();
+    if (2 * _cells.size() > _keys.size())
+    {
+      // half full: twice the room, every key placed again
+      std::vector<uint64_t> keys(_keys.size() * 2, NoKey);
+      std::vector<int> slots(keys.size(), -1);
+      _keys.swap(keys);
+      _slots.swap(slots);
+      for (size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] != NoKey)
+        {
+          size_t to = Slot(keys[k]);
+          while (_keys[to] != NoKey) to = (to + 1) & (_keys.size() - 1);
+          _keys[to] = keys[k];
+          _slots[to] = slots[k];
+        }
+    }
+    return _cells.back();
+  }
+
+  template <class Close, class Match>
+  static void Sweep(std::vector<Entry> &cell, int i, const std::vector<char> &taken, const GroupMerges &merges,
+                    Close close, Match match)
+  {
+    size_t kept = 0;
+    for (size_t e = 0; e < cell.size(); ++e)
+    {
+      const Entry entry = cell[e];
+      if (close(entry.normal))
+      {
+        if (merges.Dead(entry.face)) continue;
+        const int k = merges.PlaceOf(entry.face);
+        if (k <= i) continue;
+        if (!taken[size_t(k)]) match(k, entry.face);
+      }
+      cell[kept++] = entry;
+    }
+    cell.resize(kept);
+  }
+
+  std::vector<uint64_t> _keys;
+  std::vector<int> _slots; // the cell of each key
+  std::vector<std::vector<Entry>> _cells;
+  std::vector<Entry> _apart;
 };
 
 /// One merge pass over the open points of ShadowLodPointsName: for each face i not yet
@@ -455,51 +656,72 @@ private:
 /// it has brought every selection and UV set to the level's counts): such merges are
 /// left out. Until then each merge is one of the whole level (MergePoints); after it,
 /// with options.groupMerges, GroupMerges does them at the cost of the group. taken and i go by
-/// the places of the faces (a merge that deletes faces moves the later ones down), and
-/// the index is built again only after a merge that deleted faces.
+/// the places of the faces (a merge that deletes faces moves the later ones down). The
+/// index is built again after a merge of the whole level; after a group's merge that
+/// collapsed faces it is built again too, and the places taken again from every face,
+/// unless options.keptIndex: then from the first such merge on a KeptNormalIndex
+/// follows the faces and GroupMerges tells their places.
 void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &options)
 {
   std::vector<char> taken(size_t(level.NFaces()), 0);
-  std::vector<int> places; // the face at each place
+  std::vector<int> places; // the face at each place (while listed)
+  bool listed = true;      // else GroupMerges tells the places
   auto inOrder = [&] {
     places.resize(size_t(level.NFaces()));
     for (size_t k = 0; k < places.size(); ++k) places[k] = int(k);
   };
   inOrder();
   NormalIndex index;
+  KeptNormalIndex kept;
   GroupMerges merges(level, options.weld);
-  bool indexed = false, settled = false;
+  bool indexed = false, keptIndexed = false, settled = false;
   std::vector<int> group, points;
-  for (int i = 0; i < int(places.size()) && size_t(i) < taken.size(); ++i)
+  auto count = [&] { return listed ? int(places.size()) : merges.Living(); };
+  for (int i = 0; i < count() && size_t(i) < taken.size(); ++i)
   {
     if (taken[size_t(i)]) continue;
     // Looked up again for every face: each merge renumbers the level's points.
     const NamedSelection *open = level.GetNamedSelectionByName(ShadowLodPointsName);
     if (!open) break;
-    const int face = places[size_t(i)];
+    const int face = listed ? places[size_t(i)] : merges.FaceAt(i);
     // A face without open points does nothing: no selection of the level's size for it.
     if (!HasOpenPoint(level, face, *open)) continue;
     const Vector3P normal = FirstVertexNormal(level, face), reverse = normal * -1.f;
-    auto match = [&](int k) {
-      Vector3P other = FirstVertexNormal(level, places[size_t(k)]);
-      if (!(other.Distance(normal) < ShadowLodNormalTolerance) &&
-          !(opposite && other.Distance(reverse) < ShadowLodNormalTolerance))
-        return;
-      taken[size_t(k)] = 1;
-      group.push_back(places[size_t(k)]);
+    auto close = [&](const Vector3P &other) {
+      return other.Distance(normal) < ShadowLodNormalTolerance ||
+             (opposite && other.Distance(reverse) < ShadowLodNormalTolerance);
     };
+    auto match = [&](int k, int f) {
+      if (!close(FirstVertexNormal(level, f))) return;
+      taken[size_t(k)] = 1;
+      group.push_back(f);
+    };
+    auto matchPlace = [&](int k) { match(k, places[size_t(k)]); };
     group.clear();
     group.push_back(face);
-    if (NormalIndex::Searchable(normal))
+    // (until a group's merge collapses faces, NormalIndex serves: nothing moves)
+    const bool keep = options.keptIndex && merges.Active() && merges.Collapsed() > 0;
+    if (NormalIndex::Searchable(normal) && keep)
+    {
+      if (!keptIndexed) kept.Build(level, merges, i);
+      keptIndexed = true;
+      kept.Take(normal, i, taken, merges, close, match);
+      if (opposite) kept.Take(reverse, i, taken, merges, close, match);
+    }
+    else if (NormalIndex::Searchable(normal))
     {
       if (!indexed) index.Build(level, places, i + 1, taken);
       indexed = true;
-      index.Take(normal, i, taken, match);
-      if (opposite) index.Take(reverse, i, taken, match);
+      index.Take(normal, i, taken, matchPlace);
+      if (opposite) index.Take(reverse, i, taken, matchPlace);
     }
     else
+    {
+      if (!listed) merges.Places(places);
+      listed = true;
       for (int k = i + 1; k < int(places.size()) && size_t(k) < taken.size(); ++k)
-        if (!taken[size_t(k)]) match(k);
+        if (!taken[size_t(k)]) matchPlace(k);
+    }
     points.clear();
     for (int f : group)
     {
@@ -514,8 +736,12 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
     if (merges.Active())
     {
       if (merges.Merge(points)) continue;
-      merges.Places(places);
-      indexed = false;
+      if (options.keptIndex) listed = false;
+      else
+      {
+        merges.Places(places);
+        indexed = false;
+      }
       continue;
     }
     Selection work(&level);

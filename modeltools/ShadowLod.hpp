@@ -25,6 +25,11 @@ struct ShadowLodOptions
   /// point). Without it every merge is one of the whole level, as the merges were first
   /// written.
   bool groupMerges = true;
+  /// After a group's merge that collapsed faces, the index of the later faces by normal
+  /// and the faces' places follow the faces that went, at the cost of what the merge
+  /// changed. Without it both are taken again from every face (a level of many small
+  /// groups whose merges collapse faces then costs the square of its faces).
+  bool keptIndex = true;
   /// How the merges weld.
   WeldOptions weld;
 };

@@ -104,7 +104,7 @@ void SplitPlain(ObjectData &level)
   }
 }
 
-void SplitPruned(ObjectData &level)
+void SplitPruned(ObjectData &level, bool keptBounds)
 {
   FaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
@@ -119,7 +119,7 @@ void SplitPruned(ObjectData &level)
   outline.Resize(RegionOutlineSize);
   AutoArray<int> regionFaces;
   RefusedSeeds refusedSeeds(level, graph, finder, edges);
-  RefusedEdges refusedEdges(level, graph, finder, edges);
+  RefusedEdges refusedEdges(level, graph, finder, edges, keptBounds);
   for (int i = 0; i < level.NFaces(); ++i)
   {
     if (!work.FaceSelected(i) || refusedSeeds.Refused(i) || refusedEdges.Refused(i)) continue;
@@ -135,6 +135,7 @@ void SplitPruned(ObjectData &level)
     // The level's selection becomes the region's faces and the points of its outline.
     regionSelection.Use(level, regionFaces, outline.Data(), length);
     const std::vector<int> &detached = regionSelection.Faces();
+    refusedEdges.Detaching(detached);
     level.DetachFaces(detached.data(), int(detached.size()), regionSelection.Points().data(),
                       int(regionSelection.Points().size()), pointFaces);
     regionSelection.Detached(level);
@@ -162,7 +163,7 @@ bool OutlineEdgeAllowed(ObjectData &level, int a, int b)
 
 void SplitPlanarComponents(ObjectData &level, const SplitPlanarOptions &options)
 {
-  if (options.pruning) SplitPruned(level);
+  if (options.pruning) SplitPruned(level, options.keptBounds);
   else SplitPlain(level);
 }
 

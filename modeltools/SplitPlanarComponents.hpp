@@ -20,6 +20,11 @@ struct SplitPlanarOptions
   /// through indexes of the level. Without it every seed's region is grown and checked
   /// as the steps are written: each outline edge by a walk over every face.
   bool pruning = true;
+  /// With pruning: a detach that changes no edge of a face that a bounded seed's rules
+  /// read (the faces its region may hold, the groups they join) leaves the bounds as they
+  /// are. Without it every detach sets the bounds aside until they are taken again, once
+  /// as many faces have been grown as the level has.
+  bool keptBounds = true;
 };
 
 /// Detaches every planar region (normals within 0.1, grown from the faces of the current

@@ -304,12 +304,35 @@ void RefusedEdges::Grown(int count)
   if (!_valid && !_retired && _grown >= _level.NFaces()) Build();
 }
 
+void RefusedEdges::Detaching(const std::vector<int> &faces)
+{
+  if (!_keptBounds || !_valid || _retired || _changed) return;
+  // A detach changes the faces of an edge only where one of the region's faces runs it:
+  // the faces whose edges change are the region's and those across its edges.
+  auto read = [&](int f) {
+    return (size_t(f) < _read.size() && _read[size_t(f)]) ||
+           (size_t(f) < _groupSize.size() && _groupRead[size_t(_groups.Root(f))]);
+  };
+  for (const int f : faces)
+  {
+    if (read(f)) _changed = true;
+    ForEachCorner(_level.Face(f), [&](int a, int b, bool) {
+      if (_changed) return;
+      _edges.Find(a, b, _found);
+      for (const int g : _found) _changed = _changed || read(g);
+    });
+    if (_changed) return;
+  }
+}
+
 void RefusedEdges::Detached()
 {
-  _valid = false;
-  _grown = 0;
   // no seed still to come was bounded: none will be (the bounds only grow)
   if (_lastBounded <= _asked) _retired = true;
+  if (_keptBounds && _valid && !_changed) return;
+  _valid = false;
+  _changed = false;
+  _grown = 0;
 }
 
 void RefusedEdges::Build()
@@ -320,6 +343,8 @@ void RefusedEdges::Build()
 #endif
   _bound.clear();
   _groupSize.clear();
+  _read.clear();
+  _groupRead.clear();
   _lastBounded = -1;
   if (AllAlike()) return; // every face joins every region it meets: no growth stops
   // The walks over the normal cells share their marks: sound where a face that one walk
@@ -331,6 +356,9 @@ void RefusedEdges::Build()
   BoundByNormalCells();
   for (int f = int(_bound.size()) - 1; f >= 0 && _lastBounded < 0; --f)
     if (_bound[size_t(f)] <= PassingLimit) _lastBounded = f;
+  _groupRead.assign(_groupSize.size(), 0);
+  for (int f = 0; f < int(_bound.size()); ++f)
+    if (_bound[size_t(f)] <= PassingLimit) _groupRead[size_t(_groups.Root(f))] = 1;
 #ifndef NDEBUG
   for (size_t f = size_t(_asked + 1); f < _bound.size() && !before.empty(); ++f)
     assert(_bound[f] > PassingLimit || (f < before.size() && before[f] <= PassingLimit));
@@ -432,6 +460,7 @@ void RefusedEdges::BoundByNormalCells()
   const PointGrid grid(normals, std::sqrt(double(_tolerance2)));
   // the faces reached from each cell's faces within the cells next to it
   _bound.assign(size_t(nf), Unbounded);
+  _read.assign(size_t(nf), 0);
   RegionMarks inCell, window, reached;
   std::vector<int> queue;
   grid.ForEachCell([&](const std::vector<int> &members) {
@@ -465,6 +494,9 @@ void RefusedEdges::BoundByNormalCells()
       if (box.Within(_tolerance2)) continue;
       for (const int f : queue)
         if (inCell.Marked(f) && seed[size_t(f)]) _bound[size_t(f)] = int(std::min<long long>(sum, Unbounded));
+      // the rules of the walk's bounded seeds read its faces
+      if (sum <= PassingLimit)
+        for (const int f : queue) _read[size_t(f)] = 1;
     }
   });
 }

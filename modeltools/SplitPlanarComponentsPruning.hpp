@@ -154,7 +154,11 @@ private:
 ///   across which no other face can join (none is the seed, the others' normals fail),
 ///   so the edge is sure to be on the outline.
 /// Detaching changes edges: the bounds are then taken again once as many faces have been
-/// grown as the level has. A detach gives the faces of an edge new points only where
+/// grown as the level has, unless the detach changed no edge of a face that the rules of
+/// a bounded seed read: the faces of its walk over the normal cells (its region lies
+/// among them) and the groups of bounded seeds (with keptBounds). A detach that changes
+/// no face's edges there leaves every bound, stop list and group that those rules read
+/// as it was. A detach gives the faces of an edge new points only where
 /// they are the region's, so the faces of each edge afterwards are some of those before:
 /// an edge that passed still passes, each face's passing edges only grow. The normals
 /// and the face graph stay, and with them the faces each walk over the normal cells
@@ -166,8 +170,9 @@ class RefusedEdges : public RegionStop, SplitLevel
 public:
   static constexpr int PassingLimit = (RegionOutlineSize - 2) / 3;
 
-  RefusedEdges(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges)
-    : SplitLevel(level, graph, finder, edges)
+  RefusedEdges(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges,
+               bool keptBounds = true)
+    : SplitLevel(level, graph, finder, edges), _keptBounds(keptBounds)
   {
   }
 
@@ -179,6 +184,8 @@ public:
   bool Stop(int f) override;
   /// count faces were grown.
   void Grown(int count);
+  /// The faces of a region are about to be detached (their points not yet copied).
+  void Detaching(const std::vector<int> &faces);
   /// A region was detached.
   void Detached();
 
@@ -206,7 +213,9 @@ private:
   void BoundByNormalCells();
 
   const float _tolerance2 = RegionSquareTolerance(SplitRegionFlags);
+  const bool _keptBounds;
   bool _valid = false;
+  bool _changed = false; // a detach changed edges of faces the bounded seeds' rules read
   bool _retired = false; // no seed still to come is bounded: the bounds are no longer taken
   int _asked = -1;       // the last seed asked about
   int _lastBounded = Unbounded; // the last bounded face when the bounds were last taken
@@ -221,6 +230,8 @@ private:
   UnionFind _groups;                    // faces joined across refused edges
   std::vector<int> _groupSize;          // per group root: its faces
   std::vector<NormalBox> _groupBox;     // per group root: its normals
+  std::vector<char> _read;              // per face: in the walk of a bounded seed
+  std::vector<char> _groupRead;         // per group root: holds a bounded seed
   std::vector<int> _found;
   int _seed = -1;
   Vector3P _reference;

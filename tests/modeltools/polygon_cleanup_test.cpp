@@ -408,15 +408,18 @@ void RandomPieces(ObjectData &level, std::mt19937 &random, int pieces, int size,
   }
 }
 
-/// Both routes of the split, from the level's current selection: the same level.
+/// The routes of the split, from the level's current selection: the same level (the
+/// pruned route with its bounds kept through detaches and set aside after each).
 void ExpectRoutesAgree(const ObjectData &level, const std::string &name)
 {
-  ObjectData plain(level), pruned(level);
+  ObjectData plain(level), pruned(level), setAside(level);
   SplitPlanarComponents(plain, {.pruning = false});
   SplitPlanarComponents(pruned, {.pruning = true});
-  const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(pruned);
+  SplitPlanarComponents(setAside, {.pruning = true, .keptBounds = false});
+  const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(pruned), c = LevelBytes::Of(setAside);
   EXPECT_FALSE(a.empty()) << name;
   EXPECT_TRUE(a == b) << name << ": the routes differ from " << LevelBytes::FirstDifference(a, b);
+  EXPECT_TRUE(a == c) << name << ": bounds set aside, from " << LevelBytes::FirstDifference(a, c);
 }
 
 /// A level made by build, with everything selected, for both routes.
@@ -487,6 +490,25 @@ TEST(SplitPlanarComponents, PrunedRouteLeavesWhatThePlainRouteLeavesOnMediumLeve
        for (int i = 0; i < L; ++i) AddFace(level, {L + 1 + i, L + 2 + i, i + 1, i});
        std::mt19937 random(12);
        RandomPieces(level, random, 12, 10, true);
+     }},
+    // strips that detach regions beside closed boxes (whose seeds keep their bounds) and
+    // random pieces, some sharing the strips' points: detaches that change no edge the
+    // boxes' rules read and detaches that do
+    {"gently sloping strips between closed boxes and random pieces",
+     [](ObjectData &level) {
+       std::mt19937 random(13);
+       for (int strip = 0; strip < 2; ++strip)
+       {
+         Cube(level, Vector3P(float(strip) * 3, 30, 0));
+         constexpr int L = 1200;
+         const double turn = 2 * std::acos(-1.0) / 240;
+         const int first = level.NPoints();
+         for (int j = 1; j >= 0; --j)
+           for (int i = 0; i <= L; ++i)
+             AddPoints(level, {Vector3P(float(i), float(0.04 / turn * (1 - std::cos(turn * i))), float(j) + 3 * strip)});
+         for (int i = 0; i < L; ++i) AddFace(level, {first + L + 1 + i, first + L + 2 + i, first + i + 1, first + i});
+         RandomPieces(level, random, 6, 8, false, false);
+       }
      }},
     // a strip on gently rolling ground (its normals within the tolerance of each other,
     // not all alike) that detaches regions again and again, and after it a closed box

@@ -40,7 +40,13 @@
 // in five steps of 2.5 mm up z (with triangles over each three), where the cell numbers
 // along x all saturate. "grid" holds the first half of the points.
 //
-// "slope" is a long strip of quads on gently rolling ground (WriteSlope).
+// "slope" is a long strip of quads on gently rolling ground (WriteSlope), "slopebox" the
+// same strip followed by a closed box of 600 quads.
+// Two kinds of the shadow level's merges (WriteJittered): "jittered" is a crowd of small
+// triangles, each of three copies of one point moved apart by random jitters of 0.01 mm
+// to 5 cm, so that their normals point every way and many of their points lie within a
+// centimetre of each other; "mergeall" is the same with jitters of at most 4 mm, so that
+// the points of each face all lie within a centimetre of each other.
 //
 // Two kinds of faces crowding one edge (modelgrid <file> <faces> copies|hinge): "copies"
 // is <faces> copies of one triangle, all run the same way; "hinge" is <faces> triangles
@@ -363,12 +369,60 @@ static void WriteQuadSphere(FILE *f, long faces)
   std::fprintf(f, "\n:end\n");
 }
 
+// The corners of a closed box of 6 x side x side quads, side metres wide, with its
+// lowest corner at x metres along the first axis (points only), and its faces, whose
+// point numbers start at first. Each side is wound as those of the "pieces" boxes.
+static long BoxCorner(long side, long a, long b, long c) { return (c * (side + 1) + b) * (side + 1) + a; }
+static void WriteClosedBoxPoints(FILE *f, long side, double x)
+{
+  for (long c = 0; c <= side; ++c)
+    for (long b = 0; b <= side; ++b)
+      for (long a = 0; a <= side; ++a)
+        if (a == 0 || a == side || b == 0 || b == side || c == 0 || c == side)
+          std::fprintf(f, "%.1f %.1f %.1f\n", x + a * 1000.0, b * 1000.0, c * 1000.0);
+}
+static void WriteClosedBoxFaces(FILE *f, long side, long first)
+{
+  // the number of each lattice point of the box's surface, in the order of its points
+  const long lattice = (side + 1) * (side + 1) * (side + 1);
+  long *number = new long[size_t(lattice)];
+  for (long c = 0, k = first; c <= side; ++c)
+    for (long b = 0; b <= side; ++b)
+      for (long a = 0; a <= side; ++a)
+        number[BoxCorner(side, a, b, c)] =
+          a == 0 || a == side || b == 0 || b == side || c == 0 || c == side ? k++ : -1;
+  // each side: the corner it starts at (bits: 1 first axis, 2 second, 4 third) and the
+  // axes of its rows and columns, as the "pieces" boxes wind them
+  static const int sides[6][3] = {{0, 2, 1}, {4, 1, 2}, {0, 1, 4}, {2, 4, 1}, {0, 4, 2}, {1, 2, 4}};
+  static const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+  for (const auto &s : sides)
+    for (long i = 0; i < side; ++i)
+      for (long j = 0; j < side; ++j)
+      {
+        const long step[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+        std::fprintf(f, ":face index");
+        for (const auto &st : step)
+        {
+          long at[3];
+          for (int axis = 0; axis < 3; ++axis)
+            at[axis] = (s[0] >> axis & 1) * side + (s[1] >> axis & 1) * st[0] + (s[2] >> axis & 1) * st[1];
+          std::fprintf(f, " %ld", number[BoxCorner(side, at[0], at[1], at[2])]);
+        }
+        std::fprintf(f, " uv");
+        for (int c = 0; c < 4; ++c) std::fprintf(f, " %.6f %.6f", u[c], v[c]);
+        std::fprintf(f, " texture \"grid.vta\"\n");
+      }
+  delete[] number;
+}
+
 // The "slope" strip of faces quads into f: one quad across, each a metre square seen
 // from above, on ground whose slope along the strip rolls gently between -0.04 and 0.04
 // (a period of 240 quads). Every face's normal lies within 0.1 of every other's (the
 // tolerance of the planar split), though not all within a box of half that diagonal. No
-// sharp edges; "grid" holds the first half of the points.
-static void WriteSlope(FILE *f, long faces)
+// sharp edges; "grid" holds the first half of the points. With box, a closed box of
+// 6 x 10 x 10 quads, 10 metres wide, follows the strip's points and faces, 5 metres
+// beside it.
+static void WriteSlope(FILE *f, long faces, bool box = false)
 {
   const long width = 1, rows = faces;
   const double most = 0.04, period = 240.0, turn = 2 * std::acos(-1.0) / period;
@@ -377,6 +431,8 @@ static void WriteSlope(FILE *f, long faces)
   std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
   for (long j = 0; j <= rows; ++j)
     for (long i = 0; i <= width; ++i) std::fprintf(f, "%.1f %.1f %.1f\n", i * 1000.0, j * 1000.0, height(j) * 1000.0);
+  const long boxSide = 10;
+  if (box) WriteClosedBoxPoints(f, boxSide, 5000.0);
   auto point = [&](long i, long j) { return j * (width + 1) + i + 1; };
   for (long j = 0; j < rows; ++j)
     for (long i = 0; i < width; ++i)
@@ -387,8 +443,51 @@ static void WriteSlope(FILE *f, long faces)
       std::fprintf(f, " texture \"grid.vta\"\n");
     }
   const long points = (rows + 1) * (width + 1);
+  if (box) WriteClosedBoxFaces(f, boxSide, points + 1);
   std::fprintf(f, ":selection \"grid\"");
   for (long k = 1; k <= points / 2; ++k) std::fprintf(f, " %ld 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
+// The "jittered" crowd of faces triangles into f, "mergeall" when within (see above):
+// clusters of eight faces, each cluster around a point of its own (a metre from the
+// next, in rows on the ground), each corner that point moved by a jitter whose length is
+// spread evenly on a log scale (from 0.01 mm to 5 cm, or to 4 mm within) and whose
+// direction is random. The same faces every run (a random stream of its own).
+static void WriteJittered(FILE *f, long faces, bool within)
+{
+  unsigned long long state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] { // splitmix64: a number in [0, 1)
+    unsigned long long z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return double((z ^ (z >> 31)) >> 11) * 0x1p-53;
+  };
+  const long clusters = (faces + 7) / 8, cols = std::max(1L, std::lround(std::sqrt(double(clusters))));
+  const double shortest = std::log(0.01), longest = std::log(within ? 4.0 : 50.0); // millimetres
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  for (long k = 0; k < faces; ++k)
+  {
+    const long cluster = k / 8;
+    const double x = double(cluster % cols) * 1000.0, z = double(cluster / cols) * 1000.0;
+    for (int corner = 0; corner < 3; ++corner)
+    {
+      const double length = std::exp(shortest + (longest - shortest) * next());
+      double d[3], norm2 = 0;
+      do
+      {
+        norm2 = 0;
+        for (double &c : d) c = 2 * next() - 1, norm2 += c * c;
+      } while (norm2 > 1 || norm2 < 0.01);
+      const double scale = length / std::sqrt(norm2);
+      std::fprintf(f, "%.4f %.4f %.4f\n", x + d[0] * scale, z + d[1] * scale, d[2] * scale);
+    }
+  }
+  for (long k = 0; k < faces; ++k)
+    std::fprintf(f, ":face index %ld %ld %ld uv 0.000000 0.000000 1.000000 0.000000 0.000000 1.000000 texture \"grid.vta\"\n",
+                 3 * k + 1, 3 * k + 2, 3 * k + 3);
+  std::fprintf(f, ":selection \"grid\"");
+  for (long k = 1; k <= 3 * faces / 2; ++k) std::fprintf(f, " %ld 1", k);
   std::fprintf(f, "\n:end\n");
 }
 
@@ -399,6 +498,7 @@ int main(int argc, char **argv)
     std::fprintf(stderr,
                  "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|pleats|hemisphere|pieces]\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> crowd|quadsphere|distinct|denserim|jitter|unwelded|far\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> slope|slopebox|jittered|mergeall\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> copies|hinge\n");
     return 2;
   }
@@ -426,8 +526,9 @@ int main(int argc, char **argv)
     WriteOnOneEdge(f, faces, std::strcmp(kind, "hinge") == 0);
     return std::fclose(f) == 0 ? 0 : 1;
   }
-  // the gently sloping strip
-  if (std::strcmp(kind, "slope") == 0)
+  // the gently sloping strip, and the strip with a box
+  const bool slopeBox = std::strcmp(kind, "slopebox") == 0;
+  if (std::strcmp(kind, "slope") == 0 || slopeBox)
   {
     if (faces < 1)
     {
@@ -436,7 +537,15 @@ int main(int argc, char **argv)
     }
     FILE *f = std::fopen(argv[1], "wb");
     if (!f) return 1;
-    WriteSlope(f, faces);
+    WriteSlope(f, faces, slopeBox);
+    return std::fclose(f) == 0 ? 0 : 1;
+  }
+  // the shadow level's crowds
+  if (std::strcmp(kind, "jittered") == 0 || std::strcmp(kind, "mergeall") == 0)
+  {
+    FILE *f = faces >= 1 ? std::fopen(argv[1], "wb") : nullptr;
+    if (!f) return faces >= 1 ? 1 : 2;
+    WriteJittered(f, faces, std::strcmp(kind, "mergeall") == 0);
     return std::fclose(f) == 0 ? 0 : 1;
   }
   const bool split = std::strcmp(kind, "triangles") == 0;
