@@ -78,7 +78,7 @@ constexpr int64_t ClosingMeetsSpare = int64_t(1) << 25;
 /// It does the same when finding its triangles takes more steps (corners weighed, open
 /// edges looked at, heap entries made) than ClosingStepsPerFace for each face of the level
 /// and each triangle, and ClosingStepsSpare more: k triangles that meet only at one point
-/// make some k^2 corners there, each weighed (some 4,000 such triangles reach the spare).
+/// make some k^2 corners there, each weighed (some 3,300 such triangles reach the spare).
 constexpr int64_t ClosingStepsPerFace = 64;
 constexpr int64_t ClosingStepsSpare = int64_t(1) << 25;
 
