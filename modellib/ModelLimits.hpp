@@ -1,6 +1,8 @@
 #pragma once
 // Every fixed size and limit of the in-memory model, in one place.
 
+#include <cstdint>
+
 namespace KorvaneLib
 {
 
@@ -64,5 +66,22 @@ constexpr int RegionOutlineSize = 1024;
 /// Triangles the convex hull of n points adds at most: HullFacesPerPoint x n (a hull
 /// has at most 2n - 4 of them, so only damaged input ever reaches it).
 constexpr int HullFacesPerPoint = 2;
+/// The closing of open edges ("closetopo") adds nothing, selects the open edges' points
+/// and says so when its triangles would meet, along their edges, more faces than
+/// ClosingMeetsPerFace for each face of the level and each triangle, and ClosingMeetsSpare
+/// more (each of two closing triangles on one edge meets the other). An ordinary level
+/// meets a few faces a triangle; but an edge that d faces run the same way enters the
+/// open-edge list d times for each of them, so that d copies of a triangle close with
+/// d^2 copies turned over, which the joining of triangle pairs weighs pairwise and the
+/// normals' face graph lists d at a time: at the spare (some 57 copies, or a hinge of some
+/// 4,100 triangles on one edge), about a second of each.
+constexpr int64_t ClosingMeetsPerFace = 32;
+constexpr int64_t ClosingMeetsSpare = int64_t(1) << 25;
+/// It does the same when finding its triangles takes more steps (corners weighed, open
+/// edges looked at, heap entries made) than ClosingStepsPerFace for each face of the level
+/// and each triangle, and ClosingStepsSpare more: k triangles that meet only at one point
+/// make some k^2 corners there, each weighed (some 3,300 such triangles reach the spare).
+constexpr int64_t ClosingStepsPerFace = 64;
+constexpr int64_t ClosingStepsSpare = int64_t(1) << 25;
 
 } // namespace KorvaneLib

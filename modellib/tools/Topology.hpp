@@ -11,6 +11,7 @@
 
 #include "Es/Containers/Array.hpp"
 #include "modellib/CEdges.hpp"
+#include "modellib/ModelLimits.hpp"
 #include "modellib/ObjectData.hpp"
 
 #include <cstdint>
@@ -23,15 +24,32 @@ namespace KorvaneLib
 /// run exactly as often in one direction as in the other (boundary edges, edges of
 /// three faces, edges two faces run the same way).
 void CheckClosed(ObjectData &level);
+/// The routes CloseTopology may take. Each adds the triangles that a scan of every pair of
+/// open-edge entries for each triangle adds; the tests compare them, the benchmark times
+/// them.
+struct ClosingOptions
+{
+  /// Equal entries are kept together and their corners queued (OpenEdgeQueue.hpp), so
+  /// that a step costs a few heap operations however many faces crowd an edge or a point.
+  bool cornerQueue = true;
+  /// A list of at most this many entries is scanned all the same: setting the queue up
+  /// costs more.
+  int64_t scanUpTo = 16;
+  /// The spare of the allowance of faces that the closing triangles may meet
+  /// (ClosingMeetsSpare): the tests lower it to reach the limit on small levels.
+  int64_t meetsSpare = ClosingMeetsSpare;
+};
 /// "closetopo": selects the points of open edges, appends selected triangles that
 /// close them (smallest first, none along a nearly straight corner), joins coplanar
-/// pairs into quads and rebuilds the normals.
-void CloseTopology(ObjectData &level);
+/// pairs into quads and rebuilds the normals. Where faces crowd the open edges past the
+/// closing's limits (ModelLimits.hpp) it adds nothing, leaves the normals, selects the
+/// open edges' points and says so (ErrorMessage).
+void CloseTopology(ObjectData &level, const ClosingOptions &options = {});
 /// The length of the open-edge list that CloseTopology starts from: for every directed
 /// edge a->b of every face, by how many the faces that run b->a outnumber or fall short
-/// of those that run a->b. An edge that many faces share enters it many times over, and
-/// the closing weighs every entry against every other, so its time grows with the square
-/// of this length (and the faces it adds may make the next run's list longer).
+/// of those that run a->b. An edge that many faces share enters it many times over; the
+/// closing adds at most a triangle an entry (within its limits, ModelLimits.hpp), and the
+/// faces it adds may make the next run's list longer.
 int64_t OpenEdgeEntries(const ObjectData &level);
 
 /// Saves every connected component of the level (points connected through face edges,

@@ -34,8 +34,9 @@
 //   commands: the remaining bytes, up to six commands (one byte each, mod their count;
 //     some take the next bytes as their operands, see RunCommand). No command byte runs
 //     the first command. closetopo is passed over on a level where its open-edge list
-//     would be long (OpenEdgeEntries): its time grows with the square of that list, and
-//     each run makes the next one's longer.
+//     would be long (OpenEdgeEntries): the faces it adds grow with that list, each run
+//     makes the next one's longer, and its limits take seconds to reach under the
+//     sanitizers (the closing tests meet them).
 #include "El/Evaluator/GameState.hpp"
 #include "El/Evaluator/GameValue.hpp"
 #include "modellib/FaceT.hpp"
@@ -182,7 +183,7 @@ enum Own
 };
 
 /// The longest open-edge list (OpenEdgeEntries) on which closetopo runs here: one of 2,000
-/// entries takes milliseconds; the next run on what it leaves may pair some 60,000.
+/// entries takes milliseconds; the next run on what it leaves may hold some 60,000.
 constexpr int64_t MaxOpenEdgeEntries = 2000;
 
 // The model commands. Each that may change which level is active ends with _o, the
