@@ -32,6 +32,14 @@
 // edges; "grid" holds the first half of the points.
 //
 // "slope" is a long strip of quads on gently rolling ground (WriteSlope).
+//
+// Closed shapes for the convex hull (modelgrid <file> <faces> icosphere|torus|cylinder|
+// roundbox|building|blob|noisy), made by ClosedShapes.hpp: an icosphere, a torus, a
+// cylinder with fans of triangles for caps, a rounded box, a building of rooms sharing
+// walls, a blob as scans give it and a noisy sphere of quads. No sharp edges; "grid"
+// holds the first half of the points.
+#include "ClosedShapes.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -273,6 +281,27 @@ static void WriteSlope(FILE *f, long faces)
   std::fprintf(f, "\n:end\n");
 }
 
+// A closed shape (ClosedShapes.hpp) into f.
+static void WriteShape(FILE *f, const ClosedShapes::Shape &shape)
+{
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  for (const ClosedShapes::Point &p : shape.points)
+    std::fprintf(f, "%.1f %.1f %.1f\n", p[0] * 1000.0, p[1] * 1000.0, p[2] * 1000.0);
+  static const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+  for (const ClosedShapes::Face &face : shape.faces)
+  {
+    const int n = face[3] < 0 ? 3 : 4;
+    std::fprintf(f, ":face index");
+    for (int c = 0; c < n; ++c) std::fprintf(f, " %ld", face[size_t(c)] + 1);
+    std::fprintf(f, " uv");
+    for (int c = 0; c < n; ++c) std::fprintf(f, " %.6f %.6f", u[c], v[c]);
+    std::fprintf(f, " texture \"grid.vta\"\n");
+  }
+  std::fprintf(f, ":selection \"grid\"");
+  for (size_t k = 1; k <= shape.points.size() / 2; ++k) std::fprintf(f, " %zu 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
 int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
@@ -280,10 +309,19 @@ int main(int argc, char **argv)
     std::fprintf(stderr,
                  "usage: modelgrid <file> <faces> [wavy|flat|double|shifted|triangles|seams|dome|fan|pleats|hemisphere|pieces]\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> crowd|quadsphere\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> icosphere|torus|cylinder|roundbox|building|blob|noisy\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
   const char *kind = argc == 4 ? argv[3] : "wavy";
+  // the closed shapes
+  if (ClosedShapes::Shape shape; faces >= 1 && ClosedShapes::Make(kind, faces, shape))
+  {
+    FILE *f = std::fopen(argv[1], "wb");
+    if (!f) return 1;
+    WriteShape(f, shape);
+    return std::fclose(f) == 0 ? 0 : 1;
+  }
   // the welding kinds
   if (argc == 4 && faces >= 1 && (std::strcmp(kind, "crowd") == 0 || std::strcmp(kind, "quadsphere") == 0))
   {
