@@ -1,6 +1,6 @@
 // The convex hull with the level tool against the qhull program on the same points.
 // Points in general position go through the tool's fast path, Quickhull with the replay
-// of the gift wrapping's order (modellib/tools/QuickHull.hpp): here 64 corners spread
+// of the gift wrapping's order (modellib/tools/hull/QuickHull.hpp): here 64 corners spread
 // evenly over a sphere and 1,000 to 100,000 points well inside it. The gift wrapping
 // itself, whose first face tries every triple of points against every point (the fourth
 // power of the count), is measured on points of a sphere (every point a corner, its

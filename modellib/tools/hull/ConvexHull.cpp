@@ -15,9 +15,9 @@
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
-#include "modellib/tools/HullThinning.hpp"
-#include "modellib/tools/HullWrapping.hpp"
-#include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/hull/HullThinning.hpp"
+#include "modellib/tools/hull/HullWrapping.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
 

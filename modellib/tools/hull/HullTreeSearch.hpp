@@ -8,7 +8,7 @@
 // plain search tests them (there the squares of single precision lose their bits).
 
 #include "modellib/tools/DoubleVector.hpp"
-#include "modellib/tools/HullThinningSearch.hpp"
+#include "modellib/tools/hull/HullThinningSearch.hpp"
 
 #include <utility>
 #include <vector>

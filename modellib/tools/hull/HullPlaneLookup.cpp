@@ -1,6 +1,6 @@
-#include "modellib/tools/HullPlaneLookup.hpp"
+#include "modellib/tools/hull/HullPlaneLookup.hpp"
 
-#include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // two of their nearest. Only a pair found answers; without one the tree decides.
 
 #include "modellib/tools/DoubleVector.hpp"
-#include "modellib/tools/HullThinningSearch.hpp"
+#include "modellib/tools/hull/HullThinningSearch.hpp"
 
 #include <utility>
 #include <vector>

@@ -6,7 +6,7 @@
 // nearest of all.
 
 #include "modellib/tools/DoubleVector.hpp"
-#include "modellib/tools/HullThinningSearch.hpp"
+#include "modellib/tools/hull/HullThinningSearch.hpp"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 // The hull faces by Quickhull, the checks that the gift wrapping would take exactly
 // these faces, and the replay of its order (see QuickHull.hpp).
-#include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
 
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"

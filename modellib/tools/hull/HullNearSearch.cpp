@@ -1,4 +1,4 @@
-#include "modellib/tools/HullNearSearch.hpp"
+#include "modellib/tools/hull/HullNearSearch.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "modellib/tools/HullTreeSearch.hpp"
+#include "modellib/tools/hull/HullTreeSearch.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,15 +5,15 @@
 // two boxes at a time. Only the tree can say "none". Coordinates past the tree's range
 // take the cell search (HullCellSearch). This driver decides which to ask and when a
 // look that mostly does not pay is given up.
-#include "modellib/tools/HullThinning.hpp"
+#include "modellib/tools/hull/HullThinning.hpp"
 
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
-#include "modellib/tools/HullCellSearch.hpp"
-#include "modellib/tools/HullNearSearch.hpp"
-#include "modellib/tools/HullPlaneLookup.hpp"
-#include "modellib/tools/HullTreeSearch.hpp"
-#include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/hull/HullCellSearch.hpp"
+#include "modellib/tools/hull/HullNearSearch.hpp"
+#include "modellib/tools/hull/HullPlaneLookup.hpp"
+#include "modellib/tools/hull/HullTreeSearch.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
 
 #include <algorithm>
 #include <array>
