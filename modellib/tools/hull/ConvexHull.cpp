@@ -12,6 +12,8 @@
 // hull, and the points that make a hull face across an edge are listed once per edge.
 // The plain wrapping takes each step as written above; it is the reference that the
 // tests hold the other two to (ConvexHullOptions).
+#include "modellib/tools/hull/ConvexHull.hpp"
+
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
