@@ -110,11 +110,12 @@ void ThinPointByPoint(ObjectData &level, HullPiece *piece)
   while (ThinOnePoint(level, piece)) progress.SetPos(progress.GetTotal() - level.NPoints());
 }
 
-// The thinning in one pass, which deletes the same points (HullThinning.hpp).
-void ThinInOnePass(ObjectData &level, HullPiece *piece)
+// The thinning in one pass, which deletes the same points (HullThinning.hpp); hull is
+// Quickhull's hull of the selected points when it has been built.
+void ThinInOnePass(ObjectData &level, HullPiece *piece, const PointsHull &hull)
 {
   ProgressBar<int> progress(level.NPoints());
-  DropPoints(level, piece, ThinnedPoints(level, SelectedPoints(level, piece)));
+  DropPoints(level, piece, ThinnedPoints(level, SelectedPoints(level, piece), &hull));
   progress.SetPos(progress.GetTotal() - level.NPoints());
 }
 
@@ -354,9 +355,9 @@ bool PlainWrapping(ObjectData &level, HullPiece *piece)
 // the points across each open edge listed once (which points make a hull face across an
 // edge does not change as faces are added) and the choices kept up to date (WrapByQueue).
 // False when there is no first face.
-bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
+bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull &hull)
 {
-  ThinInOnePass(level, piece);
+  ThinInOnePass(level, piece, hull);
   AutoArray<int> points = SelectedPoints(level, piece);
   HullInside inside;
   const bool found = inside.Find(level, points);
@@ -439,13 +440,16 @@ bool UsedByFaces(const ObjectData &level, const std::vector<int> &points)
 
 // Points in general position: Quickhull gives the wrapping's faces in its order
 // (QuickHull.hpp), and the points the thinning would delete are inside and go at the
-// end (FinishHull). False, and the level untouched, for other points.
-bool QuickhullFaces(ObjectData &level, const HullPiece *piece)
+// end (FinishHull). False, and the level untouched, for other points; hull is then
+// Quickhull's hull of the selected points (unless a face uses them), for the wrapping.
+bool QuickhullFaces(ObjectData &level, const HullPiece *piece, PointsHull &hull)
 {
   AutoArray<int> selected = SelectedPoints(level, piece);
   std::vector<int> points(selected.begin(), selected.end());
   std::vector<Triangle> faces;
-  if ((!piece && UsedByFaces(level, points)) || !WrapHullFaces(level, points, faces)) return false;
+  if (!piece && UsedByFaces(level, points)) return false;
+  hull.Build(level, points);
+  if (!hull.WrapFaces(faces)) return false;
   for (const Triangle &t : faces) AddSelectedTriangle(level, t[0], t[1], t[2]);
   return true;
 }
@@ -481,11 +485,13 @@ void FinishHull(ObjectData &level, HullPiece *piece)
 
 void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *piece)
 {
+  // Quickhull's hull of the selected points, built once for both routes that use it.
+  PointsHull hull;
   bool built;
-  if (options.quickhull && QuickhullFaces(level, piece))
+  if (options.quickhull && QuickhullFaces(level, piece, hull))
     built = true;
   else if (options.wrappingShortcuts)
-    built = WrappingWithShortcuts(level, piece);
+    built = WrappingWithShortcuts(level, piece, hull);
   else
     built = PlainWrapping(level, piece);
   if (built) FinishHull(level, piece);

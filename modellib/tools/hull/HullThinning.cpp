@@ -71,14 +71,21 @@ constexpr int LookRetryEvery = 64;
 
 // The pass with the tree and the looks that go before it, for coordinates within
 // TreeCoordinateLimit.
-std::vector<int> ThinnedByTree(const ObjectData &level, const AutoArray<int> &points, const std::vector<Vector3P> &at)
+std::vector<int> ThinnedByTree(const ObjectData &level, const AutoArray<int> &points, const std::vector<Vector3P> &at,
+                               const PointsHull *hull)
 {
   const int m = points.Size();
   std::vector<char> alive(size_t(m), 1);
   std::vector<int> doomed;
   std::vector<std::array<double, 4>> planes;
   std::vector<int> planeOfCorner;
-  if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), planes, &planeOfCorner)) planes.clear();
+  PointsHull own;
+  if (!hull || !hull->Built())
+  {
+    own.Build(level, std::vector<int>(points.begin(), points.end()));
+    hull = &own;
+  }
+  if (!hull->Planes(planes, &planeOfCorner)) planes.clear();
   PlaneLookup lookup(planes, at);
   // The plane of a face the point is a corner of, else one found by direction.
   Vec normal{};
@@ -168,7 +175,7 @@ std::vector<int> ThinnedByCells(const AutoArray<int> &points, const std::vector<
 
 } // namespace
 
-std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &points)
+std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &points, const PointsHull *hull)
 {
   const int m = points.Size();
   std::vector<Vector3P> at(static_cast<size_t>(m));
@@ -179,7 +186,7 @@ std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &po
     for (int k = 0; k < 3; ++k)
       if (!(std::fabs(at[i][k]) <= TreeCoordinateLimit)) tree = false;
   }
-  return tree ? ThinnedByTree(level, points, at) : ThinnedByCells(points, at);
+  return tree ? ThinnedByTree(level, points, at, hull) : ThinnedByCells(points, at);
 }
 
 } // namespace KorvaneLib

@@ -24,8 +24,11 @@
 namespace KorvaneLib
 {
 
+class PointsHull;
+
 /// The points of the list (indices into the level, ascending) that the thinning
-/// deletes, ascending.
-std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &points);
+/// deletes, ascending. hull, when given and built, is Quickhull's hull of the same list
+/// (PointsHull::Build); else the thinning builds it.
+std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &points, const PointsHull *hull = nullptr);
 
 } // namespace KorvaneLib

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -91,10 +92,12 @@ class QuickHull
 
 public:
   QuickHull(const std::vector<Vec> &p, double tol) : _p(p), _tol(tol) {}
-  /// Strict: every edge convex, the far corner of each face's neighbour below the face
-  /// beyond the tolerance. Else the faces only close up (points in one plane, which the
-  /// tolerance leaves unmerged, may bend an edge a little inwards).
-  bool Build(bool strict);
+  /// The faces close up (points in one plane, which the tolerance leaves unmerged, may
+  /// bend an edge a little inwards).
+  bool Build();
+  /// Of a hull built: every edge convex, the far corner of each face's neighbour below
+  /// the face beyond the tolerance.
+  bool Convex() const;
   /// The living faces.
   std::vector<const Face *> Faces() const
   {
@@ -164,7 +167,7 @@ bool QuickHull::Start(std::vector<int> &all)
   return true;
 }
 
-bool QuickHull::Build(bool strict)
+bool QuickHull::Build()
 {
   std::vector<int> work;
   if (!Start(work)) return false;
@@ -235,15 +238,23 @@ bool QuickHull::Build(bool strict)
     for (int nf : fresh)
       if (!_faces[nf].outside.empty()) work.push_back(nf);
   }
-  // Closed, and (strict) convex at every edge.
+  // Closed.
+  for (const Face &f : _faces)
+    if (f.alive)
+      for (int g : f.next)
+        if (!_faces[g].alive) return false;
+  return true;
+}
+
+bool QuickHull::Convex() const
+{
   for (const Face &f : _faces)
   {
     if (!f.alive) continue;
     for (int i = 0; i < 3; ++i)
     {
       const Face &g = _faces[f.next[i]];
-      if (!g.alive) return false;
-      for (int j = 0; j < 3 && strict; ++j)
+      for (int j = 0; j < 3; ++j)
         if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < -_tol)) return false;
     }
   }
@@ -380,14 +391,16 @@ struct HullOfPoints
   std::vector<Vec> p;
   double tolerance = 0;
   std::optional<QuickHull> hull;
+  /// Built with the first tolerance and convex at every edge (QuickHull::Convex): the
+  /// hull the checks of WrapHullFaces start from.
+  bool strict = false;
 
-  /// Quickhull's tolerance a billionth of the largest coordinate; strict as
-  /// QuickHull::Build. Not strict, where Quickhull gives up it is tried again with a
-  /// tolerance of a millionth.
-  bool Build(const ObjectData &level, const std::vector<int> &points, bool strict);
+  /// Quickhull's tolerance a billionth of the largest coordinate; where Quickhull gives
+  /// up it is tried again with a tolerance of a millionth (not strict).
+  bool Build(const ObjectData &level, const std::vector<int> &points);
 };
 
-bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points, bool strict)
+bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points)
 {
   const size_t m = points.size();
   if (m < 4) return false;
@@ -408,11 +421,14 @@ bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points
   const double unit = std::max(scale, 1.0);
   tolerance = 1e-9 * unit;
   hull.emplace(p, tolerance);
-  const bool built = hull->Build(strict);
-  if (built || strict) return built;
+  if (hull->Build())
+  {
+    strict = hull->Convex();
+    return true;
+  }
   tolerance = 1e-6 * unit;
   hull.emplace(p, tolerance);
-  return hull->Build(false);
+  return hull->Build();
 }
 
 // ---------------------------------------------------------------------------------
@@ -654,14 +670,47 @@ public:
 
 } // namespace
 
-bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes,
-                std::vector<int> *planeOfCorner)
+struct PointsHull::Data
+{
+  std::vector<int> points;
+  HullOfPoints input;
+  bool found = false;
+};
+
+PointsHull::PointsHull() = default;
+PointsHull::~PointsHull() = default;
+
+bool PointsHull::Build(const ObjectData &level, const std::vector<int> &points)
+{
+  _built = std::make_unique<Data>();
+  _built->points = points;
+  _built->found = _built->input.Build(level, points);
+  return _built->found;
+}
+
+bool PointsHull::Found() const
+{
+  return _built && _built->found;
+}
+
+bool PointsHull::WrapFaces(std::vector<std::array<int, 3>> &faces) const
+{
+  faces.clear();
+  if (!Found() || !_built->input.strict) return false;
+  const HullOfPoints &input = _built->input;
+  HullFacets hull;
+  std::array<int, 3> first;
+  return hull.Make(*input.hull, input.p.size()) && VerticesSurviveThinning(input.at, hull) &&
+         FacesStandApart(input, hull) && FirstFace(input.at, hull, first) &&
+         Replay(input.at, hull).Run(first, _built->points, faces);
+}
+
+bool PointsHull::Planes(std::vector<std::array<double, 4>> &planes, std::vector<int> *planeOfCorner) const
 {
   planes.clear();
-  if (planeOfCorner) planeOfCorner->assign(points.size(), -1);
-  HullOfPoints input;
-  if (!input.Build(level, points, false)) return false;
-  for (const Face *f : input.hull->Faces())
+  if (planeOfCorner) planeOfCorner->assign(_built ? _built->points.size() : 0, -1);
+  if (!Found()) return false;
+  for (const Face *f : _built->input.hull->Faces())
   {
     if (planeOfCorner)
       for (int v : f->v) (*planeOfCorner)[size_t(v)] = int(planes.size());
@@ -670,15 +719,19 @@ bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::ve
   return true;
 }
 
+bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes,
+                std::vector<int> *planeOfCorner)
+{
+  PointsHull hull;
+  hull.Build(level, points);
+  return hull.Planes(planes, planeOfCorner);
+}
+
 bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces)
 {
-  faces.clear();
-  HullOfPoints input;
-  HullFacets hull;
-  std::array<int, 3> first;
-  return input.Build(level, points, true) && hull.Make(*input.hull, points.size()) &&
-         VerticesSurviveThinning(input.at, hull) && FacesStandApart(input, hull) && FirstFace(input.at, hull, first) &&
-         Replay(input.at, hull).Run(first, points, faces);
+  PointsHull hull;
+  hull.Build(level, points);
+  return hull.WrapFaces(faces);
 }
 
 } // namespace KorvaneLib
