@@ -17,6 +17,7 @@
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/HullInside.hpp"
 #include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/hull/HullWrapping.hpp"
 #include "modellib/tools/hull/QuickHull.hpp"
@@ -186,142 +187,11 @@ public:
 };
 
 
-// The points that can be corners of a triangle the wrapping tries, and the only ones
-// whose plane tests decide it. A point deeper inside the hull than the plane tolerance,
-// with room for single precision, lies on no triangle that passes: the plane through it
-// has points of the hull that far behind it. And when it fails a plane test, so does
-// the corner of the hull deepest behind that plane. For the same reason no triangle
-// that passes has two corners whose midpoint lies that deep. The list keeps the order
-// of the points.
-class HullInside
-{
-  std::vector<std::array<double, 4>> _planes;
-  double _deep = 0;
-
-public:
-  /// False when the hull cannot be found: then every point may be a corner.
-  bool Find(const ObjectData &level, const AutoArray<int> &points)
-  {
-    if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), _planes)) return false;
-    double scale = 0;
-    for (int p : points)
-      for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(PointPos(level, p)[k])));
-    _deep = 2 * PlaneTolerance + 1e-5 * scale;
-    return true;
-  }
-  bool Deep(double x, double y, double z) const
-  {
-    for (const std::array<double, 4> &plane : _planes)
-      if (PlaneDepth(plane, x, y, z) < _deep) return false;
-    return true;
-  }
-  bool Deep(const Vector3P &p) const { return Deep(p.X(), p.Y(), p.Z()); }
-  bool MidpointDeep(const Vector3P &a, const Vector3P &b) const
-  {
-    return Deep((double(a.X()) + b.X()) / 2, (double(a.Y()) + b.Y()) / 2, (double(a.Z()) + b.Z()) / 2);
-  }
-
-  /// For each point of the list (by position), the positions of the others whose
-  /// midpoint with it is not deep, ascending: its only partners in a triangle that
-  /// passes. A midpoint's depth below a plane is the mean of its ends' depths, so a pair
-  /// whose midpoint is not deep has both ends near one plane: the pairs are looked for
-  /// among the points near each plane. False when those sets are too large to pair up
-  /// (flat regions with many points).
-  bool Partners(const ObjectData &level, const AutoArray<int> &list, std::vector<std::vector<int>> &partners) const
-  {
-    const int m = list.Size();
-    double outside = 0, scale = 0;
-    for (int j = 0; j < m; ++j)
-    {
-      const Vector3P p = PointPos(level, list[j]);
-      for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(p[k])));
-      for (const std::array<double, 4> &plane : _planes) outside = std::max(outside, -PlaneDepth(plane, p));
-    }
-    // Room for the points a little outside the planes and for rounding.
-    const double shallow = 2 * _deep + outside + 1e-12 * (1 + scale);
-    std::vector<std::vector<int>> nearPlane(_planes.size());
-    std::vector<std::vector<int>> planesOf(static_cast<size_t>(m));
-    double work = 0;
-    for (size_t f = 0; f < _planes.size(); ++f)
-    {
-      for (int j = 0; j < m; ++j)
-        if (PlaneDepth(_planes[f], PointPos(level, list[j])) < shallow)
-        {
-          nearPlane[f].push_back(j);
-          planesOf[j].push_back(int(f));
-        }
-      work += double(nearPlane[f].size()) * double(nearPlane[f].size());
-    }
-    if (work > 8.0 * m * m + 1e6) return false;
-    partners.assign(size_t(m), {});
-    std::vector<int> seen(size_t(m), -1);
-    for (int j = 0; j < m; ++j)
-    {
-      const Vector3P pj = PointPos(level, list[j]);
-      for (int f : planesOf[j])
-        for (int k : nearPlane[f])
-          if (k != j && seen[k] != j)
-          {
-            seen[k] = j;
-            if (!MidpointDeep(pj, PointPos(level, list[k]))) partners[j].push_back(k);
-          }
-      std::sort(partners[j].begin(), partners[j].end());
-    }
-    return true;
-  }
-};
-
 // The positions both ascending lists hold, ascending.
 void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<int> &common)
 {
   common.clear();
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
-}
-
-
-// Points this near one another (a share of the points' extent) are twins: a triangle
-// with two twin corners has a normal of nothing (the same place) or of rounding, so the
-// plane test passes it wherever its third corner lies, deep inside too, and HullInside's
-// bounds do not hold for it.
-constexpr double TwinReach = 1e-4;
-
-// Of each point of the list (by position), the other points of the list that are its
-// twins, ascending; found through a grid of the points' offsets from the least corner of
-// their box (a grid of the places themselves would clamp a piece far from the origin
-// into a few cells).
-std::vector<std::vector<int>> Twins(const ObjectData &level, const AutoArray<int> &points)
-{
-  const int m = points.Size();
-  std::vector<std::vector<int>> twins(static_cast<size_t>(m));
-  if (m == 0) return twins;
-  std::array<double, 3> lo, hi;
-  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = PointPos(level, points[0])[k];
-  for (int p : points)
-    for (int k = 0; k < 3; ++k)
-      lo[k] = std::min(lo[k], double(PointPos(level, p)[k])), hi[k] = std::max(hi[k], double(PointPos(level, p)[k]));
-  const double extent = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                  (hi[2] - lo[2]) * (hi[2] - lo[2]));
-  const double reach = TwinReach * extent;
-  std::vector<Vector3P> offsets(static_cast<size_t>(m));
-  for (int j = 0; j < m; ++j)
-  {
-    const Vector3P p = PointPos(level, points[j]);
-    offsets[size_t(j)] = Vector3P(float(p.X() - lo[0]), float(p.Y() - lo[1]), float(p.Z() - lo[2]));
-  }
-  const PointGrid grid(offsets, reach > 0 ? reach : 1);
-  for (int j = 0; j < m; ++j)
-  {
-    const Vector3P pj = PointPos(level, points[j]);
-    grid.ForNear(offsets[size_t(j)], [&](int k) {
-      if (k == j) return;
-      const Vector3P d = PointPos(level, points[k]) - pj;
-      if (std::sqrt(double(d.X()) * d.X() + double(d.Y()) * d.Y() + double(d.Z()) * d.Z()) <= reach)
-        twins[size_t(j)].push_back(points[k]);
-    });
-    std::sort(twins[size_t(j)].begin(), twins[size_t(j)].end());
-    twins[size_t(j)].erase(std::unique(twins[size_t(j)].begin(), twins[size_t(j)].end()), twins[size_t(j)].end());
-  }
-  return twins;
 }
 
 // The plain gift wrapping: the thinning repeated from the start, every triple of the
@@ -361,9 +231,7 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   AutoArray<int> points = SelectedPoints(level, piece);
   HullInside inside;
   const bool found = inside.Find(level, points);
-  AutoArray<int> near;
-  for (int p : points)
-    if (!found || !inside.Deep(PointPos(level, p))) near.Add(p);
+  const AutoArray<int> near = found ? inside.NotDeep(level, points) : points;
   HullTest isHullFace(level, near);
   std::vector<std::vector<int>> partners;
   const bool paired = found && inside.Partners(level, near, partners);
