@@ -20,6 +20,7 @@
 #include "modellib/tools/hull/HullInside.hpp"
 #include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/hull/HullWrapping.hpp"
+#include "modellib/tools/hull/SlabTree.hpp"
 #include "modellib/tools/hull/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -32,6 +33,8 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -122,15 +125,40 @@ void ThinInOnePass(ObjectData &level, HullPiece *piece, const PointsHull &hull)
 
 // IsHullFace over a fixed list of the selected points. Whether any point fails does
 // not depend on the order of the tests, so the point that failed last is tried first:
-// most triangles that are no hull face fail on it at once.
+// most triangles that are no hull face fail on it at once. With a tree (the wrapping's
+// shortcuts), only the points that a slab along the triangle's plane holds are tested:
+// a point farther inside than the tolerance, less the widest error of the single-
+// precision test, passes.
 class HullTest
 {
   const ObjectData &_level;
   const AutoArray<int> &_points;
   int _lastFailed = 0;
+  std::vector<DoubleVector::Vec> _at; // the points' positions, for the tree
+  std::optional<SlabTree> _tree;
+  DoubleVector::Vec _lo{}, _hi{};     // the points' box
+
+  bool Fails(int at, const Vector3P &n, const Vector3P &px)
+  {
+    if (PassesPlane(PointPos(_level, _points[at]), n, px)) return false;
+    _lastFailed = at;
+    return true;
+  }
 
 public:
-  HullTest(const ObjectData &level, const AutoArray<int> &points) : _level(level), _points(points) {}
+  HullTest(const ObjectData &level, const AutoArray<int> &points, bool tree = false) : _level(level), _points(points)
+  {
+    if (!tree || points.Size() == 0) return;
+    _at.resize(size_t(points.Size()));
+    _lo = _hi = DoubleVector::ToVec(PointPos(level, points[0]));
+    for (int j = 0; j < points.Size(); ++j)
+    {
+      _at[size_t(j)] = DoubleVector::ToVec(PointPos(level, points[j]));
+      for (size_t k = 0; k < 3; ++k)
+        _lo[k] = std::min(_lo[k], _at[size_t(j)][k]), _hi[k] = std::max(_hi[k], _at[size_t(j)][k]);
+    }
+    _tree.emplace(_at);
+  }
 
   bool operator()(int x, int y, int z)
   {
@@ -139,13 +167,29 @@ public:
     if (DegenerateCorner(px, py, pz)) return false;
     Vector3P n = TriangleNormalSum(px, py, pz);
     const int count = _points.Size();
-    for (int k = 0; k < count; ++k)
+    if (_tree && count > 0)
     {
-      int at = (_lastFailed + k) % count;
-      if (PassesPlane(PointPos(_level, _points[at]), n, px)) continue;
-      _lastFailed = at;
-      return false;
+      // d = n . (p - px) in single precision strays from its true value by less than
+      // 4 units of the last place of the sum of its terms' sizes; a point whose true d
+      // lies above -0.99 x tolerance x |n| by more passes.
+      const DoubleVector::Vec nd = DoubleVector::ToVec(n), q = DoubleVector::ToVec(px);
+      const double length = DoubleVector::Length(nd);
+      double stray = 0;
+      for (size_t k = 0; k < 3; ++k) stray += std::fabs(nd[k]) * std::max(std::fabs(_lo[k] - q[k]), std::fabs(_hi[k] - q[k]));
+      const double top = DoubleVector::Dot(nd, q) - 0.99 * PlaneTolerance * length + 1e-6 * stray;
+      if (!std::isfinite(top)) return Linear(n, px);
+      if (Fails(_lastFailed, n, px)) return false;
+      return _tree->Slab(nd, -std::numeric_limits<double>::infinity(), top, [&](int j) { return !Fails(j, n, px); });
     }
+    return Linear(n, px);
+  }
+
+private:
+  bool Linear(const Vector3P &n, const Vector3P &px)
+  {
+    const int count = _points.Size();
+    for (int k = 0; k < count; ++k)
+      if (Fails((_lastFailed + k) % count, n, px)) return false;
     return true;
   }
 };
@@ -232,7 +276,7 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   HullInside inside;
   const bool found = inside.Find(level, points);
   const AutoArray<int> near = found ? inside.NotDeep(level, points) : points;
-  HullTest isHullFace(level, near);
+  HullTest isHullFace(level, near, true);
   std::vector<std::vector<int>> partners;
   const bool paired = found && inside.Partners(level, near, partners);
   std::vector<int> common;
