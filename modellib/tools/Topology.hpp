@@ -59,8 +59,8 @@ void CheckConvexComponents(ObjectData &level, const ConvexityOptions &options = 
 /// none, the points of its faces that repeat an earlier face.
 void SelectNonConvexPoints(ObjectData &level, const ConvexityOptions &options = {});
 /// "compoconvexhull": every component is replaced by its convex hull (one component's:
-/// ComponentConvexHull, hull/ConvexHull.hpp).
-void ComponentsConvexHull(ObjectData &level);
+/// ComponentConvexHull, hull/ConvexHull.hpp, by the routes of options).
+void ComponentsConvexHull(ObjectData &level, const ConvexHullOptions &options = {});
 
 /// "checkconvexity": the sharp-edge list becomes the concave edges, and their points are
 /// selected; when there are none, the points of repeated faces.

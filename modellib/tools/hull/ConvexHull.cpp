@@ -114,15 +114,6 @@ void ThinPointByPoint(ObjectData &level, HullPiece *piece)
   while (ThinOnePoint(level, piece)) progress.SetPos(progress.GetTotal() - level.NPoints());
 }
 
-// The thinning in one pass, which deletes the same points (HullThinning.hpp); hull is
-// Quickhull's hull of the selected points when it has been built.
-void ThinInOnePass(ObjectData &level, HullPiece *piece, const PointsHull &hull)
-{
-  ProgressBar<int> progress(level.NPoints());
-  DropPoints(level, piece, ThinnedPoints(level, SelectedPoints(level, piece), &hull));
-  progress.SetPos(progress.GetTotal() - level.NPoints());
-}
-
 // IsHullFace over a fixed list of the selected points. Whether any point fails does
 // not depend on the order of the tests, so the point that failed last is tried first:
 // most triangles that are no hull face fail on it at once. With a tree (the wrapping's
@@ -263,22 +254,90 @@ bool PlainWrapping(ObjectData &level, HullPiece *piece)
   return true;
 }
 
+// The points of the list less those of the other (both ascending).
+AutoArray<int> Without(const AutoArray<int> &list, const std::vector<int> &gone)
+{
+  AutoArray<int> left;
+  size_t g = 0;
+  for (int p : list)
+  {
+    while (g < gone.size() && gone[g] < p) ++g;
+    if (g < gone.size() && gone[g] == p) continue;
+    left.Add(p);
+  }
+  return left;
+}
+
+// Whether a point of the list that is not deep inside the hull has a twin in the list.
+bool NearPointHasTwin(const ObjectData &level, const HullInside &inside, const AutoArray<int> &points)
+{
+  const AutoArray<int> near = inside.NotDeep(level, points);
+  const std::vector<std::vector<int>> twins = Twins(level, points);
+  for (int p : near)
+    if (!twins[size_t(std::lower_bound(points.begin(), points.end(), p) - points.begin())].empty()) return true;
+  return false;
+}
+
+// The hull of the points the thinning kept (inside), with the undecided points the
+// wrapping could meet decided first; false when it cannot be found. The wrapping looks
+// only at the points not deep inside this hull, so the undecided ones must all lie
+// deep, and none of the others may have a twin (a triangle of twins passes wherever its
+// third corner lies, deep inside too): else those undecided, or all, are decided and the
+// hull is found again. With none undecided it is the hull of every point kept.
+bool HullOfDecided(const ObjectData &level, const AutoArray<int> &selected, HullThinning &thinning, HullInside &inside)
+{
+  for (;;)
+  {
+    const std::vector<int> thinned = thinning.Thinned(), undecided = thinning.Undecided();
+    const AutoArray<int> kept = Without(selected, thinned);
+    const AutoArray<int> decided = Without(kept, undecided);
+    const bool found = inside.Find(level, decided);
+    if (undecided.empty()) return found;
+    if (!found)
+    {
+      thinning.DecideAll();
+      continue;
+    }
+    AutoArray<int> open;
+    for (int p : undecided) open.Add(p);
+    const AutoArray<int> shallow = inside.NotDeep(level, open);
+    if (shallow.Size() > 0)
+      thinning.Decide(std::vector<int>(shallow.begin(), shallow.end()));
+    else if (NearPointHasTwin(level, inside, kept))
+      thinning.DecideAll();
+    else
+      return true;
+  }
+}
+
 // The gift wrapping with its shortcuts, which give the plain wrapping's faces: the
 // thinning in one pass, the points deep inside the hull left out, a triangle's corners
 // taken only among each other's partners (HullInside::Partners) but for twins (Twins),
 // the points across each open edge listed once (which points make a hull face across an
 // edge does not change as faces are added) and the choices kept up to date (WrapByQueue).
 // False when there is no first face.
-bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull &hull)
+bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull &hull, HullThinning::Inside inside)
 {
-  ThinInOnePass(level, piece, hull);
+  ProgressBar<int> progress(level.NPoints());
+  const AutoArray<int> selected = SelectedPoints(level, piece);
+  HullThinning thinning(level, selected, &hull, inside);
+  HullInside deep;
+  const bool found = HullOfDecided(level, selected, thinning, deep);
+  DropPoints(level, piece, thinning.Thinned());
+  progress.SetPos(progress.GetTotal() - level.NPoints());
   AutoArray<int> points = SelectedPoints(level, piece);
-  HullInside inside;
-  const bool found = inside.Find(level, points);
-  const AutoArray<int> near = found ? inside.NotDeep(level, points) : points;
+  // The bound of the faces counts the points the thinning keeps; undecided ones are
+  // decided when it is met.
+  const long long undecided = (long long)thinning.Undecided().size();
+  auto exact = [&]() -> long long {
+    const long long before = (long long)thinning.Thinned().size();
+    thinning.DecideAll();
+    return (long long)HullFacesPerPoint * (points.Size() - ((long long)thinning.Thinned().size() - before));
+  };
+  const AutoArray<int> near = found ? deep.NotDeep(level, points) : points;
   HullTest isHullFace(level, near, true);
   std::vector<std::vector<int>> partners;
-  const bool paired = found && inside.Partners(level, near, partners);
+  const bool paired = found && deep.Partners(level, near, partners);
   std::vector<int> common;
   // where a point of near stands in it (near is ascending)
   auto position = [&](int p) { return int(std::lower_bound(near.begin(), near.end(), p) - near.begin()); };
@@ -294,14 +353,14 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   else
     for (int j : near)
       for (int k : near)
-        if (k != j && !(found && inside.MidpointDeep(PointPos(level, j), PointPos(level, k))))
+        if (k != j && !(found && deep.MidpointDeep(PointPos(level, j), PointPos(level, k))))
           for (int l : near) first.TryByRatio(j, k, l);
   if (!first.Found()) return false;
 
   std::unordered_map<uint64_t, std::vector<int>> across;
   const std::vector<std::vector<int>> twins = found ? Twins(level, points) : std::vector<std::vector<int>>{};
   std::vector<int> extra, merged;
-  WrapByQueue(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
+  WrapByQueue(level, first.Face(), (long long)HullFacesPerPoint * (points.Size() - undecided),
            [&](int a, int b) -> const std::vector<int> & {
              auto [at, fresh] = across.try_emplace(DirectedEdgeKey(a, b));
              std::vector<int> &list = at->second;
@@ -334,7 +393,8 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
              merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
              list = merged;
              return list;
-           });
+           },
+           exact);
   return true;
 }
 
@@ -403,7 +463,15 @@ void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *p
   if (options.quickhull && QuickhullFaces(level, piece, hull))
     built = true;
   else if (options.wrappingShortcuts)
-    built = WrappingWithShortcuts(level, piece, hull);
+  {
+    // Not where faces of the level use the points: the thinning's deletions take those
+    // with them, so every point's answer counts.
+    const AutoArray<int> selected = SelectedPoints(level, piece);
+    HullThinning::Inside inside = HullThinning::InOrder;
+    if (options.insideOnDemand && (piece || !UsedByFaces(level, std::vector<int>(selected.begin(), selected.end()))))
+      inside = options.everyInsideOnDemand ? HullThinning::AlwaysOnDemand : HullThinning::OnDemand;
+    built = WrappingWithShortcuts(level, piece, hull, inside);
+  }
   else
     built = PlainWrapping(level, piece);
   if (built) FinishHull(level, piece);

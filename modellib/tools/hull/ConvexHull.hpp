@@ -36,6 +36,13 @@ struct ConvexHullOptions
   /// The gift wrapping thins in one pass, leaves out points deep inside the hull and
   /// keeps the points across each edge.
   bool wrappingShortcuts = true;
+  /// With the shortcuts, the thinning leaves the points deep inside the hull undecided
+  /// until a point near it needs them, where their searches prove costly
+  /// (HullThinning.hpp); the wrapping decides those it could meet.
+  bool insideOnDemand = true;
+  /// ... and every point inside, costly or not (HullThinning::AlwaysOnDemand: so that
+  /// small inputs reach every step of it).
+  bool everyInsideOnDemand = false;
 };
 /// Builds the convex hull of the points of the current selection as selected faces;
 /// points on nearly straight lines between two others and points left inside are

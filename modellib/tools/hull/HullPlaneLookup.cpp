@@ -44,7 +44,7 @@ PlaneLookup::PlaneLookup(const std::vector<std::array<double, 4>> &planes, const
   for (size_t f = 0; f < planes.size(); ++f) _inCell[size_t(fill[size_t(cellOf[f])]++)] = int(f);
 }
 
-bool PlaneLookup::Near(const Vector3P &point, Vec &normal) const
+bool PlaneLookup::Near(const Vector3P &point, Vec &normal, double *depth) const
 {
   if (_planes.empty()) return false;
   const Vec p = ToVec(point);
@@ -58,6 +58,7 @@ bool PlaneLookup::Near(const Vector3P &point, Vec &normal) const
   if (!best)
     for (const std::array<double, 4> &plane : _planes) consider(plane);
   normal = {(*best)[0], (*best)[1], (*best)[2]};
+  if (depth) *depth = least;
   return true;
 }
 

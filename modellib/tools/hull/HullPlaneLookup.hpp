@@ -29,8 +29,10 @@ public:
   /// The lookup of the hull's planes (unit normal and offset) around the points at.
   PlaneLookup(const std::vector<std::array<double, 4>> &planes, const std::vector<Vector3P> &at);
 
-  /// The normal of a face near the point; false when there are no faces.
-  bool Near(const Vector3P &point, Vec &normal) const;
+  /// The normal of a face near the point; false when there are no faces. depth, when
+  /// given, gets how deep the point lies below that face's plane (at least its depth
+  /// inside the hull).
+  bool Near(const Vector3P &point, Vec &normal, double *depth = nullptr) const;
 };
 
 } // namespace HullThinningSearch
