@@ -13,8 +13,15 @@
 // sphere of quads (1,250 to 20,000 faces), a rounded piece whose faces' corners lie four
 // by four in one plane, and of a closed sphere of quads (20,000 to 320,000 faces), whose
 // points crowd near its poles. qhull runs on the same clouds beside each.
+//
+// The closed shapes of modelgrid (tests/tools/ClosedShapes.hpp: an icosphere, a torus, a
+// cylinder with fan caps, a rounded box, a building of rooms sharing walls, a blob, a
+// noisy sphere of quads) at 20,000 and 80,000 faces, by the hull's default route and by
+// the thinning that decides every point in its turn (the points deep inside the hull not
+// left undecided), and qhull beside them.
 
 #include "modellib/tools/Topology.hpp"
+#include "tools/ClosedShapes.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +66,7 @@ std::vector<Vector3P> BallPoints(int n)
   return points;
 }
 
-void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fast)
+void Hull(benchmark::State &state, const std::vector<Vector3P> &points, const ConvexHullOptions &options)
 {
   const int n = int(points.size());
   for (auto _ : state)
@@ -70,10 +77,15 @@ void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fas
     for (int i = 0; i < n; ++i) level.Point(i).SetPosition(points[size_t(i)]);
     level.GetSelection().SelectAll();
     state.ResumeTiming();
-    ComponentConvexHull(level, {.quickhull = fast});
+    ComponentConvexHull(level, options);
     benchmark::DoNotOptimize(level.NFaces());
   }
   state.SetComplexityN(n);
+}
+
+void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fast)
+{
+  Hull(state, points, {.quickhull = fast});
 }
 
 /// 64 corners spread evenly over a sphere of radius 10 (a golden-angle spiral), then
@@ -174,6 +186,35 @@ void HullGiftWrapping(benchmark::State &state)
 }
 BENCHMARK(HullGiftWrapping)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
+/// The points of modelgrid's closed shape of a kind of about faces faces as the level
+/// holds them: written in millimetres to a tenth, read back in metres with the second and
+/// third coordinates swapped.
+std::vector<Vector3P> ShapePoints(const char *kind, int faces)
+{
+  ClosedShapes::Shape shape;
+  ClosedShapes::Make(kind, faces, shape);
+  std::vector<Vector3P> points;
+  auto read = [](double metres) { return float(std::round(metres * 10000.0) / 10.0 * 0.001); };
+  for (const ClosedShapes::Point &p : shape.points) points.push_back(Vector3P(read(p[0]), read(p[2]), read(p[1])));
+  return points;
+}
+
+// A closed shape by the default route and with every point decided in its turn.
+void HullClosedShape(benchmark::State &state, const char *kind, bool onDemand)
+{
+  Hull(state, ShapePoints(kind, int(state.range(0))), {.insideOnDemand = onDemand});
+}
+#define VEXA_HULL_SHAPE(kind)                                                                                        \
+  BENCHMARK_CAPTURE(HullClosedShape, kind, #kind, true)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);    \
+  BENCHMARK_CAPTURE(HullClosedShape, kind##_in_turn, #kind, false)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)
+VEXA_HULL_SHAPE(icosphere);
+VEXA_HULL_SHAPE(torus);
+VEXA_HULL_SHAPE(cylinder);
+VEXA_HULL_SHAPE(roundbox);
+VEXA_HULL_SHAPE(building);
+VEXA_HULL_SHAPE(blob);
+VEXA_HULL_SHAPE(noisy);
+
 // Runs "qhull" on the points written in its input format; skipped without the program.
 void Qhull(benchmark::State &state, const std::vector<Vector3P> &points)
 {
@@ -236,6 +277,18 @@ void HullQhullProgramQuadSphere(benchmark::State &state)
   Qhull(state, QuadSpherePoints(int(state.range(0))));
 }
 BENCHMARK(HullQhullProgramQuadSphere)->Arg(20000)->Arg(80000)->Arg(320000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void HullQhullProgramClosedShape(benchmark::State &state, const char *kind)
+{
+  Qhull(state, ShapePoints(kind, int(state.range(0))));
+}
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, icosphere, "icosphere")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, torus, "torus")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, cylinder, "cylinder")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, roundbox, "roundbox")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, building, "building")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, blob, "blob")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, noisy, "noisy")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void HullQhullProgramSphere(benchmark::State &state)
 {

@@ -79,11 +79,11 @@ constexpr int LookRetryEvery = 64;
 constexpr double InsideDepths = 2;
 /// Points inside are left undecided only where their searches cost: once this many have
 /// been searched whole and they looked at more than InsideCostlyPairs pairs of boxes
-/// each on average (a noisy closed mesh: some 21,000, against 2,000 to 9,000 on a blob,
-/// a torus or a building of rooms, where leaving them undecided costs more than it
-/// saves).
-constexpr int InsideTrialSearches = 64;
-constexpr int InsideCostlyPairs = 12000;
+/// each on average (a noisy closed mesh: some 24,000 over its first points, against
+/// 2,000 to 12,000 on a blob, a torus or a building of rooms, where leaving them
+/// undecided costs more than it saves).
+constexpr int InsideTrialSearches = 128;
+constexpr int InsideCostlyPairs = 16000;
 /// From then on, a point inside that the quick looks do not thin is left undecided when
 /// they met a pair with an undecided point, else after a search of this many pairs of
 /// boxes that found no sure answer.
