@@ -91,17 +91,33 @@ bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, s
     work += double(nearPlane[f].size()) * double(nearPlane[f].size());
   }
   if (work > 8.0 * m * m + 1e6) return false;
+  // A plane that one end lies shallow deep below (less than shallow) leaves the midpoint
+  // deeper than _deep, by more than the rounding: only the planes both ends lie near (each
+  // point's list ascending) can find the midpoint not deep.
+  auto midpointDeep = [&](int j, int k) {
+    const Vector3P a = PointPos(level, list[j]), b = PointPos(level, list[k]);
+    const double x = (double(a.X()) + b.X()) / 2, y = (double(a.Y()) + b.Y()) / 2, z = (double(a.Z()) + b.Z()) / 2;
+    const std::vector<int> &of = planesOf[size_t(j)], &other = planesOf[size_t(k)];
+    for (size_t u = 0, v = 0; u < of.size() && v < other.size();)
+      if (of[u] < other[v]) ++u;
+      else if (other[v] < of[u]) ++v;
+      else
+      {
+        if (PlaneDepth(_planes[size_t(of[u])], x, y, z) < _deep) return false;
+        ++u, ++v;
+      }
+    return true;
+  };
   partners.assign(size_t(m), {});
   std::vector<int> seen(size_t(m), -1);
   for (int j = 0; j < m; ++j)
   {
-    const Vector3P pj = PointPos(level, list[j]);
     for (int f : planesOf[size_t(j)])
       for (int k : nearPlane[size_t(f)])
         if (k != j && seen[size_t(k)] != j)
         {
           seen[size_t(k)] = j;
-          if (!MidpointDeep(pj, PointPos(level, list[k]), f)) partners[size_t(j)].push_back(k);
+          if (!midpointDeep(j, k)) partners[size_t(j)].push_back(k);
         }
     std::sort(partners[size_t(j)].begin(), partners[size_t(j)].end());
   }

@@ -29,10 +29,11 @@ public:
   /// The lookup of the hull's planes (unit normal and offset) around the points at.
   PlaneLookup(const std::vector<std::array<double, 4>> &planes, const std::vector<Vector3P> &at);
 
-  /// The normal of a face near the point; false when there are no faces. depth, when
-  /// given, gets how deep the point lies below that face's plane (at least its depth
-  /// inside the hull).
-  bool Near(const Vector3P &point, Vec &normal, double *depth = nullptr) const;
+  /// The normal of a face near the point; false when there are no faces.
+  bool Near(const Vector3P &point, Vec &normal) const;
+  /// The plane of that face (its index), -1 when there are none; depth gets how deep
+  /// the point lies below it (at least its depth inside the hull).
+  int NearPlane(const Vector3P &point, double &depth) const;
 };
 
 } // namespace HullThinningSearch

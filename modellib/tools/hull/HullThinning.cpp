@@ -125,6 +125,8 @@ class TreePass
   const std::vector<Vector3P> &_at;
   const int _m;
   std::vector<char> _alive, _state, _undecided;
+  std::vector<int> _lookedUp;     // of each point: the plane the lookup found, -2 not looked up yet
+  std::vector<double> _lookedDepth; // and its depth below it
   std::vector<std::array<double, 4>> _planes;
   std::vector<int> _planeOfCorner;
   std::unique_ptr<PlaneLookup> _lookup;
@@ -147,17 +149,29 @@ class TreePass
   // The looks that mostly do not pay are given up (the rules above).
   int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0;
 
-  // The plane of a face the point is a corner of, else one found by direction.
+  // The plane of a face the point is a corner of, else one found by direction (looked
+  // up once a point).
   const Vec *NearestPlane(int i)
   {
-    if (!_planes.empty() && _planeOfCorner[size_t(i)] >= 0)
-    {
-      const std::array<double, 4> &plane = _planes[size_t(_planeOfCorner[size_t(i)])];
-      _normal = {plane[0], plane[1], plane[2]};
-      return &_normal;
-    }
-    return _lookup->Near(_at[size_t(i)], _normal) ? &_normal : nullptr;
+    int f = _planes.empty() ? -1 : _planeOfCorner[size_t(i)];
+    if (f < 0 && !_planes.empty()) f = LookedUp(i);
+    if (f < 0) return nullptr;
+    _normal = {_planes[size_t(f)][0], _planes[size_t(f)][1], _planes[size_t(f)][2]};
+    return &_normal;
   }
+  // The plane the lookup finds near point i and the point's depth below it.
+  int LookedUp(int i)
+  {
+    if (_lookedUp[size_t(i)] == -2)
+    {
+      double depth = 0;
+      _lookedUp[size_t(i)] = _lookup->NearPlane(_at[size_t(i)], depth);
+      _lookedDepth[size_t(i)] = depth;
+    }
+    return _lookedUp[size_t(i)];
+  }
+  // Whether point q is undecided below point i.
+  bool UndecidedBelow(int q, int i) const { return _undecided[size_t(q)] && q < i; }
   bool AlongWorks(int i) const
   {
     return _alongUndecided < AlongTrialPoints || _alongUndecided * AlongUndecidedShare < _alongTried ||
@@ -171,12 +185,10 @@ class TreePass
   // Whether the point lies deep inside the hull: no corner of its faces, and at least
   // the depth below the plane of the face the lookup finds near it (the answer only
   // steers the searches; the wrapping decides the points it could meet).
-  bool Inside(int i) const
+  bool Inside(int i)
   {
     if (_insideDepth <= 0 || _planeOfCorner[size_t(i)] >= 0) return false;
-    double depth = 0;
-    Vec normal{};
-    return _lookup->Near(_at[size_t(i)], normal, &depth) && depth >= _insideDepth;
+    return LookedUp(i) >= 0 && _lookedDepth[size_t(i)] >= _insideDepth;
   }
 
   // The alive marks as the plain pass saw them at point t: every point from t on alive,
@@ -199,6 +211,17 @@ class TreePass
   // point below the point.
   bool QuickLooks(int i, std::pair<int, int> &pair, bool *metUndecided = nullptr, bool nearest = true)
   {
+    // First the point as far after i as each anchor is before it: in a grid taken row by
+    // row, the partner across a row, a column or a diagonal.
+    for (int a : _anchors)
+    {
+      const int k = 2 * i - a;
+      if (a < 0 || k < 0 || k >= _m || k == i || !_alive[size_t(a)] || !_alive[size_t(k)] || UndecidedBelow(a, i) ||
+          UndecidedBelow(k, i) || !Straight(_at[size_t(i)], _at, a, k))
+        continue;
+      pair = {a, k};
+      return true;
+    }
     for (int a : _anchors)
     {
       if (a < 0) continue;
@@ -311,7 +334,7 @@ public:
   TreePass(const ObjectData &level, const AutoArray<int> &points, const std::vector<Vector3P> &at, const PointsHull *hull,
            HullThinning::Inside inside)
     : _points(points), _at(at), _m(points.Size()), _alive(size_t(_m), 1), _state(size_t(_m), Unvisited),
-      _undecided(size_t(_m), 0)
+      _undecided(size_t(_m), 0), _lookedUp(size_t(_m), -2), _lookedDepth(size_t(_m), 0)
   {
     PointsHull own;
     if (!hull || !hull->Built())

@@ -102,9 +102,10 @@ const TreeSearch::Cone &TreeSearch::ConeOf(int x)
   cone.cosine = -1;
   if (d - node.radius > MinReach)
   {
-    for (double &v : c) v /= d;
+    const double inverse = 1 / d;
+    for (double &v : c) v *= inverse;
     cone.axis = c;
-    cone.sine = std::min(1.0, node.radius / d);
+    cone.sine = std::min(1.0, node.radius * inverse);
     cone.cosine = std::sqrt(1 - cone.sine * cone.sine);
     cone.rise = 1;
     if (_planeSet)
