@@ -28,11 +28,17 @@ std::vector<DoubleVector::Vec> Positions(const ObjectData &level, const AutoArra
 
 bool HullInside::Find(const ObjectData &level, const AutoArray<int> &points)
 {
+  _lookup.reset();
   if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), _planes)) return false;
   double scale = 0;
+  std::vector<Vector3P> at;
   for (int p : points)
-    for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(PointPos(level, p)[k])));
+  {
+    at.push_back(PointPos(level, p));
+    for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(at.back()[k])));
+  }
   _deep = 2 * PlaneTolerance + 1e-5 * scale;
+  _lookup = std::make_shared<const HullThinningSearch::PlaneLookup>(_planes, at);
   return true;
 }
 
@@ -52,12 +58,25 @@ bool HullInside::MidpointDeep(const Vector3P &a, const Vector3P &b, int first) c
 
 AutoArray<int> HullInside::NotDeep(const ObjectData &level, const AutoArray<int> &points) const
 {
-  const std::vector<DoubleVector::Vec> at = Positions(level, points);
-  const SlabTree tree(at);
-  std::vector<char> shallow(at.size(), 0);
-  for (const std::array<double, 4> &plane : _planes)
-    tree.Shallow(plane, _deep, [&](int j) {
+  std::vector<char> shallow(size_t(points.Size()), 0);
+  std::vector<DoubleVector::Vec> at;
+  std::vector<int> left;
+  for (int j = 0; j < points.Size(); ++j)
+  {
+    double depth = 0;
+    const Vector3P p = PointPos(level, points[j]);
+    if (_lookup && _lookup->NearPlane(p, depth, false) >= 0 && depth < _deep)
       shallow[size_t(j)] = 1;
+    else
+    {
+      at.push_back(DoubleVector::ToVec(p));
+      left.push_back(j);
+    }
+  }
+  const SlabTree tree(at);
+  for (const std::array<double, 4> &plane : _planes)
+    tree.Shallow(plane, _deep, [&](int k) {
+      shallow[size_t(left[size_t(k)])] = 1;
       return true;
     });
   AutoArray<int> near;

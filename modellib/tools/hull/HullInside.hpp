@@ -5,8 +5,10 @@
 // a triangle of two of them passes wherever its third corner lies (Twins).
 
 #include "modellib/ObjectData.hpp"
+#include "modellib/tools/hull/HullPlaneLookup.hpp"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace KorvaneLib
@@ -23,6 +25,7 @@ class HullInside
 {
   std::vector<std::array<double, 4>> _planes;
   double _deep = 0;
+  std::shared_ptr<const HullThinningSearch::PlaneLookup> _lookup; // the planes by direction
 
 public:
   /// The hull of the points (indices into the level, ascending). False when it cannot be
@@ -34,7 +37,8 @@ public:
   /// (the answer is the same).
   bool MidpointDeep(const Vector3P &a, const Vector3P &b, int first = -1) const;
   /// The points of the list that are not deep, in its order: those less than the depth
-  /// below some plane, each plane's found in a tree of the points.
+  /// below the plane a lookup by direction finds, else below some plane, each plane's
+  /// found in a tree of the points left.
   AutoArray<int> NotDeep(const ObjectData &level, const AutoArray<int> &points) const;
 
   /// For each point of the list (by position), the positions of the others whose

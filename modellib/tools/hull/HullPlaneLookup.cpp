@@ -44,7 +44,7 @@ PlaneLookup::PlaneLookup(const std::vector<std::array<double, 4>> &planes, const
   for (size_t f = 0; f < planes.size(); ++f) _inCell[size_t(fill[size_t(cellOf[f])]++)] = int(f);
 }
 
-int PlaneLookup::NearPlane(const Vector3P &point, double &depth) const
+int PlaneLookup::NearPlane(const Vector3P &point, double &depth, bool anyCell) const
 {
   if (_planes.empty()) return -1;
   const Vec p = ToVec(point);
@@ -54,7 +54,7 @@ int PlaneLookup::NearPlane(const Vector3P &point, double &depth) const
     if (double d = PlaneDepth(_planes[size_t(f)], p[0], p[1], p[2]); best < 0 || d < depth) best = f, depth = d;
   };
   for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot) consider(_inCell[size_t(slot)]);
-  if (best < 0)
+  if (best < 0 && anyCell)
     for (int f = 0; f < int(_planes.size()); ++f) consider(f);
   return best;
 }
