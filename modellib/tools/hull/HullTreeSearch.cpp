@@ -220,7 +220,16 @@ bool TreeSearch::OppositeOfAnchor(int anchor, int budget)
   for (double &c : d) c /= length;
   _anchor = anchor;
   _anchorCone = Cone{d, 0.0, 1.0, 1.0};
-  return Opposite(0, budget);
+  // From the point's own leaf up: the boxes beside the path to the root, the nearest
+  // first, where the partner mostly lies.
+  for (int child = _leafOf[size_t(_query)], parent = _parent[size_t(child)]; parent >= 0;
+       child = parent, parent = _parent[size_t(parent)])
+  {
+    const Node &node = _nodes[size_t(parent)];
+    if (Opposite(node.left == child ? node.right : node.left, budget)) return true;
+    if (budget < 0) return false;
+  }
+  return false;
 }
 
 double TreeSearch::Rise(const Vec &n) const

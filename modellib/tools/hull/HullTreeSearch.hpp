@@ -105,7 +105,8 @@ class TreeSearch
   // between.
   bool Search(int x, int y);
 
-  // Opposite from the tree's root for the living anchor (the point tested set up).
+  // Opposite for the living anchor (the point tested set up) over every box but the
+  // point's own leaf (which holds it alone), from that leaf up.
   bool OppositeOfAnchor(int anchor, int budget);
 
   // The largest n . (q - from) over the living points q, 0 when all lie below.
