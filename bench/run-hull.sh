@@ -15,13 +15,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . bench/common.sh
-kvscript=${KVSCRIPT:-} generator=${MODELGRID:-}
-if [ -z "$kvscript" ] || [ -z "$generator" ]; then
-  build_release KvScript modelgrid
-  kvscript=${kvscript:-build/release/scripthost/KvScript}
-  generator=${generator:-build/release/tests/modelgrid}
-fi
-kvscript=$(realpath "$kvscript") generator=$(realpath "$generator")
+release_model_tools
 command -v qconvex >/dev/null || { echo "qconvex (Debian's qhull-bin) is not installed"; exit 1; }
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(80000 320000)

@@ -180,6 +180,24 @@ void HullLevelToolQuadSphere(benchmark::State &state)
 }
 BENCHMARK(HullLevelToolQuadSphere)->Arg(20000)->Arg(80000)->Arg(320000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The cloud through a ball, the half sphere and the closed sphere with every point of the
+// thinning decided in its turn (no point inside left undecided), beside the default above.
+void HullLevelToolBallInTurn(benchmark::State &state)
+{
+  Hull(state, BallPoints(int(state.range(0))), {.insideOnDemand = false});
+}
+BENCHMARK(HullLevelToolBallInTurn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void HullLevelToolHalfSphereInTurn(benchmark::State &state)
+{
+  Hull(state, HalfSpherePoints(int(state.range(0))), {.insideOnDemand = false});
+}
+BENCHMARK(HullLevelToolHalfSphereInTurn)->Arg(1250)->Arg(20000)->Unit(benchmark::kMillisecond);
+void HullLevelToolQuadSphereInTurn(benchmark::State &state)
+{
+  Hull(state, QuadSpherePoints(int(state.range(0))), {.insideOnDemand = false});
+}
+BENCHMARK(HullLevelToolQuadSphereInTurn)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
 void HullGiftWrapping(benchmark::State &state)
 {
   Hull(state, SpherePoints(int(state.range(0))), false);

@@ -71,6 +71,20 @@ std::string LevelText(const ObjectData &level)
   return s;
 }
 
+// The level (LevelText) after the hull of the points by the routes of options, and the
+// messages it logged.
+std::string HullText(const std::vector<Vector3P> &points, const ConvexHullOptions &options)
+{
+  ObjectData level;
+  for (const Vector3P &p : points) AddPoints(level, {p});
+  SelectAll(level);
+  MessageCapture messages;
+  ComponentConvexHull(level, options);
+  std::string text = LevelText(level);
+  for (const MessageCapture::Line &line : messages.lines) text += "\n" + line.kind + ": " + line.text;
+  return text;
+}
+
 // The fast hull of points in general position leaves the level exactly as the gift
 // wrapping does (faces, their order and vertex order, the quads joined afterwards, the
 // points deleted); points it cannot vouch for (flat, on a sphere's dense grid, near
@@ -312,20 +326,10 @@ TEST(Topology, HullRoutesLeaveWhatThePlainWrappingLeavesOnShapes)
       made.points.push_back(made.points[size_t(i % n)] + (kind == 3 ? Vector3P(1e-6f, 2e-6f, 0) : Vector3P(0, 0, 0)));
     cases.push_back(made);
   }
-  auto hull = [](const std::vector<Vector3P> &points, const ConvexHullOptions &options) {
-    ObjectData level;
-    for (const Vector3P &p : points) AddPoints(level, {p});
-    SelectAll(level);
-    MessageCapture messages;
-    ComponentConvexHull(level, options);
-    std::string text = LevelText(level);
-    for (const MessageCapture::Line &line : messages.lines) text += "\n" + line.kind + ": " + line.text;
-    return text;
-  };
   for (const Case &c : cases)
   {
-    const std::string plain = hull(c.points, {.quickhull = false, .wrappingShortcuts = false});
-    const std::string fast = hull(c.points, {}), shortcuts = hull(c.points, {.quickhull = false});
+    const std::string plain = HullText(c.points, {.quickhull = false, .wrappingShortcuts = false});
+    const std::string fast = HullText(c.points, {}), shortcuts = HullText(c.points, {.quickhull = false});
     if (!c.sameLevel) continue;
     EXPECT_EQ(fast, plain) << c.name << " " << c.points.size();
     EXPECT_EQ(shortcuts, plain) << c.name << " " << c.points.size();
@@ -420,25 +424,15 @@ TEST(Topology, PointsInsideDecidedOnDemandLeaveWhatTheOtherRoutesLeave)
     if (round % 4 == 3) std::reverse(made.points.begin(), made.points.end()); // the inside points first
     cases.push_back(made);
   }
-  auto hull = [](const std::vector<Vector3P> &points, const ConvexHullOptions &options) {
-    ObjectData level;
-    for (const Vector3P &p : points) AddPoints(level, {p});
-    SelectAll(level);
-    MessageCapture messages;
-    ComponentConvexHull(level, options);
-    std::string text = LevelText(level);
-    for (const MessageCapture::Line &line : messages.lines) text += "\n" + line.kind + ": " + line.text;
-    return text;
-  };
   for (const Case &c : cases)
   {
-    const std::string inOrder = hull(c.points, {.quickhull = false, .insideOnDemand = false});
-    EXPECT_EQ(hull(c.points, {.quickhull = false, .everyInsideOnDemand = true}), inOrder) << c.name << " " << c.points.size();
-    EXPECT_EQ(hull(c.points, {.everyInsideOnDemand = true}), inOrder) << c.name << " " << c.points.size();
-    EXPECT_EQ(hull(c.points, {}), inOrder) << c.name << " " << c.points.size();
+    const std::string inOrder = HullText(c.points, {.quickhull = false, .insideOnDemand = false});
+    EXPECT_EQ(HullText(c.points, {.quickhull = false, .everyInsideOnDemand = true}), inOrder) << c.name << " " << c.points.size();
+    EXPECT_EQ(HullText(c.points, {.everyInsideOnDemand = true}), inOrder) << c.name << " " << c.points.size();
+    EXPECT_EQ(HullText(c.points, {}), inOrder) << c.name << " " << c.points.size();
     if (c.points.size() <= 48)
     {
-      EXPECT_EQ(hull(c.points, {.quickhull = false, .wrappingShortcuts = false}), inOrder) << c.name << " " << c.points.size();
+      EXPECT_EQ(HullText(c.points, {.quickhull = false, .wrappingShortcuts = false}), inOrder) << c.name << " " << c.points.size();
     }
   }
 }

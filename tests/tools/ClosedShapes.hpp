@@ -233,23 +233,31 @@ inline Shape CubeSphere(long n, std::vector<std::array<long, 3>> &corners)
   return s;
 }
 
+// A sphere of quads of about faces / perQuad quads (the cube's grid blown up) whose every
+// point move(point, jitter) moves, jitter a stream from seed.
+template <class Move>
+Shape MovedCubeSphere(long faces, long perQuad, uint64_t seed, Move move)
+{
+  const long n = std::max(2L, std::lround(std::sqrt(double(faces) / double(6 * perQuad))));
+  std::vector<std::array<long, 3>> corners;
+  Shape s = CubeSphere(n, corners);
+  Jitter jitter(seed);
+  for (Point &p : s.points) move(p, jitter);
+  return s;
+}
+
 // A blob as a scan gives it: a sphere of triangles (the cube's quads split along
 // alternate diagonals) whose radius swells and sinks with the direction by up to a
 // quarter in smooth bumps, and each point a few centimetres off at random.
 inline Shape Blob(long faces)
 {
-  const long n = std::max(2L, std::lround(std::sqrt(double(faces) / 12)));
-  std::vector<std::array<long, 3>> corners;
-  Shape s = CubeSphere(n, corners);
-  Jitter jitter(7);
-  for (Point &p : s.points)
-  {
+  Shape s = MovedCubeSphere(faces, 2, 7, [](Point &p, Jitter &jitter) {
     const Point u = Unit(p);
     const double bump = 0.12 * std::sin(3 * u[0] + 1) * std::sin(2 * u[1] + 0.5) + 0.08 * std::sin(5 * u[1] + 2 * u[2]) +
                         0.05 * std::sin(7 * u[2] + 3 * u[0] + 1);
     p = Scaled(p, 1 + bump);
     for (double &c : p) c += 0.03 * jitter();
-  }
+  });
   std::vector<Face> triangles;
   for (size_t f = 0; f < s.faces.size(); ++f)
   {
@@ -267,17 +275,11 @@ inline Shape Blob(long faces)
 // 0.3 m along the radius and 0.15 m across it.
 inline Shape Noisy(long faces)
 {
-  const long n = std::max(2L, std::lround(std::sqrt(double(faces) / 6)));
-  std::vector<std::array<long, 3>> corners;
-  Shape s = CubeSphere(n, corners);
-  Jitter jitter(11);
-  for (Point &p : s.points)
-  {
+  return MovedCubeSphere(faces, 1, 11, [](Point &p, Jitter &jitter) {
     const Point u = Unit(p);
     const double along = 0.3 * jitter();
     for (int k = 0; k < 3; ++k) p[k] += along * u[k] + 0.15 * jitter();
-  }
-  return s;
+  });
 }
 
 // A building of rooms 4 m wide and deep and 3 m high, twice as many along and across as

@@ -68,71 +68,36 @@ public:
   template <class Visit>
   bool Slab(const Vec &n, double lo, double hi, Visit visit) const
   {
-    if (_nodes.empty()) return true;
-    int stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0)
-    {
-      const Node &node = _nodes[stack[--top]];
-      double low = 0, high = 0;
-      for (int k = 0; k < 3; ++k)
-      {
-        double a = n[k] * node.lo[k], b = n[k] * node.hi[k];
-        low += std::min(a, b);
-        high += std::max(a, b);
-      }
-      if (high < lo || low > hi) continue;
-      if (node.left < 0)
-      {
-        for (int i = node.first; i < node.first + node.count; ++i)
+    return Walk(
+      [&](const Node &node) {
+        double low = 0, high = 0;
+        for (int k = 0; k < 3; ++k)
         {
-          double s = DoubleVector::Dot(n, _p[_order[i]]);
-          if (s >= lo && s <= hi && !visit(_order[i])) return false;
+          double a = n[k] * node.lo[k], b = n[k] * node.hi[k];
+          low += std::min(a, b);
+          high += std::max(a, b);
         }
-        continue;
-      }
-      stack[top++] = node.left;
-      stack[top++] = node.right;
-    }
-    return true;
+        return high < lo || low > hi;
+      },
+      [&](int i) {
+        double s = DoubleVector::Dot(n, _p[size_t(i)]);
+        return !(s >= lo && s <= hi) || visit(i);
+      });
   }
 
   /// Calls visit(point) for every point p less than below deep inside the plane (an
   /// outward unit normal and its offset, as HullPlanes gives it): PlaneDepth < below;
-  /// stops when visit returns false. False when
-  /// it was stopped. A box is passed over when its corner highest along n lies deep
-  /// enough, with room for the rounding of the sums.
+  /// stops when visit returns false. False when it was stopped. A box is passed over
+  /// when its corner highest along n lies deep enough, with room for the rounding of the
+  /// sums.
   template <class Visit>
   bool Shallow(const std::array<double, 4> &plane, double below, Visit visit) const
   {
-    if (_nodes.empty()) return true;
-    int stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0)
-    {
-      const Node &node = _nodes[stack[--top]];
-      double high = 0, size = std::fabs(plane[3]);
-      for (int k = 0; k < 3; ++k)
-      {
-        high += std::max(plane[k] * node.lo[k], plane[k] * node.hi[k]);
-        size += std::fabs(plane[k]) * std::max(std::fabs(node.lo[k]), std::fabs(node.hi[k]));
-      }
-      if (plane[3] - high >= below + 1e-12 * size) continue;
-      if (node.left < 0)
-      {
-        for (int i = node.first; i < node.first + node.count; ++i)
-        {
-          const Vec &q = _p[_order[i]];
-          if (PlaneDepth(plane, q[0], q[1], q[2]) < below && !visit(_order[i])) return false;
-        }
-        continue;
-      }
-      stack[top++] = node.left;
-      stack[top++] = node.right;
-    }
-    return true;
+    return Walk([&](const Node &node) { return plane[3] - Highest(plane, node) >= below; },
+                [&](int i) {
+                  const Vec &q = _p[size_t(i)];
+                  return !(PlaneDepth(plane, q[0], q[1], q[2]) < below) || visit(i);
+                });
   }
 
   /// The largest of floor and of how far a point lies outside the plane (-PlaneDepth).
@@ -140,33 +105,54 @@ public:
   /// so far.
   double Outside(const std::array<double, 4> &plane, double floor) const
   {
-    if (_nodes.empty()) return floor;
+    Walk([&](const Node &node) { return Highest(plane, node) - plane[3] <= floor; },
+         [&](int i) {
+           const Vec &q = _p[size_t(i)];
+           floor = std::max(floor, -PlaneDepth(plane, q[0], q[1], q[2]));
+           return true;
+         });
+    return floor;
+  }
+
+private:
+  // The boxes from the root down, those skip(node) passes over left out, and each point
+  // of the leaves reached given to leaf(point); stops when that returns false. False
+  // when it was stopped.
+  template <class Skip, class Leaf>
+  bool Walk(Skip skip, Leaf leaf) const
+  {
+    if (_nodes.empty()) return true;
     int stack[128];
     int top = 0;
     stack[top++] = 0;
     while (top > 0)
     {
-      const Node &node = _nodes[stack[--top]];
-      double high = 0, size = std::fabs(plane[3]);
-      for (int k = 0; k < 3; ++k)
-      {
-        high += std::max(plane[k] * node.lo[k], plane[k] * node.hi[k]);
-        size += std::fabs(plane[k]) * std::max(std::fabs(node.lo[k]), std::fabs(node.hi[k]));
-      }
-      if (high - plane[3] + 1e-12 * size <= floor) continue;
+      const Node &node = _nodes[size_t(stack[--top])];
+      if (skip(node)) continue;
       if (node.left < 0)
       {
         for (int i = node.first; i < node.first + node.count; ++i)
-        {
-          const Vec &q = _p[_order[i]];
-          floor = std::max(floor, -PlaneDepth(plane, q[0], q[1], q[2]));
-        }
+          if (!leaf(_order[size_t(i)])) return false;
         continue;
       }
       stack[top++] = node.left;
       stack[top++] = node.right;
     }
-    return floor;
+    return true;
+  }
+
+  // The largest n . p over the box, as the sums of n . p round, and more by a share of
+  // the sizes summed for the rounding of another order of the sums: a box whose every
+  // point's n . p it bounds.
+  static double Highest(const std::array<double, 4> &plane, const Node &node)
+  {
+    double high = 0, size = std::fabs(plane[3]);
+    for (int k = 0; k < 3; ++k)
+    {
+      high += std::max(plane[k] * node.lo[k], plane[k] * node.hi[k]);
+      size += std::fabs(plane[k]) * std::max(std::fabs(node.lo[k]), std::fabs(node.hi[k]));
+    }
+    return high + 1e-12 * size;
   }
 };
 
