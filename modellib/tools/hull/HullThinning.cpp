@@ -90,7 +90,10 @@ constexpr int InsideCostlyPairs = 16000;
 constexpr int InsidePairs = 1000;
 /// The moves of the time the alive marks show (TreePass::MoveTo), per point, before the
 /// pass stops leaving points undecided and decides every one still undecided in order.
-constexpr int MovesPerPoint = 8;
+/// A move costs a look at the point's state and at most a walk up the tree. A noisy
+/// closed mesh of 320,000 faces made some 8.4 a point (at 8 it ran out, and every
+/// undecided point was decided: 8.6 s against 6 s).
+constexpr int MovesPerPoint = 32;
 
 // The pass with the tree and the looks that go before it, for coordinates within
 // TreeCoordinateLimit.
