@@ -10,12 +10,15 @@
 //   planes, which bound how deep inside the hull a point lies, for the shortcuts.
 // - HullWrapping.hpp: the wrapping from its first face, plain and with its choices kept
 //   up to date.
+// - HullInside.hpp: what the wrapping's shortcuts know of the points that can matter to
+//   it (those not deep inside the hull, and twins); SlabTree.hpp, the k-d tree that finds
+//   the points near a plane for it and for QuickHull.cpp.
 // - HullThinning.hpp: the thinning (points between two others on a nearly straight line
-//   deleted) in one pass, and the searches it asks, which share HullThinningSearch.hpp:
-//   HullTreeSearch (a k-d tree of the points, pruned by cones and along a hull face's
-//   plane), HullNearSearch (a point's nearest points), HullPlaneLookup (a hull face near a
-//   point) and HullCellSearch (directions in cells, for coordinates too large for the
-//   tree).
+//   deleted) in one pass, with the points deep inside decided on demand, and the searches
+//   it asks, which share HullThinningSearch.hpp: HullTreeSearch (a k-d tree of the
+//   points, pruned by cones and along a hull face's plane), HullNearSearch (a point's
+//   nearest points), HullPlaneLookup (a hull face near a point) and HullCellSearch
+//   (directions in cells, for coordinates too large for the tree).
 // The plane test with its tolerance and the straight-line cosine are in
 // GeometryHelpers.hpp, the double-precision vectors in DoubleVector.hpp (both in
 // modellib/tools/, shared with other tools).
