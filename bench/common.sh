@@ -20,6 +20,19 @@ release_kvscript() {
   fi
 }
 
+# release_model_tools: the KvScript and the level generator (modelgrid) that a script
+# times, in $kvscript and $generator (absolute paths): KVSCRIPT and MODELGRID when set,
+# else those of the release build, built first.
+release_model_tools() {
+  kvscript=${KVSCRIPT:-} generator=${MODELGRID:-}
+  if [ -z "$kvscript" ] || [ -z "$generator" ]; then
+    build_release KvScript modelgrid
+    kvscript=${kvscript:-build/release/scripthost/KvScript}
+    generator=${generator:-build/release/tests/modelgrid}
+  fi
+  kvscript=$(realpath "$kvscript") generator=$(realpath "$generator")
+}
+
 # best_us RUNS COMMAND...: the shortest of RUNS runs of the command, in microseconds
 # (its output and exit code ignored).
 best_us() {

@@ -39,13 +39,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . bench/common.sh
-kvscript=${KVSCRIPT:-} generator=${MODELGRID:-}
-if [ -z "$kvscript" ] || [ -z "$generator" ]; then
-  build_release KvScript modelgrid
-  kvscript=${kvscript:-build/release/scripthost/KvScript}
-  generator=${generator:-build/release/tests/modelgrid}
-fi
-kvscript=$(realpath "$kvscript") generator=$(realpath "$generator")
+release_model_tools
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(20000 80000 320000)
 limit=${LIMIT:-300}

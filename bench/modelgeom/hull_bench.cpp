@@ -1,6 +1,6 @@
 // The convex hull with the level tool against the qhull program on the same points.
 // Points in general position go through the tool's fast path, Quickhull with the replay
-// of the gift wrapping's order (modellib/tools/QuickHull.hpp): here 64 corners spread
+// of the gift wrapping's order (modellib/tools/hull/QuickHull.hpp): here 64 corners spread
 // evenly over a sphere and 1,000 to 100,000 points well inside it. The gift wrapping
 // itself, whose first face tries every triple of points against every point (the fourth
 // power of the count), is measured on points of a sphere (every point a corner, its
@@ -13,8 +13,15 @@
 // sphere of quads (1,250 to 20,000 faces), a rounded piece whose faces' corners lie four
 // by four in one plane, and of a closed sphere of quads (20,000 to 320,000 faces), whose
 // points crowd near its poles. qhull runs on the same clouds beside each.
+//
+// The closed shapes of modelgrid (tests/tools/ClosedShapes.hpp: an icosphere, a torus, a
+// cylinder with fan caps, a rounded box, a building of rooms sharing walls, a blob, a
+// noisy sphere of quads) at 20,000 and 80,000 faces, by the hull's default route and by
+// the thinning that decides every point in its turn (the points deep inside the hull not
+// left undecided), and qhull beside them.
 
 #include "modellib/tools/Topology.hpp"
+#include "tools/ClosedShapes.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +66,7 @@ std::vector<Vector3P> BallPoints(int n)
   return points;
 }
 
-void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fast)
+void Hull(benchmark::State &state, const std::vector<Vector3P> &points, const ConvexHullOptions &options)
 {
   const int n = int(points.size());
   for (auto _ : state)
@@ -70,10 +77,15 @@ void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fas
     for (int i = 0; i < n; ++i) level.Point(i).SetPosition(points[size_t(i)]);
     level.GetSelection().SelectAll();
     state.ResumeTiming();
-    ComponentConvexHull(level, {.quickhull = fast});
+    ComponentConvexHull(level, options);
     benchmark::DoNotOptimize(level.NFaces());
   }
   state.SetComplexityN(n);
+}
+
+void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fast)
+{
+  Hull(state, points, {.quickhull = fast});
 }
 
 /// 64 corners spread evenly over a sphere of radius 10 (a golden-angle spiral), then
@@ -168,11 +180,58 @@ void HullLevelToolQuadSphere(benchmark::State &state)
 }
 BENCHMARK(HullLevelToolQuadSphere)->Arg(20000)->Arg(80000)->Arg(320000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The cloud through a ball, the half sphere and the closed sphere with every point of the
+// thinning decided in its turn (no point inside left undecided), beside the default above.
+void HullLevelToolBallInTurn(benchmark::State &state)
+{
+  Hull(state, BallPoints(int(state.range(0))), {.insideOnDemand = false});
+}
+BENCHMARK(HullLevelToolBallInTurn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void HullLevelToolHalfSphereInTurn(benchmark::State &state)
+{
+  Hull(state, HalfSpherePoints(int(state.range(0))), {.insideOnDemand = false});
+}
+BENCHMARK(HullLevelToolHalfSphereInTurn)->Arg(1250)->Arg(20000)->Unit(benchmark::kMillisecond);
+void HullLevelToolQuadSphereInTurn(benchmark::State &state)
+{
+  Hull(state, QuadSpherePoints(int(state.range(0))), {.insideOnDemand = false});
+}
+BENCHMARK(HullLevelToolQuadSphereInTurn)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
 void HullGiftWrapping(benchmark::State &state)
 {
   Hull(state, SpherePoints(int(state.range(0))), false);
 }
 BENCHMARK(HullGiftWrapping)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+
+/// The points of modelgrid's closed shape of a kind of about faces faces as the level
+/// holds them: written in millimetres to a tenth, read back in metres with the second and
+/// third coordinates swapped.
+std::vector<Vector3P> ShapePoints(const char *kind, int faces)
+{
+  ClosedShapes::Shape shape;
+  ClosedShapes::Make(kind, faces, shape);
+  std::vector<Vector3P> points;
+  auto read = [](double metres) { return float(std::round(metres * 10000.0) / 10.0 * 0.001); };
+  for (const ClosedShapes::Point &p : shape.points) points.push_back(Vector3P(read(p[0]), read(p[2]), read(p[1])));
+  return points;
+}
+
+// A closed shape by the default route and with every point decided in its turn.
+void HullClosedShape(benchmark::State &state, const char *kind, bool onDemand)
+{
+  Hull(state, ShapePoints(kind, int(state.range(0))), {.insideOnDemand = onDemand});
+}
+#define VEXA_HULL_SHAPE(kind)                                                                                        \
+  BENCHMARK_CAPTURE(HullClosedShape, kind, #kind, true)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);    \
+  BENCHMARK_CAPTURE(HullClosedShape, kind##_in_turn, #kind, false)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)
+VEXA_HULL_SHAPE(icosphere);
+VEXA_HULL_SHAPE(torus);
+VEXA_HULL_SHAPE(cylinder);
+VEXA_HULL_SHAPE(roundbox);
+VEXA_HULL_SHAPE(building);
+VEXA_HULL_SHAPE(blob);
+VEXA_HULL_SHAPE(noisy);
 
 // Runs "qhull" on the points written in its input format; skipped without the program.
 void Qhull(benchmark::State &state, const std::vector<Vector3P> &points)
@@ -236,6 +295,18 @@ void HullQhullProgramQuadSphere(benchmark::State &state)
   Qhull(state, QuadSpherePoints(int(state.range(0))));
 }
 BENCHMARK(HullQhullProgramQuadSphere)->Arg(20000)->Arg(80000)->Arg(320000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void HullQhullProgramClosedShape(benchmark::State &state, const char *kind)
+{
+  Qhull(state, ShapePoints(kind, int(state.range(0))));
+}
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, icosphere, "icosphere")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, torus, "torus")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, cylinder, "cylinder")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, roundbox, "roundbox")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, building, "building")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, blob, "blob")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HullQhullProgramClosedShape, noisy, "noisy")->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void HullQhullProgramSphere(benchmark::State &state)
 {

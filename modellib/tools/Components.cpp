@@ -577,7 +577,7 @@ static void ForEachComponent(ObjectData &level, F work)
 // others (which keep their places), and the points the hulls leave out go at once at
 // the end: the same level as deleting each component's in turn, without a pass over the
 // level and its named selections per component.
-static void HullsInOnePass(ObjectData &level, const ComponentList &list, int count)
+static void HullsInOnePass(ObjectData &level, const ComponentList &list, int count, const ConvexHullOptions &options)
 {
   Selection faces(&level);
   faces.Validate();
@@ -596,12 +596,12 @@ static void HullsInOnePass(ObjectData &level, const ComponentList &list, int cou
     piece.points = list.PointsOf(c);
     piece.firstNewFace = level.NFaces();
     for (int i : piece.points) sel.Weights()[i] = 255;
-    ComponentConvexHull(level, piece);
+    ComponentConvexHull(level, piece, options);
   }
   level.DeletePoints(piece.dropped);
 }
 
-void ComponentsConvexHull(ObjectData &level)
+void ComponentsConvexHull(ObjectData &level, const ConvexHullOptions &options)
 {
   const ComponentList list = FindComponents(level);
   if (list.mixed)
@@ -612,7 +612,7 @@ void ComponentsConvexHull(ObjectData &level)
     SaveComponents(level, list, nullptr);
     ForEachComponent(level, [&] {
       level.DeleteSelectedFaces();
-      ComponentConvexHull(level);
+      ComponentConvexHull(level, options);
     });
   }
   else
@@ -622,7 +622,7 @@ void ComponentsConvexHull(ObjectData &level)
     // that is free once the old ones are gone.
     RemoveComponents(level);
     const int count = std::min(list.Count(), FreeNamedSlots(level));
-    if (count > 0) HullsInOnePass(level, list, count);
+    if (count > 0) HullsInOnePass(level, list, count, options);
   }
   CreateComponents(level, nullptr);
   level.ClearSelection();

@@ -13,6 +13,7 @@
 #include "modellib/CEdges.hpp"
 #include "modellib/ModelLimits.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modellib/tools/hull/ConvexHull.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -75,40 +76,9 @@ void CheckConvexComponents(ObjectData &level, const ConvexityOptions &options = 
 /// Current selection: its points behind the plane of one of its faces; when there is
 /// none, the points of its faces that repeat an earlier face.
 void SelectNonConvexPoints(ObjectData &level, const ConvexityOptions &options = {});
-/// "compoconvexhull": every component is replaced by its convex hull.
-void ComponentsConvexHull(ObjectData &level);
-/// The routes ComponentConvexHull may take to the hull's faces. Each gives the faces of
-/// the plain gift wrapping; the tests compare them, the benchmark times them.
-struct ConvexHullOptions
-{
-  /// Points in general position by Quickhull.
-  bool quickhull = true;
-  /// The gift wrapping thins in one pass, leaves out points deep inside the hull and
-  /// keeps the points across each edge.
-  bool wrappingShortcuts = true;
-};
-/// Builds the convex hull of the points of the current selection as selected faces;
-/// points on nearly straight lines between two others and points left inside are
-/// deleted. Logs "Some closed edge is opened." when the hull meets an edge it has
-/// closed already.
-void ComponentConvexHull(ObjectData &level, const ConvexHullOptions &options = {});
-/// One piece of a larger level whose hull is built without deleting anything, so that
-/// the points of the others keep their places: points, the piece's points, ascending;
-/// the current selection holds these and nothing else, and no face of the level uses
-/// them. The hull's faces are added from firstNewFace on; the points the hull would
-/// delete are unselected and appended to dropped, for the caller to delete with those
-/// of the other pieces (ObjectData::DeletePoints).
-struct HullPiece
-{
-  std::vector<int> points;
-  int firstNewFace = 0;
-  std::vector<int> dropped;
-};
-/// ComponentConvexHull on a piece: the same faces in the same order, and the same points
-/// left once dropped is deleted.
-void ComponentConvexHull(ObjectData &level, HullPiece &piece, const ConvexHullOptions &options = {});
-/// Whether the triangle x, y, z can be a face of the hull of the current selection.
-bool IsHullFace(const ObjectData &level, int x, int y, int z);
+/// "compoconvexhull": every component is replaced by its convex hull (one component's:
+/// ComponentConvexHull, hull/ConvexHull.hpp, by the routes of options).
+void ComponentsConvexHull(ObjectData &level, const ConvexHullOptions &options = {});
 
 /// "checkconvexity": the sharp-edge list becomes the concave edges, and their points are
 /// selected; when there are none, the points of repeated faces.

@@ -8,9 +8,9 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/LevelBlock.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
-#include "modellib/tools/HullThinning.hpp"
+#include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
-#include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,20 @@ std::string LevelText(const ObjectData &level)
     for (int k = 0; k < level.Face(f).n; ++k) s += " " + std::to_string(level.Face(f).vs[k].point);
   }
   return s;
+}
+
+// The level (LevelText) after the hull of the points by the routes of options, and the
+// messages it logged.
+std::string HullText(const std::vector<Vector3P> &points, const ConvexHullOptions &options)
+{
+  ObjectData level;
+  for (const Vector3P &p : points) AddPoints(level, {p});
+  SelectAll(level);
+  MessageCapture messages;
+  ComponentConvexHull(level, options);
+  std::string text = LevelText(level);
+  for (const MessageCapture::Line &line : messages.lines) text += "\n" + line.kind + ": " + line.text;
+  return text;
 }
 
 // The fast hull of points in general position leaves the level exactly as the gift
@@ -312,23 +326,114 @@ TEST(Topology, HullRoutesLeaveWhatThePlainWrappingLeavesOnShapes)
       made.points.push_back(made.points[size_t(i % n)] + (kind == 3 ? Vector3P(1e-6f, 2e-6f, 0) : Vector3P(0, 0, 0)));
     cases.push_back(made);
   }
-  auto hull = [](const std::vector<Vector3P> &points, const ConvexHullOptions &options) {
-    ObjectData level;
-    for (const Vector3P &p : points) AddPoints(level, {p});
-    SelectAll(level);
-    MessageCapture messages;
-    ComponentConvexHull(level, options);
-    std::string text = LevelText(level);
-    for (const MessageCapture::Line &line : messages.lines) text += "\n" + line.kind + ": " + line.text;
-    return text;
-  };
   for (const Case &c : cases)
   {
-    const std::string plain = hull(c.points, {.quickhull = false, .wrappingShortcuts = false});
-    const std::string fast = hull(c.points, {}), shortcuts = hull(c.points, {.quickhull = false});
+    const std::string plain = HullText(c.points, {.quickhull = false, .wrappingShortcuts = false});
+    const std::string fast = HullText(c.points, {}), shortcuts = HullText(c.points, {.quickhull = false});
     if (!c.sameLevel) continue;
     EXPECT_EQ(fast, plain) << c.name << " " << c.points.size();
     EXPECT_EQ(shortcuts, plain) << c.name << " " << c.points.size();
+  }
+}
+
+// The routes with the points deep inside the hull decided on demand (from the first
+// point inside, so that small sets reach every step: points left undecided, decided when
+// a point near the hull needs them or when the wrapping could meet them, the bound of the
+// faces met with points undecided) leave the level as the thinning that decides every
+// point in order does, and as the plain wrapping where that is quick enough: on sets
+// where many points lie inside, a little inside and far inside, as closed meshes give
+// them (noisy and bumpy spheres, tori, rooms sharing walls, a shell over a cloud, twins
+// inside and near the hull).
+TEST(Topology, PointsInsideDecidedOnDemandLeaveWhatTheOtherRoutesLeave)
+{
+  auto random = UnitRandom(404);
+  struct Case
+  {
+    std::string name;
+    std::vector<Vector3P> points;
+  };
+  std::vector<Case> cases;
+  for (int round = 0; round < 36; ++round)
+  {
+    Case made{"", {}};
+    const int kind = round % 6, size = 1 + round / 6;
+    if (kind == 0) // a sphere of rings, each point moved along the radius at random
+    {
+      made.name = "noisy sphere";
+      for (int k = 1; k < 4 + size; ++k)
+        for (int s = 0; s < 6 + size; ++s)
+        {
+          const float lat = 3.1415927f * float(k) / float(4 + size) - 1.5707964f, lon = 6.2831855f * float(s) / float(6 + size);
+          const float r = 4 + 0.4f * random();
+          made.points.push_back(Vector3P(r * std::cos(lat) * std::cos(lon), r * std::cos(lat) * std::sin(lon), r * std::sin(lat)));
+        }
+    }
+    if (kind == 1) // bumps and dents on a sphere, ring by ring
+    {
+      made.name = "blob";
+      for (int k = 1; k < 5 + size; ++k)
+        for (int s = 0; s < 8 + size; ++s)
+        {
+          const float lat = 3.1415927f * float(k) / float(5 + size) - 1.5707964f, lon = 6.2831855f * float(s) / float(8 + size);
+          const Vector3P u(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat));
+          const float r = 5 * (1 + 0.25f * std::sin(3 * u.X() + 1) * std::sin(2 * u.Y()) + 0.15f * std::sin(5 * u.Z()));
+          made.points.push_back(u * r);
+        }
+    }
+    if (kind == 2) // a torus
+    {
+      made.name = "torus";
+      const int around = 9 + 3 * size, tube = 4 + size;
+      for (int v = 0; v < tube; ++v)
+        for (int u = 0; u < around; ++u)
+        {
+          const float a = 6.2831855f * float(u) / float(around), b = 6.2831855f * float(v) / float(tube);
+          made.points.push_back(Vector3P((3 + std::cos(b)) * std::cos(a), (3 + std::cos(b)) * std::sin(a), std::sin(b)));
+        }
+    }
+    if (kind == 3) // rooms sharing walls: the corners and middles of a lattice's walls
+    {
+      made.name = "rooms";
+      const int n = 1 + size % 3;
+      for (int x = 0; x <= 2 * n; ++x)
+        for (int y = 0; y <= 2 * n; ++y)
+          for (int z = 0; z <= 2; ++z)
+            if (x % 2 == 0 || y % 2 == 0 || z % 2 == 0) made.points.push_back(Vector3P(float(x), float(y), float(z) * 0.75f));
+    }
+    if (kind == 4) // a shell of points over a cloud inside it, the shell's points between the cloud's
+    {
+      made.name = "shell over a cloud";
+      for (int i = 0; i < 12 + 6 * size; ++i)
+      {
+        Vector3P p(random(), random(), random());
+        if (p.SquareSize() < 1e-4f) continue;
+        made.points.push_back(i % 3 == 0 ? p.Normalized() * 6 : p * 3);
+      }
+    }
+    if (kind == 5) // points a little inside a box's faces, some twice, and inside its corners
+    {
+      made.name = "near the faces, twins inside";
+      for (int k = 0; k < 8; ++k) made.points.push_back(Vector3P(k & 1 ? 2.f : -2.f, k & 2 ? 2.f : -2.f, k & 4 ? 2.f : -2.f));
+      for (int i = 0; i < 4 + 4 * size; ++i)
+      {
+        const Vector3P p(random() * 1.8f, random() * 1.8f, (i % 2 ? 2.f : -2.f) - (i % 3 ? 0.004f : 0.03f) * float(1 + i % 4));
+        made.points.push_back(p);
+        if (i % 5 == 0) made.points.push_back(p);
+      }
+    }
+    if (round % 4 == 3) std::reverse(made.points.begin(), made.points.end()); // the inside points first
+    cases.push_back(made);
+  }
+  for (const Case &c : cases)
+  {
+    const std::string inOrder = HullText(c.points, {.quickhull = false, .insideOnDemand = false});
+    EXPECT_EQ(HullText(c.points, {.quickhull = false, .everyInsideOnDemand = true}), inOrder) << c.name << " " << c.points.size();
+    EXPECT_EQ(HullText(c.points, {.everyInsideOnDemand = true}), inOrder) << c.name << " " << c.points.size();
+    EXPECT_EQ(HullText(c.points, {}), inOrder) << c.name << " " << c.points.size();
+    if (c.points.size() <= 48)
+    {
+      EXPECT_EQ(HullText(c.points, {.quickhull = false, .wrappingShortcuts = false}), inOrder) << c.name << " " << c.points.size();
+    }
   }
 }
 
@@ -404,7 +509,30 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
     AutoArray<int> points;
     for (int i = 0; i < level.NPoints(); ++i) points.Add(i);
     std::vector<int> doomed = ThinnedPoints(level, points);
-    EXPECT_EQ(doomed, plain(level)) << int(c.shape) << " " << c.n << " " << c.scale;
+    const std::vector<int> expected = plain(level);
+    EXPECT_EQ(doomed, expected) << int(c.shape) << " " << c.n << " " << c.scale;
+    // Points inside left undecided: every point decided is decided as the plain test
+    // decides it, also those decided later (half of them, then all).
+    HullThinning thinning(level, points, nullptr, HullThinning::AlwaysOnDemand);
+    auto agrees = [&](const char *when) {
+      const std::vector<int> thinned = thinning.Thinned(), open = thinning.Undecided();
+      for (int i = 0; i < level.NPoints(); ++i)
+      {
+        if (std::binary_search(open.begin(), open.end(), i)) continue;
+        EXPECT_EQ(std::binary_search(thinned.begin(), thinned.end(), i), std::binary_search(expected.begin(), expected.end(), i))
+          << when << " point " << i << " of shape " << int(c.shape) << " " << c.n << " " << c.scale;
+      }
+      return open;
+    };
+    std::vector<int> open = agrees("after the pass");
+    std::vector<int> half;
+    for (size_t k = 0; k < open.size(); k += 2) half.push_back(open[k]);
+    thinning.Decide(half);
+    open = agrees("after deciding half");
+    for (int i : half) EXPECT_FALSE(std::binary_search(open.begin(), open.end(), i));
+    thinning.DecideAll();
+    EXPECT_TRUE(thinning.Undecided().empty());
+    EXPECT_EQ(thinning.Thinned(), expected) << int(c.shape) << " " << c.n << " " << c.scale;
   }
 }
 

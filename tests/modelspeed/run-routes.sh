@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a route-comparing tool on one input and requires the same levels byte for byte:
-# splitroutes (the planar split's plain route and its pruned one) or weldroutes (the
+# splitroutes (the planar split's plain route and its pruned one), weldroutes (the
 # welding's plain passes and the passes that revisit what changed, for mergePoints and the
-# open-point merges of shadowLod).
+# open-point merges of shadowLod) or hullroutes (the convex hull's thinning with every
+# point decided in its turn and with the points inside decided on demand).
 #
 # Usage: run-routes.sh MODELGRID MODELFIXTURES TOOL WORK INPUT
 #   INPUT as run-golden.sh takes it (KIND-FACES-SELECTION, example-NAME, fixture-NAME).

@@ -53,6 +53,14 @@
 // on one edge, all run the same way along it, each with a third point of its own on a
 // circle around the edge. Neither has sharp edges; "grid" holds the first half of the
 // points.
+//
+// Closed shapes for the convex hull (modelgrid <file> <faces> icosphere|torus|cylinder|
+// roundbox|building|blob|noisy), made by ClosedShapes.hpp: an icosphere, a torus, a
+// cylinder with fans of triangles for caps, a rounded box, a building of rooms sharing
+// walls, a blob as scans give it and a noisy sphere of quads. No sharp edges; "grid"
+// holds the first half of the points.
+#include "ClosedShapes.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -491,6 +499,27 @@ static void WriteJittered(FILE *f, long faces, bool within)
   std::fprintf(f, "\n:end\n");
 }
 
+// A closed shape (ClosedShapes.hpp) into f.
+static void WriteShape(FILE *f, const ClosedShapes::Shape &shape)
+{
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  for (const ClosedShapes::Point &p : shape.points)
+    std::fprintf(f, "%.1f %.1f %.1f\n", p[0] * 1000.0, p[1] * 1000.0, p[2] * 1000.0);
+  static const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+  for (const ClosedShapes::Face &face : shape.faces)
+  {
+    const int n = face[3] < 0 ? 3 : 4;
+    std::fprintf(f, ":face index");
+    for (int c = 0; c < n; ++c) std::fprintf(f, " %ld", face[size_t(c)] + 1);
+    std::fprintf(f, " uv");
+    for (int c = 0; c < n; ++c) std::fprintf(f, " %.6f %.6f", u[c], v[c]);
+    std::fprintf(f, " texture \"grid.vta\"\n");
+  }
+  std::fprintf(f, ":selection \"grid\"");
+  for (size_t k = 1; k <= shape.points.size() / 2; ++k) std::fprintf(f, " %zu 1", k);
+  std::fprintf(f, "\n:end\n");
+}
+
 int main(int argc, char **argv)
 {
   if (argc < 3 || argc > 4)
@@ -500,10 +529,19 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "       modelgrid <file> <faces> crowd|quadsphere|distinct|denserim|jitter|unwelded|far\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> slope|slopebox|jittered|mergeall\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> copies|hinge\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> icosphere|torus|cylinder|roundbox|building|blob|noisy\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);
   const char *kind = argc == 4 ? argv[3] : "wavy";
+  // the closed shapes
+  if (ClosedShapes::Shape shape; faces >= 1 && ClosedShapes::Make(kind, faces, shape))
+  {
+    FILE *f = std::fopen(argv[1], "wb");
+    if (!f) return 1;
+    WriteShape(f, shape);
+    return std::fclose(f) == 0 ? 0 : 1;
+  }
   // the welding kinds
   const char *const welding[] = {"crowd", "quadsphere", "distinct", "denserim", "jitter", "unwelded", "far"};
   for (const char *name : welding)

@@ -5,7 +5,7 @@
 // direction tried only against those in the cells around its opposite.
 
 #include "modellib/tools/DoubleVector.hpp"
-#include "modellib/tools/HullThinningSearch.hpp"
+#include "modellib/tools/hull/HullThinningSearch.hpp"
 
 #include <vector>
 

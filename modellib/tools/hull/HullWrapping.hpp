@@ -323,14 +323,21 @@ public:
   }
 };
 
-// WrapFrom by a WrapQueue.
-template <class FacesAcross>
-void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross)
+// WrapFrom by a WrapQueue. Where only a bound of maxFaces is known when it starts, exact()
+// is asked for the true one (not less) once the faces reach the bound.
+template <class FacesAcross, class Exact>
+void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross, Exact &&exact)
 {
   AddSelectedTriangle(level, first[0], first[1], first[2]);
   WrapQueue<std::remove_reference_t<FacesAcross>> queue(level, first, facesAcross);
-  for (long long faces = 1; queue.Living() > 0 && faces < maxFaces; ++faces)
+  for (long long faces = 1; queue.Living() > 0; ++faces)
   {
+    if (faces >= maxFaces)
+    {
+      const long long bound = exact();
+      if (faces >= bound) break;
+      maxFaces = bound;
+    }
     for (long long k = 0; k < queue.Bad(); ++k) LogMessage("Some closed edge is opened.");
     Triangle tri;
     if (!queue.Next(tri)) break;

@@ -1,4 +1,4 @@
-#include "modellib/tools/HullNearSearch.hpp"
+#include "modellib/tools/hull/HullNearSearch.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,8 @@ using namespace DoubleVector;
 void NearSearch::Build()
 {
   const int m = int(_at.size());
+  // counted again: the caller may have marked several points dead before telling
+  _living = int(std::count(_alive.begin(), _alive.end(), 1));
   _built = _living;
   Vec hi{};
   bool any = false;
@@ -68,7 +70,6 @@ void NearSearch::Build()
 
 NearSearch::NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive)
 {
-  _living = int(std::count(alive.begin(), alive.end(), 1));
   Build();
   _head.assign(Cells * Cells * Cells, -1);
   _headStamp.assign(Cells * Cells * Cells, -1);
@@ -82,6 +83,7 @@ void NearSearch::Remove(int i)
 
 bool NearSearch::Found(int i)
 {
+  _metUndecided = false;
   ++_stamp;
   _gathered.clear();
   _next.clear();
@@ -129,7 +131,10 @@ bool NearSearch::Found(int i)
                   for (int g = _head[dc]; g >= 0; g = _next[g])
                   {
                     const int p = _gathered[g];
-                    if (Straight(at, _at, p, k))
+                    if (!Straight(at, _at, p, k)) continue;
+                    if (_undecided && (((*_undecided)[size_t(p)] && p < i) || ((*_undecided)[size_t(k)] && k < i)))
+                      _metUndecided = true;
+                    else
                     {
                       _pair = {p, k};
                       return true;

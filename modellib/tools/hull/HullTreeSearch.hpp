@@ -8,7 +8,7 @@
 // plain search tests them (there the squares of single precision lose their bits).
 
 #include "modellib/tools/DoubleVector.hpp"
-#include "modellib/tools/HullThinningSearch.hpp"
+#include "modellib/tools/hull/HullThinningSearch.hpp"
 
 #include <utility>
 #include <vector>
@@ -68,6 +68,19 @@ class TreeSearch
   std::vector<Vec> _alongDirection;
   int _cellStamp = 0;
   double _scale = 0;
+  // The points whose thinning is not decided yet (none unless given): a pair with one
+  // of them below the point tested is no answer either way; the searches note it and go
+  // on.
+  const std::vector<char> *_undecided = nullptr;
+  bool _unsure = false;
+  int _pairsLeft = -1;     // of the pairs of boxes Between may look at, -1 for no bound
+  long long _pairsLooked = 0; // by Between, in all
+  std::vector<int> _unsurePoints;
+
+  // Starts a search for point i.
+  void Start(int i);
+  // Whether the pair holds a point not decided below the point tested (then noted).
+  bool Unsure(int p, int k);
 
   // Splits at the median of the longest side of a box around the points (the parent's
   // box cut at its median); each node's own box is made from its children's.
@@ -92,7 +105,8 @@ class TreeSearch
   // between.
   bool Search(int x, int y);
 
-  // Opposite from the tree's root for the living anchor (the point tested set up).
+  // Opposite for the living anchor (the point tested set up) over every box but the
+  // point's own leaf (which holds it alone), from that leaf up.
   bool OppositeOfAnchor(int anchor, int budget);
 
   // The largest n . (q - from) over the living points q, 0 when all lie below.
@@ -115,8 +129,9 @@ public:
 
   /// Whether point i lies between two living points; normal, when given, is a unit
   /// vector the search may prune along (any gives the same answer; the outward normal of
-  /// the hull face nearest to the point prunes the most).
-  bool Between(int i, const Vec *normal);
+  /// the hull face nearest to the point prunes the most). pairs, when not -1, is how many
+  /// pairs of boxes it may look at: past those it stops, unsure (Unsure).
+  bool Between(int i, const Vec *normal, int pairs = -1);
 
   /// The pair of living points that the last search that found one found.
   std::pair<int, int> Pair() const { return _pair; }
@@ -133,6 +148,16 @@ public:
 
   /// The point is no longer alive (by -1: again alive).
   void Remove(int i, int by = 1);
+
+  /// Marks (1) the points whose thinning is not decided yet, kept by the caller: a pair
+  /// with such a point below the point tested counts neither way. Between and
+  /// BetweenAlong then say whether they met such a pair (Unsure) and its undecided
+  /// points (UnsurePoints); a "no" of theirs is only sure when they did not.
+  void Undecided(const std::vector<char> *undecided) { _undecided = undecided; }
+  bool Unsure() const { return _unsure; }
+  /// The pairs of boxes every Between so far has looked at.
+  long long PairsLooked() const { return _pairsLooked; }
+  const std::vector<int> &UnsurePoints() const { return _unsurePoints; }
 };
 
 } // namespace HullThinningSearch

@@ -26,10 +26,35 @@
 #include "modellib/ObjectData.hpp"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace KorvaneLib
 {
+
+/// Quickhull's hull of a list of the level's points, built once for every route that asks
+/// for it: the wrapping's faces where the points stand apart (WrapFaces) and the planes
+/// that bound how deep inside the hull a point lies (Planes).
+class PointsHull
+{
+  struct Data;
+  std::unique_ptr<Data> _built;
+
+public:
+  PointsHull();
+  ~PointsHull();
+  /// The hull of the points (indices into the level, ascending); false when it cannot be
+  /// found (see HullPlanes).
+  bool Build(const ObjectData &level, const std::vector<int> &points);
+  /// Whether Build has run.
+  bool Built() const { return _built != nullptr; }
+  /// Whether the last Build found a hull.
+  bool Found() const;
+  /// WrapHullFaces of the points it was built of.
+  bool WrapFaces(std::vector<std::array<int, 3>> &faces) const;
+  /// HullPlanes of the points it was built of.
+  bool Planes(std::vector<std::array<double, 4>> &planes, std::vector<int> *planeOfCorner = nullptr) const;
+};
 
 /// The triangles ComponentConvexHull's wrapping would add for the given points of the
 /// level (indices, ascending), in its order and vertex order; false when the points are

@@ -12,12 +12,16 @@
 // hull, and the points that make a hull face across an edge are listed once per edge.
 // The plain wrapping takes each step as written above; it is the reference that the
 // tests hold the other two to (ConvexHullOptions).
+#include "modellib/tools/hull/ConvexHull.hpp"
+
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
-#include "modellib/tools/HullThinning.hpp"
-#include "modellib/tools/HullWrapping.hpp"
-#include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/hull/HullInside.hpp"
+#include "modellib/tools/hull/HullThinning.hpp"
+#include "modellib/tools/hull/HullWrapping.hpp"
+#include "modellib/tools/hull/SlabTree.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/Topology.hpp"
 
@@ -29,6 +33,8 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -108,25 +114,42 @@ void ThinPointByPoint(ObjectData &level, HullPiece *piece)
   while (ThinOnePoint(level, piece)) progress.SetPos(progress.GetTotal() - level.NPoints());
 }
 
-// The thinning in one pass, which deletes the same points (HullThinning.hpp).
-void ThinInOnePass(ObjectData &level, HullPiece *piece)
-{
-  ProgressBar<int> progress(level.NPoints());
-  DropPoints(level, piece, ThinnedPoints(level, SelectedPoints(level, piece)));
-  progress.SetPos(progress.GetTotal() - level.NPoints());
-}
-
 // IsHullFace over a fixed list of the selected points. Whether any point fails does
 // not depend on the order of the tests, so the point that failed last is tried first:
-// most triangles that are no hull face fail on it at once.
+// most triangles that are no hull face fail on it at once. With a tree (the wrapping's
+// shortcuts), only the points that a slab along the triangle's plane holds are tested:
+// a point farther inside than the tolerance, less the widest error of the single-
+// precision test, passes.
 class HullTest
 {
   const ObjectData &_level;
   const AutoArray<int> &_points;
   int _lastFailed = 0;
+  std::vector<DoubleVector::Vec> _at; // the points' positions, for the tree
+  std::optional<SlabTree> _tree;
+  DoubleVector::Vec _lo{}, _hi{};     // the points' box
+
+  bool Fails(int at, const Vector3P &n, const Vector3P &px)
+  {
+    if (PassesPlane(PointPos(_level, _points[at]), n, px)) return false;
+    _lastFailed = at;
+    return true;
+  }
 
 public:
-  HullTest(const ObjectData &level, const AutoArray<int> &points) : _level(level), _points(points) {}
+  HullTest(const ObjectData &level, const AutoArray<int> &points, bool tree = false) : _level(level), _points(points)
+  {
+    if (!tree || points.Size() == 0) return;
+    _at.resize(size_t(points.Size()));
+    _lo = _hi = DoubleVector::ToVec(PointPos(level, points[0]));
+    for (int j = 0; j < points.Size(); ++j)
+    {
+      _at[size_t(j)] = DoubleVector::ToVec(PointPos(level, points[j]));
+      for (size_t k = 0; k < 3; ++k)
+        _lo[k] = std::min(_lo[k], _at[size_t(j)][k]), _hi[k] = std::max(_hi[k], _at[size_t(j)][k]);
+    }
+    _tree.emplace(_at);
+  }
 
   bool operator()(int x, int y, int z)
   {
@@ -135,13 +158,29 @@ public:
     if (DegenerateCorner(px, py, pz)) return false;
     Vector3P n = TriangleNormalSum(px, py, pz);
     const int count = _points.Size();
-    for (int k = 0; k < count; ++k)
+    if (_tree && count > 0)
     {
-      int at = (_lastFailed + k) % count;
-      if (PassesPlane(PointPos(_level, _points[at]), n, px)) continue;
-      _lastFailed = at;
-      return false;
+      // d = n . (p - px) in single precision strays from its true value by less than
+      // 4 units of the last place of the sum of its terms' sizes; a point whose true d
+      // lies above -0.99 x tolerance x |n| by more passes.
+      const DoubleVector::Vec nd = DoubleVector::ToVec(n), q = DoubleVector::ToVec(px);
+      const double length = DoubleVector::Length(nd);
+      double stray = 0;
+      for (size_t k = 0; k < 3; ++k) stray += std::fabs(nd[k]) * std::max(std::fabs(_lo[k] - q[k]), std::fabs(_hi[k] - q[k]));
+      const double top = DoubleVector::Dot(nd, q) - 0.99 * PlaneTolerance * length + 1e-6 * stray;
+      if (!std::isfinite(top)) return Linear(n, px);
+      if (Fails(_lastFailed, n, px)) return false;
+      return _tree->Slab(nd, -std::numeric_limits<double>::infinity(), top, [&](int j) { return !Fails(j, n, px); });
     }
+    return Linear(n, px);
+  }
+
+private:
+  bool Linear(const Vector3P &n, const Vector3P &px)
+  {
+    const int count = _points.Size();
+    for (int k = 0; k < count; ++k)
+      if (Fails((_lastFailed + k) % count, n, px)) return false;
     return true;
   }
 };
@@ -183,142 +222,11 @@ public:
 };
 
 
-// The points that can be corners of a triangle the wrapping tries, and the only ones
-// whose plane tests decide it. A point deeper inside the hull than the plane tolerance,
-// with room for single precision, lies on no triangle that passes: the plane through it
-// has points of the hull that far behind it. And when it fails a plane test, so does
-// the corner of the hull deepest behind that plane. For the same reason no triangle
-// that passes has two corners whose midpoint lies that deep. The list keeps the order
-// of the points.
-class HullInside
-{
-  std::vector<std::array<double, 4>> _planes;
-  double _deep = 0;
-
-public:
-  /// False when the hull cannot be found: then every point may be a corner.
-  bool Find(const ObjectData &level, const AutoArray<int> &points)
-  {
-    if (!HullPlanes(level, std::vector<int>(points.begin(), points.end()), _planes)) return false;
-    double scale = 0;
-    for (int p : points)
-      for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(PointPos(level, p)[k])));
-    _deep = 2 * PlaneTolerance + 1e-5 * scale;
-    return true;
-  }
-  bool Deep(double x, double y, double z) const
-  {
-    for (const std::array<double, 4> &plane : _planes)
-      if (PlaneDepth(plane, x, y, z) < _deep) return false;
-    return true;
-  }
-  bool Deep(const Vector3P &p) const { return Deep(p.X(), p.Y(), p.Z()); }
-  bool MidpointDeep(const Vector3P &a, const Vector3P &b) const
-  {
-    return Deep((double(a.X()) + b.X()) / 2, (double(a.Y()) + b.Y()) / 2, (double(a.Z()) + b.Z()) / 2);
-  }
-
-  /// For each point of the list (by position), the positions of the others whose
-  /// midpoint with it is not deep, ascending: its only partners in a triangle that
-  /// passes. A midpoint's depth below a plane is the mean of its ends' depths, so a pair
-  /// whose midpoint is not deep has both ends near one plane: the pairs are looked for
-  /// among the points near each plane. False when those sets are too large to pair up
-  /// (flat regions with many points).
-  bool Partners(const ObjectData &level, const AutoArray<int> &list, std::vector<std::vector<int>> &partners) const
-  {
-    const int m = list.Size();
-    double outside = 0, scale = 0;
-    for (int j = 0; j < m; ++j)
-    {
-      const Vector3P p = PointPos(level, list[j]);
-      for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(p[k])));
-      for (const std::array<double, 4> &plane : _planes) outside = std::max(outside, -PlaneDepth(plane, p));
-    }
-    // Room for the points a little outside the planes and for rounding.
-    const double shallow = 2 * _deep + outside + 1e-12 * (1 + scale);
-    std::vector<std::vector<int>> nearPlane(_planes.size());
-    std::vector<std::vector<int>> planesOf(static_cast<size_t>(m));
-    double work = 0;
-    for (size_t f = 0; f < _planes.size(); ++f)
-    {
-      for (int j = 0; j < m; ++j)
-        if (PlaneDepth(_planes[f], PointPos(level, list[j])) < shallow)
-        {
-          nearPlane[f].push_back(j);
-          planesOf[j].push_back(int(f));
-        }
-      work += double(nearPlane[f].size()) * double(nearPlane[f].size());
-    }
-    if (work > 8.0 * m * m + 1e6) return false;
-    partners.assign(size_t(m), {});
-    std::vector<int> seen(size_t(m), -1);
-    for (int j = 0; j < m; ++j)
-    {
-      const Vector3P pj = PointPos(level, list[j]);
-      for (int f : planesOf[j])
-        for (int k : nearPlane[f])
-          if (k != j && seen[k] != j)
-          {
-            seen[k] = j;
-            if (!MidpointDeep(pj, PointPos(level, list[k]))) partners[j].push_back(k);
-          }
-      std::sort(partners[j].begin(), partners[j].end());
-    }
-    return true;
-  }
-};
-
 // The positions both ascending lists hold, ascending.
 void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<int> &common)
 {
   common.clear();
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
-}
-
-
-// Points this near one another (a share of the points' extent) are twins: a triangle
-// with two twin corners has a normal of nothing (the same place) or of rounding, so the
-// plane test passes it wherever its third corner lies, deep inside too, and HullInside's
-// bounds do not hold for it.
-constexpr double TwinReach = 1e-4;
-
-// Of each point of the list (by position), the other points of the list that are its
-// twins, ascending; found through a grid of the points' offsets from the least corner of
-// their box (a grid of the places themselves would clamp a piece far from the origin
-// into a few cells).
-std::vector<std::vector<int>> Twins(const ObjectData &level, const AutoArray<int> &points)
-{
-  const int m = points.Size();
-  std::vector<std::vector<int>> twins(static_cast<size_t>(m));
-  if (m == 0) return twins;
-  std::array<double, 3> lo, hi;
-  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = PointPos(level, points[0])[k];
-  for (int p : points)
-    for (int k = 0; k < 3; ++k)
-      lo[k] = std::min(lo[k], double(PointPos(level, p)[k])), hi[k] = std::max(hi[k], double(PointPos(level, p)[k]));
-  const double extent = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                  (hi[2] - lo[2]) * (hi[2] - lo[2]));
-  const double reach = TwinReach * extent;
-  std::vector<Vector3P> offsets(static_cast<size_t>(m));
-  for (int j = 0; j < m; ++j)
-  {
-    const Vector3P p = PointPos(level, points[j]);
-    offsets[size_t(j)] = Vector3P(float(p.X() - lo[0]), float(p.Y() - lo[1]), float(p.Z() - lo[2]));
-  }
-  const PointGrid grid(offsets, reach > 0 ? reach : 1);
-  for (int j = 0; j < m; ++j)
-  {
-    const Vector3P pj = PointPos(level, points[j]);
-    grid.ForNear(offsets[size_t(j)], [&](int k) {
-      if (k == j) return;
-      const Vector3P d = PointPos(level, points[k]) - pj;
-      if (std::sqrt(double(d.X()) * d.X() + double(d.Y()) * d.Y() + double(d.Z()) * d.Z()) <= reach)
-        twins[size_t(j)].push_back(points[k]);
-    });
-    std::sort(twins[size_t(j)].begin(), twins[size_t(j)].end());
-    twins[size_t(j)].erase(std::unique(twins[size_t(j)].begin(), twins[size_t(j)].end()), twins[size_t(j)].end());
-  }
-  return twins;
 }
 
 // The plain gift wrapping: the thinning repeated from the start, every triple of the
@@ -346,24 +254,90 @@ bool PlainWrapping(ObjectData &level, HullPiece *piece)
   return true;
 }
 
+// The points of the list less those of the other (both ascending).
+AutoArray<int> Without(const AutoArray<int> &list, const std::vector<int> &gone)
+{
+  AutoArray<int> left;
+  size_t g = 0;
+  for (int p : list)
+  {
+    while (g < gone.size() && gone[g] < p) ++g;
+    if (g < gone.size() && gone[g] == p) continue;
+    left.Add(p);
+  }
+  return left;
+}
+
+// Whether a point of the list that is not deep inside the hull has a twin in the list.
+bool NearPointHasTwin(const ObjectData &level, const HullInside &inside, const AutoArray<int> &points)
+{
+  const AutoArray<int> near = inside.NotDeep(level, points);
+  const std::vector<std::vector<int>> twins = Twins(level, points);
+  for (int p : near)
+    if (!twins[size_t(std::lower_bound(points.begin(), points.end(), p) - points.begin())].empty()) return true;
+  return false;
+}
+
+// The hull of the points the thinning kept (inside), with the undecided points the
+// wrapping could meet decided first; false when it cannot be found. The wrapping looks
+// only at the points not deep inside this hull, so the undecided ones must all lie
+// deep, and none of the others may have a twin (a triangle of twins passes wherever its
+// third corner lies, deep inside too): else those undecided, or all, are decided and the
+// hull is found again. With none undecided it is the hull of every point kept.
+bool HullOfDecided(const ObjectData &level, const AutoArray<int> &selected, HullThinning &thinning, HullInside &inside)
+{
+  for (;;)
+  {
+    const std::vector<int> thinned = thinning.Thinned(), undecided = thinning.Undecided();
+    const AutoArray<int> kept = Without(selected, thinned);
+    const AutoArray<int> decided = Without(kept, undecided);
+    const bool found = inside.Find(level, decided);
+    if (undecided.empty()) return found;
+    if (!found)
+    {
+      thinning.DecideAll();
+      continue;
+    }
+    AutoArray<int> open;
+    for (int p : undecided) open.Add(p);
+    const AutoArray<int> shallow = inside.NotDeep(level, open);
+    if (shallow.Size() > 0)
+      thinning.Decide(std::vector<int>(shallow.begin(), shallow.end()));
+    else if (NearPointHasTwin(level, inside, kept))
+      thinning.DecideAll();
+    else
+      return true;
+  }
+}
+
 // The gift wrapping with its shortcuts, which give the plain wrapping's faces: the
 // thinning in one pass, the points deep inside the hull left out, a triangle's corners
 // taken only among each other's partners (HullInside::Partners) but for twins (Twins),
 // the points across each open edge listed once (which points make a hull face across an
 // edge does not change as faces are added) and the choices kept up to date (WrapByQueue).
 // False when there is no first face.
-bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
+bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull &hull, HullThinning::Inside inside)
 {
-  ThinInOnePass(level, piece);
+  ProgressBar<int> progress(level.NPoints());
+  const AutoArray<int> selected = SelectedPoints(level, piece);
+  HullThinning thinning(level, selected, &hull, inside);
+  HullInside deep;
+  const bool found = HullOfDecided(level, selected, thinning, deep);
+  DropPoints(level, piece, thinning.Thinned());
+  progress.SetPos(progress.GetTotal() - level.NPoints());
   AutoArray<int> points = SelectedPoints(level, piece);
-  HullInside inside;
-  const bool found = inside.Find(level, points);
-  AutoArray<int> near;
-  for (int p : points)
-    if (!found || !inside.Deep(PointPos(level, p))) near.Add(p);
-  HullTest isHullFace(level, near);
+  // The bound of the faces counts the points the thinning keeps; undecided ones are
+  // decided when it is met.
+  const long long undecided = (long long)thinning.Undecided().size();
+  auto exact = [&]() -> long long {
+    const long long before = (long long)thinning.Thinned().size();
+    thinning.DecideAll();
+    return (long long)HullFacesPerPoint * (points.Size() - ((long long)thinning.Thinned().size() - before));
+  };
+  const AutoArray<int> near = found ? deep.NotDeep(level, points) : points;
+  HullTest isHullFace(level, near, true);
   std::vector<std::vector<int>> partners;
-  const bool paired = found && inside.Partners(level, near, partners);
+  const bool paired = found && deep.Partners(level, near, partners);
   std::vector<int> common;
   // where a point of near stands in it (near is ascending)
   auto position = [&](int p) { return int(std::lower_bound(near.begin(), near.end(), p) - near.begin()); };
@@ -379,14 +353,14 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
   else
     for (int j : near)
       for (int k : near)
-        if (k != j && !(found && inside.MidpointDeep(PointPos(level, j), PointPos(level, k))))
+        if (k != j && !(found && deep.MidpointDeep(PointPos(level, j), PointPos(level, k))))
           for (int l : near) first.TryByRatio(j, k, l);
   if (!first.Found()) return false;
 
   std::unordered_map<uint64_t, std::vector<int>> across;
   const std::vector<std::vector<int>> twins = found ? Twins(level, points) : std::vector<std::vector<int>>{};
   std::vector<int> extra, merged;
-  WrapByQueue(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
+  WrapByQueue(level, first.Face(), (long long)HullFacesPerPoint * (points.Size() - undecided),
            [&](int a, int b) -> const std::vector<int> & {
              auto [at, fresh] = across.try_emplace(DirectedEdgeKey(a, b));
              std::vector<int> &list = at->second;
@@ -419,7 +393,8 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece)
              merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
              list = merged;
              return list;
-           });
+           },
+           exact);
   return true;
 }
 
@@ -437,13 +412,16 @@ bool UsedByFaces(const ObjectData &level, const std::vector<int> &points)
 
 // Points in general position: Quickhull gives the wrapping's faces in its order
 // (QuickHull.hpp), and the points the thinning would delete are inside and go at the
-// end (FinishHull). False, and the level untouched, for other points.
-bool QuickhullFaces(ObjectData &level, const HullPiece *piece)
+// end (FinishHull). False, and the level untouched, for other points; hull is then
+// Quickhull's hull of the selected points (unless a face uses them), for the wrapping.
+bool QuickhullFaces(ObjectData &level, const HullPiece *piece, PointsHull &hull)
 {
   AutoArray<int> selected = SelectedPoints(level, piece);
   std::vector<int> points(selected.begin(), selected.end());
   std::vector<Triangle> faces;
-  if ((!piece && UsedByFaces(level, points)) || !WrapHullFaces(level, points, faces)) return false;
+  if (!piece && UsedByFaces(level, points)) return false;
+  hull.Build(level, points);
+  if (!hull.WrapFaces(faces)) return false;
   for (const Triangle &t : faces) AddSelectedTriangle(level, t[0], t[1], t[2]);
   return true;
 }
@@ -479,11 +457,21 @@ void FinishHull(ObjectData &level, HullPiece *piece)
 
 void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *piece)
 {
+  // Quickhull's hull of the selected points, built once for both routes that use it.
+  PointsHull hull;
   bool built;
-  if (options.quickhull && QuickhullFaces(level, piece))
+  if (options.quickhull && QuickhullFaces(level, piece, hull))
     built = true;
   else if (options.wrappingShortcuts)
-    built = WrappingWithShortcuts(level, piece);
+  {
+    // Not where faces of the level use the points: the thinning's deletions take those
+    // with them, so every point's answer counts.
+    const AutoArray<int> selected = SelectedPoints(level, piece);
+    HullThinning::Inside inside = HullThinning::InOrder;
+    if (options.insideOnDemand && (piece || !UsedByFaces(level, std::vector<int>(selected.begin(), selected.end()))))
+      inside = options.everyInsideOnDemand ? HullThinning::AlwaysOnDemand : HullThinning::OnDemand;
+    built = WrappingWithShortcuts(level, piece, hull, inside);
+  }
   else
     built = PlainWrapping(level, piece);
   if (built) FinishHull(level, piece);

@@ -1,6 +1,6 @@
-#include "modellib/tools/HullPlaneLookup.hpp"
+#include "modellib/tools/hull/HullPlaneLookup.hpp"
 
-#include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -44,20 +44,27 @@ PlaneLookup::PlaneLookup(const std::vector<std::array<double, 4>> &planes, const
   for (size_t f = 0; f < planes.size(); ++f) _inCell[size_t(fill[size_t(cellOf[f])]++)] = int(f);
 }
 
-bool PlaneLookup::Near(const Vector3P &point, Vec &normal) const
+int PlaneLookup::NearPlane(const Vector3P &point, double &depth, bool anyCell) const
 {
-  if (_planes.empty()) return false;
+  if (_planes.empty()) return -1;
   const Vec p = ToVec(point);
   const int cell = CellOf(Sub(p, _centre));
-  const std::array<double, 4> *best = nullptr;
-  double least = 0;
-  auto consider = [&](const std::array<double, 4> &plane) {
-    if (double depth = PlaneDepth(plane, p[0], p[1], p[2]); !best || depth < least) best = &plane, least = depth;
+  int best = -1;
+  auto consider = [&](int f) {
+    if (double d = PlaneDepth(_planes[size_t(f)], p[0], p[1], p[2]); best < 0 || d < depth) best = f, depth = d;
   };
-  for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot) consider(_planes[size_t(_inCell[size_t(slot)])]);
-  if (!best)
-    for (const std::array<double, 4> &plane : _planes) consider(plane);
-  normal = {(*best)[0], (*best)[1], (*best)[2]};
+  for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot) consider(_inCell[size_t(slot)]);
+  if (best < 0 && anyCell)
+    for (int f = 0; f < int(_planes.size()); ++f) consider(f);
+  return best;
+}
+
+bool PlaneLookup::Near(const Vector3P &point, Vec &normal) const
+{
+  double depth = 0;
+  const int f = NearPlane(point, depth);
+  if (f < 0) return false;
+  normal = {_planes[size_t(f)][0], _planes[size_t(f)][1], _planes[size_t(f)][2]};
   return true;
 }
 

@@ -1,13 +1,15 @@
 // The hull faces by Quickhull, the checks that the gift wrapping would take exactly
 // these faces, and the replay of its order (see QuickHull.hpp).
-#include "modellib/tools/QuickHull.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
 
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/SlabTree.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -91,10 +93,12 @@ class QuickHull
 
 public:
   QuickHull(const std::vector<Vec> &p, double tol) : _p(p), _tol(tol) {}
-  /// Strict: every edge convex, the far corner of each face's neighbour below the face
-  /// beyond the tolerance. Else the faces only close up (points in one plane, which the
-  /// tolerance leaves unmerged, may bend an edge a little inwards).
-  bool Build(bool strict);
+  /// The faces close up (points in one plane, which the tolerance leaves unmerged, may
+  /// bend an edge a little inwards).
+  bool Build();
+  /// Of a hull built: every edge convex, the far corner of each face's neighbour below
+  /// the face beyond the tolerance.
+  bool Convex() const;
   /// The living faces.
   std::vector<const Face *> Faces() const
   {
@@ -164,7 +168,7 @@ bool QuickHull::Start(std::vector<int> &all)
   return true;
 }
 
-bool QuickHull::Build(bool strict)
+bool QuickHull::Build()
 {
   std::vector<int> work;
   if (!Start(work)) return false;
@@ -235,107 +239,28 @@ bool QuickHull::Build(bool strict)
     for (int nf : fresh)
       if (!_faces[nf].outside.empty()) work.push_back(nf);
   }
-  // Closed, and (strict) convex at every edge.
+  // Closed.
+  for (const Face &f : _faces)
+    if (f.alive)
+      for (int g : f.next)
+        if (!_faces[g].alive) return false;
+  return true;
+}
+
+bool QuickHull::Convex() const
+{
   for (const Face &f : _faces)
   {
     if (!f.alive) continue;
     for (int i = 0; i < 3; ++i)
     {
       const Face &g = _faces[f.next[i]];
-      if (!g.alive) return false;
-      for (int j = 0; j < 3 && strict; ++j)
+      for (int j = 0; j < 3; ++j)
         if (g.v[j] != f.v[i] && g.v[j] != f.v[(i + 1) % 3] && !(Distance(f, g.v[j]) < -_tol)) return false;
     }
   }
   return true;
 }
-
-// ---------------------------------------------------------------------------------
-// A k-d tree of the points for the questions "which points lie within a slab along a
-// plane": boxes that the slab misses are passed over.
-
-class SlabTree
-{
-  struct Node
-  {
-    Vec lo, hi;
-    int first, count;
-    int left = -1, right = -1;
-  };
-  const std::vector<Vec> &_p;
-  std::vector<int> _order;
-  std::vector<Node> _nodes;
-
-  int Build(int first, int count, int depth)
-  {
-    Node node;
-    node.first = first, node.count = count;
-    node.lo = node.hi = _p[_order[first]];
-    for (int i = first; i < first + count; ++i)
-      for (int k = 0; k < 3; ++k)
-      {
-        node.lo[k] = std::min(node.lo[k], _p[_order[i]][k]);
-        node.hi[k] = std::max(node.hi[k], _p[_order[i]][k]);
-      }
-    int index = int(_nodes.size());
-    _nodes.push_back(node);
-    if (count > 8 && depth < 48)
-    {
-      int axis = 0;
-      for (int k = 1; k < 3; ++k)
-        if (node.hi[k] - node.lo[k] > node.hi[axis] - node.lo[axis]) axis = k;
-      auto begin = _order.begin() + first, mid = begin + count / 2;
-      std::nth_element(begin, mid, begin + count,
-                       [&](int a, int b) { return _p[a][axis] < _p[b][axis]; });
-      int left = Build(first, count / 2, depth + 1);
-      int right = Build(first + count / 2, count - count / 2, depth + 1);
-      _nodes[index].left = left;
-      _nodes[index].right = right;
-    }
-    return index;
-  }
-
-public:
-  explicit SlabTree(const std::vector<Vec> &p) : _p(p), _order(p.size())
-  {
-    for (size_t i = 0; i < p.size(); ++i) _order[i] = int(i);
-    if (!p.empty()) Build(0, int(p.size()), 0);
-  }
-  /// Calls visit(point) for every point p with lo <= n . p <= hi (and perhaps a few
-  /// more near the slab); stops when visit returns false. False when it was stopped.
-  template <class Visit>
-  bool Slab(const Vec &n, double lo, double hi, Visit visit) const
-  {
-    if (_nodes.empty()) return true;
-    int stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0)
-    {
-      const Node &node = _nodes[stack[--top]];
-      double low = 0, high = 0;
-      for (int k = 0; k < 3; ++k)
-      {
-        double a = n[k] * node.lo[k], b = n[k] * node.hi[k];
-        low += std::min(a, b);
-        high += std::max(a, b);
-      }
-      if (high < lo || low > hi) continue;
-      if (node.left < 0)
-      {
-        for (int i = node.first; i < node.first + node.count; ++i)
-        {
-          double s = Dot(n, _p[_order[i]]);
-          if (s >= lo && s <= hi && !visit(_order[i])) return false;
-        }
-        continue;
-      }
-      stack[top++] = node.left;
-      stack[top++] = node.right;
-    }
-    return true;
-  }
-};
 
 // ---------------------------------------------------------------------------------
 // The wrapping's own tests on the points of the level, in single precision, exactly as
@@ -380,14 +305,16 @@ struct HullOfPoints
   std::vector<Vec> p;
   double tolerance = 0;
   std::optional<QuickHull> hull;
+  /// Built with the first tolerance and convex at every edge (QuickHull::Convex): the
+  /// hull the checks of WrapHullFaces start from.
+  bool strict = false;
 
-  /// Quickhull's tolerance a billionth of the largest coordinate; strict as
-  /// QuickHull::Build. Not strict, where Quickhull gives up it is tried again with a
-  /// tolerance of a millionth.
-  bool Build(const ObjectData &level, const std::vector<int> &points, bool strict);
+  /// Quickhull's tolerance a billionth of the largest coordinate; where Quickhull gives
+  /// up it is tried again with a tolerance of a millionth (not strict).
+  bool Build(const ObjectData &level, const std::vector<int> &points);
 };
 
-bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points, bool strict)
+bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points)
 {
   const size_t m = points.size();
   if (m < 4) return false;
@@ -408,11 +335,14 @@ bool HullOfPoints::Build(const ObjectData &level, const std::vector<int> &points
   const double unit = std::max(scale, 1.0);
   tolerance = 1e-9 * unit;
   hull.emplace(p, tolerance);
-  const bool built = hull->Build(strict);
-  if (built || strict) return built;
+  if (hull->Build())
+  {
+    strict = hull->Convex();
+    return true;
+  }
   tolerance = 1e-6 * unit;
   hull.emplace(p, tolerance);
-  return hull->Build(false);
+  return hull->Build();
 }
 
 // ---------------------------------------------------------------------------------
@@ -654,14 +584,47 @@ public:
 
 } // namespace
 
-bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes,
-                std::vector<int> *planeOfCorner)
+struct PointsHull::Data
+{
+  std::vector<int> points;
+  HullOfPoints input;
+  bool found = false;
+};
+
+PointsHull::PointsHull() = default;
+PointsHull::~PointsHull() = default;
+
+bool PointsHull::Build(const ObjectData &level, const std::vector<int> &points)
+{
+  _built = std::make_unique<Data>();
+  _built->points = points;
+  _built->found = _built->input.Build(level, points);
+  return _built->found;
+}
+
+bool PointsHull::Found() const
+{
+  return _built && _built->found;
+}
+
+bool PointsHull::WrapFaces(std::vector<std::array<int, 3>> &faces) const
+{
+  faces.clear();
+  if (!Found() || !_built->input.strict) return false;
+  const HullOfPoints &input = _built->input;
+  HullFacets hull;
+  std::array<int, 3> first;
+  return hull.Make(*input.hull, input.p.size()) && VerticesSurviveThinning(input.at, hull) &&
+         FacesStandApart(input, hull) && FirstFace(input.at, hull, first) &&
+         Replay(input.at, hull).Run(first, _built->points, faces);
+}
+
+bool PointsHull::Planes(std::vector<std::array<double, 4>> &planes, std::vector<int> *planeOfCorner) const
 {
   planes.clear();
-  if (planeOfCorner) planeOfCorner->assign(points.size(), -1);
-  HullOfPoints input;
-  if (!input.Build(level, points, false)) return false;
-  for (const Face *f : input.hull->Faces())
+  if (planeOfCorner) planeOfCorner->assign(_built ? _built->points.size() : 0, -1);
+  if (!Found()) return false;
+  for (const Face *f : _built->input.hull->Faces())
   {
     if (planeOfCorner)
       for (int v : f->v) (*planeOfCorner)[size_t(v)] = int(planes.size());
@@ -670,15 +633,19 @@ bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::ve
   return true;
 }
 
+bool HullPlanes(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<double, 4>> &planes,
+                std::vector<int> *planeOfCorner)
+{
+  PointsHull hull;
+  hull.Build(level, points);
+  return hull.Planes(planes, planeOfCorner);
+}
+
 bool WrapHullFaces(const ObjectData &level, const std::vector<int> &points, std::vector<std::array<int, 3>> &faces)
 {
-  faces.clear();
-  HullOfPoints input;
-  HullFacets hull;
-  std::array<int, 3> first;
-  return input.Build(level, points, true) && hull.Make(*input.hull, points.size()) &&
-         VerticesSurviveThinning(input.at, hull) && FacesStandApart(input, hull) && FirstFace(input.at, hull, first) &&
-         Replay(input.at, hull).Run(first, points, faces);
+  PointsHull hull;
+  hull.Build(level, points);
+  return hull.WrapFaces(faces);
 }
 
 } // namespace KorvaneLib

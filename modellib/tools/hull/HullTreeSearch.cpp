@@ -1,4 +1,4 @@
-#include "modellib/tools/HullTreeSearch.hpp"
+#include "modellib/tools/hull/HullTreeSearch.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -102,9 +102,10 @@ const TreeSearch::Cone &TreeSearch::ConeOf(int x)
   cone.cosine = -1;
   if (d - node.radius > MinReach)
   {
-    for (double &v : c) v /= d;
+    const double inverse = 1 / d;
+    for (double &v : c) v *= inverse;
     cone.axis = c;
-    cone.sine = std::min(1.0, node.radius / d);
+    cone.sine = std::min(1.0, node.radius * inverse);
     cone.cosine = std::sqrt(1 - cone.sine * cone.sine);
     cone.rise = 1;
     if (_planeSet)
@@ -136,7 +137,7 @@ bool TreeSearch::PointsStraight(int x, int y)
     {
       const int k = _order[t].index;
       if (k == _query || !_alive[k]) continue;
-      if (Straight(at, _at, p, k))
+      if (Straight(at, _at, p, k) && !Unsure(p, k))
       {
         _pair = {p, k};
         return true;
@@ -158,7 +159,7 @@ bool TreeSearch::Opposite(int x, int &budget)
     for (int s = node.first; s < node.first + node.count; ++s)
     {
       const int k = _order[s].index;
-      if (k == _query || k == _anchor || !_alive[k] || !Straight(at, _at, _anchor, k)) continue;
+      if (k == _query || k == _anchor || !_alive[k] || !Straight(at, _at, _anchor, k) || Unsure(_anchor, k)) continue;
       _pair = {_anchor, k};
       return true;
     }
@@ -176,6 +177,16 @@ bool TreeSearch::Search(int x, int y)
 {
   const Node &a = _nodes[x], &b = _nodes[y];
   if (_living[x] == 0 || _living[y] == 0 || (x == y && _living[x] < 2)) return false;
+  ++_pairsLooked;
+  if (_pairsLeft >= 0)
+  {
+    if (_pairsLeft == 0)
+    {
+      _unsure = true;
+      return false;
+    }
+    --_pairsLeft;
+  }
   const Cone &ca = ConeOf(x);
   const Cone &cb = ConeOf(y);
   if (ca.cosine >= 0 && cb.cosine >= 0 && (Apart(ca, cb, x == y) || (_planeSet && ca.rise + cb.rise < _sumLimit)))
@@ -209,7 +220,16 @@ bool TreeSearch::OppositeOfAnchor(int anchor, int budget)
   for (double &c : d) c /= length;
   _anchor = anchor;
   _anchorCone = Cone{d, 0.0, 1.0, 1.0};
-  return Opposite(0, budget);
+  // From the point's own leaf up: the boxes beside the path to the root, the nearest
+  // first, where the partner mostly lies.
+  for (int child = _leafOf[size_t(_query)], parent = _parent[size_t(child)]; parent >= 0;
+       child = parent, parent = _parent[size_t(parent)])
+  {
+    const Node &node = _nodes[size_t(parent)];
+    if (Opposite(node.left == child ? node.right : node.left, budget)) return true;
+    if (budget < 0) return false;
+  }
+  return false;
 }
 
 double TreeSearch::Rise(const Vec &n) const
@@ -305,7 +325,7 @@ int TreeSearch::BetweenAlongPlane()
           const size_t cell = size_t(DirectionCellIndex(x, y, z));
           if (_cellHeadStamp[cell] != _cellStamp) continue;
           for (int b = _cellHead[cell]; b >= 0; b = _cellNext[size_t(b)])
-            if (size_t(b) != a && Straight(at, _at, _along[a], _along[size_t(b)]))
+            if (size_t(b) != a && Straight(at, _at, _along[a], _along[size_t(b)]) && !Unsure(_along[a], _along[size_t(b)]))
             {
               _pair = {_along[a], _along[size_t(b)]};
               return 1;
@@ -315,11 +335,30 @@ int TreeSearch::BetweenAlongPlane()
   return 0;
 }
 
-bool TreeSearch::Between(int i, const Vec *normal)
+void TreeSearch::Start(int i)
 {
   _query = i;
   ++_search;
   _from = _p[i];
+  _unsure = false;
+  _unsurePoints.clear();
+}
+
+bool TreeSearch::Unsure(int p, int k)
+{
+  if (!_undecided) return false;
+  const bool belowP = (*_undecided)[size_t(p)] && p < _query, belowK = (*_undecided)[size_t(k)] && k < _query;
+  if (!belowP && !belowK) return false;
+  _unsure = true;
+  if (belowP) _unsurePoints.push_back(p);
+  if (belowK) _unsurePoints.push_back(k);
+  return true;
+}
+
+bool TreeSearch::Between(int i, const Vec *normal, int pairs)
+{
+  Start(i);
+  _pairsLeft = pairs;
   _planeSet = normal != nullptr;
   if (normal) _normal = *normal;
   // The point itself counts as no living point of its boxes while it is tested.
@@ -331,10 +370,8 @@ bool TreeSearch::Between(int i, const Vec *normal)
 
 bool TreeSearch::OppositeOf(int i, int anchor, int budget)
 {
-  if (anchor == i || !_alive[anchor]) return false;
-  _query = i;
-  ++_search;
-  _from = _p[i];
+  if (anchor == i || !_alive[anchor] || (_undecided && (*_undecided)[size_t(anchor)] && anchor < i)) return false;
+  Start(i);
   _planeSet = false;
   Remove(i, 1);
   const bool found = OppositeOfAnchor(anchor, budget);
@@ -344,9 +381,7 @@ bool TreeSearch::OppositeOf(int i, int anchor, int budget)
 
 int TreeSearch::BetweenAlong(int i, const Vec &n)
 {
-  _query = i;
-  ++_search;
-  _from = _p[i];
+  Start(i);
   _planeSet = true;
   _normal = n;
   Remove(i, 1);

@@ -6,7 +6,7 @@
 // nearest of all.
 
 #include "modellib/tools/DoubleVector.hpp"
-#include "modellib/tools/HullThinningSearch.hpp"
+#include "modellib/tools/hull/HullThinningSearch.hpp"
 
 #include <array>
 #include <vector>
@@ -31,6 +31,10 @@ public:
 
   /// The normal of a face near the point; false when there are no faces.
   bool Near(const Vector3P &point, Vec &normal) const;
+  /// The plane of that face (its index), -1 when there are none; depth gets how deep
+  /// the point lies below it (at least its depth inside the hull). Without anyCell only
+  /// the faces of the point's own cell are looked at (-1 when it has none).
+  int NearPlane(const Vector3P &point, double &depth, bool anyCell = true) const;
 };
 
 } // namespace HullThinningSearch

@@ -1,4 +1,4 @@
-#include "modellib/tools/HullCellSearch.hpp"
+#include "modellib/tools/hull/HullCellSearch.hpp"
 
 namespace KorvaneLib
 {

@@ -4,7 +4,7 @@
 // two of their nearest. Only a pair found answers; without one the tree decides.
 
 #include "modellib/tools/DoubleVector.hpp"
-#include "modellib/tools/HullThinningSearch.hpp"
+#include "modellib/tools/hull/HullThinningSearch.hpp"
 
 #include <utility>
 #include <vector>
@@ -36,6 +36,8 @@ class NearSearch
   std::vector<int> _head, _headStamp, _next, _gathered;
   int _stamp = 0;
   std::pair<int, int> _pair{-1, -1};
+  const std::vector<char> *_undecided = nullptr;
+  bool _metUndecided = false;
 
   // Clamped before the conversion: along a long thin set the cells are small beside the
   // set's length, and the count of cells to a point may pass the range of int.
@@ -48,8 +50,9 @@ public:
   /// The cells of the living points of at (alive, kept by the caller).
   NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive);
 
-  /// The point is no longer alive (as the caller's list already says). When half of the
-  /// points in the cells have died, the cells are made again from the living.
+  /// The point is no longer alive (as the caller's list already says; it may say so of
+  /// several before they are told one by one). When half of the points in the cells have
+  /// died, the cells are made again from the living.
   void Remove(int i);
 
   /// The pair the last look that found one found.
@@ -57,6 +60,12 @@ public:
 
   /// True when point i lies between two living points found near it; false: not known.
   bool Found(int i);
+
+  /// The points whose thinning is not decided yet (TreeSearch::Undecided): a pair with
+  /// such a point below the point tested is passed over.
+  void Undecided(const std::vector<char> *undecided) { _undecided = undecided; }
+  /// Whether the last look passed over such a pair.
+  bool MetUndecided() const { return _metUndecided; }
 };
 
 } // namespace HullThinningSearch

@@ -1,0 +1,520 @@
+// The hull's thinning (see HullThinning.hpp): one pass over the points, each tested for
+// a pair of the living points it lies between, by the searches of their own files: the
+// tree along the anchors (HullTreeSearch), the nearest living points (HullNearSearch),
+// the tree along the plane of a hull face (HullPlaneLookup finds the face), and the tree
+// two boxes at a time. Only the tree can say "none". Coordinates past the tree's range
+// take the cell search (HullCellSearch). This driver decides which to ask, when a look
+// that mostly does not pay is given up, and which points inside the hull are left
+// undecided until a point near it needs them.
+#include "modellib/tools/hull/HullThinning.hpp"
+
+#include "modellib/tools/DoubleVector.hpp"
+#include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/HullCellSearch.hpp"
+#include "modellib/tools/hull/HullNearSearch.hpp"
+#include "modellib/tools/hull/HullPlaneLookup.hpp"
+#include "modellib/tools/hull/HullTreeSearch.hpp"
+#include "modellib/tools/hull/QuickHull.hpp"
+#include "modellib/tools/hull/SlabTree.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+namespace KorvaneLib
+{
+
+namespace
+{
+
+using namespace DoubleVector;
+using namespace HullThinningSearch;
+
+/// Coordinates past this take the cell search: the squares of single precision must
+/// neither overflow nor lose their bits between the tree's bounds and the cosine.
+constexpr double TreeCoordinateLimit = 1e8;
+/// The points of the last pairs found that are tried first, and the boxes each may open.
+/// A box is counted when it is looked at, so a walk down the tree to one point takes
+/// about twice its depth (some 34 boxes at 80,000 points), and where points crowd around
+/// the anchor's opposite many more. With 48 boxes the short rings near the poles of a
+/// closed sphere of quads ran out before the partner was reached and most of their points
+/// fell to the two-box search. With 256 its 80,000 faces found the pair of three points
+/// in four by an anchor in place of one in five (the command 15 s -> 4.8 s); 1,024 found
+/// more at 320,000 faces (81% -> 87% of the points by an anchor) and more boxes no more.
+/// The half sphere of 80,000 faces went 19 s -> 5 s, a wavy grid and a flat disk of
+/// 320,000 faces, whose anchors answer within a few boxes, a little faster, 100,000
+/// points through a ball kept their time.
+constexpr int Anchors = 4;
+constexpr int AnchorBoxes = 1024;
+
+// The give-up rules of the looks that mostly do not pay on some pieces, each kept by its
+// record over the whole pass.
+/// The look along a plane is kept until it has ended undecided this many times...
+constexpr int AlongTrialPoints = 16;
+/// ...and then is given up while one look in AlongUndecidedShare or more ends undecided:
+/// on flat pieces, whose points all lie along the plane, it nearly never decides and
+/// only adds its cost before the tree search that follows anyway.
+constexpr int AlongUndecidedShare = 4;
+/// The look among the nearest points is tried on this many points before it may be
+/// given up...
+constexpr int NearTrialPoints = 64;
+/// ...and then is given up while fewer than one look in NearFoundShare finds a pair
+/// (where the points a point lies between lie far apart: a flat disk of 320,000 faces
+/// around one point went from 9 s to 5.5 s).
+constexpr int NearFoundShare = 8;
+/// Either look, given up, is still tried on one point in LookRetryEvery, so that it
+/// comes back where it pays again. The look along a plane needs it on a closed sphere of
+/// quads: its first points crowd around a pole, where the look cannot decide, and
+/// without it the look stayed given up over the rest of the sphere, where it decides
+/// nearly every point (320,000 faces, with 256 anchor boxes: 44 s -> 37 s).
+constexpr int LookRetryEvery = 64;
+/// A point this much deeper inside the hull of all the points than the wrapping's own
+/// depth (HullInside: twice the plane tolerance and a share of the coordinates) counts
+/// as inside: the wrapping does not look at it, the look along a plane, made for points
+/// on the hull, is not tried on it, and its search, which has no face's plane to prune
+/// along, is the costliest.
+constexpr double InsideDepths = 2;
+/// Points inside are left undecided only where their searches cost: once this many have
+/// been searched whole and they looked at more than InsideCostlyPairs pairs of boxes
+/// each on average (a noisy closed mesh: some 24,000 over its first points, against
+/// 2,000 to 12,000 on a blob, a torus or a building of rooms, where leaving them
+/// undecided costs more than it saves).
+constexpr int InsideTrialSearches = 128;
+constexpr int InsideCostlyPairs = 16000;
+/// From then on, a point inside that the quick looks do not thin is left undecided when
+/// they met a pair with an undecided point, else after a search of this many pairs of
+/// boxes that found no sure answer.
+constexpr int InsidePairs = 1000;
+/// The moves of the time the alive marks show (TreePass::MoveTo), per point, before the
+/// pass stops leaving points undecided and decides every one still undecided in order.
+/// A move costs a look at the point's state and at most a walk up the tree. A noisy
+/// closed mesh of 320,000 faces made some 8.4 a point (at 8 it ran out, and every
+/// undecided point was decided: 8.6 s against 6 s).
+constexpr int MovesPerPoint = 32;
+
+// The pass with the tree and the looks that go before it, for coordinates within
+// TreeCoordinateLimit.
+//
+// Where the searches of points deep inside the hull cost (InsideCostlyPairs), such a
+// point that the quick looks (the anchors, the nearest points) do not thin is left
+// undecided. It stays in the searches as if alive, and a pair with an
+// undecided point below the one tested counts neither way: a point near the hull whose
+// search met such a pair, and no sure one, has those points decided first, then is tested
+// again. A point's answer rests on the points below it as they were when the plain pass
+// reached it, so an undecided point is decided with the alive marks as they were then:
+// the points thinned after it alive again (MoveTo). Nothing decided after an undecided
+// point depended on it (its pairs counted neither way), so deciding it late changes
+// nothing else. The points still undecided at the end are those no point near the hull
+// needed; the caller decides those the wrapping could meet (Decide).
+class TreePass
+{
+  enum State : char
+  {
+    Unvisited,
+    Kept,
+    Thinned,
+    Undecided
+  };
+  enum Answer
+  {
+    Between,
+    NotBetween,
+    Unsure
+  };
+  const AutoArray<int> &_points;
+  const std::vector<Vector3P> &_at;
+  const int _m;
+  std::vector<char> _alive, _state, _undecided;
+  std::vector<int> _lookedUp;     // of each point: the plane the lookup found, -2 not looked up yet
+  std::vector<double> _lookedDepth; // and its depth below it
+  std::vector<std::array<double, 4>> _planes;
+  std::vector<int> _planeOfCorner;
+  std::unique_ptr<PlaneLookup> _lookup;
+  std::unique_ptr<TreeSearch> _search;
+  std::unique_ptr<NearSearch> _near;
+  bool _mayDefer = false; // points inside may be left undecided once their searches cost
+  bool _onDemand = false; // they are
+  bool _everyInside = false; // every one is, half of them unsearched
+  int _insideSearchPairs = InsidePairs;
+  double _insideDepth = 0;
+  long long _insideSearches = 0, _insidePairs = 0;
+  int _cursor = 0;      // the alive marks are those the plain pass saw at this point
+  long long _moves = 0; // of the cursor, with the budget below
+  long long _maxMoves = 0;
+  Vec _normal{};
+  // The points of the pairs found last: a point lies between one of them and another
+  // point more often than not where the points before it did (along a row of a grid
+  // whose points between lie far apart), and that is looked for first.
+  std::array<int, Anchors> _anchors;
+  // The looks that mostly do not pay are given up (the rules above).
+  int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0;
+
+  // The plane of a face the point is a corner of, else one found by direction (looked
+  // up once a point).
+  const Vec *NearestPlane(int i)
+  {
+    int f = _planes.empty() ? -1 : _planeOfCorner[size_t(i)];
+    if (f < 0 && !_planes.empty()) f = LookedUp(i);
+    if (f < 0) return nullptr;
+    _normal = {_planes[size_t(f)][0], _planes[size_t(f)][1], _planes[size_t(f)][2]};
+    return &_normal;
+  }
+  // The plane the lookup finds near point i and the point's depth below it.
+  int LookedUp(int i)
+  {
+    if (_lookedUp[size_t(i)] == -2)
+    {
+      double depth = 0;
+      _lookedUp[size_t(i)] = _lookup->NearPlane(_at[size_t(i)], depth);
+      _lookedDepth[size_t(i)] = depth;
+    }
+    return _lookedUp[size_t(i)];
+  }
+  // Whether point q is undecided below point i.
+  bool UndecidedBelow(int q, int i) const { return _undecided[size_t(q)] && q < i; }
+  bool AlongWorks(int i) const
+  {
+    return _alongUndecided < AlongTrialPoints || _alongUndecided * AlongUndecidedShare < _alongTried ||
+           i % LookRetryEvery == 0;
+  }
+  bool NearWorks(int i) const
+  {
+    return _nearTried < NearTrialPoints || _nearFound * NearFoundShare >= _nearTried || i % LookRetryEvery == 0;
+  }
+
+  // Whether the point lies deep inside the hull: no corner of its faces, and at least
+  // the depth below the plane of the face the lookup finds near it (the answer only
+  // steers the searches; the wrapping decides the points it could meet).
+  bool Inside(int i)
+  {
+    if (_insideDepth <= 0 || _planeOfCorner[size_t(i)] >= 0) return false;
+    return LookedUp(i) >= 0 && _lookedDepth[size_t(i)] >= _insideDepth;
+  }
+
+  // The alive marks as the plain pass saw them at point t: every point from t on alive,
+  // below it those kept or undecided.
+  void MoveTo(int t)
+  {
+    _moves += std::abs(t - _cursor);
+    for (; _cursor > t; --_cursor)
+    {
+      const int q = _cursor - 1;
+      if (!_alive[size_t(q)]) _alive[size_t(q)] = 1, _search->Remove(q, -1);
+    }
+    for (; _cursor < t; ++_cursor)
+      if (_state[size_t(_cursor)] == Thinned && _alive[size_t(_cursor)]) _alive[size_t(_cursor)] = 0, _search->Remove(_cursor);
+  }
+
+  // The quick looks, which only find pairs: along the anchors, among the nearest points
+  // (only with the cursor at the pass's own point: the nearest points' cells know no
+  // other time). metUndecided, when given, is set when they met a pair with an undecided
+  // point below the point.
+  bool QuickLooks(int i, std::pair<int, int> &pair, bool *metUndecided = nullptr, bool nearest = true)
+  {
+    // First the point as far after i as each anchor is before it: in a grid taken row by
+    // row, the partner across a row, a column or a diagonal.
+    for (int a : _anchors)
+    {
+      const int k = 2 * i - a;
+      if (a < 0 || k < 0 || k >= _m || k == i || !_alive[size_t(a)] || !_alive[size_t(k)] || UndecidedBelow(a, i) ||
+          UndecidedBelow(k, i) || !Straight(_at[size_t(i)], _at, a, k))
+        continue;
+      pair = {a, k};
+      return true;
+    }
+    for (int a : _anchors)
+    {
+      if (a < 0) continue;
+      if (_search->OppositeOf(i, a, AnchorBoxes))
+      {
+        pair = _search->Pair();
+        return true;
+      }
+      if (metUndecided && (_search->Unsure() || (_undecided[size_t(a)] && a < i))) *metUndecided = true;
+    }
+    if (nearest && NearWorks(i) && (++_nearTried, _near->Found(i)))
+    {
+      ++_nearFound;
+      pair = _near->Pair();
+      return true;
+    }
+    if (metUndecided && _near->MetUndecided()) *metUndecided = true;
+    return false;
+  }
+
+  // The searches that can say "none": along the plane of a face near the point (not for
+  // a point deep inside), then the tree two boxes at a time, looking at up to pairs pairs
+  // of boxes (-1: no bound); the cursor at i.
+  Answer Search(int i, std::pair<int, int> &pair, int pairs = -1)
+  {
+    const Vec *n = NearestPlane(i);
+    int decided = -1;
+    if (n && !Inside(i) && AlongWorks(i))
+    {
+      ++_alongTried;
+      decided = _search->BetweenAlong(i, *n);
+      _alongUndecided += decided < 0;
+    }
+    if (decided < 0)
+    {
+      const long long before = _search->PairsLooked();
+      decided = _search->Between(i, n, pairs) ? 1 : 0;
+      if (_mayDefer && !_onDemand && pairs < 0 && Inside(i))
+      {
+        _insidePairs += _search->PairsLooked() - before;
+        _onDemand = ++_insideSearches >= InsideTrialSearches && _insidePairs > InsideCostlyPairs * _insideSearches;
+      }
+    }
+    if (decided == 1)
+    {
+      pair = _search->Pair();
+      return Between;
+    }
+    return _search->Unsure() ? Unsure : NotBetween;
+  }
+
+  void Settle(int i, Answer answer)
+  {
+    _state[size_t(i)] = answer == Between ? Thinned : Kept;
+    _undecided[size_t(i)] = 0;
+  }
+
+  // Decides the undecided points of the list, and first those undecided below them that
+  // their searches meet; the cursor ends at home. Points thinned go into thinned.
+  void Resolve(std::vector<int> list, int home, std::vector<int> &thinned)
+  {
+    std::sort(list.begin(), list.end(), std::greater<int>());
+    std::pair<int, int> pair;
+    while (!list.empty())
+    {
+      const int p = list.back();
+      if (_state[size_t(p)] != Undecided)
+      {
+        list.pop_back();
+        continue;
+      }
+      if (_moves > _maxMoves)
+      {
+        DecideAllBelow(home, thinned);
+        return;
+      }
+      MoveTo(p);
+      const Answer answer = QuickLooks(p, pair, nullptr, false) ? Between : Search(p, pair);
+      if (answer == Unsure)
+      {
+        for (int q : _search->UnsurePoints())
+          if (_state[size_t(q)] == Undecided) list.push_back(q);
+        continue;
+      }
+      list.pop_back();
+      Settle(p, answer);
+      if (answer == Between) thinned.push_back(p);
+    }
+    MoveTo(home);
+  }
+
+  // Decides every undecided point below home in order, from which on none is left
+  // undecided: each search meets none below it.
+  void DecideAllBelow(int home, std::vector<int> &thinned)
+  {
+    _mayDefer = _onDemand = _everyInside = false;
+    std::pair<int, int> pair;
+    for (int p = 0; p < home; ++p)
+      if (_state[size_t(p)] == Undecided)
+      {
+        MoveTo(p);
+        const Answer answer = QuickLooks(p, pair, nullptr, false) ? Between : Search(p, pair);
+        Settle(p, answer);
+        if (answer == Between) thinned.push_back(p);
+      }
+    MoveTo(home);
+  }
+
+public:
+  TreePass(const ObjectData &level, const AutoArray<int> &points, const std::vector<Vector3P> &at, const PointsHull *hull,
+           HullThinning::Inside inside)
+    : _points(points), _at(at), _m(points.Size()), _alive(size_t(_m), 1), _state(size_t(_m), Unvisited),
+      _undecided(size_t(_m), 0), _lookedUp(size_t(_m), -2), _lookedDepth(size_t(_m), 0)
+  {
+    PointsHull own;
+    if (!hull || !hull->Built())
+    {
+      own.Build(level, std::vector<int>(points.begin(), points.end()));
+      hull = &own;
+    }
+    if (!hull->Planes(_planes, &_planeOfCorner)) _planes.clear();
+    _lookup = std::make_unique<PlaneLookup>(_planes, at);
+    _search = std::make_unique<TreeSearch>(at, _alive);
+    _near = std::make_unique<NearSearch>(at, _alive);
+    _anchors.fill(-1);
+    if (!_planes.empty())
+    {
+      double scale = 0;
+      for (const Vector3P &p : at)
+        for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(p[k])));
+      _insideDepth = InsideDepths * (2 * PlaneTolerance + 1e-5 * scale);
+      _mayDefer = inside != HullThinning::InOrder;
+      _onDemand = _everyInside = inside == HullThinning::AlwaysOnDemand;
+      if (_everyInside) _insideSearchPairs = 20; // short enough for small sets to run out
+    }
+    if (_mayDefer)
+    {
+      _search->Undecided(&_undecided);
+      _near->Undecided(&_undecided);
+    }
+    // (every point on demand: a budget that small sets run out of too)
+    _maxMoves = _everyInside ? 3LL * _m : (long long)MovesPerPoint * _m + 4096;
+  }
+
+  void Run()
+  {
+    std::vector<int> thinned;
+    for (int i = 0; i < _m; ++i)
+    {
+      MoveTo(i);
+      std::pair<int, int> pair;
+      bool metUndecided = false;
+      // (every point on demand: half of them unsearched, the others by the rule)
+      const bool unsearched = _everyInside && i % 2 == 0 && Inside(i);
+      Answer answer = unsearched ? Unsure : QuickLooks(i, pair, &metUndecided) ? Between : Unsure;
+      // A point inside that met a pair with an undecided point is left undecided at once
+      // (its search would most likely meet it again), else after a short search.
+      if (answer == Unsure && _onDemand && Inside(i) &&
+          (unsearched || metUndecided || (answer = Search(i, pair, _insideSearchPairs)) == Unsure))
+      {
+        _state[size_t(i)] = Undecided;
+        _undecided[size_t(i)] = 1;
+        continue;
+      }
+      while (answer == Unsure)
+      {
+        answer = Search(i, pair);
+        if (answer != Unsure) break;
+        thinned.clear();
+        Resolve(_search->UnsurePoints(), i, thinned);
+        for (int p : thinned) _near->Remove(p);
+      }
+      Settle(i, answer);
+      if (answer != Between) continue;
+      MoveTo(i + 1);
+      _near->Remove(i);
+      for (int end : {pair.second, pair.first})
+      {
+        auto place = std::find(_anchors.begin(), _anchors.end(), end);
+        if (place == _anchors.end()) place = _anchors.end() - 1;
+        std::rotate(_anchors.begin(), place, place + 1);
+        _anchors[0] = end;
+      }
+    }
+    MoveTo(_m);
+  }
+
+  /// The points of the list at these positions that are undecided are decided.
+  void Decide(const std::vector<int> &positions)
+  {
+    std::vector<int> thinned;
+    Resolve(positions, _m, thinned);
+  }
+  void DecideAll()
+  {
+    std::vector<int> thinned;
+    DecideAllBelow(_m, thinned);
+  }
+
+  /// The points thinned (indices into the level, ascending), or those undecided.
+  std::vector<int> List(bool undecided) const
+  {
+    std::vector<int> list;
+    for (int i = 0; i < _m; ++i)
+      if (_state[size_t(i)] == (undecided ? Undecided : Thinned)) list.push_back(_points[i]);
+    return list;
+  }
+};
+
+// The pass with the cell search, for any coordinates.
+std::vector<int> ThinnedByCells(const AutoArray<int> &points, const std::vector<Vector3P> &at)
+{
+  std::vector<char> alive(at.size(), 1);
+  std::vector<int> doomed;
+  CellSearch search(at, alive);
+  for (int i = 0; i < points.Size(); ++i)
+    if (search.Between(i))
+    {
+      alive[size_t(i)] = 0;
+      doomed.push_back(points[i]);
+    }
+  return doomed;
+}
+
+} // namespace
+
+struct HullThinning::Pass
+{
+  AutoArray<int> points;
+  std::vector<Vector3P> at;
+  std::unique_ptr<TreePass> tree;
+  std::vector<int> byCells; // the points the cell search thinned
+};
+
+HullThinning::HullThinning(const ObjectData &level, const AutoArray<int> &points, const PointsHull *hull, Inside inside)
+  : _pass(std::make_unique<Pass>())
+{
+  Pass &pass = *_pass;
+  pass.points = points;
+  const int m = points.Size();
+  pass.at.resize(size_t(m));
+  bool tree = true;
+  for (int i = 0; i < m; ++i)
+  {
+    pass.at[size_t(i)] = PointPos(level, points[i]);
+    for (int k = 0; k < 3; ++k)
+      if (!(std::fabs(pass.at[size_t(i)][k]) <= TreeCoordinateLimit)) tree = false;
+  }
+  if (!tree)
+  {
+    pass.byCells = ThinnedByCells(pass.points, pass.at);
+    return;
+  }
+  pass.tree = std::make_unique<TreePass>(level, pass.points, pass.at, hull, inside);
+  pass.tree->Run();
+}
+
+HullThinning::~HullThinning() = default;
+
+std::vector<int> HullThinning::Thinned() const
+{
+  return _pass->tree ? _pass->tree->List(false) : _pass->byCells;
+}
+
+std::vector<int> HullThinning::Undecided() const
+{
+  return _pass->tree ? _pass->tree->List(true) : std::vector<int>{};
+}
+
+void HullThinning::Decide(const std::vector<int> &points)
+{
+  if (!_pass->tree) return;
+  std::vector<int> positions;
+  const AutoArray<int> &list = _pass->points;
+  for (int p : points)
+  {
+    const int *at = std::lower_bound(list.begin(), list.end(), p);
+    if (at != list.end() && *at == p) positions.push_back(int(at - list.begin()));
+  }
+  _pass->tree->Decide(positions);
+}
+
+void HullThinning::DecideAll()
+{
+  if (_pass->tree) _pass->tree->DecideAll();
+}
+
+std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &points, const PointsHull *hull)
+{
+  return HullThinning(level, points, hull, HullThinning::InOrder).Thinned();
+}
+
+} // namespace KorvaneLib
