@@ -48,6 +48,7 @@ constexpr double TreeCoordinateLimit = 1e8;
 /// 320,000 faces, whose anchors answer within a few boxes, a little faster, 100,000
 /// points through a ball kept their time.
 constexpr int Anchors = 4;
+constexpr int Offsets = 4;
 constexpr int AnchorBoxes = 1024;
 
 // The give-up rules of the looks that mostly do not pay on some pieces, each kept by its
@@ -149,6 +150,10 @@ class TreePass
   // point more often than not where the points before it did (along a row of a grid
   // whose points between lie far apart), and that is looked for first.
   std::array<int, Anchors> _anchors;
+  // The places of the last pairs found relative to their points: in a grid taken row by
+  // row the next point mostly lies between points at the same offsets from it (its
+  // neighbours along a row or a column), or between one of them and an anchor.
+  std::array<int, Offsets> _offsets;
   // The looks that mostly do not pay are given up (the rules above).
   int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0;
 
@@ -208,11 +213,35 @@ class TreePass
       if (_state[size_t(_cursor)] == Thinned && _alive[size_t(_cursor)]) _alive[size_t(_cursor)] = 0, _search->Remove(_cursor);
   }
 
-  // The quick looks, which only find pairs: along the anchors, among the nearest points
-  // (only with the cursor at the pass's own point: the nearest points' cells know no
-  // other time). metUndecided, when given, is set when they met a pair with an undecided
-  // point below the point.
-  bool QuickLooks(int i, std::pair<int, int> &pair, bool *metUndecided = nullptr, bool nearest = true)
+  // Whether point i lies between the points at the last pairs' offsets from it, or one
+  // of them and an anchor (pairs of living points that are no undecided point below i).
+  bool OffsetPair(int i, std::pair<int, int> &pair)
+  {
+    std::array<int, Offsets> at;
+    int count = 0;
+    auto usable = [&](int q) { return q >= 0 && q < _m && q != i && _alive[size_t(q)] && !UndecidedBelow(q, i); };
+    for (int d : _offsets)
+      if (d != 0 && usable(i + d)) at[size_t(count++)] = i + d;
+    for (int c = 0; c < count; ++c)
+    {
+      for (int e = c + 1; e < count; ++e)
+        if (Straight(_at[size_t(i)], _at, at[size_t(c)], at[size_t(e)]))
+        {
+          pair = {at[size_t(c)], at[size_t(e)]};
+          return true;
+        }
+      for (int a : _anchors)
+        if (a != at[size_t(c)] && usable(a) && Straight(_at[size_t(i)], _at, a, at[size_t(c)]))
+        {
+          pair = {a, at[size_t(c)]};
+          return true;
+        }
+    }
+    return false;
+  }
+
+  // The cheapest looks: a few points tested, no search.
+  bool CheapLooks(int i, std::pair<int, int> &pair)
   {
     // First the point as far after i as each anchor is before it: in a grid taken row by
     // row, the partner across a row, a column or a diagonal.
@@ -225,6 +254,45 @@ class TreePass
       pair = {a, k};
       return true;
     }
+    return OffsetPair(i, pair);
+  }
+
+  // The look along the plane of a hull face the point is a corner of, for such a point
+  // that the cheapest looks did not thin, before the searches along the anchors: about
+  // half of the hull's corners are kept, and along their faces' planes the look decides
+  // them at once, where the anchors' searches that go before it would run out of boxes.
+  // False when it does not decide (answer Unsure); alongTried tells Search not to look
+  // again.
+  bool CornerAlong(int i, std::pair<int, int> &pair, Answer &answer, bool &alongTried)
+  {
+    alongTried = false;
+    if (_planes.empty() || _planeOfCorner[size_t(i)] < 0 || !AlongWorks(i)) return false;
+    const Vec *n = NearestPlane(i);
+    ++_alongTried;
+    const int decided = _search->BetweenAlong(i, *n);
+    _alongUndecided += decided < 0;
+    alongTried = decided < 0;
+    if (decided == 1)
+    {
+      pair = _search->Pair();
+      answer = Between;
+      return true;
+    }
+    if (decided == 0 && !_search->Unsure())
+    {
+      answer = NotBetween;
+      return true;
+    }
+    return false;
+  }
+
+  // The quick looks, which only find pairs: along the anchors, among the nearest points
+  // (only with the cursor at the pass's own point: the nearest points' cells know no
+  // other time). metUndecided, when given, is set when they met a pair with an undecided
+  // point below the point.
+  bool QuickLooks(int i, std::pair<int, int> &pair, bool *metUndecided = nullptr, bool nearest = true, bool cheapDone = false)
+  {
+    if (!cheapDone && CheapLooks(i, pair)) return true;
     for (int a : _anchors)
     {
       if (a < 0) continue;
@@ -248,11 +316,11 @@ class TreePass
   // The searches that can say "none": along the plane of a face near the point (not for
   // a point deep inside), then the tree two boxes at a time, looking at up to pairs pairs
   // of boxes (-1: no bound); the cursor at i.
-  Answer Search(int i, std::pair<int, int> &pair, int pairs = -1)
+  Answer Search(int i, std::pair<int, int> &pair, int pairs = -1, bool alongTried = false)
   {
     const Vec *n = NearestPlane(i);
     int decided = -1;
-    if (n && !Inside(i) && AlongWorks(i))
+    if (n && !alongTried && !Inside(i) && AlongWorks(i))
     {
       ++_alongTried;
       decided = _search->BetweenAlong(i, *n);
@@ -350,6 +418,7 @@ public:
     _search = std::make_unique<TreeSearch>(at, _alive);
     _near = std::make_unique<NearSearch>(at, _alive);
     _anchors.fill(-1);
+    _offsets.fill(0);
     if (!_planes.empty())
     {
       double scale = 0;
@@ -379,7 +448,14 @@ public:
       bool metUndecided = false;
       // (every point on demand: half of them unsearched, the others by the rule)
       const bool unsearched = _everyInside && i % 2 == 0 && Inside(i);
-      Answer answer = unsearched ? Unsure : QuickLooks(i, pair, &metUndecided) ? Between : Unsure;
+      Answer answer = Unsure;
+      bool alongTried = false;
+      if (unsearched)
+        ;
+      else if (CheapLooks(i, pair))
+        answer = Between;
+      else if (!CornerAlong(i, pair, answer, alongTried))
+        answer = QuickLooks(i, pair, &metUndecided, true, true) ? Between : Unsure;
       // A point inside that met a pair with an undecided point is left undecided at once
       // (its search would most likely meet it again), else after a short search.
       if (answer == Unsure && _onDemand && Inside(i) &&
@@ -391,7 +467,8 @@ public:
       }
       while (answer == Unsure)
       {
-        answer = Search(i, pair);
+        answer = Search(i, pair, -1, alongTried);
+        alongTried = false;
         if (answer != Unsure) break;
         thinned.clear();
         Resolve(_search->UnsurePoints(), i, thinned);
@@ -407,6 +484,10 @@ public:
         if (place == _anchors.end()) place = _anchors.end() - 1;
         std::rotate(_anchors.begin(), place, place + 1);
         _anchors[0] = end;
+        auto offset = std::find(_offsets.begin(), _offsets.end(), end - i);
+        if (offset == _offsets.end()) offset = _offsets.end() - 1;
+        std::rotate(_offsets.begin(), offset, offset + 1);
+        _offsets[0] = end - i;
       }
     }
     MoveTo(_m);

@@ -335,10 +335,15 @@ int TreeSearch::BetweenAlongPlane()
   return 0;
 }
 
-void TreeSearch::Start(int i)
+void TreeSearch::Start(int i, const Vec *normal)
 {
+  // The cones hang on the point and the plane alone: the searches of one point with the
+  // same plane (or none) share them.
+  const bool planeSet = normal != nullptr;
+  if (i != _query || planeSet != _planeSet || (planeSet && *normal != _normal) || _search < 0) ++_search;
+  _planeSet = planeSet;
+  if (normal) _normal = *normal;
   _query = i;
-  ++_search;
   _from = _p[i];
   _unsure = false;
   _unsurePoints.clear();
@@ -357,10 +362,8 @@ bool TreeSearch::Unsure(int p, int k)
 
 bool TreeSearch::Between(int i, const Vec *normal, int pairs)
 {
-  Start(i);
+  Start(i, normal);
   _pairsLeft = pairs;
-  _planeSet = normal != nullptr;
-  if (normal) _normal = *normal;
   // The point itself counts as no living point of its boxes while it is tested.
   Remove(i, 1);
   const bool found = Search(0, 0);
@@ -371,8 +374,7 @@ bool TreeSearch::Between(int i, const Vec *normal, int pairs)
 bool TreeSearch::OppositeOf(int i, int anchor, int budget)
 {
   if (anchor == i || !_alive[anchor] || (_undecided && (*_undecided)[size_t(anchor)] && anchor < i)) return false;
-  Start(i);
-  _planeSet = false;
+  Start(i, nullptr);
   Remove(i, 1);
   const bool found = OppositeOfAnchor(anchor, budget);
   Remove(i, -1);
@@ -381,9 +383,7 @@ bool TreeSearch::OppositeOf(int i, int anchor, int budget)
 
 int TreeSearch::BetweenAlong(int i, const Vec &n)
 {
-  Start(i);
-  _planeSet = true;
-  _normal = n;
+  Start(i, &n);
   Remove(i, 1);
   const int answer = BetweenAlongPlane();
   Remove(i, -1);

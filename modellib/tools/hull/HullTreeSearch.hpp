@@ -77,8 +77,8 @@ class TreeSearch
   long long _pairsLooked = 0; // by Between, in all
   std::vector<int> _unsurePoints;
 
-  // Starts a search for point i.
-  void Start(int i);
+  // Starts a search for point i, pruned along the plane across normal when given.
+  void Start(int i, const Vec *normal);
   // Whether the pair holds a point not decided below the point tested (then noted).
   bool Unsure(int p, int k);
 
