@@ -267,13 +267,25 @@ int TreeSearch::BetweenAlongPlane()
   _along.clear();
   int stack[128], top = 0;
   stack[top++] = 0;
+  // A box is passed over when all of it lies at least reach away and below the slope:
+  // over the box n . (q - from) is at most high (from its corners) and |q - from| at most
+  // sqrt(far), so high < -slope sqrt(far) puts every point below -slope |q - from|. By
+  // squares, with margins far beyond rounding.
+  const double margin = 1e-12 * (1 + _scale), slope2 = slope * slope * (1 + 1e-6), reach2 = reach * reach * (1 + 1e-6);
   while (top > 0)
   {
     const int x = stack[--top];
     if (_living[x] == 0) continue;
-    const Cone &cone = ConeOf(x);
     const Node &node = _nodes[x];
-    if (cone.cosine >= 0 && cone.rise < -slope && Length(Sub(node.centre, _from)) - node.radius >= reach) continue;
+    double high = margin, far = 0, near = 0;
+    for (size_t k = 0; k < 3; ++k)
+    {
+      const double lo = node.lo[k] - _from[k], hi = node.hi[k] - _from[k];
+      high += std::max(_normal[k] * lo, _normal[k] * hi);
+      far += std::max(lo * lo, hi * hi);
+      near += lo > 0 ? lo * lo : hi < 0 ? hi * hi : 0;
+    }
+    if (high < 0 && high * high > slope2 * far && near > reach2) continue;
     if (node.left >= 0)
     {
       stack[top++] = node.left;
