@@ -147,11 +147,23 @@ bool TreeSearch::PointsStraight(int x, int y)
   return false;
 }
 
+int TreeSearch::AnchorApart(int x, double &key) const
+{
+  const Node &node = _nodes[size_t(x)];
+  const Vec c = Sub(node.centre, _from);
+  const double d2 = Dot(c, c), reach = node.radius + MinReach;
+  if (!(d2 > reach * reach)) return -1;
+  const double along = Dot(c, _anchorCone.axis);
+  key = along * std::fabs(along) / d2;
+  const double x2 = along - _sinLimit * node.radius;
+  return x2 >= 0 || x2 * x2 < _cosLimit * _cosLimit * (d2 - node.radius * node.radius) ? 1 : 0;
+}
+
 bool TreeSearch::Opposite(int x, int &budget)
 {
   if (_living[x] == 0 || --budget < 0) return false;
-  const Cone &cx = ConeOf(x);
-  if (cx.cosine >= 0 && Apart(cx, _anchorCone, false)) return false;
+  double key;
+  if (AnchorApart(x, key) == 1) return false;
   const Node &node = _nodes[x];
   if (node.left < 0)
   {
@@ -166,10 +178,8 @@ bool TreeSearch::Opposite(int x, int &budget)
     return false;
   }
   int first = node.left, second = node.right;
-  const Cone &c1 = ConeOf(first);
-  const Cone &c2 = ConeOf(second);
-  if (c1.cosine >= 0 && c2.cosine >= 0 && Dot(c2.axis, _anchorCone.axis) < Dot(c1.axis, _anchorCone.axis))
-    std::swap(first, second);
+  double key1, key2;
+  if (AnchorApart(first, key1) >= 0 && AnchorApart(second, key2) >= 0 && key2 < key1) std::swap(first, second);
   return Opposite(first, budget) || Opposite(second, budget);
 }
 

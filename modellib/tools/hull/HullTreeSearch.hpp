@@ -95,6 +95,14 @@ class TreeSearch
 
   bool PointsStraight(int x, int y);
 
+  // Apart for box x's cone and the anchor's direction a (a cone without width), by
+  // squares: with c the offset of the box's centre, d its length and r the box's radius,
+  // the widest angle stays below the limit when c . a - sin(limit) r > cos(limit)
+  // sqrt(d^2 - r^2) (the cosine of the limit is negative). -1 when the box has no cone,
+  // else 1 apart, 0 not; key orders boxes as the cosine of the centre's direction with a
+  // does (that cosine times its size).
+  int AnchorApart(int x, double &key) const;
+
   // Whether box x holds a living point k that the point lies between with the anchor
   // (its cone, _anchor): the box is passed over when no direction in it comes near the
   // anchor's opposite, its half more nearly opposite the anchor opened first. Stops
