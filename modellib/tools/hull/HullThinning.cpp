@@ -310,6 +310,18 @@ class TreePass
       return true;
     }
     if (metUndecided && _near->MetUndecided()) *metUndecided = true;
+    // Last the point after it, alive for sure: in a list taken row by row mostly its
+    // neighbour along the row, and the point may lie between it and a living point far
+    // behind along the row (where a grid's walls cross).
+    if (nearest && i + 1 < _m)
+    {
+      if (_search->OppositeOf(i, i + 1, AnchorBoxes))
+      {
+        pair = _search->Pair();
+        return true;
+      }
+      if (metUndecided && _search->Unsure()) *metUndecided = true;
+    }
     return false;
   }
 

@@ -161,9 +161,14 @@ int TreeSearch::AnchorApart(int x, double &key) const
 
 bool TreeSearch::Opposite(int x, int &budget)
 {
-  if (_living[x] == 0 || --budget < 0) return false;
   double key;
-  if (AnchorApart(x, key) == 1) return false;
+  return Opposite(x, AnchorApart(x, key), budget);
+}
+
+bool TreeSearch::Opposite(int x, int apart, int &budget)
+{
+  if (_living[x] == 0 || --budget < 0) return false;
+  if (apart == 1) return false;
   const Node &node = _nodes[x];
   if (node.left < 0)
   {
@@ -178,9 +183,10 @@ bool TreeSearch::Opposite(int x, int &budget)
     return false;
   }
   int first = node.left, second = node.right;
-  double key1, key2;
-  if (AnchorApart(first, key1) >= 0 && AnchorApart(second, key2) >= 0 && key2 < key1) std::swap(first, second);
-  return Opposite(first, budget) || Opposite(second, budget);
+  double key1 = 0, key2 = 0;
+  int apart1 = AnchorApart(first, key1), apart2 = AnchorApart(second, key2);
+  if (apart1 >= 0 && apart2 >= 0 && key2 < key1) std::swap(first, second), std::swap(apart1, apart2);
+  return Opposite(first, apart1, budget) || Opposite(second, apart2, budget);
 }
 
 bool TreeSearch::Search(int x, int y)

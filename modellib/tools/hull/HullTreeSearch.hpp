@@ -108,6 +108,8 @@ class TreeSearch
   // anchor's opposite, its half more nearly opposite the anchor opened first. Stops
   // without an answer (false) when the budget of boxes runs out.
   bool Opposite(int x, int &budget);
+  // ... with AnchorApart of box x made (its parent makes its children's, to order them).
+  bool Opposite(int x, int apart, int &budget);
 
   // Whether the boxes x and y (the same box, or two apart) hold a pair the point lies
   // between.
