@@ -49,6 +49,9 @@ constexpr double TreeCoordinateLimit = 1e8;
 /// points through a ball kept their time.
 constexpr int Anchors = 4;
 constexpr int Offsets = 4;
+/// How far the distances of the symmetric pairs tried before a search stray from those of
+/// the last pairs (a cylinder of 80,000 faces: 0.44 s -> 0.31 s with 16, 8 about half of it).
+constexpr int SymmetricWindow = 16;
 constexpr int AnchorBoxes = 1024;
 
 // The give-up rules of the looks that mostly do not pay on some pieces, each kept by its
@@ -240,6 +243,29 @@ class TreePass
     return false;
   }
 
+  // Whether point i lies between the points as far before and after it in the list, for
+  // distances around those of the last pairs: in a grid taken row by row, the lines
+  // across it (a row on, so many columns aside) are straight, and along a bent one (the
+  // side of a cylinder) those of a few columns a row too.
+  bool SymmetricPair(int i, std::pair<int, int> &pair)
+  {
+    for (int o : _offsets)
+    {
+      const int base = std::abs(o);
+      if (base == 0) continue;
+      for (int d = std::max(1, base - SymmetricWindow); d <= base + SymmetricWindow; ++d)
+      {
+        const int p = i - d, k = i + d;
+        if (p < 0 || k >= _m || !_alive[size_t(p)] || !_alive[size_t(k)] || UndecidedBelow(p, i) ||
+            !Straight(_at[size_t(i)], _at, p, k))
+          continue;
+        pair = {p, k};
+        return true;
+      }
+    }
+    return false;
+  }
+
   // The cheapest looks: a few points tested, no search.
   bool CheapLooks(int i, std::pair<int, int> &pair)
   {
@@ -310,6 +336,7 @@ class TreePass
       return true;
     }
     if (metUndecided && _near->MetUndecided()) *metUndecided = true;
+    if (nearest && SymmetricPair(i, pair)) return true;
     // Last the point after it, alive for sure: in a list taken row by row mostly its
     // neighbour along the row, and the point may lie between it and a living point far
     // behind along the row (where a grid's walls cross).
