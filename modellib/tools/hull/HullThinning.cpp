@@ -83,11 +83,16 @@ constexpr int LookRetryEvery = 64;
 constexpr double InsideDepths = 2;
 /// Points inside are left undecided only where their searches cost: once this many have
 /// been searched whole and they looked at more than InsideCostlyPairs pairs of boxes
-/// each on average (a noisy closed mesh: some 24,000 over its first points, against
-/// 2,000 to 12,000 on a blob, a torus or a building of rooms, where leaving them
-/// undecided costs more than it saves).
+/// each on average, and more than InsideCostlyPairsPerRoot times the root of the count
+/// of points (the searches of points near a surface grow with it). Measured over the
+/// first points, once the quick looks thin the easy ones: a noisy closed mesh some
+/// 24,500 at 80,000 faces and 47,600 at 320,000 (87 and 84 times the root), against
+/// 2,400 to 8,500 on a building of rooms and a rounded box and 5,000 and 16,800 on a
+/// blob (25 and 42 times the root), where leaving them undecided costs more than it
+/// saves (the blob of 320,000 faces 2 s -> 3 s).
 constexpr int InsideTrialSearches = 128;
 constexpr int InsideCostlyPairs = 16000;
+constexpr double InsideCostlyPairsPerRoot = 60;
 /// From then on, a point inside that the quick looks do not thin is left undecided when
 /// they met a pair with an undecided point, else after a search of this many pairs of
 /// boxes that found no sure answer.
@@ -372,7 +377,9 @@ class TreePass
       if (_mayDefer && !_onDemand && pairs < 0 && Inside(i))
       {
         _insidePairs += _search->PairsLooked() - before;
-        _onDemand = ++_insideSearches >= InsideTrialSearches && _insidePairs > InsideCostlyPairs * _insideSearches;
+        _onDemand = ++_insideSearches >= InsideTrialSearches &&
+                    double(_insidePairs) > std::max(double(InsideCostlyPairs), InsideCostlyPairsPerRoot * std::sqrt(double(_m))) *
+                                               double(_insideSearches);
       }
     }
     if (decided == 1)
