@@ -69,6 +69,14 @@ constexpr int NearTrialPoints = 64;
 /// (where the points a point lies between lie far apart: a flat disk of 320,000 faces
 /// around one point went from 9 s to 5.5 s).
 constexpr int NearFoundShare = 8;
+/// The look along a plane goes before the anchors' searches for the hull's corners that
+/// the cheapest looks do not thin, where it keeps them at once; it is tried on this many
+/// corners and then kept while at least one in CornerKeptShare is kept (a rounded box, a
+/// blob, a noisy mesh: two in three and more), else the corners take the anchors first
+/// (an icosphere, whose corners the anchors mostly thin: one in seven kept, and the look
+/// first took 8 s against 3 s at 320,000 faces).
+constexpr int CornerTrialPoints = 64;
+constexpr int CornerKeptShare = 4;
 /// Either look, given up, is still tried on one point in LookRetryEvery, so that it
 /// comes back where it pays again. The look along a plane needs it on a closed sphere of
 /// quads: its first points crowd around a pole, where the look cannot decide, and
@@ -163,7 +171,7 @@ class TreePass
   // neighbours along a row or a column), or between one of them and an anchor.
   std::array<int, Offsets> _offsets;
   // The looks that mostly do not pay are given up (the rules above).
-  int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0;
+  int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0, _cornerTried = 0, _cornerKept = 0;
 
   // The plane of a face the point is a corner of, else one found by direction (looked
   // up once a point).
@@ -192,6 +200,10 @@ class TreePass
   {
     return _alongUndecided < AlongTrialPoints || _alongUndecided * AlongUndecidedShare < _alongTried ||
            i % LookRetryEvery == 0;
+  }
+  bool CornerAlongWorks(int i) const
+  {
+    return _cornerTried < CornerTrialPoints || _cornerKept * CornerKeptShare >= _cornerTried || i % LookRetryEvery == 0;
   }
   bool NearWorks(int i) const
   {
@@ -297,11 +309,13 @@ class TreePass
   bool CornerAlong(int i, std::pair<int, int> &pair, Answer &answer, bool &alongTried)
   {
     alongTried = false;
-    if (_planes.empty() || _planeOfCorner[size_t(i)] < 0 || !AlongWorks(i)) return false;
+    if (_planes.empty() || _planeOfCorner[size_t(i)] < 0 || !AlongWorks(i) || !CornerAlongWorks(i)) return false;
     const Vec *n = NearestPlane(i);
     ++_alongTried;
     const int decided = _search->BetweenAlong(i, *n);
     _alongUndecided += decided < 0;
+    ++_cornerTried;
+    _cornerKept += decided == 0;
     alongTried = decided < 0;
     if (decided == 1)
     {
