@@ -48,6 +48,10 @@ constexpr double TreeCoordinateLimit = 1e8;
 /// 320,000 faces, whose anchors answer within a few boxes, a little faster, 100,000
 /// points through a ball kept their time.
 constexpr int Anchors = 4;
+constexpr int Offsets = 4;
+/// How far the distances of the symmetric pairs tried before a search stray from those of
+/// the last pairs (a cylinder of 80,000 faces: 0.44 s -> 0.31 s with 16, 8 about half of it).
+constexpr int SymmetricWindow = 16;
 constexpr int AnchorBoxes = 1024;
 
 // The give-up rules of the looks that mostly do not pay on some pieces, each kept by its
@@ -65,6 +69,14 @@ constexpr int NearTrialPoints = 64;
 /// (where the points a point lies between lie far apart: a flat disk of 320,000 faces
 /// around one point went from 9 s to 5.5 s).
 constexpr int NearFoundShare = 8;
+/// The look along a plane goes before the anchors' searches for the hull's corners that
+/// the cheapest looks do not thin, where it keeps them at once; it is tried on this many
+/// corners and then kept while at least one in CornerKeptShare is kept (a rounded box, a
+/// blob, a noisy mesh: two in three and more), else the corners take the anchors first
+/// (an icosphere, whose corners the anchors mostly thin: one in seven kept, and the look
+/// first took 8 s against 3 s at 320,000 faces).
+constexpr int CornerTrialPoints = 64;
+constexpr int CornerKeptShare = 4;
 /// Either look, given up, is still tried on one point in LookRetryEvery, so that it
 /// comes back where it pays again. The look along a plane needs it on a closed sphere of
 /// quads: its first points crowd around a pole, where the look cannot decide, and
@@ -79,11 +91,16 @@ constexpr int LookRetryEvery = 64;
 constexpr double InsideDepths = 2;
 /// Points inside are left undecided only where their searches cost: once this many have
 /// been searched whole and they looked at more than InsideCostlyPairs pairs of boxes
-/// each on average (a noisy closed mesh: some 24,000 over its first points, against
-/// 2,000 to 12,000 on a blob, a torus or a building of rooms, where leaving them
-/// undecided costs more than it saves).
+/// each on average, and more than InsideCostlyPairsPerRoot times the root of the count
+/// of points (the searches of points near a surface grow with it). Measured over the
+/// first points, once the quick looks thin the easy ones: a noisy closed mesh some
+/// 24,500 at 80,000 faces and 47,600 at 320,000 (87 and 84 times the root), against
+/// 2,400 to 8,500 on a building of rooms and a rounded box and 5,000 and 16,800 on a
+/// blob (25 and 42 times the root), where leaving them undecided costs more than it
+/// saves (the blob of 320,000 faces 2 s -> 3 s).
 constexpr int InsideTrialSearches = 128;
 constexpr int InsideCostlyPairs = 16000;
+constexpr double InsideCostlyPairsPerRoot = 60;
 /// From then on, a point inside that the quick looks do not thin is left undecided when
 /// they met a pair with an undecided point, else after a search of this many pairs of
 /// boxes that found no sure answer.
@@ -149,8 +166,12 @@ class TreePass
   // point more often than not where the points before it did (along a row of a grid
   // whose points between lie far apart), and that is looked for first.
   std::array<int, Anchors> _anchors;
+  // The places of the last pairs found relative to their points: in a grid taken row by
+  // row the next point mostly lies between points at the same offsets from it (its
+  // neighbours along a row or a column), or between one of them and an anchor.
+  std::array<int, Offsets> _offsets;
   // The looks that mostly do not pay are given up (the rules above).
-  int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0;
+  int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0, _cornerTried = 0, _cornerKept = 0;
 
   // The plane of a face the point is a corner of, else one found by direction (looked
   // up once a point).
@@ -180,6 +201,10 @@ class TreePass
     return _alongUndecided < AlongTrialPoints || _alongUndecided * AlongUndecidedShare < _alongTried ||
            i % LookRetryEvery == 0;
   }
+  bool CornerAlongWorks(int i) const
+  {
+    return _cornerTried < CornerTrialPoints || _cornerKept * CornerKeptShare >= _cornerTried || i % LookRetryEvery == 0;
+  }
   bool NearWorks(int i) const
   {
     return _nearTried < NearTrialPoints || _nearFound * NearFoundShare >= _nearTried || i % LookRetryEvery == 0;
@@ -208,11 +233,58 @@ class TreePass
       if (_state[size_t(_cursor)] == Thinned && _alive[size_t(_cursor)]) _alive[size_t(_cursor)] = 0, _search->Remove(_cursor);
   }
 
-  // The quick looks, which only find pairs: along the anchors, among the nearest points
-  // (only with the cursor at the pass's own point: the nearest points' cells know no
-  // other time). metUndecided, when given, is set when they met a pair with an undecided
-  // point below the point.
-  bool QuickLooks(int i, std::pair<int, int> &pair, bool *metUndecided = nullptr, bool nearest = true)
+  // Whether point i lies between the points at the last pairs' offsets from it, or one
+  // of them and an anchor (pairs of living points that are no undecided point below i).
+  bool OffsetPair(int i, std::pair<int, int> &pair)
+  {
+    std::array<int, Offsets> at;
+    int count = 0;
+    auto usable = [&](int q) { return q >= 0 && q < _m && q != i && _alive[size_t(q)] && !UndecidedBelow(q, i); };
+    for (int d : _offsets)
+      if (d != 0 && usable(i + d)) at[size_t(count++)] = i + d;
+    for (int c = 0; c < count; ++c)
+    {
+      for (int e = c + 1; e < count; ++e)
+        if (Straight(_at[size_t(i)], _at, at[size_t(c)], at[size_t(e)]))
+        {
+          pair = {at[size_t(c)], at[size_t(e)]};
+          return true;
+        }
+      for (int a : _anchors)
+        if (a != at[size_t(c)] && usable(a) && Straight(_at[size_t(i)], _at, a, at[size_t(c)]))
+        {
+          pair = {a, at[size_t(c)]};
+          return true;
+        }
+    }
+    return false;
+  }
+
+  // Whether point i lies between the points as far before and after it in the list, for
+  // distances around those of the last pairs: in a grid taken row by row, the lines
+  // across it (a row on, so many columns aside) are straight, and along a bent one (the
+  // side of a cylinder) those of a few columns a row too.
+  bool SymmetricPair(int i, std::pair<int, int> &pair)
+  {
+    for (int o : _offsets)
+    {
+      const int base = std::abs(o);
+      if (base == 0) continue;
+      for (int d = std::max(1, base - SymmetricWindow); d <= base + SymmetricWindow; ++d)
+      {
+        const int p = i - d, k = i + d;
+        if (p < 0 || k >= _m || !_alive[size_t(p)] || !_alive[size_t(k)] || UndecidedBelow(p, i) ||
+            !Straight(_at[size_t(i)], _at, p, k))
+          continue;
+        pair = {p, k};
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The cheapest looks: a few points tested, no search.
+  bool CheapLooks(int i, std::pair<int, int> &pair)
   {
     // First the point as far after i as each anchor is before it: in a grid taken row by
     // row, the partner across a row, a column or a diagonal.
@@ -225,6 +297,47 @@ class TreePass
       pair = {a, k};
       return true;
     }
+    return OffsetPair(i, pair);
+  }
+
+  // The look along the plane of a hull face the point is a corner of, for such a point
+  // that the cheapest looks did not thin, before the searches along the anchors: about
+  // half of the hull's corners are kept, and along their faces' planes the look decides
+  // them at once, where the anchors' searches that go before it would run out of boxes.
+  // False when it does not decide (answer Unsure); alongTried tells Search not to look
+  // again.
+  bool CornerAlong(int i, std::pair<int, int> &pair, Answer &answer, bool &alongTried)
+  {
+    alongTried = false;
+    if (_planes.empty() || _planeOfCorner[size_t(i)] < 0 || !AlongWorks(i) || !CornerAlongWorks(i)) return false;
+    const Vec *n = NearestPlane(i);
+    ++_alongTried;
+    const int decided = _search->BetweenAlong(i, *n);
+    _alongUndecided += decided < 0;
+    ++_cornerTried;
+    _cornerKept += decided == 0;
+    alongTried = decided < 0;
+    if (decided == 1)
+    {
+      pair = _search->Pair();
+      answer = Between;
+      return true;
+    }
+    if (decided == 0 && !_search->Unsure())
+    {
+      answer = NotBetween;
+      return true;
+    }
+    return false;
+  }
+
+  // The quick looks, which only find pairs: along the anchors, among the nearest points
+  // (only with the cursor at the pass's own point: the nearest points' cells know no
+  // other time). metUndecided, when given, is set when they met a pair with an undecided
+  // point below the point.
+  bool QuickLooks(int i, std::pair<int, int> &pair, bool *metUndecided = nullptr, bool nearest = true, bool cheapDone = false)
+  {
+    if (!cheapDone && CheapLooks(i, pair)) return true;
     for (int a : _anchors)
     {
       if (a < 0) continue;
@@ -242,17 +355,30 @@ class TreePass
       return true;
     }
     if (metUndecided && _near->MetUndecided()) *metUndecided = true;
+    if (nearest && SymmetricPair(i, pair)) return true;
+    // Last the point after it, alive for sure: in a list taken row by row mostly its
+    // neighbour along the row, and the point may lie between it and a living point far
+    // behind along the row (where a grid's walls cross).
+    if (nearest && i + 1 < _m)
+    {
+      if (_search->OppositeOf(i, i + 1, AnchorBoxes))
+      {
+        pair = _search->Pair();
+        return true;
+      }
+      if (metUndecided && _search->Unsure()) *metUndecided = true;
+    }
     return false;
   }
 
   // The searches that can say "none": along the plane of a face near the point (not for
   // a point deep inside), then the tree two boxes at a time, looking at up to pairs pairs
   // of boxes (-1: no bound); the cursor at i.
-  Answer Search(int i, std::pair<int, int> &pair, int pairs = -1)
+  Answer Search(int i, std::pair<int, int> &pair, int pairs = -1, bool alongTried = false)
   {
     const Vec *n = NearestPlane(i);
     int decided = -1;
-    if (n && !Inside(i) && AlongWorks(i))
+    if (n && !alongTried && !Inside(i) && AlongWorks(i))
     {
       ++_alongTried;
       decided = _search->BetweenAlong(i, *n);
@@ -265,7 +391,9 @@ class TreePass
       if (_mayDefer && !_onDemand && pairs < 0 && Inside(i))
       {
         _insidePairs += _search->PairsLooked() - before;
-        _onDemand = ++_insideSearches >= InsideTrialSearches && _insidePairs > InsideCostlyPairs * _insideSearches;
+        _onDemand = ++_insideSearches >= InsideTrialSearches &&
+                    double(_insidePairs) > std::max(double(InsideCostlyPairs), InsideCostlyPairsPerRoot * std::sqrt(double(_m))) *
+                                               double(_insideSearches);
       }
     }
     if (decided == 1)
@@ -350,6 +478,7 @@ public:
     _search = std::make_unique<TreeSearch>(at, _alive);
     _near = std::make_unique<NearSearch>(at, _alive);
     _anchors.fill(-1);
+    _offsets.fill(0);
     if (!_planes.empty())
     {
       double scale = 0;
@@ -379,7 +508,14 @@ public:
       bool metUndecided = false;
       // (every point on demand: half of them unsearched, the others by the rule)
       const bool unsearched = _everyInside && i % 2 == 0 && Inside(i);
-      Answer answer = unsearched ? Unsure : QuickLooks(i, pair, &metUndecided) ? Between : Unsure;
+      Answer answer = Unsure;
+      bool alongTried = false;
+      if (unsearched)
+        ;
+      else if (CheapLooks(i, pair))
+        answer = Between;
+      else if (!CornerAlong(i, pair, answer, alongTried))
+        answer = QuickLooks(i, pair, &metUndecided, true, true) ? Between : Unsure;
       // A point inside that met a pair with an undecided point is left undecided at once
       // (its search would most likely meet it again), else after a short search.
       if (answer == Unsure && _onDemand && Inside(i) &&
@@ -391,7 +527,8 @@ public:
       }
       while (answer == Unsure)
       {
-        answer = Search(i, pair);
+        answer = Search(i, pair, -1, alongTried);
+        alongTried = false;
         if (answer != Unsure) break;
         thinned.clear();
         Resolve(_search->UnsurePoints(), i, thinned);
@@ -407,6 +544,10 @@ public:
         if (place == _anchors.end()) place = _anchors.end() - 1;
         std::rotate(_anchors.begin(), place, place + 1);
         _anchors[0] = end;
+        auto offset = std::find(_offsets.begin(), _offsets.end(), end - i);
+        if (offset == _offsets.end()) offset = _offsets.end() - 1;
+        std::rotate(_offsets.begin(), offset, offset + 1);
+        _offsets[0] = end - i;
       }
     }
     MoveTo(_m);

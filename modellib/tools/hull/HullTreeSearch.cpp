@@ -147,11 +147,28 @@ bool TreeSearch::PointsStraight(int x, int y)
   return false;
 }
 
+int TreeSearch::AnchorApart(int x, double &key) const
+{
+  const Node &node = _nodes[size_t(x)];
+  const Vec c = Sub(node.centre, _from);
+  const double d2 = Dot(c, c), reach = node.radius + MinReach;
+  if (!(d2 > reach * reach)) return -1;
+  const double along = Dot(c, _anchorCone.axis);
+  key = along * std::fabs(along) / d2;
+  const double x2 = along - _sinLimit * node.radius;
+  return x2 >= 0 || x2 * x2 < _cosLimit * _cosLimit * (d2 - node.radius * node.radius) ? 1 : 0;
+}
+
 bool TreeSearch::Opposite(int x, int &budget)
 {
+  double key;
+  return Opposite(x, AnchorApart(x, key), budget);
+}
+
+bool TreeSearch::Opposite(int x, int apart, int &budget)
+{
   if (_living[x] == 0 || --budget < 0) return false;
-  const Cone &cx = ConeOf(x);
-  if (cx.cosine >= 0 && Apart(cx, _anchorCone, false)) return false;
+  if (apart == 1) return false;
   const Node &node = _nodes[x];
   if (node.left < 0)
   {
@@ -166,11 +183,10 @@ bool TreeSearch::Opposite(int x, int &budget)
     return false;
   }
   int first = node.left, second = node.right;
-  const Cone &c1 = ConeOf(first);
-  const Cone &c2 = ConeOf(second);
-  if (c1.cosine >= 0 && c2.cosine >= 0 && Dot(c2.axis, _anchorCone.axis) < Dot(c1.axis, _anchorCone.axis))
-    std::swap(first, second);
-  return Opposite(first, budget) || Opposite(second, budget);
+  double key1 = 0, key2 = 0;
+  int apart1 = AnchorApart(first, key1), apart2 = AnchorApart(second, key2);
+  if (apart1 >= 0 && apart2 >= 0 && key2 < key1) std::swap(first, second), std::swap(apart1, apart2);
+  return Opposite(first, apart1, budget) || Opposite(second, apart2, budget);
 }
 
 bool TreeSearch::Search(int x, int y)
@@ -267,13 +283,25 @@ int TreeSearch::BetweenAlongPlane()
   _along.clear();
   int stack[128], top = 0;
   stack[top++] = 0;
+  // A box is passed over when all of it lies at least reach away and below the slope:
+  // over the box n . (q - from) is at most high (from its corners) and |q - from| at most
+  // sqrt(far), so high < -slope sqrt(far) puts every point below -slope |q - from|. By
+  // squares, with margins far beyond rounding.
+  const double margin = 1e-12 * (1 + _scale), slope2 = slope * slope * (1 + 1e-6), reach2 = reach * reach * (1 + 1e-6);
   while (top > 0)
   {
     const int x = stack[--top];
     if (_living[x] == 0) continue;
-    const Cone &cone = ConeOf(x);
     const Node &node = _nodes[x];
-    if (cone.cosine >= 0 && cone.rise < -slope && Length(Sub(node.centre, _from)) - node.radius >= reach) continue;
+    double high = margin, far = 0, near = 0;
+    for (size_t k = 0; k < 3; ++k)
+    {
+      const double lo = node.lo[k] - _from[k], hi = node.hi[k] - _from[k];
+      high += std::max(_normal[k] * lo, _normal[k] * hi);
+      far += std::max(lo * lo, hi * hi);
+      near += lo > 0 ? lo * lo : hi < 0 ? hi * hi : 0;
+    }
+    if (high < 0 && high * high > slope2 * far && near > reach2) continue;
     if (node.left >= 0)
     {
       stack[top++] = node.left;
@@ -335,10 +363,15 @@ int TreeSearch::BetweenAlongPlane()
   return 0;
 }
 
-void TreeSearch::Start(int i)
+void TreeSearch::Start(int i, const Vec *normal)
 {
+  // The cones hang on the point and the plane alone: the searches of one point with the
+  // same plane (or none) share them.
+  const bool planeSet = normal != nullptr;
+  if (i != _query || planeSet != _planeSet || (planeSet && *normal != _normal) || _search < 0) ++_search;
+  _planeSet = planeSet;
+  if (normal) _normal = *normal;
   _query = i;
-  ++_search;
   _from = _p[i];
   _unsure = false;
   _unsurePoints.clear();
@@ -357,10 +390,8 @@ bool TreeSearch::Unsure(int p, int k)
 
 bool TreeSearch::Between(int i, const Vec *normal, int pairs)
 {
-  Start(i);
+  Start(i, normal);
   _pairsLeft = pairs;
-  _planeSet = normal != nullptr;
-  if (normal) _normal = *normal;
   // The point itself counts as no living point of its boxes while it is tested.
   Remove(i, 1);
   const bool found = Search(0, 0);
@@ -371,8 +402,7 @@ bool TreeSearch::Between(int i, const Vec *normal, int pairs)
 bool TreeSearch::OppositeOf(int i, int anchor, int budget)
 {
   if (anchor == i || !_alive[anchor] || (_undecided && (*_undecided)[size_t(anchor)] && anchor < i)) return false;
-  Start(i);
-  _planeSet = false;
+  Start(i, nullptr);
   Remove(i, 1);
   const bool found = OppositeOfAnchor(anchor, budget);
   Remove(i, -1);
@@ -381,9 +411,7 @@ bool TreeSearch::OppositeOf(int i, int anchor, int budget)
 
 int TreeSearch::BetweenAlong(int i, const Vec &n)
 {
-  Start(i);
-  _planeSet = true;
-  _normal = n;
+  Start(i, &n);
   Remove(i, 1);
   const int answer = BetweenAlongPlane();
   Remove(i, -1);

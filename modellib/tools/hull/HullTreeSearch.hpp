@@ -77,8 +77,8 @@ class TreeSearch
   long long _pairsLooked = 0; // by Between, in all
   std::vector<int> _unsurePoints;
 
-  // Starts a search for point i.
-  void Start(int i);
+  // Starts a search for point i, pruned along the plane across normal when given.
+  void Start(int i, const Vec *normal);
   // Whether the pair holds a point not decided below the point tested (then noted).
   bool Unsure(int p, int k);
 
@@ -95,11 +95,21 @@ class TreeSearch
 
   bool PointsStraight(int x, int y);
 
+  // Apart for box x's cone and the anchor's direction a (a cone without width), by
+  // squares: with c the offset of the box's centre, d its length and r the box's radius,
+  // the widest angle stays below the limit when c . a - sin(limit) r > cos(limit)
+  // sqrt(d^2 - r^2) (the cosine of the limit is negative). -1 when the box has no cone,
+  // else 1 apart, 0 not; key orders boxes as the cosine of the centre's direction with a
+  // does (that cosine times its size).
+  int AnchorApart(int x, double &key) const;
+
   // Whether box x holds a living point k that the point lies between with the anchor
   // (its cone, _anchor): the box is passed over when no direction in it comes near the
   // anchor's opposite, its half more nearly opposite the anchor opened first. Stops
   // without an answer (false) when the budget of boxes runs out.
   bool Opposite(int x, int &budget);
+  // ... with AnchorApart of box x made (its parent makes its children's, to order them).
+  bool Opposite(int x, int apart, int &budget);
 
   // Whether the boxes x and y (the same box, or two apart) hold a pair the point lies
   // between.
