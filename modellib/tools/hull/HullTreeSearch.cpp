@@ -276,7 +276,7 @@ double TreeSearch::Rise(const Vec &n) const
 
 int TreeSearch::BetweenAlongPlane()
 {
-  constexpr int MaxClose = 32, MaxAlong = 1024;
+  constexpr int MaxClose = 32, MaxAlong = 4096;
   const double rise = Rise(_normal) * (1 + 1e-9) + 1e-12 * (1 + _scale);
   const double reach = std::max(200 * rise, 4 * MinReach), slope = 0.0455 + rise / reach;
   _close.clear();
