@@ -110,9 +110,6 @@ struct Step
 
 } // namespace
 
-/// The cell sizes whose cells are kept at most (the two a divisor may take turns at, and
-/// one it keeps coming back to).
-constexpr int KeptSizes = 3;
 
 struct RevisitingPasses::State
 {
@@ -590,8 +587,8 @@ struct RevisitingPasses::State
 };
 
 RevisitingPasses::RevisitingPasses(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                                   const AutoArray<NamedSelection *> &named, float dist2)
-  : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2)
+                                   const AutoArray<NamedSelection *> &named, float dist2, int keep)
+  : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _keep(std::clamp(keep, 1, MostKept))
 {
 }
 
@@ -637,7 +634,7 @@ bool RevisitingPasses::Pass(double size, double budget, PassResult &pass)
   bool fresh = false;
   if (k == _states.size())
   {
-    if (_states.size() == size_t(KeptSizes)) _states.pop_back();
+    if (_states.size() == size_t(_keep)) _states.pop_back();
     _states.insert(_states.begin(), std::make_unique<State>(_level, _taking, _rep, _dist2, size));
     fresh = true;
   }
