@@ -507,11 +507,10 @@ bool HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<i
 // only where its cells are kept (or worth keeping) and what it would take is a small
 // part of binning every point (a quarter). Keeping cells costs a binning of its own and
 // memory (a few dozen bytes a point), so the cells of one size are kept at most, and new
-// ones are made only where the divisor stays, revisiting would take less than an eighth
-// of a binning, the points crowding the cells that weld promise more passes (four a
-// weld), and what the passes spent beyond the plain route's work (binnings for kept
-// cells, passes that gave up) stays within a third of it after the new binning. A pass
-// that gives up is made by binning every point.
+// ones are made only where the divisor stays, the points crowding the cells that weld
+// promise more passes (four a weld), and what the passes spent beyond the plain route's
+// work (binnings for kept cells, passes that gave up) stays within a third of it after
+// the new binning. A pass that gives up is made by binning every point.
 class PassRoutes
 {
   ObjectData &_level;
@@ -563,8 +562,7 @@ public:
     double budget = std::numeric_limits<double>::infinity();
     if (_revisiting && _options.which == ByCost && _estimate < binning / 4)
     {
-      const bool pays = _estimate < binning / 8 && _ahead >= 4;
-      revisit = kept || (size == _last && pays && _extra + binning <= _plain / 3);
+      revisit = kept || (size == _last && _ahead >= 4 && _extra + binning <= _plain / 3);
       budget = binning / 2;
     }
     double allowance = 4; // slots a lookup of the table may take on average
