@@ -59,8 +59,8 @@ struct Cell
 {
   CellKey key;
   int owner = -1;
-  int sole = -1;  // its point, while it has no lists of its own (-1: none)
-  int lists = -1; // its lists (Lists), once it has more points than one or partners
+  int sole = -1;   // its point, while it has no lists of its own (-1: none)
+  int lists = -1;  // its lists (Lists), once it has more points than one or partners
   int change = -1; // what this round changed (Change), once it touched the cell
 };
 
@@ -110,7 +110,6 @@ struct Step
 
 } // namespace
 
-
 struct RevisitingPasses::State
 {
   ObjectData &level;
@@ -123,17 +122,17 @@ struct RevisitingPasses::State
   int owners = 0, live = 0;
   size_t synced = 0; // the welds of the log this state has seen (counted from its start)
   std::vector<Cell> cells;
-  std::vector<Lists> lists;     // of the cells with more points than one or partners
-  std::vector<int32_t> slots;   // the cells by their keys (open addressing; -1: none)
+  std::vector<Lists> lists;       // of the cells with more points than one or partners
+  std::vector<int32_t> slots;     // the cells by their keys (open addressing; -1: none)
   uint32_t slotMask = 0;
-  std::vector<Vector3P> at;     // per place: the position the decisions were made by
-  std::vector<int> cellOf;      // per place: its cell
-  std::vector<Decided> decided; // per place
-  std::vector<int> target;      // per place: the cell it owns or is the partner of
-  std::vector<int> stamp;       // per place: the round it was decided again in
-  std::vector<Change> changes;  // the cells this round changed
+  std::vector<Vector3P> at;       // per place: the position the decisions were made by
+  std::vector<int> cellOf;        // per place: its cell
+  std::vector<Decided> decided;   // per place
+  std::vector<int> target;        // per place: the cell it owns or is the partner of
+  std::vector<int> stamp;         // per place: the round it was decided again in
+  std::vector<Change> changes;    // the cells this round changed
   std::vector<Suitor> oldSuitors; // their partners as the last round left them
-  std::vector<int> partnered;   // the cells with partners (some may have lost them)
+  std::vector<int> partnered;     // the cells with partners (some may have lost them)
   std::priority_queue<Step, std::vector<Step>, std::greater<Step>> queue;
   mutable double steps = 0; // the steps taken so far
   double budget = 0;        // the steps it may take before it gives up
