@@ -25,9 +25,12 @@ cases=("$@")
 # ordinary levels (a field of boxes, the wavy grid, the sloping strip), every point into
 # one on the unwelded grid, crowds of close copies (distinct, jitter), crowds of exact
 # copies (crowd, denserim: small, for the plain passes take about the square of their
-# copies; ROUTES=chosen times the large ones), and the points whose cells saturate
+# copies; ROUTES=chosen times the large ones), the spheres whose points crowd near a pole
+# (many passes of a few welds each, where kept cells pay), and the points whose cells
+# saturate
 [ ${#cases[@]} -gt 0 ] || cases=(pieces:320000:0.5 wavy:320000:0.5 slope:320000:0.5 unwelded:80000:1000
-  distinct:20000:0.5 jitter:2000:0.001 crowd:5000:0.5 denserim:5000:0.5 far:32:0.01)
+  distinct:20000:0.5 jitter:2000:0.001 crowd:5000:0.5 denserim:5000:0.5 quadsphere:80000:0.5
+  hemisphere:80000:0.5 far:32:0.01)
 
 # run ROUTE FILE DISTANCE: "seconds kilobytes" of one run (">limit" when it ran out)
 run() {

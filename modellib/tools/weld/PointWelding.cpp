@@ -506,14 +506,11 @@ bool HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<i
 // What each pass costs by either route, for the choice between them: a pass revisits
 // only where its cells are kept (or worth keeping) and what it would take is a small
 // part of binning every point (a quarter). Keeping cells costs a binning of its own and
-// memory (more than the level's own points and faces where every point has a cell of
-// its own), so new cells are made only where they pay for that many times over: where
-// revisiting takes less than a sixteenth of a binning and the points crowding the cells
-// that weld promise at least 64 passes more and at least as many binnings as the passes
-// so far took (so that the memory buys at least half the time), where the divisor stays
-// or comes back, and only while what the passes spent beyond the plain route's work
-// (binnings for kept cells, passes that gave up) stays within a tenth of it. A pass that
-// gives up is made by binning every point.
+// memory (a few dozen bytes a point), so the cells of one size are kept at most, and new
+// ones are made only where the divisor stays, the points crowding the cells that weld
+// promise more passes (four a weld), and what the passes spent beyond the plain route's
+// work (binnings for kept cells, passes that gave up) stays within a third of it after
+// the new binning. A pass that gives up is made by binning every point.
 class PassRoutes
 {
   ObjectData &_level;
@@ -533,8 +530,8 @@ class PassRoutes
   double _estimate = 0;   // what revisiting the next pass would take (steps)
   double _plain = 0;      // the steps the plain route would have taken so far
   double _extra = 0;      // the steps taken beyond them
-  double _last = 0, _before = 0; // the cell sizes of the last two passes
-  uint32_t _turn = 0;             // the passes made (InTurns)
+  double _last = 0;       // the cell size of the last pass
+  uint32_t _turn = 0;     // the passes made (InTurns)
 
   // Notes how crowded the pass found the cells.
   PassResult Seen(const PassResult &pass)
@@ -551,7 +548,8 @@ public:
     : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options),
       _occupied(int(taking.size()))
   {
-    if (options.revisit) _revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2);
+    const int keep = options.which == WeldOptions::Revisiting::ByCost ? 1 : RevisitingPasses::MostKept;
+    if (options.revisit) _revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2, keep);
   }
 
   PassResult Pass(double size, int points)
@@ -564,9 +562,7 @@ public:
     double budget = std::numeric_limits<double>::infinity();
     if (_revisiting && _options.which == ByCost && _estimate < binning / 4)
     {
-      const bool stays = size == _last || size == _before;
-      const bool pays = _estimate < binning / 16 && _ahead >= 64 && _ahead * binning >= _plain;
-      revisit = kept || (stays && pays && _extra + 2 * binning <= _plain / 10);
+      revisit = kept || (size == _last && _ahead >= 4 && _extra + binning <= _plain / 3);
       budget = binning / 2;
     }
     double allowance = 4; // slots a lookup of the table may take on average
@@ -580,7 +576,6 @@ public:
       _crowded = h & 8;
       if ((h & 48) == 0) allowance = 0.05;
     }
-    _before = _last;
     _last = size;
     _plain += binning;
     if (revisit)

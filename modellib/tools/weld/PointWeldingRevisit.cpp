@@ -18,24 +18,25 @@
 // moved is decided again with the points after it around its cell, as after the welds
 // of its own passes; then the points whose view changed decide again. A new size bins
 // every point.
+//
+// The state is kept small, for it lives beside the level through every pass: a cell
+// holds its key, its owner and its one point; a cell with more points or with partners
+// has the lists in a side table of such cells; the cells are found through an open
+// table of their indices; what a pass changes in a cell is kept in a side table of the
+// cells it touched, cleared every round.
 #include "modellib/tools/weld/WeldingCells.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <queue>
-#include <unordered_map>
+#include <span>
 
 namespace KorvaneLib::WeldCells
 {
 
 namespace
 {
-
-struct CellKeyHash
-{
-  size_t operator()(const CellKey &k) const { return size_t(CellHash(k.flags, k.ix, k.iy, k.iz)); }
-};
 
 /// A point that became the partner of a cell, and its distance.
 struct Suitor
@@ -57,20 +58,32 @@ enum class Decided : uint8_t
 struct Cell
 {
   CellKey key;
-  std::vector<int> points; // list places, rising; some may have gone or moved away
-  int stale = 0;           // how many of them
   int owner = -1;
+  int sole = -1;   // its point, while it has no lists of its own (-1: none)
+  int lists = -1;  // its lists (Lists), once it has more points than one or partners
+  int change = -1; // what this round changed (Change), once it touched the cell
+};
+
+/// The lists of a cell with more points than one or with partners.
+struct Lists
+{
+  std::vector<int> points;     // list places, rising; some may have gone or moved away
   std::vector<Suitor> suitors; // rising places, falling distances
+  int stale = 0;               // how many of the points went or moved away
   bool listed = false;         // in the list of cells with partners
-  // the cell as the last pass left it, once this pass's changes touch it
-  int snapshotRound = -1;
-  int oldOwner = -1;
+};
+
+/// A cell as the last round left it, once this round's changes touch it.
+struct Change
+{
+  int cell;
+  int oldOwner;
   Vector3P oldOwnerAt;
-  std::vector<Suitor> oldSuitors;
+  uint32_t suitorsFrom, suitorsCount; // its partners, in the pool of old partners
 };
 
 /// The distance of the latest partner before place t.
-float PartnerDist2(const std::vector<Suitor> &suitors, int t)
+float PartnerDist2(std::span<const Suitor> suitors, int t)
 {
   auto at = std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
   return at == suitors.begin() ? NoDistance : (at - 1)->dist2;
@@ -97,10 +110,6 @@ struct Step
 
 } // namespace
 
-/// The cell sizes whose cells are kept at most (the two a divisor may take turns at, and
-/// one it keeps coming back to).
-constexpr int KeptSizes = 3;
-
 struct RevisitingPasses::State
 {
   ObjectData &level;
@@ -113,14 +122,17 @@ struct RevisitingPasses::State
   int owners = 0, live = 0;
   size_t synced = 0; // the welds of the log this state has seen (counted from its start)
   std::vector<Cell> cells;
-  std::unordered_map<CellKey, int, CellKeyHash> index;
-  std::vector<Vector3P> at;     // per place: the position the decisions were made by
-  std::vector<int> cellOf;      // per place: its cell
-  std::vector<Decided> decided; // per place
-  std::vector<int> target;      // per place: the cell it is the partner of
-  std::vector<float> distance;  // per place: that distance
-  std::vector<int> stamp;       // per place: the round it was decided again in
-  std::vector<int> partnered;   // the cells with partners (some may have lost them)
+  std::vector<Lists> lists;       // of the cells with more points than one or partners
+  std::vector<int32_t> slots;     // the cells by their keys (open addressing; -1: none)
+  uint32_t slotMask = 0;
+  std::vector<Vector3P> at;       // per place: the position the decisions were made by
+  std::vector<int> cellOf;        // per place: its cell
+  std::vector<Decided> decided;   // per place
+  std::vector<int> target;        // per place: the cell it owns or is the partner of
+  std::vector<int> stamp;         // per place: the round it was decided again in
+  std::vector<Change> changes;    // the cells this round changed
+  std::vector<Suitor> oldSuitors; // their partners as the last round left them
+  std::vector<int> partnered;     // the cells with partners (some may have lost them)
   std::priority_queue<Step, std::vector<Step>, std::greater<Step>> queue;
   mutable double steps = 0; // the steps taken so far
   double budget = 0;        // the steps it may take before it gives up
@@ -133,7 +145,6 @@ struct RevisitingPasses::State
     cellOf.assign(count, -1);
     decided.assign(count, Decided::Nothing);
     target.assign(count, -1);
-    distance.assign(count, NoDistance);
     stamp.assign(count, -1);
   }
 
@@ -142,12 +153,14 @@ struct RevisitingPasses::State
   bool Live(int place) const { return rep[size_t(place)] == place; }
   bool Over() const { return steps > budget; }
 
-  // A filter of the cells there are, in front of the index: most of the 27 cells a
+  // A filter of the cells there are, in front of the table: most of the 27 cells a
   // point looks at are empty, and a clear bit answers that without a search.
   std::vector<uint64_t> filter;
   uint32_t filterMask = 0;
 
-  uint32_t FilterBit(const CellKey &key) const { return uint32_t(CellKeyHash()(key) >> 7) & filterMask; }
+  static uint64_t Hash(const CellKey &key) { return CellHash(key.flags, key.ix, key.iy, key.iz); }
+  uint32_t FilterBit(uint64_t hash) const { return uint32_t(hash >> 7) & filterMask; }
+  uint32_t Slot(uint64_t hash) const { return uint32_t(hash >> 32) & slotMask; }
   void SizeFilter(size_t points)
   {
     uint32_t bits = 64;
@@ -155,27 +168,51 @@ struct RevisitingPasses::State
     filterMask = bits - 1;
     filter.assign(bits / 64, 0);
   }
+  // Room in the table for cells at half load; the old table goes before the new one
+  // comes (no two at once at the peak).
+  void SizeSlots(size_t count)
+  {
+    uint32_t size = 64;
+    while (size < 2 * count && size < (1u << 30)) size <<= 1;
+    if (size <= slots.size()) return;
+    slots = std::vector<int32_t>();
+    slots.assign(size, -1);
+    slotMask = size - 1;
+    for (size_t c = 0; c < cells.size(); ++c)
+    {
+      uint32_t i = Slot(Hash(cells[c].key));
+      while (slots[i] >= 0) i = (i + 1) & slotMask;
+      slots[i] = int32_t(c);
+    }
+  }
 
   int Find(const CellKey &key) const
   {
     ++steps;
-    const uint32_t bit = FilterBit(key);
+    const uint64_t hash = Hash(key);
+    const uint32_t bit = FilterBit(hash);
     if (!((filter[bit >> 6] >> (bit & 63)) & 1)) return -1;
-    auto found = index.find(key);
-    return found == index.end() ? -1 : found->second;
+    for (uint32_t i = Slot(hash);; i = (i + 1) & slotMask)
+    {
+      if (slots[i] < 0) return -1;
+      if (cells[size_t(slots[i])].key == key) return slots[i];
+    }
   }
   int FindOrAdd(const CellKey &key)
   {
     ++steps;
-    auto [found, added] = index.try_emplace(key, int(cells.size()));
-    if (added)
-    {
-      cells.emplace_back();
-      cells.back().key = key;
-      const uint32_t bit = FilterBit(key);
-      filter[bit >> 6] |= uint64_t(1) << (bit & 63);
-    }
-    return found->second;
+    const uint64_t hash = Hash(key);
+    uint32_t i = Slot(hash);
+    for (; slots[i] >= 0; i = (i + 1) & slotMask)
+      if (cells[size_t(slots[i])].key == key) return slots[i];
+    const int c = int(cells.size());
+    cells.emplace_back();
+    cells.back().key = key;
+    slots[i] = c;
+    const uint32_t bit = FilterBit(hash);
+    filter[bit >> 6] |= uint64_t(1) << (bit & 63);
+    if (2 * (cells.size() + 1) > slots.size()) SizeSlots(cells.size() + 1);
+    return c;
   }
   CellKey Neighbour(const CellKey &key, const int *o) const
   {
@@ -186,6 +223,44 @@ struct RevisitingPasses::State
     const ObjPoint &point = level.Point(taking[size_t(place)]);
     return CellKey{point.flags, CellOf(at[size_t(place)][0], size), CellOf(at[size_t(place)][1], size),
                    CellOf(at[size_t(place)][2], size)};
+  }
+
+  std::span<const int> PointsOf(int c) const
+  {
+    const Cell &cell = cells[size_t(c)];
+    if (cell.lists >= 0) return lists[size_t(cell.lists)].points;
+    return cell.sole >= 0 ? std::span<const int>(&cell.sole, 1) : std::span<const int>();
+  }
+  std::span<const Suitor> SuitorsOf(int c) const
+  {
+    const Cell &cell = cells[size_t(c)];
+    return cell.lists >= 0 ? std::span<const Suitor>(lists[size_t(cell.lists)].suitors) : std::span<const Suitor>();
+  }
+  /// The lists of cell c, made where it has none yet (from its one point).
+  Lists &ListsOf(int c)
+  {
+    Cell &cell = cells[size_t(c)];
+    if (cell.lists < 0)
+    {
+      cell.lists = int(lists.size());
+      lists.emplace_back();
+      if (cell.sole >= 0) lists.back().points.push_back(cell.sole);
+      cell.sole = -1;
+    }
+    return lists[size_t(cell.lists)];
+  }
+  /// Place k joins cell c's points (in order; it may be there already).
+  void AddPoint(int c, int k)
+  {
+    Cell &cell = cells[size_t(c)];
+    if (cell.lists < 0 && (cell.sole < 0 || cell.sole == k || !Live(cell.sole) || cellOf[size_t(cell.sole)] != c))
+    {
+      cell.sole = k; // (a point that went or moved away leaves no trace)
+      return;
+    }
+    std::vector<int> &points = ListsOf(c).points;
+    auto place = std::lower_bound(points.begin(), points.end(), k);
+    if (place == points.end() || *place != k) points.insert(place, k);
   }
 
   /// Point t's decision from what the points before it left: the same tests in the same
@@ -203,7 +278,7 @@ struct RevisitingPasses::State
       const Cell &around = cells[size_t(c)];
       if (around.owner < 0 || around.owner >= t) continue;
       const float d = At(around.owner).Distance2(p);
-      if (d < dist2 && d < PartnerDist2(around.suitors, t) && d < bestDist2)
+      if (d < dist2 && d < PartnerDist2(SuitorsOf(c), t) && d < bestDist2)
       {
         best = c;
         bestDist2 = d;
@@ -214,31 +289,46 @@ struct RevisitingPasses::State
     kind = best >= 0 ? Decided::Partner : own.owner >= 0 && own.owner < t ? Decided::Idle : Decided::Owner;
   }
 
+  /// This round's change of cell c, or null.
+  const Change *ChangeOf(int c) const
+  {
+    const int k = cells[size_t(c)].change;
+    return k >= 0 && size_t(k) < changes.size() && changes[size_t(k)].cell == c ? &changes[size_t(k)] : nullptr;
+  }
   void Snapshot(int c)
   {
+    if (ChangeOf(c)) return;
     Cell &cell = cells[size_t(c)];
-    if (cell.snapshotRound == round) return;
-    cell.snapshotRound = round;
-    cell.oldOwner = cell.owner;
-    if (cell.owner >= 0) cell.oldOwnerAt = At(cell.owner);
-    cell.oldSuitors = cell.suitors;
+    cell.change = int(changes.size());
+    const std::span<const Suitor> suitors = SuitorsOf(c);
+    changes.push_back(Change{c, cell.owner, cell.owner >= 0 ? At(cell.owner) : Vector3P(),
+                             uint32_t(oldSuitors.size()), uint32_t(suitors.size())});
+    oldSuitors.insert(oldSuitors.end(), suitors.begin(), suitors.end());
+  }
+  void NextRound()
+  {
+    ++round;
+    changes.clear();
+    oldSuitors.clear();
   }
 
   /// Whether point t sees cell c otherwise than the last pass's point t saw it.
   bool Differs(int c, int t) const
   {
+    const Change *change = ChangeOf(c);
+    if (!change) return false;
     const Cell &cell = cells[size_t(c)];
-    if (cell.snapshotRound != round) return false;
-    const bool now = cell.owner >= 0 && cell.owner < t, before = cell.oldOwner >= 0 && cell.oldOwner < t;
+    const bool now = cell.owner >= 0 && cell.owner < t, before = change->oldOwner >= 0 && change->oldOwner < t;
     if (now != before) return true;
-    if (now && !SamePosition(At(cell.owner), cell.oldOwnerAt)) return true;
-    return !SameBits(PartnerDist2(cell.suitors, t), PartnerDist2(cell.oldSuitors, t));
+    if (now && !SamePosition(At(cell.owner), change->oldOwnerAt)) return true;
+    const std::span<const Suitor> old(oldSuitors.data() + change->suitorsFrom, change->suitorsCount);
+    return !SameBits(PartnerDist2(SuitorsOf(c), t), PartnerDist2(old, t));
   }
 
   /// The first point still in cell c's list after place t, or -1.
   int NextIn(int c, int t) const
   {
-    const std::vector<int> &points = cells[size_t(c)].points;
+    const std::span<const int> points = PointsOf(c);
     for (auto next = std::upper_bound(points.begin(), points.end(), t); next != points.end(); ++next)
     {
       ++steps;
@@ -262,22 +352,31 @@ struct RevisitingPasses::State
 
   void AddSuitor(int c, int t, float d2)
   {
-    Cell &cell = cells[size_t(c)];
-    auto place = std::lower_bound(cell.suitors.begin(), cell.suitors.end(), t,
-                                  [](const Suitor &s, int p) { return s.place < p; });
-    cell.suitors.insert(place, Suitor{t, d2});
-    if (!cell.listed)
+    Lists &l = ListsOf(c);
+    auto place =
+      std::lower_bound(l.suitors.begin(), l.suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
+    l.suitors.insert(place, Suitor{t, d2});
+    if (!l.listed)
     {
-      cell.listed = true;
+      l.listed = true;
       partnered.push_back(c);
     }
   }
   void RemoveSuitor(int c, int t)
   {
-    std::vector<Suitor> &suitors = cells[size_t(c)].suitors;
+    if (cells[size_t(c)].lists < 0) return;
+    std::vector<Suitor> &suitors = lists[size_t(cells[size_t(c)].lists)].suitors;
     auto place =
       std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
     if (place != suitors.end() && place->place == t) suitors.erase(place);
+  }
+  /// The distance at which point t courts cell c (NoDistance where it does not).
+  float SuitorDist2(int c, int t) const
+  {
+    const std::span<const Suitor> suitors = SuitorsOf(c);
+    auto place =
+      std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
+    return place != suitors.end() && place->place == t ? place->dist2 : NoDistance;
   }
 
   /// Point t decides again; a changed decision changes the cells it leaves and joins.
@@ -291,7 +390,10 @@ struct RevisitingPasses::State
     Decide(t, kind, cell, d2);
     const Decided was = decided[size_t(t)];
     const int wasCell = was == Decided::Idle ? cellOf[size_t(t)] : target[size_t(t)];
-    if (kind == was && (kind == Decided::Idle || (cell == wasCell && SameBits(d2, distance[size_t(t)])))) return;
+    if (kind == was &&
+        (kind == Decided::Idle ||
+         (cell == wasCell && (kind == Decided::Owner || SameBits(d2, SuitorDist2(wasCell, t))))))
+      return;
     Leave(t);
     Record(t, kind, cell, d2, true);
   }
@@ -322,7 +424,6 @@ struct RevisitingPasses::State
   {
     decided[size_t(t)] = kind;
     target[size_t(t)] = cell;
-    distance[size_t(t)] = d2;
     if (kind == Decided::Owner)
     {
       if (changed) Snapshot(cell);
@@ -342,9 +443,13 @@ struct RevisitingPasses::State
   /// Every point decides afresh.
   void Bin()
   {
-    ++round;
+    NextRound();
     SizeFilter(taking.size());
-    index.reserve(taking.size());
+    size_t count = 0;
+    for (int k = 0; k < int(taking.size()); ++k) count += Live(k);
+    // room for a cell a point; what the cells leave unused is never touched
+    cells.reserve(count + count / 8);
+    SizeSlots(std::min(count, size_t(1) << 16));
     for (int k = 0; k < int(taking.size()); ++k)
     {
       if (!Live(k)) continue;
@@ -352,7 +457,7 @@ struct RevisitingPasses::State
       at[size_t(k)] = Now(k);
       const int c = FindOrAdd(KeyOf(k));
       cellOf[size_t(k)] = c;
-      cells[size_t(c)].points.push_back(k);
+      AddPoint(c, k);
     }
     for (int k = 0; k < int(taking.size()); ++k)
     {
@@ -368,22 +473,21 @@ struct RevisitingPasses::State
   /// Point k moved to another cell: its place moves from one list to the other.
   void Move(int k, int to)
   {
-    Cell &from = cells[size_t(cellOf[size_t(k)])];
-    ++from.stale;
-    Compact(from);
+    const int from = cellOf[size_t(k)];
+    Stale(from);
     cellOf[size_t(k)] = to;
-    std::vector<int> &points = cells[size_t(to)].points;
-    auto place = std::lower_bound(points.begin(), points.end(), k);
-    if (place == points.end() || *place != k) points.insert(place, k);
+    AddPoint(to, k);
   }
 
-  /// Drops the places that went from a list that holds more of them than of points.
-  void Compact(Cell &cell)
+  /// One of cell c's points went or moved away: the places that went leave a list that
+  /// holds more of them than of points.
+  void Stale(int c)
   {
-    if (cell.stale < 16 || cell.stale * 2 < int(cell.points.size())) return;
-    const int c = int(&cell - cells.data());
-    std::erase_if(cell.points, [&](int p) { return !Live(p) || cellOf[size_t(p)] != c; });
-    cell.stale = 0;
+    if (cells[size_t(c)].lists < 0) return; // (its one point is looked at where it is read)
+    Lists &l = lists[size_t(cells[size_t(c)].lists)];
+    if (++l.stale < 16 || l.stale * 2 < int(l.points.size())) return;
+    std::erase_if(l.points, [&](int p) { return !Live(p) || cellOf[size_t(p)] != c; });
+    l.stale = 0;
   }
 
   /// Point j was welded away: what it owned or courted changes.
@@ -392,9 +496,7 @@ struct RevisitingPasses::State
     if (decided[size_t(j)] == Decided::Nothing && cellOf[size_t(j)] < 0) return; // (never binned here)
     Leave(j);
     --live;
-    Cell &cell = cells[size_t(cellOf[size_t(j)])];
-    ++cell.stale;
-    Compact(cell);
+    Stale(cellOf[size_t(j)]);
   }
 
   /// Point q took part in a weld: where it moved, it is decided again, and so are the
@@ -430,19 +532,20 @@ struct RevisitingPasses::State
   /// queued for the next pass. The welds go to the log.
   int Weld(const AutoArray<NamedSelection *> &named, std::vector<int> &log)
   {
-    ++round;
+    NextRound();
     int welded = 0;
     size_t kept = 0;
     for (size_t i = 0; i < partnered.size(); ++i)
     {
       const int c = partnered[i];
-      if (cells[size_t(c)].suitors.empty())
+      Lists &l = lists[size_t(cells[size_t(c)].lists)];
+      if (l.suitors.empty())
       {
-        cells[size_t(c)].listed = false;
+        l.listed = false;
         continue;
       }
       partnered[kept++] = c;
-      const int q = cells[size_t(c)].owner, j = cells[size_t(c)].suitors.back().place;
+      const int q = cells[size_t(c)].owner, j = l.suitors.back().place;
       WeldCells::Weld(level, named, taking[size_t(q)], taking[size_t(j)], cells[size_t(c)].key.flags);
       ++welded;
       rep[size_t(j)] = q;
@@ -483,8 +586,8 @@ struct RevisitingPasses::State
 };
 
 RevisitingPasses::RevisitingPasses(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                                   const AutoArray<NamedSelection *> &named, float dist2)
-  : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2)
+                                   const AutoArray<NamedSelection *> &named, float dist2, int keep)
+  : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _keep(std::clamp(keep, 1, MostKept))
 {
 }
 
@@ -530,7 +633,7 @@ bool RevisitingPasses::Pass(double size, double budget, PassResult &pass)
   bool fresh = false;
   if (k == _states.size())
   {
-    if (_states.size() == size_t(KeptSizes)) _states.pop_back();
+    if (_states.size() == size_t(_keep)) _states.pop_back();
     _states.insert(_states.begin(), std::make_unique<State>(_level, _taking, _rep, _dist2, size));
     fresh = true;
   }

@@ -70,16 +70,20 @@ struct PassResult
 /// seeing the cells as the points before it left them. The welds, and so every result,
 /// are those of the passes that bin every point (WeldOptions).
 ///
-/// The cells of up to three sizes are kept: when the divisor comes back to a kept size, its
-/// cells catch up with the welds made since (by passes at the other size or plain
-/// passes, which report theirs through Welded) instead of binning every point again. A
+/// The cells of up to keep sizes are kept (MostKept at most: the two a divisor may take
+/// turns at, and one it keeps coming back to); each size's cells cost memory in
+/// proportion to the points. When the divisor comes back to a kept size, its cells catch
+/// up with the welds made since (by passes at the other size or plain passes, which
+/// report theirs through Welded) instead of binning every point again. A
 /// pass that would take more than its budget of steps gives up before it welds, and the
 /// cells of its size are dropped: the caller makes the pass by the plain route.
 class RevisitingPasses
 {
 public:
+  static constexpr int MostKept = 3;
+
   RevisitingPasses(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                   const AutoArray<NamedSelection *> &named, float dist2);
+                   const AutoArray<NamedSelection *> &named, float dist2, int keep = MostKept);
   ~RevisitingPasses();
   RevisitingPasses(const RevisitingPasses &) = delete;
   RevisitingPasses &operator=(const RevisitingPasses &) = delete;
@@ -106,6 +110,7 @@ private:
   std::vector<int> &_rep;
   const AutoArray<NamedSelection *> &_named;
   const float _dist2;
+  const int _keep;
   std::vector<std::unique_ptr<State>> _states; // the most recently used first
   std::vector<int> _log;                       // the welds: q, j, q, j, ...
   size_t _logStart = 0;                        // the welds dropped from its front
