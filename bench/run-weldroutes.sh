@@ -47,14 +47,16 @@ for c in "${cases[@]}"; do
   for _ in $(seq "$runs"); do
     for r in "${routes[@]}"; do
       read -r s kb <<< "$(run "$r" "$work/level.txt" "$distance")"
-      if [[ "$s" == ">"* ]]; then best[$r]=$s; continue; fi
-      if [ -z "${best[$r]:-}" ] || [ "$(echo "$s < ${best[$r]}" | bc -l)" = 1 ]; then best[$r]=$s; fi
+      # (a run that ran out counts only where no run of the route ended)
+      if [[ "$s" == ">"* ]]; then [ -n "${best[$r]:-}" ] || best[$r]=$s; continue; fi
+      if [ -z "${best[$r]:-}" ] || [[ "${best[$r]}" == ">"* ]] || [ "$(echo "$s < ${best[$r]}" | bc -l)" = 1 ]; then best[$r]=$s; fi
       if [ -z "${peak[$r]:-}" ] || [ "$kb" -lt "${peak[$r]}" ]; then peak[$r]=$kb; fi
     done
   done
   printf '%-24s' "$c"
   for r in "${routes[@]}"; do printf ' %12s %10s' "${best[$r]}" "$(( ${peak[$r]:-0} / 1024 ))"; done
-  if [ ${#routes[@]} -eq 2 ] && [[ "${best[plain]}" != ">"* && "${best[chosen]}" != ">"* ]]; then
+  if [ ${#routes[@]} -eq 2 ] && [ -n "${peak[plain]:-}" ] && [ -n "${peak[chosen]:-}" ] &&
+    [[ "${best[plain]:-}" != ">"* && "${best[chosen]:-}" != ">"* ]]; then
     awk -v a="${best[chosen]}" -v b="${best[plain]}" -v m="${peak[chosen]}" -v n="${peak[plain]}" \
       'BEGIN { printf " %7.2f %7.2f\n", (b > 0.0005 ? a / b : 1), m / n }'
   else
