@@ -20,9 +20,12 @@ trap 'rm -rf "$work"' EXIT
 # (a build that crashes leaves its report in the folder it ran in: that one)
 cd "$work"
 
-# STATEMENT repeated to BYTES characters
+# STATEMENT repeated as often as BYTES characters hold it, built by doubling (appending
+# one statement at a time copied the whole text for each)
 repeated() { # STATEMENT BYTES
-  awk -v s="$1" -v n="$2" 'BEGIN { t = s; while (length(t) * 2 <= n) t = t t; while (length(t) + length(s) <= n) t = t s; printf "%s", t }'
+  awk -v s="$1" -v n="$2" 'BEGIN { r = int(n / length(s)); t = ""; p = s
+    while (r > 0) { if (r % 2) t = t p; r = int(r / 2); if (r > 0) p = p p }
+    printf "%s", t }'
 }
 for mb in 2 8 16; do repeated "1;" $((mb << 20)) > "$work/ones$mb.zqkvs"; done
 { echo "_s = 0;"; repeated "_s = _s + 1;" $((8 << 20)); echo; echo "_s"; } > "$work/sums8.zqkvs"
