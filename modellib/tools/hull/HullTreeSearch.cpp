@@ -274,6 +274,12 @@ double TreeSearch::Rise(const Vec &n) const
   return best;
 }
 
+double TreeSearch::SquaredDistance(int x) const
+{
+  const Vec c = Sub(_nodes[size_t(x)].centre, _from);
+  return Dot(c, c);
+}
+
 int TreeSearch::BetweenAlongPlane()
 {
   constexpr int MaxClose = 32, MaxAlong = 4096;
@@ -281,6 +287,8 @@ int TreeSearch::BetweenAlongPlane()
   const double reach = std::max(200 * rise, 4 * MinReach), slope = 0.0455 + rise / reach;
   _close.clear();
   _along.clear();
+  _cellNext.clear();
+  ++_cellStamp;
   int stack[128], top = 0;
   stack[top++] = 0;
   // A box is passed over when all of it lies at least reach away and below the slope:
@@ -304,8 +312,11 @@ int TreeSearch::BetweenAlongPlane()
     if (high < 0 && high * high > slope2 * far && near > reach2) continue;
     if (node.left >= 0)
     {
-      stack[top++] = node.left;
-      stack[top++] = node.right;
+      // The nearer half last, to be opened next: the partners of a point on a surface
+      // mostly lie around it.
+      const bool leftNearer = SquaredDistance(node.left) < SquaredDistance(node.right);
+      stack[top++] = leftNearer ? node.right : node.left;
+      stack[top++] = leftNearer ? node.left : node.right;
       continue;
     }
     for (int s = node.first; s < node.first + node.count; ++s)
@@ -317,50 +328,41 @@ int TreeSearch::BetweenAlongPlane()
       if (!(length > 2 * MinReach) || !std::isfinite(length)) return -1;
       if (length < reach)
         _close.push_back(q);
-      else if (Dot(_normal, d) >= -slope * length * (1 + 1e-9))
-        _along.push_back(q);
+      else if (Dot(_normal, d) >= -slope * length * (1 + 1e-9) && PairsAlong(q, d, length))
+        return 1;
       if (int(_close.size()) > MaxClose || int(_along.size()) > MaxAlong) return -1;
     }
   }
   for (int k : _close)
     if (OppositeOfAnchor(k, std::numeric_limits<int>::max())) return 1;
-  // The directions into cells; a straight partner's lies in the cells around the
-  // opposite of a direction (DirectionCells).
-  ++_cellStamp;
-  _cellNext.resize(_along.size());
-  _alongDirection.resize(_along.size());
-  for (size_t a = 0; a < _along.size(); ++a)
-  {
-    Vec u = Sub(_p[_along[a]], _from);
-    const double length = Length(u);
-    for (double &c : u) c /= length;
-    _alongDirection[a] = u;
-    const int cell = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
-    if (_cellHeadStamp[size_t(cell)] != _cellStamp) _cellHeadStamp[size_t(cell)] = _cellStamp, _cellHead[size_t(cell)] = -1;
-    _cellNext[a] = _cellHead[size_t(cell)];
-    _cellHead[size_t(cell)] = int(a);
-  }
-  const Vector3P at = _at[_query];
-  for (size_t a = 0; a < _along.size(); ++a)
-  {
-    const Vec &u = _alongDirection[a];
-    int c[3];
-    for (size_t k = 0; k < 3; ++k) c[k] = DirectionCell(-u[k]);
-    for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, DirectionCells - 1); ++x)
-      for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, DirectionCells - 1); ++y)
-        for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, DirectionCells - 1); ++z)
-        {
-          const size_t cell = size_t(DirectionCellIndex(x, y, z));
-          if (_cellHeadStamp[cell] != _cellStamp) continue;
-          for (int b = _cellHead[cell]; b >= 0; b = _cellNext[size_t(b)])
-            if (size_t(b) != a && Straight(at, _at, _along[a], _along[size_t(b)]) && !Unsure(_along[a], _along[size_t(b)]))
-            {
-              _pair = {_along[a], _along[size_t(b)]};
-              return 1;
-            }
-        }
-  }
   return 0;
+}
+
+bool TreeSearch::PairsAlong(int q, Vec u, double length)
+{
+  for (double &c : u) c /= length;
+  const Vector3P at = _at[_query];
+  int c[3];
+  for (size_t k = 0; k < 3; ++k) c[k] = DirectionCell(-u[k]);
+  for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, DirectionCells - 1); ++x)
+    for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, DirectionCells - 1); ++y)
+      for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, DirectionCells - 1); ++z)
+      {
+        const size_t cell = size_t(DirectionCellIndex(x, y, z));
+        if (_cellHeadStamp[cell] != _cellStamp) continue;
+        for (int b = _cellHead[cell]; b >= 0; b = _cellNext[size_t(b)])
+          if (Straight(at, _at, q, _along[size_t(b)]) && !Unsure(q, _along[size_t(b)]))
+          {
+            _pair = {q, _along[size_t(b)]};
+            return true;
+          }
+      }
+  const int cell = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
+  if (_cellHeadStamp[size_t(cell)] != _cellStamp) _cellHeadStamp[size_t(cell)] = _cellStamp, _cellHead[size_t(cell)] = -1;
+  _cellNext.push_back(_cellHead[size_t(cell)]);
+  _cellHead[size_t(cell)] = int(_along.size());
+  _along.push_back(q);
+  return false;
 }
 
 void TreeSearch::Start(int i, const Vec *normal)

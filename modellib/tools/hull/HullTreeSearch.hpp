@@ -65,7 +65,6 @@ class TreeSearch
   Cone _anchorCone{};
   // BetweenAlongPlane's points and cells of their directions; the largest coordinate.
   std::vector<int> _close, _along, _cellHead, _cellHeadStamp, _cellNext;
-  std::vector<Vec> _alongDirection;
   int _cellStamp = 0;
   double _scale = 0;
   // The points whose thinning is not decided yet (none unless given): a pair with one
@@ -129,8 +128,17 @@ class TreeSearch
   // least r away, both lie along the plane: n . u >= -(0.045 + D / r). Taking r = 200 D
   // leaves the points nearer than r (on a surface, where D is nearly 0, none), each
   // tried with every point opposite it (OppositeOfAnchor without a budget), and the
-  // points along the plane, whose pairs are tried through cells of their directions.
+  // points along the plane, whose pairs are tried through cells of their directions as
+  // the points are gathered, so that a pair ends the look as soon as both its points are
+  // in (on a flat side, where thousands of points lie along the plane, within a few).
   int BetweenAlongPlane();
+  // The square of the distance of box x's centre from the point tested.
+  double SquaredDistance(int x) const;
+  // Adds point q, at offset u (of length length) from the point tested, to the points
+  // along the plane; true, with the pair set, when it makes a pair with one of those
+  // before it. A straight pair's directions lie in the cells around each other's
+  // opposites (DirectionCells), so each pair is met when its second point comes.
+  bool PairsAlong(int q, Vec u, double length);
 
 public:
   /// The tree of the points at, of which those marked in alive are living (the caller
