@@ -274,12 +274,6 @@ double TreeSearch::Rise(const Vec &n) const
   return best;
 }
 
-double TreeSearch::SquaredDistance(int x) const
-{
-  const Vec c = Sub(_nodes[size_t(x)].centre, _from);
-  return Dot(c, c);
-}
-
 int TreeSearch::BetweenAlongPlane()
 {
   constexpr int MaxClose = 32, MaxAlong = 4096;
@@ -287,6 +281,7 @@ int TreeSearch::BetweenAlongPlane()
   const double reach = std::max(200 * rise, 4 * MinReach), slope = 0.0455 + rise / reach;
   _close.clear();
   _along.clear();
+  _later.clear();
   _cellNext.clear();
   ++_cellStamp;
   int stack[128], top = 0;
@@ -312,11 +307,14 @@ int TreeSearch::BetweenAlongPlane()
     if (high < 0 && high * high > slope2 * far && near > reach2) continue;
     if (node.left >= 0)
     {
-      // The nearer half last, to be opened next: the partners of a point on a surface
-      // mostly lie around it.
-      const bool leftNearer = SquaredDistance(node.left) < SquaredDistance(node.right);
-      stack[top++] = leftNearer ? node.right : node.left;
-      stack[top++] = leftNearer ? node.left : node.right;
+      // The half that holds the point tested last, to be opened next: the partners of a
+      // point on a surface mostly lie around it. (A box's subtree takes the indices from
+      // its own on, twice its points less one.)
+      static_assert(LeafSize == 1);
+      const int leaf = _leafOf[size_t(_query)];
+      const bool leftHolds = leaf >= node.left && leaf < node.left + 2 * _nodes[size_t(node.left)].count - 1;
+      stack[top++] = leftHolds ? node.right : node.left;
+      stack[top++] = leftHolds ? node.left : node.right;
       continue;
     }
     for (int s = node.first; s < node.first + node.count; ++s)
@@ -328,13 +326,23 @@ int TreeSearch::BetweenAlongPlane()
       if (!(length > 2 * MinReach) || !std::isfinite(length)) return -1;
       if (length < reach)
         _close.push_back(q);
-      else if (Dot(_normal, d) >= -slope * length * (1 + 1e-9) && PairsAlong(q, d, length))
-        return 1;
-      if (int(_close.size()) > MaxClose || int(_along.size()) > MaxAlong) return -1;
+      else if (Dot(_normal, d) >= -slope * length * (1 + 1e-9))
+      {
+        if (int(_along.size()) >= EarlyAlong)
+          _later.push_back(q);
+        else if (PairsAlong(q, d, length))
+          return 1;
+      }
+      if (int(_close.size()) > MaxClose || int(_along.size() + _later.size()) > MaxAlong) return -1;
     }
   }
   for (int k : _close)
     if (OppositeOfAnchor(k, std::numeric_limits<int>::max())) return 1;
+  for (int q : _later)
+  {
+    const Vec d = Sub(_p[q], _from);
+    if (PairsAlong(q, d, Length(d))) return 1;
+  }
   return 0;
 }
 
