@@ -464,7 +464,7 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
     }
     return doomed;
   };
-  enum Shape { Ball, Shell, Cluster, Lines, Flat, Axis, Sheet, Rings };
+  enum Shape { Ball, Shell, Cluster, Lines, Flat, Axis, Sheet, Rings, Box };
   struct Case
   {
     Shape shape;
@@ -478,7 +478,10 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
                         {Axis, 200, 1e4f}, {Ball, 120, 3e38f},
                         // a wavy sheet row by row (the points a point lies between are
                         // mostly far behind it); rings of a half sphere, ring by ring
-                        {Sheet, 256, 100}, {Rings, 241, 20}};
+                        {Sheet, 256, 100}, {Rings, 241, 20},
+                        // the sides of a box, grids taken in a scattered order (the look
+                        // along a side's plane meets many points along it, and pairs)
+                        {Box, 218, 10}};
   for (const Case &c : cases)
   {
     std::vector<Vector3P> unit;
@@ -490,6 +493,13 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
       if (c.shape == Sheet)
         p = Vector3P(float(i % 16) / 8 - 1, float(i / 16) / 8 - 1,
                      0.02f * std::sin(float(i % 16) * 0.7f) + 0.015f * std::cos(float(i / 16) * 0.45f));
+      if (c.shape == Box) // the points of a 7 x 7 x 7 grid with a coordinate at the grid's end, shuffled
+        for (int g = 0, k = 0; g < 343; ++g)
+        {
+          const int x = g / 49, y = g / 7 % 7, z = g % 7;
+          if ((x % 6 == 0 || y % 6 == 0 || z % 6 == 0) && k++ == i * 37 % 218)
+            p = Vector3P(float(x) / 3 - 1, float(y) / 3 - 1, float(z) / 3 - 1);
+        }
       if (c.shape == Rings)
       {
         const float lat = i < 240 ? float(i / 40) * 0.26f : 1.5707964f, lon = float(i % 40) * 0.15707964f;

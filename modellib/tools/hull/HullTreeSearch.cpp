@@ -281,6 +281,9 @@ int TreeSearch::BetweenAlongPlane()
   const double reach = std::max(200 * rise, 4 * MinReach), slope = 0.0455 + rise / reach;
   _close.clear();
   _along.clear();
+  _later.clear();
+  _cellNext.clear();
+  ++_cellStamp;
   int stack[128], top = 0;
   stack[top++] = 0;
   // A box is passed over when all of it lies at least reach away and below the slope:
@@ -304,8 +307,14 @@ int TreeSearch::BetweenAlongPlane()
     if (high < 0 && high * high > slope2 * far && near > reach2) continue;
     if (node.left >= 0)
     {
-      stack[top++] = node.left;
-      stack[top++] = node.right;
+      // The half that holds the point tested last, to be opened next: the partners of a
+      // point on a surface mostly lie around it. (A box's subtree takes the indices from
+      // its own on, twice its points less one.)
+      static_assert(LeafSize == 1);
+      const int leaf = _leafOf[size_t(_query)];
+      const bool leftHolds = leaf >= node.left && leaf < node.left + 2 * _nodes[size_t(node.left)].count - 1;
+      stack[top++] = leftHolds ? node.right : node.left;
+      stack[top++] = leftHolds ? node.left : node.right;
       continue;
     }
     for (int s = node.first; s < node.first + node.count; ++s)
@@ -318,49 +327,50 @@ int TreeSearch::BetweenAlongPlane()
       if (length < reach)
         _close.push_back(q);
       else if (Dot(_normal, d) >= -slope * length * (1 + 1e-9))
-        _along.push_back(q);
-      if (int(_close.size()) > MaxClose || int(_along.size()) > MaxAlong) return -1;
+      {
+        if (int(_along.size()) >= EarlyAlong)
+          _later.push_back(q);
+        else if (PairsAlong(q, d, length))
+          return 1;
+      }
+      if (int(_close.size()) > MaxClose || int(_along.size() + _later.size()) > MaxAlong) return -1;
     }
   }
   for (int k : _close)
     if (OppositeOfAnchor(k, std::numeric_limits<int>::max())) return 1;
-  // The directions into cells; a straight partner's lies in the cells around the
-  // opposite of a direction (DirectionCells).
-  ++_cellStamp;
-  _cellNext.resize(_along.size());
-  _alongDirection.resize(_along.size());
-  for (size_t a = 0; a < _along.size(); ++a)
+  for (int q : _later)
   {
-    Vec u = Sub(_p[_along[a]], _from);
-    const double length = Length(u);
-    for (double &c : u) c /= length;
-    _alongDirection[a] = u;
-    const int cell = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
-    if (_cellHeadStamp[size_t(cell)] != _cellStamp) _cellHeadStamp[size_t(cell)] = _cellStamp, _cellHead[size_t(cell)] = -1;
-    _cellNext[a] = _cellHead[size_t(cell)];
-    _cellHead[size_t(cell)] = int(a);
-  }
-  const Vector3P at = _at[_query];
-  for (size_t a = 0; a < _along.size(); ++a)
-  {
-    const Vec &u = _alongDirection[a];
-    int c[3];
-    for (size_t k = 0; k < 3; ++k) c[k] = DirectionCell(-u[k]);
-    for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, DirectionCells - 1); ++x)
-      for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, DirectionCells - 1); ++y)
-        for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, DirectionCells - 1); ++z)
-        {
-          const size_t cell = size_t(DirectionCellIndex(x, y, z));
-          if (_cellHeadStamp[cell] != _cellStamp) continue;
-          for (int b = _cellHead[cell]; b >= 0; b = _cellNext[size_t(b)])
-            if (size_t(b) != a && Straight(at, _at, _along[a], _along[size_t(b)]) && !Unsure(_along[a], _along[size_t(b)]))
-            {
-              _pair = {_along[a], _along[size_t(b)]};
-              return 1;
-            }
-        }
+    const Vec d = Sub(_p[q], _from);
+    if (PairsAlong(q, d, Length(d))) return 1;
   }
   return 0;
+}
+
+bool TreeSearch::PairsAlong(int q, Vec u, double length)
+{
+  for (double &c : u) c /= length;
+  const Vector3P at = _at[_query];
+  int c[3];
+  for (size_t k = 0; k < 3; ++k) c[k] = DirectionCell(-u[k]);
+  for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, DirectionCells - 1); ++x)
+    for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, DirectionCells - 1); ++y)
+      for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, DirectionCells - 1); ++z)
+      {
+        const size_t cell = size_t(DirectionCellIndex(x, y, z));
+        if (_cellHeadStamp[cell] != _cellStamp) continue;
+        for (int b = _cellHead[cell]; b >= 0; b = _cellNext[size_t(b)])
+          if (Straight(at, _at, q, _along[size_t(b)]) && !Unsure(q, _along[size_t(b)]))
+          {
+            _pair = {q, _along[size_t(b)]};
+            return true;
+          }
+      }
+  const int cell = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
+  if (_cellHeadStamp[size_t(cell)] != _cellStamp) _cellHeadStamp[size_t(cell)] = _cellStamp, _cellHead[size_t(cell)] = -1;
+  _cellNext.push_back(_cellHead[size_t(cell)]);
+  _cellHead[size_t(cell)] = int(_along.size());
+  _along.push_back(q);
+  return false;
 }
 
 void TreeSearch::Start(int i, const Vec *normal)

@@ -63,9 +63,11 @@ class TreeSearch
   std::pair<int, int> _pair{-1, -1};
   int _anchor = -1;
   Cone _anchorCone{};
-  // BetweenAlongPlane's points and cells of their directions; the largest coordinate.
-  std::vector<int> _close, _along, _cellHead, _cellHeadStamp, _cellNext;
-  std::vector<Vec> _alongDirection;
+  // BetweenAlongPlane's points (those along the plane paired as they come, then those
+  // after the first EarlyAlong once every point is in) and cells of their directions; the
+  // largest coordinate.
+  static constexpr int EarlyAlong = 256;
+  std::vector<int> _close, _along, _later, _cellHead, _cellHeadStamp, _cellNext;
   int _cellStamp = 0;
   double _scale = 0;
   // The points whose thinning is not decided yet (none unless given): a pair with one
@@ -130,7 +132,16 @@ class TreeSearch
   // leaves the points nearer than r (on a surface, where D is nearly 0, none), each
   // tried with every point opposite it (OppositeOfAnchor without a budget), and the
   // points along the plane, whose pairs are tried through cells of their directions.
+  // The first points along the plane are paired as they are gathered, from the point's
+  // own box outwards, so that a pair among them ends the look at once (on a flat side,
+  // where thousands of points lie along the plane, mostly within a few); the others once
+  // the look is sure not to give up for their number.
   int BetweenAlongPlane();
+  // Adds point q, at offset u (of length length) from the point tested, to the points
+  // along the plane; true, with the pair set, when it makes a pair with one of those
+  // before it. A straight pair's directions lie in the cells around each other's
+  // opposites (DirectionCells), so each pair is met when its second point comes.
+  bool PairsAlong(int q, Vec u, double length);
 
 public:
   /// The tree of the points at, of which those marked in alive are living (the caller
