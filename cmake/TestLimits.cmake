@@ -1,12 +1,15 @@
 # The time limits of the tests, from what each test takes alone.
 #
 # A limit only stops a test that hangs. It is twenty times what the test took alone
-# (ctest -j1): on the sanitizer build for a native build, under wine64 for a Windows
-# build. Ten times would not do on a machine busy with other builds and tests: the
-# walks over the pleated fan (33 s alone under the sanitizers, at a load of 10 to 20)
-# took 180 s at a load of 26, and ran past 300 s at a load of 35 to 45 on 8 cores. A
-# limit is never below two minutes: a program that starts in 0.5 s under wine took 12 s
-# at a load of 35.
+# (ctest -j1) on the sanitizer build for a native build, forty times what it took alone
+# under wine64 for a Windows build. Ten times would not do on a machine busy with other
+# builds and tests: the walks over the pleated fan (33 s alone under the sanitizers, at
+# a load of 10 to 20) took 180 s at a load of 26, and ran past 300 s at a load of 35 to
+# 45 on 8 cores. Under wine every test's system calls go through the one wine server of
+# the build, which gets no more of the machine than any other process: at a load of
+# about 40 on 8 cores the Windows tests took 20 to 26 times their time alone. A limit is
+# never below two minutes: a program that starts in 0.5 s under wine took 12 s at a load
+# of 35.
 #
 # The times are measured, not guessed: tests/test-times.txt holds them, a line a test,
 # and tools/time-tests.sh measures a build's tests again and writes its column there. A
@@ -18,6 +21,9 @@
 
 set(VEXA_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/test-times.txt)
 set(VEXA_LIMIT_FACTOR 20)
+if(CMAKE_CROSSCOMPILING)
+  set(VEXA_LIMIT_FACTOR 40)
+endif()
 set(VEXA_LIMIT_FLOOR 120)
 set(VEXA_LIMIT_UNMEASURED 1500)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VEXA_TEST_TIMES})

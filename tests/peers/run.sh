@@ -12,10 +12,13 @@ probe=$1 work=$2
 shift 2
 emulator=("$@")
 rm -rf "$work" && mkdir -p "$work" || exit 1
-# A passing run never waits this long (the peer goes within a second of the program,
-# and that is not work that a busy machine stretches much); the bound only ends a wait
-# that would never end, early enough for the test to say what it found.
-bound=30
+# A passing run never waits this long: the peer goes within a second of the program on
+# a quiet machine. Under wine the output closes when the build's one wine server has
+# handled the program's end, which a busy machine stretches as it stretches every test
+# (a program that aborted left its output open 30 s at a load of 40 on 8 cores): the
+# bound is the two minutes the other tests give the programs they wait for, and only
+# ends a wait that would never end, early enough for the test to say what it found.
+bound=120
 
 # The processes whose command line holds the text (the peer's mark), without starting a
 # process for each: the machine may run many.
