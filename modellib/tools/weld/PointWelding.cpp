@@ -286,20 +286,16 @@ public:
 
 private:
   std::vector<Cell> _cells; // in the order they were added
-  std::vector<int> _slots;  // indices into _cells, -1 for none
-  uint32_t _mask = 0;
+  CellSlots _slots;         // indices into _cells
   double _probes = 0;       // the slots looked at since Reset
 
-  uint32_t Slot(const GridCell &c) const { return uint32_t(CellHash(c.flags, c.ix, c.iy, c.iz) >> 32) & _mask; }
+  static uint64_t Hash(const GridCell &c) { return CellHash(c.flags, c.ix, c.iy, c.iz); }
 
 public:
   /// Empty, with room for about cells cells at half load (it grows past them).
   void Reset(int cells)
   {
-    uint32_t size = 64;
-    while (size < 2u * uint32_t(cells) && size < (1u << 30)) size <<= 1;
-    _slots.assign(size, -1);
-    _mask = size - 1;
+    _slots.Reset(size_t(std::max(cells, 0)));
     _cells.clear();
     _probes = 0;
   }
@@ -309,32 +305,24 @@ public:
   /// The index of the cell of the key, -1 for none.
   int Find(const GridCell &key)
   {
-    for (uint32_t i = Slot(key);; i = (i + 1) & _mask)
-    {
-      ++_probes;
-      if (_slots[i] < 0) return -1;
-      const GridCell &c = _cells[size_t(_slots[i])].cell;
-      if (c.ix == key.ix && c.iy == key.iy && c.iz == key.iz && c.flags == key.flags) return _slots[i];
-    }
+    int looked;
+    const uint32_t i = _slots.Seek(Hash(key), [&](int32_t index) {
+      const GridCell &c = _cells[size_t(index)].cell;
+      return c.ix == key.ix && c.iy == key.iy && c.iz == key.iz && c.flags == key.flags;
+    }, looked);
+    _probes += looked;
+    return _slots.At(i);
   }
   Cell &operator[](int i) { return _cells[size_t(i)]; }
   void Add(const GridCell &cell, const Vector3P &at)
   {
-    if (2 * (_cells.size() + 1) > _slots.size() && _slots.size() < (1u << 30))
+    if (2 * (_cells.size() + 1) > _slots.Size() && _slots.Size() < (1u << 30))
     {
       // twice the slots, the cells placed anew
-      _slots.assign(2 * _slots.size(), -1);
-      _mask = uint32_t(_slots.size()) - 1;
-      for (size_t c = 0; c < _cells.size(); ++c)
-      {
-        uint32_t i = Slot(_cells[c].cell);
-        while (_slots[i] >= 0) i = (i + 1) & _mask, ++_probes;
-        _slots[i] = int(c);
-      }
+      _slots.Reset(_slots.Size());
+      for (size_t c = 0; c < _cells.size(); ++c) _probes += _slots.Place(Hash(_cells[c].cell), int32_t(c));
     }
-    uint32_t i = Slot(cell);
-    while (_slots[i] >= 0) i = (i + 1) & _mask, ++_probes;
-    _slots[i] = int(_cells.size());
+    _probes += _slots.Place(Hash(cell), int32_t(_cells.size()));
     _cells.push_back(Cell{cell, at});
   }
   const std::vector<Cell> &Cells() const { return _cells; }

@@ -123,8 +123,7 @@ struct RevisitingPasses::State
   size_t synced = 0; // the welds of the log this state has seen (counted from its start)
   std::vector<Cell> cells;
   std::vector<Lists> lists;       // of the cells with more points than one or partners
-  std::vector<int32_t> slots;     // the cells by their keys (open addressing; -1: none)
-  uint32_t slotMask = 0;
+  CellSlots slots;                // the cells by their keys
   std::vector<Vector3P> at;       // per place: the position the decisions were made by
   std::vector<int> cellOf;        // per place: its cell
   std::vector<Decided> decided;   // per place
@@ -160,7 +159,6 @@ struct RevisitingPasses::State
 
   static uint64_t Hash(const CellKey &key) { return CellHash(key.flags, key.ix, key.iy, key.iz); }
   uint32_t FilterBit(uint64_t hash) const { return uint32_t(hash >> 7) & filterMask; }
-  uint32_t Slot(uint64_t hash) const { return uint32_t(hash >> 32) & slotMask; }
   void SizeFilter(size_t points)
   {
     uint32_t bits = 64;
@@ -168,22 +166,12 @@ struct RevisitingPasses::State
     filterMask = bits - 1;
     filter.assign(bits / 64, 0);
   }
-  // Room in the table for cells at half load; the old table goes before the new one
-  // comes (no two at once at the peak).
+  // Room in the table for cells at half load.
   void SizeSlots(size_t count)
   {
-    uint32_t size = 64;
-    while (size < 2 * count && size < (1u << 30)) size <<= 1;
-    if (size <= slots.size()) return;
-    slots = std::vector<int32_t>();
-    slots.assign(size, -1);
-    slotMask = size - 1;
-    for (size_t c = 0; c < cells.size(); ++c)
-    {
-      uint32_t i = Slot(Hash(cells[c].key));
-      while (slots[i] >= 0) i = (i + 1) & slotMask;
-      slots[i] = int32_t(c);
-    }
+    if (CellSlots::SizeFor(count) <= slots.Size()) return;
+    slots.Reset(count);
+    for (size_t c = 0; c < cells.size(); ++c) slots.Place(Hash(cells[c].key), int32_t(c));
   }
 
   int Find(const CellKey &key) const
@@ -192,26 +180,23 @@ struct RevisitingPasses::State
     const uint64_t hash = Hash(key);
     const uint32_t bit = FilterBit(hash);
     if (!((filter[bit >> 6] >> (bit & 63)) & 1)) return -1;
-    for (uint32_t i = Slot(hash);; i = (i + 1) & slotMask)
-    {
-      if (slots[i] < 0) return -1;
-      if (cells[size_t(slots[i])].key == key) return slots[i];
-    }
+    int looked;
+    return slots.At(slots.Seek(hash, [&](int32_t c) { return cells[size_t(c)].key == key; }, looked));
   }
   int FindOrAdd(const CellKey &key)
   {
     ++steps;
     const uint64_t hash = Hash(key);
-    uint32_t i = Slot(hash);
-    for (; slots[i] >= 0; i = (i + 1) & slotMask)
-      if (cells[size_t(slots[i])].key == key) return slots[i];
+    int looked;
+    const uint32_t i = slots.Seek(hash, [&](int32_t c) { return cells[size_t(c)].key == key; }, looked);
+    if (slots.At(i) >= 0) return slots.At(i);
     const int c = int(cells.size());
     cells.emplace_back();
     cells.back().key = key;
-    slots[i] = c;
+    slots.Set(i, c);
     const uint32_t bit = FilterBit(hash);
     filter[bit >> 6] |= uint64_t(1) << (bit & 63);
-    if (2 * (cells.size() + 1) > slots.size()) SizeSlots(cells.size() + 1);
+    if (2 * (cells.size() + 1) > slots.Size()) SizeSlots(cells.size() + 1);
     return c;
   }
   CellKey Neighbour(const CellKey &key, const int *o) const

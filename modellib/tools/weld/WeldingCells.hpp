@@ -49,6 +49,56 @@ CellKey CellKeyOf(const ObjPoint &point, double size);
 /// gives depends on it.
 uint64_t CellHash(int32_t flags, int32_t ix, int32_t iy, int32_t iz);
 
+/// The indices of cells found by their hashes (CellHash): open addressing with linear
+/// probing, kept at most half full by its user, for the binning's table of cells and the
+/// revisiting passes' kept cells. The cells and their keys are the user's: a lookup asks
+/// whether the cell at an index has the key it seeks.
+class CellSlots
+{
+  std::vector<int32_t> _slots; // indices of cells, -1 for none
+  uint32_t _mask = 0;
+
+public:
+  /// Empty, with room for count cells at half load (the old slots go before the new ones
+  /// come: no two tables at once at the peak).
+  void Reset(size_t count)
+  {
+    const uint32_t size = SizeFor(count);
+    _slots = std::vector<int32_t>();
+    _slots.assign(size, -1);
+    _mask = size - 1;
+  }
+  /// The slots that Reset(count) makes.
+  static uint32_t SizeFor(size_t count)
+  {
+    uint32_t size = 64;
+    while (size < 2 * count && size < (1u << 30)) size <<= 1;
+    return size;
+  }
+  size_t Size() const { return _slots.size(); }
+  /// The slot of the cell for which same(index) holds, else the free slot where it would
+  /// go; looked counts the slots looked at, that one too.
+  template <class Same>
+  uint32_t Seek(uint64_t hash, Same same, int &looked) const
+  {
+    uint32_t i = uint32_t(hash >> 32) & _mask;
+    for (looked = 1; _slots[i] >= 0 && !same(_slots[i]); ++looked) i = (i + 1) & _mask;
+    return i;
+  }
+  /// The cell at the slot (-1 for none).
+  int32_t At(uint32_t slot) const { return _slots[slot]; }
+  /// Puts the cell into the free slot Seek gave.
+  void Set(uint32_t slot, int32_t cell) { _slots[slot] = cell; }
+  /// Puts a cell known not to be there; the slots passed over before the free one.
+  int Place(uint64_t hash, int32_t cell)
+  {
+    int looked;
+    const uint32_t i = Seek(hash, [](int32_t) { return false; }, looked);
+    _slots[i] = cell;
+    return looked - 1;
+  }
+};
+
 /// Welds point j into point q (q owns the cell, flags are equal); named holds the
 /// level's named selections. Touches q only: the welds of one pass are independent.
 void Weld(ObjectData &level, const AutoArray<NamedSelection *> &named, int q, int j, int32_t flags);
