@@ -228,7 +228,7 @@ bool TreeSearch::Search(int x, int y)
   return Search(first, other) || Search(second, other);
 }
 
-bool TreeSearch::OppositeOfAnchor(int anchor, int budget)
+bool TreeSearch::OppositeOfAnchor(int anchor, int &budget)
 {
   Vec d = Sub(_p[anchor], _from);
   const double length = Length(d);
@@ -337,7 +337,7 @@ int TreeSearch::BetweenAlongPlane()
     }
   }
   for (int k : _close)
-    if (OppositeOfAnchor(k, std::numeric_limits<int>::max())) return 1;
+    if (int budget = std::numeric_limits<int>::max(); OppositeOfAnchor(k, budget)) return 1;
   for (int q : _later)
   {
     const Vec d = Sub(_p[q], _from);
@@ -409,13 +409,16 @@ bool TreeSearch::Between(int i, const Vec *normal, int pairs)
   return found;
 }
 
-bool TreeSearch::OppositeOf(int i, int anchor, int budget)
+bool TreeSearch::OppositeOf(int i, int anchor, int budget, int *used)
 {
+  if (used) *used = 0;
   if (anchor == i || !_alive[anchor] || (_undecided && (*_undecided)[size_t(anchor)] && anchor < i)) return false;
   Start(i, nullptr);
   Remove(i, 1);
-  const bool found = OppositeOfAnchor(anchor, budget);
+  int left = budget;
+  const bool found = OppositeOfAnchor(anchor, left);
   Remove(i, -1);
+  if (used) *used = budget - std::max(left, 0);
   return found;
 }
 

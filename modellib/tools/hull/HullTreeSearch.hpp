@@ -118,8 +118,9 @@ class TreeSearch
   bool Search(int x, int y);
 
   // Opposite for the living anchor (the point tested set up) over every box but the
-  // point's own leaf (which holds it alone), from that leaf up.
-  bool OppositeOfAnchor(int anchor, int budget);
+  // point's own leaf (which holds it alone), from that leaf up, the boxes taken from
+  // budget (below 0 when it ran out).
+  bool OppositeOfAnchor(int anchor, int &budget);
 
   // The largest n . (q - from) over the living points q, 0 when all lie below.
   double Rise(const Vec &n) const;
@@ -159,7 +160,8 @@ public:
 
   /// Whether point i lies between the living point anchor and another living point,
   /// looked for among at most budget boxes: true only when such a point was found.
-  bool OppositeOf(int i, int anchor, int budget);
+  /// used, when given, gets the boxes it looked at.
+  bool OppositeOf(int i, int anchor, int budget, int *used = nullptr);
 
   /// Whether point i lies between two living points, decided among the points along the
   /// plane through it across the unit vector n (see BetweenAlongPlane): 1 yes, 0 no, -1
