@@ -409,16 +409,14 @@ bool TreeSearch::Between(int i, const Vec *normal, int pairs)
   return found;
 }
 
-bool TreeSearch::OppositeOf(int i, int anchor, int budget, int *used)
+bool TreeSearch::OppositeOf(int i, int anchor, int budget)
 {
-  if (used) *used = 0;
+  _boxesLeft = budget;
   if (anchor == i || !_alive[anchor] || (_undecided && (*_undecided)[size_t(anchor)] && anchor < i)) return false;
   Start(i, nullptr);
   Remove(i, 1);
-  int left = budget;
-  const bool found = OppositeOfAnchor(anchor, left);
+  const bool found = OppositeOfAnchor(anchor, _boxesLeft);
   Remove(i, -1);
-  if (used) *used = budget - std::max(left, 0);
   return found;
 }
 
