@@ -147,7 +147,10 @@ bool TreeSearch::PointsStraight(int x, int y)
   return false;
 }
 
-int TreeSearch::AnchorApart(int x, double &key) const
+// Inlined into Opposite, which makes it twice for every box it opens (the calls took 2%
+// to 4% of the thinning's instructions at 80,000 faces: a building 0.65 G -> 0.63 G, a
+// cylinder 1.04 G -> 1.01 G, a noisy mesh 3.63 G -> 3.56 G).
+[[gnu::always_inline]] inline int TreeSearch::AnchorApart(int x, double &key) const
 {
   const Node &node = _nodes[size_t(x)];
   const Vec c = Sub(node.centre, _from);
