@@ -185,6 +185,10 @@ bool TreeSearch::Opposite(int x, int apart, int &budget)
     }
     return false;
   }
+  // A half without living points is passed over as its own call would pass it over,
+  // without its cone (on a building's floors most of the boxes hold walls thinned).
+  if (_living[size_t(node.left)] == 0) return Opposite(node.right, budget);
+  if (_living[size_t(node.right)] == 0) return Opposite(node.left, budget);
   int first = node.left, second = node.right;
   double key1 = 0, key2 = 0;
   int apart1 = AnchorApart(first, key1), apart2 = AnchorApart(second, key2);
