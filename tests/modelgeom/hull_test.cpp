@@ -464,7 +464,7 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
     }
     return doomed;
   };
-  enum Shape { Ball, Shell, Cluster, Lines, Flat, Axis, Sheet, Rings, Box };
+  enum Shape { Ball, Shell, Cluster, Lines, Flat, Axis, Sheet, Rings, Box, Rooms };
   struct Case
   {
     Shape shape;
@@ -481,7 +481,25 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
                         {Sheet, 256, 100}, {Rings, 241, 20},
                         // the sides of a box, grids taken in a scattered order (the look
                         // along a side's plane meets many points along it, and pairs)
-                        {Box, 218, 10}};
+                        {Box, 218, 10},
+                        // rooms of a lattice, wall by wall, then floor by floor (a floor's
+                        // points lie between the few kept below and points above)
+                        {Rooms, 252, 0.5f}};
+  // The points of Rooms: walls across x, then across y, at every fourth line of an 8 x 8
+  // x 3 lattice, then its floor and its ceiling, each point where it comes first.
+  std::vector<Vector3P> rooms;
+  std::vector<std::array<int, 3>> roomPoints;
+  for (int part = 0; part < 3; ++part)
+    for (int a = 0; a <= (part == 2 ? 3 : 8); a += (part == 2 ? 3 : 4))
+      for (int b = 0; b <= (part == 2 ? 8 : 3); ++b)
+        for (int c = 0; c <= 8; ++c)
+        {
+          const std::array<int, 3> p = part == 0 ? std::array{a, c, b} : part == 1 ? std::array{c, a, b} : std::array{c, b, a};
+          if (std::find(roomPoints.begin(), roomPoints.end(), p) != roomPoints.end()) continue;
+          roomPoints.push_back(p);
+          rooms.push_back(Vector3P(float(p[0]), float(p[1]), float(p[2])));
+        }
+  ASSERT_EQ(rooms.size(), 252u);
   for (const Case &c : cases)
   {
     std::vector<Vector3P> unit;
@@ -500,6 +518,7 @@ TEST(Topology, ThinningDeletesWhatThePlainPairTestDeletes)
           if ((x % 6 == 0 || y % 6 == 0 || z % 6 == 0) && k++ == i * 37 % 218)
             p = Vector3P(float(x) / 3 - 1, float(y) / 3 - 1, float(z) / 3 - 1);
         }
+      if (c.shape == Rooms) p = rooms[size_t(i)] * (1.f / 9);
       if (c.shape == Rings)
       {
         const float lat = i < 240 ? float(i / 40) * 0.26f : 1.5707964f, lon = float(i % 40) * 0.15707964f;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -83,6 +84,29 @@ constexpr int CornerKeptShare = 4;
 /// without it the look stayed given up over the rest of the sphere, where it decides
 /// nearly every point (320,000 faces, with 256 anchor boxes: 44 s -> 37 s).
 constexpr int LookRetryEvery = 64;
+/// The look among the points kept so far, as anchors, for a point the anchors of the
+/// last pairs do not thin: past the points of a pass whose earlier points are mostly
+/// thinned (a building of rooms taken wall by wall, then floor by floor), the points
+/// still alive below a point are the few kept, and the point lies between one of them
+/// and a point after it; the pair the anchors of the last pairs miss is found along one
+/// of them, mostly the one that found the last (the one that finds a pair goes first).
+/// Up to KeptAnchors of them, each opening up to KeptAnchorBoxes boxes, KeptLookBoxes in
+/// all (a building of 80,000 faces: 646 of its floors' points fell to the search two
+/// boxes at a time, which took 0.38 G of the thinning's 1.15 G instructions; with 8
+/// anchors 76, with 32 none, the look some 50 boxes a point). It goes before the nearest
+/// points, which seldom make a pair on a floor whose neighbours below are thinned (the
+/// building's thinning 0.71 G -> 0.65 G instructions; a closed sphere of quads of 80,000
+/// faces 3.55 G -> 3.30 G). The look is tried on KeptTrialPoints points and then kept
+/// while at least one look in KeptFoundShare finds a pair: where many points are kept (a
+/// rounded box, a blob, a noisy mesh), the kept points near a point are no anchors for
+/// it and their searches run out of boxes, and the trials and the retries (one point
+/// in KeptRetryEvery) cost their thinning 0.1% at most.
+constexpr int KeptAnchors = 32;
+constexpr int KeptAnchorBoxes = 256;
+constexpr int KeptLookBoxes = 1024;
+constexpr int KeptTrialPoints = 4;
+constexpr int KeptFoundShare = 2;
+constexpr int KeptRetryEvery = 1024;
 /// A point this much deeper inside the hull of all the points than the wrapping's own
 /// depth (HullInside: twice the plane tolerance and a share of the coordinates) counts
 /// as inside: the wrapping does not look at it, the look along a plane, made for points
@@ -170,8 +194,13 @@ class TreePass
   // row the next point mostly lies between points at the same offsets from it (its
   // neighbours along a row or a column), or between one of them and an anchor.
   std::array<int, Offsets> _offsets;
+  // The points kept so far, the one whose look found a pair last first (KeptLook), of
+  // those below _keptSeen when they were looked at.
+  std::vector<int> _kept;
+  int _keptSeen = 0;
   // The looks that mostly do not pay are given up (the rules above).
   int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0, _cornerTried = 0, _cornerKept = 0;
+  int _keptTried = 0, _keptFound = 0;
 
   // The plane of a face the point is a corner of, else one found by direction (looked
   // up once a point).
@@ -208,6 +237,10 @@ class TreePass
   bool NearWorks(int i) const
   {
     return _nearTried < NearTrialPoints || _nearFound * NearFoundShare >= _nearTried || i % LookRetryEvery == 0;
+  }
+  bool KeptWorks(int i) const
+  {
+    return _keptTried < KeptTrialPoints || _keptFound * KeptFoundShare >= _keptTried || i % KeptRetryEvery == 0;
   }
 
   // Whether the point lies deep inside the hull: no corner of its faces, and at least
@@ -348,6 +381,7 @@ class TreePass
       }
       if (metUndecided && (_search->Unsure() || (_undecided[size_t(a)] && a < i))) *metUndecided = true;
     }
+    if (nearest && KeptLook(i, pair, metUndecided)) return true;
     if (nearest && NearWorks(i) && (++_nearTried, _near->Found(i)))
     {
       ++_nearFound;
@@ -363,6 +397,38 @@ class TreePass
     {
       if (_search->OppositeOf(i, i + 1, AnchorBoxes))
       {
+        pair = _search->Pair();
+        return true;
+      }
+      if (metUndecided && _search->Unsure()) *metUndecided = true;
+    }
+    return false;
+  }
+
+  // Whether point i lies between a point kept so far and another living point (the
+  // anchors of the last pairs, tried already, left out). A kept point stays alive from
+  // its turn on, and every point after i is alive in i's turn, so each is an anchor
+  // whatever the time the alive marks show.
+  bool KeptLook(int i, std::pair<int, int> &pair, bool *metUndecided)
+  {
+    if (!KeptWorks(i)) return false;
+    for (; _keptSeen < i; ++_keptSeen)
+      if (_state[size_t(_keptSeen)] == Kept) _kept.push_back(_keptSeen);
+    if (_kept.empty()) return false;
+    ++_keptTried;
+    int tried = 0, boxes = KeptLookBoxes;
+    for (size_t s = 0; s < _kept.size() && tried < KeptAnchors && boxes > 0; ++s)
+    {
+      const int a = _kept[s];
+      if (std::find(_anchors.begin(), _anchors.end(), a) != _anchors.end()) continue;
+      ++tried;
+      const int budget = std::min(boxes, KeptAnchorBoxes);
+      const bool found = _search->OppositeOf(i, a, budget);
+      boxes -= budget - std::max(_search->BoxesLeft(), 0);
+      if (found)
+      {
+        ++_keptFound;
+        std::rotate(_kept.begin(), _kept.begin() + std::ptrdiff_t(s), _kept.begin() + std::ptrdiff_t(s) + 1);
         pair = _search->Pair();
         return true;
       }

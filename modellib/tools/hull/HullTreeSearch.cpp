@@ -147,7 +147,10 @@ bool TreeSearch::PointsStraight(int x, int y)
   return false;
 }
 
-int TreeSearch::AnchorApart(int x, double &key) const
+// Inlined into Opposite, which makes it twice for every box it opens (the calls took 2%
+// to 4% of the thinning's instructions at 80,000 faces: a building 0.65 G -> 0.63 G, a
+// cylinder 1.04 G -> 1.01 G, a noisy mesh 3.63 G -> 3.56 G).
+[[gnu::always_inline]] inline int TreeSearch::AnchorApart(int x, double &key) const
 {
   const Node &node = _nodes[size_t(x)];
   const Vec c = Sub(node.centre, _from);
@@ -182,6 +185,10 @@ bool TreeSearch::Opposite(int x, int apart, int &budget)
     }
     return false;
   }
+  // A half without living points is passed over as its own call would pass it over,
+  // without its cone (on a building's floors most of the boxes hold walls thinned).
+  if (_living[size_t(node.left)] == 0) return Opposite(node.right, budget);
+  if (_living[size_t(node.right)] == 0) return Opposite(node.left, budget);
   int first = node.left, second = node.right;
   double key1 = 0, key2 = 0;
   int apart1 = AnchorApart(first, key1), apart2 = AnchorApart(second, key2);
@@ -228,7 +235,7 @@ bool TreeSearch::Search(int x, int y)
   return Search(first, other) || Search(second, other);
 }
 
-bool TreeSearch::OppositeOfAnchor(int anchor, int budget)
+bool TreeSearch::OppositeOfAnchor(int anchor, int &budget)
 {
   Vec d = Sub(_p[anchor], _from);
   const double length = Length(d);
@@ -337,7 +344,7 @@ int TreeSearch::BetweenAlongPlane()
     }
   }
   for (int k : _close)
-    if (OppositeOfAnchor(k, std::numeric_limits<int>::max())) return 1;
+    if (int budget = std::numeric_limits<int>::max(); OppositeOfAnchor(k, budget)) return 1;
   for (int q : _later)
   {
     const Vec d = Sub(_p[q], _from);
@@ -411,10 +418,11 @@ bool TreeSearch::Between(int i, const Vec *normal, int pairs)
 
 bool TreeSearch::OppositeOf(int i, int anchor, int budget)
 {
+  _boxesLeft = budget;
   if (anchor == i || !_alive[anchor] || (_undecided && (*_undecided)[size_t(anchor)] && anchor < i)) return false;
   Start(i, nullptr);
   Remove(i, 1);
-  const bool found = OppositeOfAnchor(anchor, budget);
+  const bool found = OppositeOfAnchor(anchor, _boxesLeft);
   Remove(i, -1);
   return found;
 }

@@ -61,7 +61,7 @@ class TreeSearch
   // The pair the last search found; the anchor of Opposite and its direction as a cone
   // without width.
   std::pair<int, int> _pair{-1, -1};
-  int _anchor = -1;
+  int _anchor = -1, _boxesLeft = 0;
   Cone _anchorCone{};
   // BetweenAlongPlane's points (those along the plane paired as they come, then those
   // after the first EarlyAlong once every point is in) and cells of their directions; the
@@ -118,8 +118,9 @@ class TreeSearch
   bool Search(int x, int y);
 
   // Opposite for the living anchor (the point tested set up) over every box but the
-  // point's own leaf (which holds it alone), from that leaf up.
-  bool OppositeOfAnchor(int anchor, int budget);
+  // point's own leaf (which holds it alone), from that leaf up, the boxes taken from
+  // budget (below 0 when it ran out).
+  bool OppositeOfAnchor(int anchor, int &budget);
 
   // The largest n . (q - from) over the living points q, 0 when all lie below.
   double Rise(const Vec &n) const;
@@ -160,6 +161,8 @@ public:
   /// Whether point i lies between the living point anchor and another living point,
   /// looked for among at most budget boxes: true only when such a point was found.
   bool OppositeOf(int i, int anchor, int budget);
+  /// The boxes the last OppositeOf had left of its budget (below 0: it ran out).
+  int BoxesLeft() const { return _boxesLeft; }
 
   /// Whether point i lies between two living points, decided among the points along the
   /// plane through it across the unit vector n (see BetweenAlongPlane): 1 yes, 0 no, -1
