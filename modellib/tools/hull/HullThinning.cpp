@@ -97,7 +97,11 @@ constexpr double InsideDepths = 2;
 /// 24,500 at 80,000 faces and 47,600 at 320,000 (87 and 84 times the root), against
 /// 2,400 to 8,500 on a building of rooms and a rounded box and 5,000 and 16,800 on a
 /// blob (25 and 42 times the root), where leaving them undecided costs more than it
-/// saves (the blob of 320,000 faces 2 s -> 3 s).
+/// saves (the blob of 320,000 faces 2 s -> 3 s). A search is stopped, and the points
+/// inside left undecided from it on, once the pairs looked at pass what the rule allows
+/// after this many searches: the rule would choose so anyway, and the searches it spares
+/// cost the most (a noisy closed mesh of 80,000 faces some 4.6 million instructions
+/// each, a third of the trial's searches).
 constexpr int InsideTrialSearches = 128;
 constexpr int InsideCostlyPairs = 16000;
 constexpr double InsideCostlyPairsPerRoot = 60;
@@ -156,8 +160,11 @@ class TreePass
   bool _onDemand = false; // they are
   bool _everyInside = false; // every one is, half of them unsearched
   int _insideSearchPairs = InsidePairs;
+  int _trialSearches = InsideTrialSearches;
+  double _costlyPairs = 0; // per search, on average, in the trial
   double _insideDepth = 0;
   long long _insideSearches = 0, _insidePairs = 0;
+  bool _trialRanOut = false; // the last search stopped where the trial's rule chose
   int _cursor = 0;      // the alive marks are those the plain pass saw at this point
   long long _moves = 0; // of the cursor, with the budget below
   long long _maxMoves = 0;
@@ -384,16 +391,26 @@ class TreePass
       decided = _search->BetweenAlong(i, *n);
       _alongUndecided += decided < 0;
     }
+    _trialRanOut = false;
     if (decided < 0)
     {
+      // A search in the trial may look at as many pairs as keep the rule's choice open:
+      // past them the pairs of the searches so far (there are InsideTrialSearches or
+      // more by the time it chooses) pass the costly average, and it would choose to
+      // leave the points undecided. No point is undecided yet, so only that stops it.
+      const bool trial = _mayDefer && !_onDemand && pairs < 0 && Inside(i);
+      if (trial)
+        pairs = int(std::min(std::floor(_costlyPairs * double(std::max<long long>(_insideSearches + 1, _trialSearches))) -
+                               double(_insidePairs),
+                             double(std::numeric_limits<int>::max())));
       const long long before = _search->PairsLooked();
       decided = _search->Between(i, n, pairs) ? 1 : 0;
-      if (_mayDefer && !_onDemand && pairs < 0 && Inside(i))
+      if (trial)
       {
         _insidePairs += _search->PairsLooked() - before;
-        _onDemand = ++_insideSearches >= InsideTrialSearches &&
-                    double(_insidePairs) > std::max(double(InsideCostlyPairs), InsideCostlyPairsPerRoot * std::sqrt(double(_m))) *
-                                               double(_insideSearches);
+        _trialRanOut = _search->Unsure();
+        _onDemand = _trialRanOut ||
+                    (++_insideSearches >= _trialSearches && double(_insidePairs) > _costlyPairs * double(_insideSearches));
       }
     }
     if (decided == 1)
@@ -486,8 +503,11 @@ public:
         for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(p[k])));
       _insideDepth = InsideDepths * (2 * PlaneTolerance + 1e-5 * scale);
       _mayDefer = inside != HullThinning::InOrder;
-      _onDemand = _everyInside = inside == HullThinning::AlwaysOnDemand;
-      if (_everyInside) _insideSearchPairs = 20; // short enough for small sets to run out
+      _everyInside = inside == HullThinning::AlwaysOnDemand;
+      _costlyPairs = std::max(double(InsideCostlyPairs), InsideCostlyPairsPerRoot * std::sqrt(double(_m)));
+      // (every point on demand: the short searches short enough for small sets to run
+      // out, and the trial stops at its first search that looks at more than two pairs)
+      if (_everyInside) _insideSearchPairs = 20, _trialSearches = 1, _costlyPairs = 2;
     }
     if (_mayDefer)
     {
@@ -529,10 +549,16 @@ public:
       {
         answer = Search(i, pair, -1, alongTried);
         alongTried = false;
-        if (answer != Unsure) break;
+        if (answer != Unsure || _trialRanOut) break;
         thinned.clear();
         Resolve(_search->UnsurePoints(), i, thinned);
         for (int p : thinned) _near->Remove(p);
+      }
+      if (answer == Unsure) // the trial's search stopped: the point is inside
+      {
+        _state[size_t(i)] = Undecided;
+        _undecided[size_t(i)] = 1;
+        continue;
       }
       Settle(i, answer);
       if (answer != Between) continue;

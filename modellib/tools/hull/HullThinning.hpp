@@ -50,8 +50,9 @@ public:
   {
     InOrder,        ///< each in its turn, as the plain pass does
     OnDemand,       ///< on demand where their searches prove costly
-    AlwaysOnDemand, ///< every one on demand, half of them unsearched, the searches short
-                    ///< (so that small inputs reach every step)
+    AlwaysOnDemand, ///< every one on demand from the first search that chooses so,
+                    ///< half of them unsearched, the searches short (so that small
+                    ///< inputs reach every step)
   };
   /// Thins the points of the list (indices into the level, ascending). hull, when given
   /// and built, is Quickhull's hull of the same list (PointsHull::Build); else the
