@@ -394,21 +394,21 @@ class TreePass
     _trialRanOut = false;
     if (decided < 0)
     {
-      // A search in the trial may look at as many pairs as keep the rule's choice open:
-      // past them the pairs of the searches so far (there are InsideTrialSearches or
-      // more by the time it chooses) pass the costly average, and it would choose to
-      // leave the points undecided. No point is undecided yet, so only that stops it.
+      // One of the trial's first searches may look at as many pairs as keep the rule's
+      // choice open: past them the pairs of the searches so far pass the costly average
+      // of InsideTrialSearches, and it would choose to leave the points undecided. No
+      // point is undecided yet, so only that stops it. (Later searches go unbounded: the
+      // count of the pairs left would cost on every pair, where the rule rarely chooses.)
       const bool trial = _mayDefer && !_onDemand && pairs < 0 && Inside(i);
-      if (trial)
-        pairs = int(std::min(std::floor(_costlyPairs * double(std::max<long long>(_insideSearches + 1, _trialSearches))) -
-                               double(_insidePairs),
+      if (trial && _insideSearches < _trialSearches)
+        pairs = int(std::min(std::floor(_costlyPairs * double(_trialSearches)) - double(_insidePairs),
                              double(std::numeric_limits<int>::max())));
       const long long before = _search->PairsLooked();
       decided = _search->Between(i, n, pairs) ? 1 : 0;
       if (trial)
       {
         _insidePairs += _search->PairsLooked() - before;
-        _trialRanOut = _search->Unsure();
+        _trialRanOut = pairs >= 0 && _search->Unsure();
         _onDemand = _trialRanOut ||
                     (++_insideSearches >= _trialSearches && double(_insidePairs) > _costlyPairs * double(_insideSearches));
       }
