@@ -69,6 +69,16 @@ constexpr int NearTrialPoints = 64;
 /// (where the points a point lies between lie far apart: a flat disk of 320,000 faces
 /// around one point went from 9 s to 5.5 s).
 constexpr int NearFoundShare = 8;
+/// Once it has been tried on NearTrialPoints points, it goes right after the first
+/// anchor's search, before the other anchors', while at least NearFirstFound looks in
+/// NearFirstOf find a pair: deep inside a noisy closed mesh the nearest points hold a
+/// pair for seven points in eight that the anchors pass, and the other anchors' searches
+/// find one for one in three, each a quarter of its cost (80,000 faces: the hull's
+/// instructions 5.12 G -> 4.84 G; an icosphere of 81,920 faces, about three in four,
+/// 3.87 G -> 3.49 G). Where it finds less (two in three on a blob and on a closed sphere
+/// of quads), the other anchors, which find more there, are cheaper first.
+constexpr int NearFirstFound = 3;
+constexpr int NearFirstOf = 4;
 /// The look along a plane goes before the anchors' searches for the hull's corners that
 /// the cheapest looks do not thin, where it keeps them at once; it is tried on this many
 /// corners and then kept while at least one in CornerKeptShare is kept (a rounded box, a
@@ -212,6 +222,7 @@ class TreePass
   {
     return _cornerTried < CornerTrialPoints || _cornerKept * CornerKeptShare >= _cornerTried || i % LookRetryEvery == 0;
   }
+  bool NearFirst() const { return _nearTried >= NearTrialPoints && _nearFound * NearFirstOf >= _nearTried * NearFirstFound; }
   bool NearWorks(int i) const
   {
     return _nearTried < NearTrialPoints || _nearFound * NearFoundShare >= _nearTried || i % LookRetryEvery == 0;
@@ -345,8 +356,21 @@ class TreePass
   bool QuickLooks(int i, std::pair<int, int> &pair, bool *metUndecided = nullptr, bool nearest = true, bool cheapDone = false)
   {
     if (!cheapDone && CheapLooks(i, pair)) return true;
-    for (int a : _anchors)
+    auto nearestLook = [&] {
+      if (nearest && NearWorks(i) && (++_nearTried, _near->Found(i)))
+      {
+        ++_nearFound;
+        pair = _near->Pair();
+        return true;
+      }
+      if (metUndecided && _near->MetUndecided()) *metUndecided = true;
+      return false;
+    };
+    const bool nearFirst = NearFirst();
+    for (int slot = 0; slot < Anchors; ++slot)
     {
+      if (slot == 1 && nearFirst && nearestLook()) return true;
+      const int a = _anchors[size_t(slot)];
       if (a < 0) continue;
       if (_search->OppositeOf(i, a, AnchorBoxes))
       {
@@ -355,13 +379,7 @@ class TreePass
       }
       if (metUndecided && (_search->Unsure() || (_undecided[size_t(a)] && a < i))) *metUndecided = true;
     }
-    if (nearest && NearWorks(i) && (++_nearTried, _near->Found(i)))
-    {
-      ++_nearFound;
-      pair = _near->Pair();
-      return true;
-    }
-    if (metUndecided && _near->MetUndecided()) *metUndecided = true;
+    if (!nearFirst && nearestLook()) return true;
     if (nearest && SymmetricPair(i, pair)) return true;
     // Last the point after it, alive for sure: in a list taken row by row mostly its
     // neighbour along the row, and the point may lie between it and a living point far

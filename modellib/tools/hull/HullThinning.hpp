@@ -14,10 +14,11 @@
 // is kept at once if it is (while that keeps enough corners); then by a search of a
 // k-d tree of the points along the direction opposite each of the last pairs' points;
 // then among its nearest living points, where deep inside a cloud it almost always
-// lies; then the points as far before and after it in the list (a grid's slanting
-// lines) and opposite the point after it; then among the points along the plane of a
-// hull face through or near the point (on a surface, only the few points around it can
-// make a pair with it); failing that, in the tree, two boxes at a time: a pair of boxes
+// lies (where they hold a pair for most points, right after the first anchor's); then
+// the points as far before and after it in the list (a grid's slanting lines) and
+// opposite the point after it; then among the points along the plane of a hull face
+// through or near the point (on a surface, only the few points around it can make a
+// pair with it); failing that, in the tree, two boxes at a time: a pair of boxes
 // whose directions from the point cannot be nearly opposite is passed over, so near the
 // surface only the boxes along the point's tangent plane are opened. Every pair found
 // is tested as the plain search tests it, so the points deleted are the plain search's,
