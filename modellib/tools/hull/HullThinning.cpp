@@ -70,15 +70,20 @@ constexpr int NearTrialPoints = 64;
 /// around one point went from 9 s to 5.5 s).
 constexpr int NearFoundShare = 8;
 /// Once it has been tried on NearTrialPoints points, it goes right after the first
-/// anchor's search, before the other anchors', while at least NearFirstFound looks in
-/// NearFirstOf find a pair: deep inside a noisy closed mesh the nearest points hold a
-/// pair for seven points in eight that the anchors pass, and the other anchors' searches
-/// find one for one in three, each a quarter of its cost (80,000 faces: the hull's
-/// instructions 5.12 G -> 4.84 G; an icosphere of 81,920 faces, about three in four,
-/// 3.87 G -> 3.49 G). Where it finds less (two in three on a blob and on a closed sphere
-/// of quads), the other anchors, which find more there, are cheaper first.
+/// anchor's search, before the other anchors', while at least NearFirstFound of its last
+/// looks in NearFirstOf find a pair (a record halved every NearFirstRecent looks): deep
+/// inside a noisy closed mesh the nearest points hold a pair for seven points in eight
+/// that the anchors pass, and the other anchors' searches find one for one in three,
+/// each a quarter of its cost (80,000 faces: the hull's instructions 5.12 G -> 4.84 G;
+/// an icosphere of 81,920 faces, about three in four, 3.87 G -> 3.70 G). Where it finds
+/// less (two in three on a blob and on a closed sphere of quads), the other anchors,
+/// which find more there, are cheaper first. A building of rooms finds three in four on
+/// its first walls and one in two over the whole: the record over the whole pass kept the
+/// look first through half its points and cost 0.6%; the recent one turns within some
+/// hundred looks.
 constexpr int NearFirstFound = 3;
 constexpr int NearFirstOf = 4;
+constexpr int NearFirstRecent = 256;
 /// The look along a plane goes before the anchors' searches for the hull's corners that
 /// the cheapest looks do not thin, where it keeps them at once; it is tried on this many
 /// corners and then kept while at least one in CornerKeptShare is kept (a rounded box, a
@@ -189,6 +194,7 @@ class TreePass
   std::array<int, Offsets> _offsets;
   // The looks that mostly do not pay are given up (the rules above).
   int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0, _cornerTried = 0, _cornerKept = 0;
+  int _nearRecentTried = 0, _nearRecentFound = 0; // the record of the last looks among the nearest points
 
   // The plane of a face the point is a corner of, else one found by direction (looked
   // up once a point).
@@ -222,7 +228,10 @@ class TreePass
   {
     return _cornerTried < CornerTrialPoints || _cornerKept * CornerKeptShare >= _cornerTried || i % LookRetryEvery == 0;
   }
-  bool NearFirst() const { return _nearTried >= NearTrialPoints && _nearFound * NearFirstOf >= _nearTried * NearFirstFound; }
+  bool NearFirst() const
+  {
+    return _nearTried >= NearTrialPoints && _nearRecentFound * NearFirstOf >= _nearRecentTried * NearFirstFound;
+  }
   bool NearWorks(int i) const
   {
     return _nearTried < NearTrialPoints || _nearFound * NearFoundShare >= _nearTried || i % LookRetryEvery == 0;
@@ -357,11 +366,17 @@ class TreePass
   {
     if (!cheapDone && CheapLooks(i, pair)) return true;
     auto nearestLook = [&] {
-      if (nearest && NearWorks(i) && (++_nearTried, _near->Found(i)))
+      if (nearest && NearWorks(i))
       {
-        ++_nearFound;
-        pair = _near->Pair();
-        return true;
+        ++_nearTried;
+        if (++_nearRecentTried == NearFirstRecent) _nearRecentTried /= 2, _nearRecentFound /= 2;
+        if (_near->Found(i))
+        {
+          ++_nearFound;
+          ++_nearRecentFound;
+          pair = _near->Pair();
+          return true;
+        }
       }
       if (metUndecided && _near->MetUndecided()) *metUndecided = true;
       return false;
