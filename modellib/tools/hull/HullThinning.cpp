@@ -124,6 +124,12 @@ constexpr double InsideCostlyPairsPerRoot = 60;
 /// they met a pair with an undecided point, else after a search of this many pairs of
 /// boxes that found no sure answer.
 constexpr int InsidePairs = 1000;
+/// That short search is tried on this many points and then given up (the point left
+/// undecided at once) while fewer than one in ShortDecidedShare decides: inside a noisy
+/// closed mesh of 80,000 faces it decided 3 points of 1,074, at some 200,000
+/// instructions each (the hull's instructions 4.84 G -> 4.63 G).
+constexpr int ShortTrialPoints = 64;
+constexpr int ShortDecidedShare = 16;
 /// The moves of the time the alive marks show (TreePass::MoveTo), per point, before the
 /// pass stops leaving points undecided and decides every one still undecided in order.
 /// A move costs a look at the point's state and at most a walk up the tree. A noisy
@@ -194,6 +200,7 @@ class TreePass
   std::array<int, Offsets> _offsets;
   // The looks that mostly do not pay are given up (the rules above).
   int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0, _cornerTried = 0, _cornerKept = 0;
+  int _shortTried = 0, _shortDecided = 0;
   int _nearRecentTried = 0, _nearRecentFound = 0; // the record of the last looks among the nearest points
 
   // The plane of a face the point is a corner of, else one found by direction (looked
@@ -227,6 +234,10 @@ class TreePass
   bool CornerAlongWorks(int i) const
   {
     return _cornerTried < CornerTrialPoints || _cornerKept * CornerKeptShare >= _cornerTried || i % LookRetryEvery == 0;
+  }
+  bool ShortWorks(int i) const
+  {
+    return _shortTried < ShortTrialPoints || _shortDecided * ShortDecidedShare >= _shortTried || i % LookRetryEvery == 0;
   }
   bool NearFirst() const
   {
@@ -570,9 +581,22 @@ public:
       else if (!CornerAlong(i, pair, answer, alongTried))
         answer = QuickLooks(i, pair, &metUndecided, true, true) ? Between : Unsure;
       // A point inside that met a pair with an undecided point is left undecided at once
-      // (its search would most likely meet it again), else after a short search.
-      if (answer == Unsure && _onDemand && Inside(i) &&
-          (unsearched || metUndecided || (answer = Search(i, pair, _insideSearchPairs)) == Unsure))
+      // (its search would most likely meet it again), else after a short search (while
+      // that decides enough).
+      bool leave = false;
+      if (answer == Unsure && _onDemand && Inside(i))
+      {
+        if (unsearched || metUndecided || !ShortWorks(i))
+          leave = true;
+        else
+        {
+          ++_shortTried;
+          answer = Search(i, pair, _insideSearchPairs);
+          _shortDecided += answer != Unsure;
+          leave = answer == Unsure;
+        }
+      }
+      if (leave)
       {
         _state[size_t(i)] = Undecided;
         _undecided[size_t(i)] = 1;
