@@ -70,6 +70,21 @@ constexpr int NearTrialPoints = 64;
 /// (where the points a point lies between lie far apart: a flat disk of 320,000 faces
 /// around one point went from 9 s to 5.5 s).
 constexpr int NearFoundShare = 8;
+/// Once it has been tried on NearTrialPoints points, it goes right after the first
+/// anchor's search, before the other anchors', while at least NearFirstFound of its last
+/// looks in NearFirstOf find a pair (a record halved every NearFirstRecent looks): deep
+/// inside a noisy closed mesh the nearest points hold a pair for seven points in eight
+/// that the anchors pass, and the other anchors' searches find one for one in three,
+/// each a quarter of its cost (80,000 faces: the hull's instructions 5.12 G -> 4.84 G;
+/// an icosphere of 81,920 faces, about three in four, 3.87 G -> 3.70 G). Where it finds
+/// less (two in three on a blob and on a closed sphere of quads), the other anchors,
+/// which find more there, are cheaper first. A building of rooms finds three in four on
+/// its first walls and one in two over the whole: the record over the whole pass kept the
+/// look first through half its points and cost 0.6%; the recent one turns within some
+/// hundred looks.
+constexpr int NearFirstFound = 3;
+constexpr int NearFirstOf = 4;
+constexpr int NearFirstRecent = 256;
 /// The look along a plane goes before the anchors' searches for the hull's corners that
 /// the cheapest looks do not thin, where it keeps them at once; it is tried on this many
 /// corners and then kept while at least one in CornerKeptShare is kept (a rounded box, a
@@ -121,7 +136,11 @@ constexpr double InsideDepths = 2;
 /// 24,500 at 80,000 faces and 47,600 at 320,000 (87 and 84 times the root), against
 /// 2,400 to 8,500 on a building of rooms and a rounded box and 5,000 and 16,800 on a
 /// blob (25 and 42 times the root), where leaving them undecided costs more than it
-/// saves (the blob of 320,000 faces 2 s -> 3 s).
+/// saves (the blob of 320,000 faces 2 s -> 3 s). A search is stopped, and the points
+/// inside left undecided from it on, once the pairs looked at pass what the rule allows
+/// after this many searches: the rule would choose so anyway, and the searches it spares
+/// cost the most (a noisy closed mesh of 80,000 faces some 4.6 million instructions
+/// each, a third of the trial's searches).
 constexpr int InsideTrialSearches = 128;
 constexpr int InsideCostlyPairs = 16000;
 constexpr double InsideCostlyPairsPerRoot = 60;
@@ -129,6 +148,12 @@ constexpr double InsideCostlyPairsPerRoot = 60;
 /// they met a pair with an undecided point, else after a search of this many pairs of
 /// boxes that found no sure answer.
 constexpr int InsidePairs = 1000;
+/// That short search is tried on this many points and then given up (the point left
+/// undecided at once) while fewer than one in ShortDecidedShare decides: inside a noisy
+/// closed mesh of 80,000 faces it decided 3 points of 1,074, at some 200,000
+/// instructions each (the hull's instructions 4.84 G -> 4.63 G).
+constexpr int ShortTrialPoints = 64;
+constexpr int ShortDecidedShare = 16;
 /// The moves of the time the alive marks show (TreePass::MoveTo), per point, before the
 /// pass stops leaving points undecided and decides every one still undecided in order.
 /// A move costs a look at the point's state and at most a walk up the tree. A noisy
@@ -180,8 +205,11 @@ class TreePass
   bool _onDemand = false; // they are
   bool _everyInside = false; // every one is, half of them unsearched
   int _insideSearchPairs = InsidePairs;
+  int _trialSearches = InsideTrialSearches;
+  double _costlyPairs = 0; // per search, on average, in the trial
   double _insideDepth = 0;
   long long _insideSearches = 0, _insidePairs = 0;
+  bool _trialRanOut = false; // the last search stopped where the trial's rule chose
   int _cursor = 0;      // the alive marks are those the plain pass saw at this point
   long long _moves = 0; // of the cursor, with the budget below
   long long _maxMoves = 0;
@@ -201,6 +229,8 @@ class TreePass
   // The looks that mostly do not pay are given up (the rules above).
   int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0, _cornerTried = 0, _cornerKept = 0;
   int _keptTried = 0, _keptFound = 0;
+  int _shortTried = 0, _shortDecided = 0;
+  int _nearRecentTried = 0, _nearRecentFound = 0; // the record of the last looks among the nearest points
 
   // The plane of a face the point is a corner of, else one found by direction (looked
   // up once a point).
@@ -233,6 +263,14 @@ class TreePass
   bool CornerAlongWorks(int i) const
   {
     return _cornerTried < CornerTrialPoints || _cornerKept * CornerKeptShare >= _cornerTried || i % LookRetryEvery == 0;
+  }
+  bool ShortWorks(int i) const
+  {
+    return _shortTried < ShortTrialPoints || _shortDecided * ShortDecidedShare >= _shortTried || i % LookRetryEvery == 0;
+  }
+  bool NearFirst() const
+  {
+    return _nearTried >= NearTrialPoints && _nearRecentFound * NearFirstOf >= _nearRecentTried * NearFirstFound;
   }
   bool NearWorks(int i) const
   {
@@ -371,8 +409,27 @@ class TreePass
   bool QuickLooks(int i, std::pair<int, int> &pair, bool *metUndecided = nullptr, bool nearest = true, bool cheapDone = false)
   {
     if (!cheapDone && CheapLooks(i, pair)) return true;
-    for (int a : _anchors)
+    auto nearestLook = [&] {
+      if (nearest && NearWorks(i))
+      {
+        ++_nearTried;
+        if (++_nearRecentTried == NearFirstRecent) _nearRecentTried /= 2, _nearRecentFound /= 2;
+        if (_near->Found(i))
+        {
+          ++_nearFound;
+          ++_nearRecentFound;
+          pair = _near->Pair();
+          return true;
+        }
+      }
+      if (metUndecided && _near->MetUndecided()) *metUndecided = true;
+      return false;
+    };
+    const bool nearFirst = NearFirst();
+    for (int slot = 0; slot < Anchors; ++slot)
     {
+      if (slot == 1 && nearFirst && nearestLook()) return true;
+      const int a = _anchors[size_t(slot)];
       if (a < 0) continue;
       if (_search->OppositeOf(i, a, AnchorBoxes))
       {
@@ -382,13 +439,7 @@ class TreePass
       if (metUndecided && (_search->Unsure() || (_undecided[size_t(a)] && a < i))) *metUndecided = true;
     }
     if (nearest && KeptLook(i, pair, metUndecided)) return true;
-    if (nearest && NearWorks(i) && (++_nearTried, _near->Found(i)))
-    {
-      ++_nearFound;
-      pair = _near->Pair();
-      return true;
-    }
-    if (metUndecided && _near->MetUndecided()) *metUndecided = true;
+    if (!nearFirst && nearestLook()) return true;
     if (nearest && SymmetricPair(i, pair)) return true;
     // Last the point after it, alive for sure: in a list taken row by row mostly its
     // neighbour along the row, and the point may lie between it and a living point far
@@ -450,16 +501,26 @@ class TreePass
       decided = _search->BetweenAlong(i, *n);
       _alongUndecided += decided < 0;
     }
+    _trialRanOut = false;
     if (decided < 0)
     {
+      // One of the trial's first searches may look at as many pairs as keep the rule's
+      // choice open: past them the pairs of the searches so far pass the costly average
+      // of InsideTrialSearches, and it would choose to leave the points undecided. No
+      // point is undecided yet, so only that stops it. (Later searches go unbounded: the
+      // count of the pairs left would cost on every pair, where the rule rarely chooses.)
+      const bool trial = _mayDefer && !_onDemand && pairs < 0 && Inside(i);
+      if (trial && _insideSearches < _trialSearches)
+        pairs = int(std::min(std::floor(_costlyPairs * double(_trialSearches)) - double(_insidePairs),
+                             double(std::numeric_limits<int>::max())));
       const long long before = _search->PairsLooked();
       decided = _search->Between(i, n, pairs) ? 1 : 0;
-      if (_mayDefer && !_onDemand && pairs < 0 && Inside(i))
+      if (trial)
       {
         _insidePairs += _search->PairsLooked() - before;
-        _onDemand = ++_insideSearches >= InsideTrialSearches &&
-                    double(_insidePairs) > std::max(double(InsideCostlyPairs), InsideCostlyPairsPerRoot * std::sqrt(double(_m))) *
-                                               double(_insideSearches);
+        _trialRanOut = pairs >= 0 && _search->Unsure();
+        _onDemand = _trialRanOut ||
+                    (++_insideSearches >= _trialSearches && double(_insidePairs) > _costlyPairs * double(_insideSearches));
       }
     }
     if (decided == 1)
@@ -552,8 +613,11 @@ public:
         for (int k = 0; k < 3; ++k) scale = std::max(scale, double(std::fabs(p[k])));
       _insideDepth = InsideDepths * (2 * PlaneTolerance + 1e-5 * scale);
       _mayDefer = inside != HullThinning::InOrder;
-      _onDemand = _everyInside = inside == HullThinning::AlwaysOnDemand;
-      if (_everyInside) _insideSearchPairs = 20; // short enough for small sets to run out
+      _everyInside = inside == HullThinning::AlwaysOnDemand;
+      _costlyPairs = std::max(double(InsideCostlyPairs), InsideCostlyPairsPerRoot * std::sqrt(double(_m)));
+      // (every point on demand: the short searches short enough for small sets to run
+      // out, and the trial stops at its first search that looks at more than two pairs)
+      if (_everyInside) _insideSearchPairs = 20, _trialSearches = 1, _costlyPairs = 2;
     }
     if (_mayDefer)
     {
@@ -583,9 +647,22 @@ public:
       else if (!CornerAlong(i, pair, answer, alongTried))
         answer = QuickLooks(i, pair, &metUndecided, true, true) ? Between : Unsure;
       // A point inside that met a pair with an undecided point is left undecided at once
-      // (its search would most likely meet it again), else after a short search.
-      if (answer == Unsure && _onDemand && Inside(i) &&
-          (unsearched || metUndecided || (answer = Search(i, pair, _insideSearchPairs)) == Unsure))
+      // (its search would most likely meet it again), else after a short search (while
+      // that decides enough).
+      bool leave = false;
+      if (answer == Unsure && _onDemand && Inside(i))
+      {
+        if (unsearched || metUndecided || !ShortWorks(i))
+          leave = true;
+        else
+        {
+          ++_shortTried;
+          answer = Search(i, pair, _insideSearchPairs);
+          _shortDecided += answer != Unsure;
+          leave = answer == Unsure;
+        }
+      }
+      if (leave)
       {
         _state[size_t(i)] = Undecided;
         _undecided[size_t(i)] = 1;
@@ -595,10 +672,16 @@ public:
       {
         answer = Search(i, pair, -1, alongTried);
         alongTried = false;
-        if (answer != Unsure) break;
+        if (answer != Unsure || _trialRanOut) break;
         thinned.clear();
         Resolve(_search->UnsurePoints(), i, thinned);
         for (int p : thinned) _near->Remove(p);
+      }
+      if (answer == Unsure) // the trial's search stopped: the point is inside
+      {
+        _state[size_t(i)] = Undecided;
+        _undecided[size_t(i)] = 1;
+        continue;
       }
       Settle(i, answer);
       if (answer != Between) continue;

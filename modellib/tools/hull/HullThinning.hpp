@@ -15,12 +15,13 @@
 // k-d tree of the points along the direction opposite each of the last pairs' points,
 // and then each of the points kept so far (where the points before it are mostly
 // thinned, it mostly lies between one of the few kept and a point after it); then among
-// its nearest living points, where deep inside a cloud it almost always lies; then the
-// points as far before and after it in the list (a grid's slanting lines) and opposite
-// the point after it; then among the points along the plane of a hull face through or
-// near the point (on a surface, only the few points around it can make a pair with it);
-// failing that, in the tree, two boxes at a time: a pair of boxes whose directions from
-// the point cannot be nearly opposite is passed over, so near the surface only the boxes
+// its nearest living points, where deep inside a cloud it almost always lies (where
+// they hold a pair for most points, right after the first anchor's); then the points as
+// far before and after it in the list (a grid's slanting lines) and opposite the point
+// after it; then among the points along the plane of a hull face through or near the
+// point (on a surface, only the few points around it can make a pair with it); failing
+// that, in the tree, two boxes at a time: a pair of boxes whose directions from the
+// point cannot be nearly opposite is passed over, so near the surface only the boxes
 // along the point's tangent plane are opened. Every pair found is tested as the plain
 // search tests it, so the points deleted are the plain search's, in its order.
 
@@ -51,8 +52,9 @@ public:
   {
     InOrder,        ///< each in its turn, as the plain pass does
     OnDemand,       ///< on demand where their searches prove costly
-    AlwaysOnDemand, ///< every one on demand, half of them unsearched, the searches short
-                    ///< (so that small inputs reach every step)
+    AlwaysOnDemand, ///< every one on demand from the first search that chooses so,
+                    ///< half of them unsearched, the searches short (so that small
+                    ///< inputs reach every step)
   };
   /// Thins the points of the list (indices into the level, ascending). hull, when given
   /// and built, is Quickhull's hull of the same list (PointsHull::Build); else the
