@@ -175,6 +175,24 @@ constexpr int MovesPerPoint = 32;
 // point depended on it (its pairs counted neither way), so deciding it late changes
 // nothing else. The points still undecided at the end are those no point near the hull
 // needed; the caller decides those the wrapping could meet (Decide).
+// A look's record over the pass: how often it was tried and how often it paid. It keeps
+// being tried over its first trial points, then while at least one try in share pays,
+// and on one point in retry whatever its record.
+struct LookRecord
+{
+  int tried = 0, paid = 0;
+
+  bool Works(int i, int trial, int share, int retry) const
+  {
+    return tried < trial || paid * share >= tried || i % retry == 0;
+  }
+  void Count(bool paidOff)
+  {
+    ++tried;
+    paid += paidOff;
+  }
+};
+
 class TreePass
 {
   enum State : char
@@ -227,9 +245,8 @@ class TreePass
   std::vector<int> _kept;
   int _keptSeen = 0;
   // The looks that mostly do not pay are given up (the rules above).
-  int _alongTried = 0, _alongUndecided = 0, _nearTried = 0, _nearFound = 0, _cornerTried = 0, _cornerKept = 0;
-  int _keptTried = 0, _keptFound = 0;
-  int _shortTried = 0, _shortDecided = 0;
+  int _alongTried = 0, _alongUndecided = 0;
+  LookRecord _nearLook, _cornerLook, _keptLook, _shortLook;
   int _nearRecentTried = 0, _nearRecentFound = 0; // the record of the last looks among the nearest points
 
   // The plane of a face the point is a corner of, else one found by direction (looked
@@ -262,23 +279,23 @@ class TreePass
   }
   bool CornerAlongWorks(int i) const
   {
-    return _cornerTried < CornerTrialPoints || _cornerKept * CornerKeptShare >= _cornerTried || i % LookRetryEvery == 0;
+    return _cornerLook.Works(i, CornerTrialPoints, CornerKeptShare, LookRetryEvery);
   }
   bool ShortWorks(int i) const
   {
-    return _shortTried < ShortTrialPoints || _shortDecided * ShortDecidedShare >= _shortTried || i % LookRetryEvery == 0;
+    return _shortLook.Works(i, ShortTrialPoints, ShortDecidedShare, LookRetryEvery);
   }
   bool NearFirst() const
   {
-    return _nearTried >= NearTrialPoints && _nearRecentFound * NearFirstOf >= _nearRecentTried * NearFirstFound;
+    return _nearLook.tried >= NearTrialPoints && _nearRecentFound * NearFirstOf >= _nearRecentTried * NearFirstFound;
   }
   bool NearWorks(int i) const
   {
-    return _nearTried < NearTrialPoints || _nearFound * NearFoundShare >= _nearTried || i % LookRetryEvery == 0;
+    return _nearLook.Works(i, NearTrialPoints, NearFoundShare, LookRetryEvery);
   }
   bool KeptWorks(int i) const
   {
-    return _keptTried < KeptTrialPoints || _keptFound * KeptFoundShare >= _keptTried || i % KeptRetryEvery == 0;
+    return _keptLook.Works(i, KeptTrialPoints, KeptFoundShare, KeptRetryEvery);
   }
 
   // Whether the point lies deep inside the hull: no corner of its faces, and at least
@@ -385,8 +402,7 @@ class TreePass
     ++_alongTried;
     const int decided = _search->BetweenAlong(i, *n);
     _alongUndecided += decided < 0;
-    ++_cornerTried;
-    _cornerKept += decided == 0;
+    _cornerLook.Count(decided == 0);
     alongTried = decided < 0;
     if (decided == 1)
     {
@@ -412,11 +428,11 @@ class TreePass
     auto nearestLook = [&] {
       if (nearest && NearWorks(i))
       {
-        ++_nearTried;
+        ++_nearLook.tried;
         if (++_nearRecentTried == NearFirstRecent) _nearRecentTried /= 2, _nearRecentFound /= 2;
         if (_near->Found(i))
         {
-          ++_nearFound;
+          ++_nearLook.paid;
           ++_nearRecentFound;
           pair = _near->Pair();
           return true;
@@ -466,7 +482,7 @@ class TreePass
     for (; _keptSeen < i; ++_keptSeen)
       if (_state[size_t(_keptSeen)] == Kept) _kept.push_back(_keptSeen);
     if (_kept.empty()) return false;
-    ++_keptTried;
+    ++_keptLook.tried;
     int tried = 0, boxes = KeptLookBoxes;
     for (size_t s = 0; s < _kept.size() && tried < KeptAnchors && boxes > 0; ++s)
     {
@@ -478,7 +494,7 @@ class TreePass
       boxes -= budget - std::max(_search->BoxesLeft(), 0);
       if (found)
       {
-        ++_keptFound;
+        ++_keptLook.paid;
         std::rotate(_kept.begin(), _kept.begin() + std::ptrdiff_t(s), _kept.begin() + std::ptrdiff_t(s) + 1);
         pair = _search->Pair();
         return true;
@@ -529,6 +545,12 @@ class TreePass
       return Between;
     }
     return _search->Unsure() ? Unsure : NotBetween;
+  }
+
+  void LeaveUndecided(int i)
+  {
+    _state[size_t(i)] = Undecided;
+    _undecided[size_t(i)] = 1;
   }
 
   void Settle(int i, Answer answer)
@@ -656,16 +678,14 @@ public:
           leave = true;
         else
         {
-          ++_shortTried;
           answer = Search(i, pair, _insideSearchPairs);
-          _shortDecided += answer != Unsure;
+          _shortLook.Count(answer != Unsure);
           leave = answer == Unsure;
         }
       }
       if (leave)
       {
-        _state[size_t(i)] = Undecided;
-        _undecided[size_t(i)] = 1;
+        LeaveUndecided(i);
         continue;
       }
       while (answer == Unsure)
@@ -679,8 +699,7 @@ public:
       }
       if (answer == Unsure) // the trial's search stopped: the point is inside
       {
-        _state[size_t(i)] = Undecided;
-        _undecided[size_t(i)] = 1;
+        LeaveUndecided(i);
         continue;
       }
       Settle(i, answer);
