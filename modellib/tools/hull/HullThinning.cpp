@@ -158,7 +158,12 @@ constexpr int ShortDecidedShare = 16;
 /// pass stops leaving points undecided and decides every one still undecided in order.
 /// A move costs a look at the point's state and at most a walk up the tree. A noisy
 /// closed mesh of 320,000 faces made some 8.4 a point (at 8 it ran out, and every
-/// undecided point was decided: 8.6 s against 6 s).
+/// undecided point was decided: 8.6 s against 6 s). Besides those, a move is allowed for
+/// each pair of boxes the tree's searches have looked at, which costs more than a move:
+/// the moves then never cost more than the searches they serve, however far behind the
+/// points to decide lie. (A noisy closed mesh of 1,000,000 faces made some 32 a point,
+/// the points undecided lying further behind the larger the mesh, and its pass that ran
+/// out took 38.6 s against 26.5 s.)
 constexpr int MovesPerPoint = 32;
 
 // The pass with the tree and the looks that go before it, for coordinates within
@@ -272,6 +277,9 @@ class TreePass
   }
   // Whether point q is undecided below point i.
   bool UndecidedBelow(int q, int i) const { return _undecided[size_t(q)] && q < i; }
+  // Whether the moves of the time passed their budget (MovesPerPoint; every point on
+  // demand, the budget alone, so that small sets reach its end).
+  bool MovesRanOut() const { return _moves > _maxMoves + (_everyInside ? 0 : _search->PairsLooked()); }
   bool AlongWorks(int i) const
   {
     return _alongUndecided < AlongTrialPoints || _alongUndecided * AlongUndecidedShare < _alongTried ||
@@ -573,7 +581,7 @@ class TreePass
         list.pop_back();
         continue;
       }
-      if (_moves > _maxMoves)
+      if (MovesRanOut())
       {
         DecideAllBelow(home, thinned);
         return;
