@@ -12,7 +12,7 @@ namespace HullThinningSearch
 using namespace DoubleVector;
 
 TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive)
-  : _at(at), _alive(alive), _p(at.size()), _order(at.size()), _leafOf(at.size(), -1)
+  : _at(at), _alive(alive), _p(at.size()), _order(at.size()), _leafOf(at.size(), -1), _partnerOf(at.size(), -1)
 {
   // The widest angle of a straight pair, less a margin of 0.4 degrees.
   const double limit = std::acos(double(-StraightCosine)) - 0.007;
@@ -235,7 +235,7 @@ bool TreeSearch::Search(int x, int y)
   return Search(first, other) || Search(second, other);
 }
 
-bool TreeSearch::OppositeOfAnchor(int anchor, int &budget)
+bool TreeSearch::OppositeOfAnchor(int anchor, int &budget, int start)
 {
   Vec d = Sub(_p[anchor], _from);
   const double length = Length(d);
@@ -243,9 +243,14 @@ bool TreeSearch::OppositeOfAnchor(int anchor, int &budget)
   for (double &c : d) c /= length;
   _anchor = anchor;
   _anchorCone = Cone{d, 0.0, 1.0, 1.0};
-  // From the point's own leaf up: the boxes beside the path to the root, the nearest
-  // first, where the partner mostly lies.
-  for (int child = _leafOf[size_t(_query)], parent = _parent[size_t(child)]; parent >= 0;
+  if (start != _leafOf[size_t(_query)])
+  {
+    if (Opposite(start, budget)) return true;
+    if (budget < 0) return false;
+  }
+  // From the start's leaf up: the boxes beside the path to the root, the nearest first,
+  // where the partner mostly lies.
+  for (int child = start, parent = _parent[size_t(child)]; parent >= 0;
        child = parent, parent = _parent[size_t(parent)])
   {
     const Node &node = _nodes[size_t(parent)];
@@ -344,7 +349,7 @@ int TreeSearch::BetweenAlongPlane()
     }
   }
   for (int k : _close)
-    if (int budget = std::numeric_limits<int>::max(); OppositeOfAnchor(k, budget)) return 1;
+    if (int budget = std::numeric_limits<int>::max(); OppositeOfAnchor(k, budget, _leafOf[size_t(_query)])) return 1;
   for (int q : _later)
   {
     const Vec d = Sub(_p[q], _from);
@@ -422,7 +427,26 @@ bool TreeSearch::OppositeOf(int i, int anchor, int budget)
   if (anchor == i || !_alive[anchor] || (_undecided && (*_undecided)[size_t(anchor)] && anchor < i)) return false;
   Start(i, nullptr);
   Remove(i, 1);
-  const bool found = OppositeOfAnchor(anchor, _boxesLeft);
+  const int partner = _partnerOf[size_t(anchor)];
+  int walk = 0;
+  if (partner >= 0 && partner != i)
+  {
+    const WalkRecord &home = _walks[0], &last = _walks[1];
+    walk = last.walks == 0 || last.work * home.walks < home.work * last.walks ? 1 : 0;
+    if (++_walksChosen == WalkRetryEvery) _walksChosen = 0, walk = 1 - walk;
+    // The work since the last choice goes to the walk chosen then.
+    const long long work = _walkBoxes + _pairsLooked;
+    if (_lastWalk >= 0)
+    {
+      WalkRecord &record = _walks[_lastWalk];
+      record.work += work - _lastWork;
+      if (++record.walks == WalkRecent) record.walks /= 2, record.work /= 2;
+    }
+    _lastWalk = walk, _lastWork = work;
+  }
+  const bool found = OppositeOfAnchor(anchor, _boxesLeft, _leafOf[size_t(walk == 1 ? partner : i)]);
+  _walkBoxes += budget - std::max(_boxesLeft, 0);
+  if (found) _partnerOf[size_t(anchor)] = _pair.second;
   Remove(i, -1);
   return found;
 }

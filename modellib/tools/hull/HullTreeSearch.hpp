@@ -63,6 +63,27 @@ class TreeSearch
   std::pair<int, int> _pair{-1, -1};
   int _anchor = -1, _boxesLeft = 0;
   Cone _anchorCone{};
+  // Of each point, the partner the last OppositeOf from it as the anchor found (-1
+  // none). Where one anchor serves many points in a row (a corner of a building and the
+  // points of its floors), each point's partner lies far along the ray from the anchor
+  // through it, near the last point's partner: a walk up from the last partner's leaf,
+  // which looks at every box the walk from the point's leaf looks at, in another order,
+  // mostly reaches it within a few boxes. Elsewhere the partner it finds, far from the
+  // point, makes a poorer anchor for the next points than the one near it that the walk
+  // from the point finds, and their searches cost more. So each walk that may start at
+  // the last partner takes the start whose record is the lower, the other on one walk
+  // in WalkRetryEvery: the work of the searches (boxes of OppositeOf, pairs of boxes of
+  // Between) from one such choice to the next counts to the start chosen, its record
+  // halved every WalkRecent walks.
+  std::vector<int> _partnerOf;
+  struct WalkRecord
+  {
+    long long walks = 0, work = 0;
+  };
+  static constexpr int WalkRetryEvery = 32, WalkRecent = 1024;
+  WalkRecord _walks[2]; // the walk from the point's leaf, from the last partner's
+  int _walksChosen = 0, _lastWalk = -1; // the start the last choice took
+  long long _walkBoxes = 0, _lastWork = 0; // the boxes of every OppositeOf; the work then
   // BetweenAlongPlane's points (those along the plane paired as they come, then those
   // after the first EarlyAlong once every point is in) and cells of their directions; the
   // largest coordinate.
@@ -118,9 +139,10 @@ class TreeSearch
   bool Search(int x, int y);
 
   // Opposite for the living anchor (the point tested set up) over every box but the
-  // point's own leaf (which holds it alone), from that leaf up, the boxes taken from
+  // point's own leaf (which holds it alone): the leaf start first, unless it is the
+  // point's, then the boxes beside the path from it up to the root, the boxes taken from
   // budget (below 0 when it ran out).
-  bool OppositeOfAnchor(int anchor, int &budget);
+  bool OppositeOfAnchor(int anchor, int &budget, int start);
 
   // The largest n . (q - from) over the living points q, 0 when all lie below.
   double Rise(const Vec &n) const;
