@@ -8,6 +8,7 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/LevelBlock.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/HullNearSearch.hpp"
 #include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/hull/QuickHull.hpp"
@@ -680,6 +681,67 @@ TEST(Topology, HullsOfLinesAndFlatSets)
   ComponentConvexHull(flat);
   EXPECT_EQ(flat.NFaces(), 2);
   EXPECT_EQ(flat.NPoints(), 3);
+}
+
+// The look among the nearest points only steers: every pair it finds is one of living
+// points that the point lies between. Along a row of points each inner point has its two
+// neighbours among its nearest, so the look finds a pair for it whatever the row's
+// direction: along an axis (the directions' cells at their ends), diagonal, or any.
+TEST(Topology, NearestPointsLookFindsStraightPairsOfTheLiving)
+{
+  auto random = UnitRandom(91);
+  struct Case
+  {
+    const char *name;
+    Vector3P direction; // of the rows; zero: a cloud
+    float step, noise;
+    bool findsRows; // false where the cosine's squares underflow
+  };
+  const Case cases[] = {
+      {"along x", {1, 0, 0}, 1, 0, true},
+      {"along -z", {0, 0, -1}, 0.25f, 0, true},
+      {"diagonal", {1, 1, 1}, 1, 0, true},
+      {"askew", {0.3f, -0.8f, 0.52f}, 2, 0, true},
+      {"small steps", {0.6f, 0.8f, 0}, 1e-8f, 0, true},
+      {"large steps", {1, 2, -3}, 1e8f, 0, true},
+      {"subnormal squares", {0.6f, -0.8f, 0.01f}, 1e-22f, 0, false},
+      {"cloud", {0, 0, 0}, 1, 1, false},
+      {"flat cloud", {0, 0, 0}, 1e-3f, 1e-6f, false},
+  };
+  for (const Case &c : cases)
+  {
+    std::vector<Vector3P> at;
+    const bool row = c.direction.SquareSize() > 0;
+    for (int r = 0; r < 6; ++r)
+    {
+      const Vector3P start(random() * 40 * c.step, random() * 40 * c.step, random() * 40 * c.step);
+      for (int j = 0; j < 12; ++j)
+        at.push_back(row ? start + c.direction * (c.step * float(j))
+                         : Vector3P(random() * c.step, random() * c.step, random() * c.noise));
+    }
+    std::vector<char> alive(at.size(), 1);
+    HullThinningSearch::NearSearch near(at, alive);
+    // the second pass with every third point dead: the inner points whose neighbours live
+    for (int pass = 0; pass < 2; ++pass)
+    {
+      for (int i = 0; i < int(at.size()); ++i)
+      {
+        if (!alive[size_t(i)]) continue;
+        const bool found = near.Found(i);
+        if (found)
+        {
+          const auto [p, k] = near.Pair();
+          EXPECT_TRUE(p != k && p != i && k != i && alive[size_t(p)] && alive[size_t(k)]) << c.name << " " << i;
+          EXPECT_TRUE(HullThinningSearch::Straight(at[size_t(i)], at, p, k)) << c.name << " " << i;
+        }
+        if (c.findsRows && i % 12 > 0 && i % 12 < 11 && alive[size_t(i - 1)] && alive[size_t(i + 1)])
+        {
+          EXPECT_TRUE(found) << c.name << " " << i;
+        }
+      }
+      for (int i = 0; i < int(at.size()) && pass == 0; i += 3) alive[size_t(i)] = 0, near.Remove(i);
+    }
+  }
 }
 
 } // namespace

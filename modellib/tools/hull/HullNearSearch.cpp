@@ -1,6 +1,7 @@
 #include "modellib/tools/hull/HullNearSearch.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace KorvaneLib
@@ -54,39 +55,44 @@ void NearSearch::Build()
     ++_cellStart[cellOf[i] + 1];
   }
   for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
-  _inCell.assign(size_t(_living), -1);
   std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
   _slotOf.assign(size_t(m), -1);
+  _slots.resize(size_t(_living));
   for (int i = 0; i < m; ++i)
     if (cellOf[i] >= 0)
     {
       _slotOf[i] = fill[cellOf[i]]++;
-      _inCell[_slotOf[i]] = i;
+      _slots[_slotOf[i]] = {_at[i], i};
     }
-  _slotAt.resize(size_t(_living));
-  _slotAlive.assign(size_t(_living), 1);
-  for (int slot = 0; slot < _living; ++slot) _slotAt[slot] = _at[_inCell[slot]];
 }
 
 NearSearch::NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive)
 {
   Build();
+  _rows.assign(Cells * Cells + 1, 0); // one past the last row: the pair read at y = Cells - 1
   _head.assign(Cells * Cells * Cells, -1);
-  _headStamp.assign(Cells * Cells * Cells, -1);
+  _next.resize(Gather);
+  _gathered.resize(Gather);
+  _gatheredRow.resize(Gather);
+  _gatheredAt.resize(Gather);
 }
 
 void NearSearch::Remove(int i)
 {
-  if (_slotOf[i] >= 0) _slotAlive[_slotOf[i]] = 0;
+  if (_slotOf[i] >= 0) _slots[_slotOf[i]].point = -1;
   if (--_living < _built / 2 && _built > 64) Build();
 }
 
 bool NearSearch::Found(int i)
 {
+  // A unit direction u falls in the cells of (u + 1) * Cells / 2 per axis; its opposite's
+  // cells are those of Cells - that, Spread to each side.
+  constexpr float Half = Cells / 2.0f;
+  constexpr float Spread = float(Slack * Half);
   _metUndecided = false;
-  ++_stamp;
-  _gathered.clear();
-  _next.clear();
+  for (int g = 0; g < _lastGathered; ++g) _rows[size_t(_gatheredRow[size_t(g)])] = 0;
+  int &gathered = _lastGathered;
+  gathered = 0;
   const Vector3P at = _at[i];
   const int c[3] = {GridAxis(at.X(), 0), GridAxis(at.Y(), 1), GridAxis(at.Z(), 2)};
   int visits = 0;
@@ -107,46 +113,60 @@ bool NearSearch::Found(int i)
           if ((visits += _cellStart[cell + 1] - _cellStart[cell]) > Visits) return false;
           for (int slot = _cellStart[cell]; slot < _cellStart[cell + 1]; ++slot)
           {
-            if (!_slotAlive[slot]) continue;
-            const int k = _inCell[slot];
-            if (k == i) continue;
+            const Slot &s = _slots[size_t(slot)];
+            const int k = s.point;
+            if (k < 0 || k == i) continue;
             // The cells only steer the look (a pair found is tested exactly), so
-            // single precision does for the direction.
-            const Vector3P d = _slotAt[slot] - at;
+            // single precision does for the direction, scaled to cells at once.
+            const Vector3P d = s.at - at;
             const float length = std::sqrt(d.SquareSize());
             if (!(length > 0) || !std::isfinite(length)) continue;
-            const float u[3] = {d.X() / length, d.Y() / length, d.Z() / length};
+            const float scale = Half / length;
+            // t about [0, Cells]: a component may pass the length by its rounding, by far
+            // where the squares are subnormal, so the cells are clamped as integers
+            float t[3];
             int lo[3], hi[3];
             for (int a = 0; a < 3; ++a)
             {
-              lo[a] = DirectionCell(-u[a] - Slack);
-              hi[a] = DirectionCell(-u[a] + Slack);
+              t[a] = d[a] * scale + Half;
+              lo[a] = std::clamp(int(float(Cells) - t[a] - Spread), 0, Cells - 1);
+              hi[a] = std::min(int(float(Cells) - t[a] + Spread), std::min(lo[a] + 1, Cells - 1));
             }
+            // the rows (x, lo[1]) and (x, lo[1] + 1) read as one
+            const uint32_t zCells = hi[2] >= lo[2] ? (2u << hi[2]) - (1u << lo[2]) : 0;
+            const uint64_t zRows = zCells | (hi[1] > lo[1] ? uint64_t(zCells) << 32 : 0);
             for (int dx = lo[0]; dx <= hi[0]; ++dx)
-              for (int dy = lo[1]; dy <= hi[1]; ++dy)
-                for (int dz = lo[2]; dz <= hi[2]; ++dz)
+            {
+              const int row = dx * Cells + lo[1];
+              uint64_t hits = (_rows[size_t(row)] | uint64_t(_rows[size_t(row) + 1]) << 32) & zRows;
+              for (; hits; hits &= hits - 1)
+              {
+                const int bit = std::countr_zero(hits);
+                const int dc = (row + (bit >> 5)) * Cells + (bit & 31);
+                for (int g = _head[size_t(dc)]; g >= 0; g = _next[size_t(g)])
                 {
-                  const int dc = DirectionCellIndex(dx, dy, dz);
-                  if (_headStamp[dc] != _stamp) continue;
-                  for (int g = _head[dc]; g >= 0; g = _next[g])
+                  const int p = _gathered[size_t(g)];
+                  const Vector3P &pAt = _gatheredAt[size_t(g)];
+                  if (!(p < k ? Straight(at, pAt, s.at) : Straight(at, s.at, pAt))) continue;
+                  if (_undecided && (((*_undecided)[size_t(p)] && p < i) || ((*_undecided)[size_t(k)] && k < i)))
+                    _metUndecided = true;
+                  else
                   {
-                    const int p = _gathered[g];
-                    if (!Straight(at, _at, p, k)) continue;
-                    if (_undecided && (((*_undecided)[size_t(p)] && p < i) || ((*_undecided)[size_t(k)] && k < i)))
-                      _metUndecided = true;
-                    else
-                    {
-                      _pair = {p, k};
-                      return true;
-                    }
+                    _pair = {p, k};
+                    return true;
                   }
                 }
-            const int own = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
-            if (_headStamp[own] != _stamp) _headStamp[own] = _stamp, _head[own] = -1;
-            _gathered.push_back(k);
-            _next.push_back(_head[own]);
-            _head[own] = int(_gathered.size()) - 1;
-            if (int(_gathered.size()) >= Gather) return false;
+              }
+            }
+            const int row = std::clamp(int(t[0]), 0, Cells - 1) * Cells + std::clamp(int(t[1]), 0, Cells - 1);
+            const int ownZ = std::clamp(int(t[2]), 0, Cells - 1), own = row * Cells + ownZ;
+            if (!(_rows[size_t(row)] & 1u << ownZ)) _rows[size_t(row)] |= 1u << ownZ, _head[size_t(own)] = -1;
+            _gathered[size_t(gathered)] = k;
+            _gatheredAt[size_t(gathered)] = s.at;
+            _gatheredRow[size_t(gathered)] = row;
+            _next[size_t(gathered)] = _head[size_t(own)];
+            _head[size_t(own)] = gathered;
+            if (++gathered >= Gather) return false;
           }
         }
   }

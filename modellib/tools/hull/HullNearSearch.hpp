@@ -6,6 +6,7 @@
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/hull/HullThinningSearch.hpp"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,10 @@ namespace HullThinningSearch
 class NearSearch
 {
   static constexpr int Cells = DirectionCells;
+  static_assert(Cells <= 32, "a row of direction cells is one 32-bit mask");
   /// How far a straight partner's unit direction may stray from the opposite, per axis.
   static constexpr double Slack = 0.05;
+  static_assert(2 * Slack <= DirectionCellSize, "the cells around an opposite: two a side at most");
   static constexpr int Gather = 256; // living points looked at before giving up
   static constexpr int Visits = 4096; // places in the cells looked at before giving up
   static constexpr int MaxRing = 6;
@@ -29,12 +32,23 @@ class NearSearch
   Vec _lo{};
   double _cell = 1;
   int _size[3] = {1, 1, 1};
-  std::vector<int> _cellStart, _inCell, _slotOf;
-  std::vector<Vector3P> _slotAt; // the positions in cell order
-  std::vector<char> _slotAlive;
-  // Per look: the gathered points by direction cell (heads stamped by the look).
-  std::vector<int> _head, _headStamp, _next, _gathered;
-  int _stamp = 0;
+  // A place in the cells: the point's position beside it, so that the look reads one
+  // record a place; point -1 once it has died.
+  struct Slot
+  {
+    Vector3P at;
+    int point;
+  };
+  std::vector<int> _cellStart, _slotOf;
+  std::vector<Slot> _slots; // in cell order
+  // Per look: the gathered points, their positions, and their chains by direction cell.
+  // A row of direction cells (x, y) holds the mask of its z cells that have a chain, so
+  // the cells around an opposite are tried two rows at a time and an empty cell costs
+  // nothing; the rows the last look marked are cleared by the next.
+  std::vector<uint32_t> _rows;
+  std::vector<int> _head, _next, _gathered, _gatheredRow;
+  std::vector<Vector3P> _gatheredAt;
+  int _lastGathered = 0;
   std::pair<int, int> _pair{-1, -1};
   const std::vector<char> *_undecided = nullptr;
   bool _metUndecided = false;

@@ -85,6 +85,13 @@ constexpr int NearFoundShare = 8;
 constexpr int NearFirstFound = 3;
 constexpr int NearFirstOf = 4;
 constexpr int NearFirstRecent = 256;
+/// ... and before the first anchor's search too while that finds a pair for fewer than
+/// one point in FirstAnchorFoundShare (a record of the last ones, tried on at least
+/// FirstAnchorTrialPoints, halved as the look's): on an icosphere most of the first
+/// anchor's walks fail (81,920 faces: the hull's instructions 3.38 G -> 2.98 G), where on
+/// a noisy closed mesh it finds more, and the look going first there cost 0.9%.
+constexpr int FirstAnchorTrialPoints = 64;
+constexpr int FirstAnchorFoundShare = 4;
 /// The look along a plane goes before the anchors' searches for the hull's corners that
 /// the cheapest looks do not thin, where it keeps them at once; it is tried on this many
 /// corners and then kept while at least one in CornerKeptShare is kept (a rounded box, a
@@ -253,6 +260,7 @@ class TreePass
   int _alongTried = 0, _alongUndecided = 0;
   LookRecord _nearLook, _cornerLook, _keptLook, _shortLook;
   int _nearRecentTried = 0, _nearRecentFound = 0; // the record of the last looks among the nearest points
+  int _firstRecentTried = 0, _firstRecentFound = 0; // and of the first anchor's last searches
 
   // The plane of a face the point is a corner of, else one found by direction (looked
   // up once a point).
@@ -450,13 +458,19 @@ class TreePass
       return false;
     };
     const bool nearFirst = NearFirst();
+    const int nearSlot = nearFirst && _firstRecentTried >= FirstAnchorTrialPoints &&
+                                 _firstRecentFound * FirstAnchorFoundShare < _firstRecentTried
+                             ? 0
+                             : 1;
     for (int slot = 0; slot < Anchors; ++slot)
     {
-      if (slot == 1 && nearFirst && nearestLook()) return true;
+      if (slot == nearSlot && nearFirst && nearestLook()) return true;
       const int a = _anchors[size_t(slot)];
       if (a < 0) continue;
+      if (slot == 0 && ++_firstRecentTried == NearFirstRecent) _firstRecentTried /= 2, _firstRecentFound /= 2;
       if (_search->OppositeOf(i, a, AnchorBoxes))
       {
+        _firstRecentFound += slot == 0;
         pair = _search->Pair();
         return true;
       }
