@@ -34,6 +34,20 @@ TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> 
       for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
     Build(0, int(at.size()), -1, lo, hi);
   }
+  _walk.resize(_nodes.size());
+  for (size_t x = 0; x < _nodes.size(); ++x)
+  {
+    const Node &node = _nodes[x];
+    WalkBox &box = _walk[x];
+    for (size_t k = 0; k < 3; ++k) box.centre[k] = node.centre[k];
+    const double reach = node.radius + MinReach;
+    box.reach2 = reach * reach;
+    box.sinRadius = _sinLimit * node.radius;
+    box.radius2 = node.radius * node.radius;
+    static_assert(LeafSize == 1);
+    box.left = node.left;
+    box.right = node.left < 0 ? _order[size_t(node.first)].index : node.right;
+  }
   _stamp.assign(_nodes.size(), -1);
   _cone.resize(_nodes.size());
   _cellHead.assign(DirectionCells * DirectionCells * DirectionCells, -1);
@@ -147,53 +161,92 @@ bool TreeSearch::PointsStraight(int x, int y)
   return false;
 }
 
-// Inlined into Opposite, which makes it twice for every box it opens (the calls took 2%
-// to 4% of the thinning's instructions at 80,000 faces: a building 0.65 G -> 0.63 G, a
-// cylinder 1.04 G -> 1.01 G, a noisy mesh 3.63 G -> 3.56 G).
-[[gnu::always_inline]] inline int TreeSearch::AnchorApart(int x, double &key) const
+// Inlined into Opposite, which makes it twice for every box it opens. The record holds
+// the products of the radius made once; each rounds as it would made here.
+[[gnu::always_inline]] inline int TreeSearch::AnchorApart(const WalkBox &box, const Vec &from, const Vec &axis,
+                                                          double cos2, double &key)
 {
-  const Node &node = _nodes[size_t(x)];
-  const Vec c = Sub(node.centre, _from);
-  const double d2 = Dot(c, c), reach = node.radius + MinReach;
-  if (!(d2 > reach * reach)) return -1;
-  const double along = Dot(c, _anchorCone.axis);
+  const double c0 = box.centre[0] - from[0], c1 = box.centre[1] - from[1], c2 = box.centre[2] - from[2];
+  const double d2 = c0 * c0 + c1 * c1 + c2 * c2;
+  if (!(d2 > box.reach2)) return -1;
+  const double along = c0 * axis[0] + c1 * axis[1] + c2 * axis[2];
   key = along * std::fabs(along) / d2;
-  const double x2 = along - _sinLimit * node.radius;
-  return x2 >= 0 || x2 * x2 < _cosLimit * _cosLimit * (d2 - node.radius * node.radius) ? 1 : 0;
+  const double x2 = along - box.sinRadius;
+  return x2 >= 0 || x2 * x2 < cos2 * (d2 - box.radius2) ? 1 : 0;
 }
 
 bool TreeSearch::Opposite(int x, int &budget)
 {
-  double key;
-  return Opposite(x, AnchorApart(x, key), budget);
-}
-
-bool TreeSearch::Opposite(int x, int apart, int &budget)
-{
-  if (_living[x] == 0 || --budget < 0) return false;
-  if (apart == 1) return false;
-  const Node &node = _nodes[x];
-  if (node.left < 0)
+  if (_living[size_t(x)] == 0) return false;
+  const WalkBox *boxes = _walk.data();
+  const int *living = _living.data();
+  const Vec from = _from, axis = _anchorCone.axis;
+  const double cos2 = _cosLimit * _cosLimit;
+  // The boxes still to look at, each with living points and its AnchorApart made: a
+  // half waits here while the other is walked. One box a level at most.
+  struct Pending
   {
-    const Vector3P at = _at[_query];
-    for (int s = node.first; s < node.first + node.count; ++s)
-    {
-      const int k = _order[s].index;
-      if (k == _query || k == _anchor || !_alive[k] || !Straight(at, _at, _anchor, k) || Unsure(_anchor, k)) continue;
-      _pair = {_anchor, k};
-      return true;
-    }
-    return false;
-  }
-  // A half without living points is passed over as its own call would pass it over,
-  // without its cone (on a building's floors most of the boxes hold walls thinned).
-  if (_living[size_t(node.left)] == 0) return Opposite(node.right, budget);
-  if (_living[size_t(node.right)] == 0) return Opposite(node.left, budget);
-  int first = node.left, second = node.right;
+    int x, apart;
+  };
+  Pending stack[128];
+  int top = 0, left = budget;
   double key1 = 0, key2 = 0;
-  int apart1 = AnchorApart(first, key1), apart2 = AnchorApart(second, key2);
-  if (apart1 >= 0 && apart2 >= 0 && key2 < key1) std::swap(first, second), std::swap(apart1, apart2);
-  return Opposite(first, apart1, budget) || Opposite(second, apart2, budget);
+  int apart = AnchorApart(boxes[x], from, axis, cos2, key1);
+  for (;;)
+  {
+    // Box x holds living points. Once the budget runs out, the walk ends there: the
+    // boxes after it would only take more of it.
+    if (--left < 0)
+    {
+      budget = left;
+      return false;
+    }
+    if (apart != 1)
+    {
+      const WalkBox &box = boxes[x];
+      if (box.left < 0)
+      {
+        const int k = box.right;
+        if (k != _query && k != _anchor && _alive[size_t(k)] && Straight(_at[size_t(_query)], _at, _anchor, k) &&
+            !Unsure(_anchor, k))
+        {
+          budget = left;
+          _pair = {_anchor, k};
+          return true;
+        }
+      }
+      // A half without living points is passed over as its own walk would pass it
+      // over, without its cone (on a building's floors most of the boxes hold walls
+      // thinned).
+      else if (living[box.left] == 0)
+      {
+        x = box.right;
+        apart = AnchorApart(boxes[x], from, axis, cos2, key1);
+        continue;
+      }
+      else if (living[box.right] == 0)
+      {
+        x = box.left;
+        apart = AnchorApart(boxes[x], from, axis, cos2, key1);
+        continue;
+      }
+      else
+      {
+        int first = box.left, second = box.right;
+        int apart1 = AnchorApart(boxes[first], from, axis, cos2, key1);
+        int apart2 = AnchorApart(boxes[second], from, axis, cos2, key2);
+        if (apart1 >= 0 && apart2 >= 0 && key2 < key1) std::swap(first, second), std::swap(apart1, apart2);
+        stack[top++] = {second, apart2};
+        x = first, apart = apart1;
+        continue;
+      }
+    }
+    if (top == 0) break;
+    --top;
+    x = stack[top].x, apart = stack[top].apart;
+  }
+  budget = left;
+  return false;
 }
 
 bool TreeSearch::Search(int x, int y)

@@ -45,6 +45,15 @@ class TreeSearch
   std::vector<Item> _order; // the points in the order of the leaves, with their positions
   std::vector<int> _leafOf;
   std::vector<Node> _nodes;
+  // What an anchor's walk reads of a box, in one record: its centre, (radius +
+  // MinReach)^2, sin(limit) radius and radius^2 (AnchorApart's terms), its halves, and
+  // for a leaf its point (left -1).
+  struct WalkBox
+  {
+    double centre[3], reach2, sinRadius, radius2;
+    int left, right; ///< for a leaf: -1 and its point
+  };
+  std::vector<WalkBox> _walk;
   std::vector<int> _parent, _living; // of each node: its parent, its living points
   std::vector<int> _stamp;
   std::vector<Cone> _cone;
@@ -123,16 +132,17 @@ class TreeSearch
   // the widest angle stays below the limit when c . a - sin(limit) r > cos(limit)
   // sqrt(d^2 - r^2) (the cosine of the limit is negative). -1 when the box has no cone,
   // else 1 apart, 0 not; key orders boxes as the cosine of the centre's direction with a
-  // does (that cosine times its size).
-  int AnchorApart(int x, double &key) const;
+  // does (that cosine times its size). The walk hands it the point tested, the anchor's
+  // direction and cos(limit)^2.
+  static int AnchorApart(const WalkBox &box, const Vec &from, const Vec &axis, double cos2, double &key);
 
   // Whether box x holds a living point k that the point lies between with the anchor
   // (its cone, _anchor): the box is passed over when no direction in it comes near the
   // anchor's opposite, its half more nearly opposite the anchor opened first. Stops
-  // without an answer (false) when the budget of boxes runs out.
+  // without an answer (false) when the budget of boxes runs out. The boxes come from a
+  // stack of their own, in the order of a depth-first walk (a box, then the boxes of its
+  // first half, then those of its second).
   bool Opposite(int x, int &budget);
-  // ... with AnchorApart of box x made (its parent makes its children's, to order them).
-  bool Opposite(int x, int apart, int &budget);
 
   // Whether the boxes x and y (the same box, or two apart) hold a pair the point lies
   // between.
