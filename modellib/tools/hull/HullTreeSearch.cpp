@@ -175,78 +175,92 @@ bool TreeSearch::PointsStraight(int x, int y)
   return x2 >= 0 || x2 * x2 < cos2 * (d2 - box.radius2) ? 1 : 0;
 }
 
-bool TreeSearch::Opposite(int x, int &budget)
+bool TreeSearch::Opposite(int x, int up, int &budget)
 {
-  if (_living[size_t(x)] == 0) return false;
   const WalkBox *boxes = _walk.data();
   const int *living = _living.data();
   const Vec from = _from, axis = _anchorCone.axis;
   const double cos2 = _cosLimit * _cosLimit;
-  // The boxes still to look at, each with living points and its AnchorApart made: a
-  // half waits here while the other is walked. One box a level at most.
+  // The boxes still to look at below the box taken last, each with living points and
+  // its AnchorApart made: a half waits here while the other is walked. One box a level
+  // at most.
   struct Pending
   {
     int x, apart;
   };
   Pending stack[128];
-  int top = 0, left = budget;
+  int left = budget;
   double key1 = 0, key2 = 0;
-  int apart = AnchorApart(boxes[x], from, axis, cos2, key1);
   for (;;)
   {
-    // Box x holds living points. Once the budget runs out, the walk ends there: the
-    // boxes after it would only take more of it.
-    if (--left < 0)
+    // The next box with living points: x, else the next beside the path up.
+    while (x < 0 || living[x] == 0)
     {
-      budget = left;
-      return false;
-    }
-    if (apart != 1)
-    {
-      const WalkBox &box = boxes[x];
-      if (box.left < 0)
+      const int parent = up < 0 ? -1 : _parent[size_t(up)];
+      if (parent < 0)
       {
-        const int k = box.right;
-        if (k != _query && k != _anchor && _alive[size_t(k)] && Straight(_at[size_t(_query)], _at, _anchor, k) &&
-            !Unsure(_anchor, k))
+        budget = left;
+        return false;
+      }
+      x = boxes[parent].left == up ? boxes[parent].right : boxes[parent].left;
+      up = parent;
+    }
+    int top = 0, apart = AnchorApart(boxes[x], from, axis, cos2, key1);
+    for (;;)
+    {
+      // Box x holds living points. Once the budget runs out, the walk ends there: the
+      // boxes after it would only take more of it.
+      if (--left < 0)
+      {
+        budget = left;
+        return false;
+      }
+      if (apart != 1)
+      {
+        const WalkBox &box = boxes[x];
+        if (box.left < 0)
         {
-          budget = left;
-          _pair = {_anchor, k};
-          return true;
+          const int k = box.right;
+          if (k != _query && k != _anchor && _alive[size_t(k)] && Straight(_at[size_t(_query)], _at, _anchor, k) &&
+              !Unsure(_anchor, k))
+          {
+            budget = left;
+            _pair = {_anchor, k};
+            return true;
+          }
+        }
+        // A half without living points is passed over as its own walk would pass it
+        // over, without its cone (on a building's floors most of the boxes hold walls
+        // thinned).
+        else if (living[box.left] == 0)
+        {
+          x = box.right;
+          apart = AnchorApart(boxes[x], from, axis, cos2, key1);
+          continue;
+        }
+        else if (living[box.right] == 0)
+        {
+          x = box.left;
+          apart = AnchorApart(boxes[x], from, axis, cos2, key1);
+          continue;
+        }
+        else
+        {
+          int first = box.left, second = box.right;
+          int apart1 = AnchorApart(boxes[first], from, axis, cos2, key1);
+          int apart2 = AnchorApart(boxes[second], from, axis, cos2, key2);
+          if (apart1 >= 0 && apart2 >= 0 && key2 < key1) std::swap(first, second), std::swap(apart1, apart2);
+          stack[top++] = {second, apart2};
+          x = first, apart = apart1;
+          continue;
         }
       }
-      // A half without living points is passed over as its own walk would pass it
-      // over, without its cone (on a building's floors most of the boxes hold walls
-      // thinned).
-      else if (living[box.left] == 0)
-      {
-        x = box.right;
-        apart = AnchorApart(boxes[x], from, axis, cos2, key1);
-        continue;
-      }
-      else if (living[box.right] == 0)
-      {
-        x = box.left;
-        apart = AnchorApart(boxes[x], from, axis, cos2, key1);
-        continue;
-      }
-      else
-      {
-        int first = box.left, second = box.right;
-        int apart1 = AnchorApart(boxes[first], from, axis, cos2, key1);
-        int apart2 = AnchorApart(boxes[second], from, axis, cos2, key2);
-        if (apart1 >= 0 && apart2 >= 0 && key2 < key1) std::swap(first, second), std::swap(apart1, apart2);
-        stack[top++] = {second, apart2};
-        x = first, apart = apart1;
-        continue;
-      }
+      if (top == 0) break;
+      --top;
+      x = stack[top].x, apart = stack[top].apart;
     }
-    if (top == 0) break;
-    --top;
-    x = stack[top].x, apart = stack[top].apart;
+    x = -1;
   }
-  budget = left;
-  return false;
 }
 
 bool TreeSearch::Search(int x, int y)
@@ -296,21 +310,10 @@ bool TreeSearch::OppositeOfAnchor(int anchor, int &budget, int start)
   for (double &c : d) c /= length;
   _anchor = anchor;
   _anchorCone = Cone{d, 0.0, 1.0, 1.0};
-  if (start != _leafOf[size_t(_query)])
-  {
-    if (Opposite(start, budget)) return true;
-    if (budget < 0) return false;
-  }
-  // From the start's leaf up: the boxes beside the path to the root, the nearest first,
-  // where the partner mostly lies.
-  for (int child = start, parent = _parent[size_t(child)]; parent >= 0;
-       child = parent, parent = _parent[size_t(parent)])
-  {
-    const Node &node = _nodes[size_t(parent)];
-    if (Opposite(node.left == child ? node.right : node.left, budget)) return true;
-    if (budget < 0) return false;
-  }
-  return false;
+  // The start's boxes unless it is the point's own leaf, then from the start's leaf up
+  // the boxes beside the path to the root, the nearest first, where the partner mostly
+  // lies.
+  return Opposite(start != _leafOf[size_t(_query)] ? start : -1, start, budget);
 }
 
 double TreeSearch::Rise(const Vec &n) const

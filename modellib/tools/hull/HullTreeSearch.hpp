@@ -141,8 +141,10 @@ class TreeSearch
   // anchor's opposite, its half more nearly opposite the anchor opened first. Stops
   // without an answer (false) when the budget of boxes runs out. The boxes come from a
   // stack of their own, in the order of a depth-first walk (a box, then the boxes of its
-  // first half, then those of its second).
-  bool Opposite(int x, int &budget);
+  // first half, then those of its second). Box x (none when -1) is followed by the
+  // boxes beside the path from box up to the root (none when -1), the nearest first,
+  // each walked as x.
+  bool Opposite(int x, int up, int &budget);
 
   // Whether the boxes x and y (the same box, or two apart) hold a pair the point lies
   // between.
