@@ -47,8 +47,9 @@ class TreeSearch
   std::vector<Node> _nodes;
   // What an anchor's walk reads of a box, in one record: its centre, (radius +
   // MinReach)^2, sin(limit) radius and radius^2 (AnchorApart's terms), its halves, and
-  // for a leaf its point (left -1).
-  struct WalkBox
+  // for a leaf its point (left -1). A cache line each, which also makes a record's
+  // address from its index in one shift.
+  struct alignas(64) WalkBox
   {
     double centre[3], reach2, sinRadius, radius2;
     int left, right; ///< for a leaf: -1 and its point
