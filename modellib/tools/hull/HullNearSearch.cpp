@@ -1,7 +1,6 @@
 #include "modellib/tools/hull/HullNearSearch.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace KorvaneLib
@@ -69,11 +68,7 @@ void NearSearch::Build()
 NearSearch::NearSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive) : _at(at), _alive(alive)
 {
   Build();
-  _rows.assign(Cells * Cells + 1, 0); // one past the last row: the pair read at y = Cells - 1
-  _head.assign(Cells * Cells * Cells, -1);
-  _next.resize(Gather);
   _gathered.resize(Gather);
-  _gatheredRow.resize(Gather);
   _gatheredAt.resize(Gather);
 }
 
@@ -85,14 +80,8 @@ void NearSearch::Remove(int i)
 
 bool NearSearch::Found(int i)
 {
-  // A unit direction u falls in the cells of (u + 1) * Cells / 2 per axis; its opposite's
-  // cells are those of Cells - that, Spread to each side.
-  constexpr float Half = Cells / 2.0f;
-  constexpr float Spread = float(Slack * Half);
   _metUndecided = false;
-  for (int g = 0; g < _lastGathered; ++g) _rows[size_t(_gatheredRow[size_t(g)])] = 0;
-  int &gathered = _lastGathered;
-  gathered = 0;
+  _chains.Clear();
   const Vector3P at = _at[i];
   const int c[3] = {GridAxis(at.X(), 0), GridAxis(at.Y(), 1), GridAxis(at.Z(), 2)};
   int visits = 0;
@@ -121,52 +110,27 @@ bool NearSearch::Found(int i)
             const Vector3P d = s.at - at;
             const float length = std::sqrt(d.SquareSize());
             if (!(length > 0) || !std::isfinite(length)) continue;
-            const float scale = Half / length;
-            // t about [0, Cells]: a component may pass the length by its rounding, by far
-            // where the squares are subnormal, so the cells are clamped as integers
+            const float scale = DirectionChains::Half / length;
             float t[3];
-            int lo[3], hi[3];
-            for (int a = 0; a < 3; ++a)
-            {
-              t[a] = d[a] * scale + Half;
-              lo[a] = std::clamp(int(float(Cells) - t[a] - Spread), 0, Cells - 1);
-              hi[a] = std::min(int(float(Cells) - t[a] + Spread), std::min(lo[a] + 1, Cells - 1));
-            }
-            // the rows (x, lo[1]) and (x, lo[1] + 1) read as one
-            const uint32_t zCells = hi[2] >= lo[2] ? (2u << hi[2]) - (1u << lo[2]) : 0;
-            const uint64_t zRows = zCells | (hi[1] > lo[1] ? uint64_t(zCells) << 32 : 0);
-            for (int dx = lo[0]; dx <= hi[0]; ++dx)
-            {
-              const int row = dx * Cells + lo[1];
-              uint64_t hits = (_rows[size_t(row)] | uint64_t(_rows[size_t(row) + 1]) << 32) & zRows;
-              for (; hits; hits &= hits - 1)
+            for (int a = 0; a < 3; ++a) t[a] = d[a] * scale + DirectionChains::Half;
+            const bool found = _chains.AroundOpposite(t, [&](int g) {
+              const int p = _gathered[size_t(g)];
+              const Vector3P &pAt = _gatheredAt[size_t(g)];
+              if (!(p < k ? Straight(at, pAt, s.at) : Straight(at, s.at, pAt))) return false;
+              if (_undecided && (((*_undecided)[size_t(p)] && p < i) || ((*_undecided)[size_t(k)] && k < i)))
               {
-                const int bit = std::countr_zero(hits);
-                const int dc = (row + (bit >> 5)) * Cells + (bit & 31);
-                for (int g = _head[size_t(dc)]; g >= 0; g = _next[size_t(g)])
-                {
-                  const int p = _gathered[size_t(g)];
-                  const Vector3P &pAt = _gatheredAt[size_t(g)];
-                  if (!(p < k ? Straight(at, pAt, s.at) : Straight(at, s.at, pAt))) continue;
-                  if (_undecided && (((*_undecided)[size_t(p)] && p < i) || ((*_undecided)[size_t(k)] && k < i)))
-                    _metUndecided = true;
-                  else
-                  {
-                    _pair = {p, k};
-                    return true;
-                  }
-                }
+                _metUndecided = true;
+                return false;
               }
-            }
-            const int row = std::clamp(int(t[0]), 0, Cells - 1) * Cells + std::clamp(int(t[1]), 0, Cells - 1);
-            const int ownZ = std::clamp(int(t[2]), 0, Cells - 1), own = row * Cells + ownZ;
-            if (!(_rows[size_t(row)] & 1u << ownZ)) _rows[size_t(row)] |= 1u << ownZ, _head[size_t(own)] = -1;
+              _pair = {p, k};
+              return true;
+            });
+            if (found) return true;
+            const int gathered = _chains.Size();
             _gathered[size_t(gathered)] = k;
             _gatheredAt[size_t(gathered)] = s.at;
-            _gatheredRow[size_t(gathered)] = row;
-            _next[size_t(gathered)] = _head[size_t(own)];
-            _head[size_t(own)] = gathered;
-            if (++gathered >= Gather) return false;
+            _chains.Add(t);
+            if (gathered + 1 >= Gather) return false;
           }
         }
   }

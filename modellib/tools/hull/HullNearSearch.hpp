@@ -6,7 +6,6 @@
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/hull/HullThinningSearch.hpp"
 
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -17,11 +16,6 @@ namespace HullThinningSearch
 
 class NearSearch
 {
-  static constexpr int Cells = DirectionCells;
-  static_assert(Cells <= 32, "a row of direction cells is one 32-bit mask");
-  /// How far a straight partner's unit direction may stray from the opposite, per axis.
-  static constexpr double Slack = 0.05;
-  static_assert(2 * Slack <= DirectionCellSize, "the cells around an opposite: two a side at most");
   static constexpr int Gather = 256; // living points looked at before giving up
   static constexpr int Visits = 4096; // places in the cells looked at before giving up
   static constexpr int MaxRing = 6;
@@ -41,14 +35,11 @@ class NearSearch
   };
   std::vector<int> _cellStart, _slotOf;
   std::vector<Slot> _slots; // in cell order
-  // Per look: the gathered points, their positions, and their chains by direction cell.
-  // A row of direction cells (x, y) holds the mask of its z cells that have a chain, so
-  // the cells around an opposite are tried two rows at a time and an empty cell costs
-  // nothing; the rows the last look marked are cleared by the next.
-  std::vector<uint32_t> _rows;
-  std::vector<int> _head, _next, _gathered, _gatheredRow;
+  // Per look: the gathered points, their positions, and their chains by direction cell
+  // (the chains the last look filled are cleared by the next).
+  DirectionChains _chains{Gather};
+  std::vector<int> _gathered;
   std::vector<Vector3P> _gatheredAt;
-  int _lastGathered = 0;
   std::pair<int, int> _pair{-1, -1};
   const std::vector<char> *_undecided = nullptr;
   bool _metUndecided = false;

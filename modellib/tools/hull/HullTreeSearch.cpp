@@ -50,8 +50,6 @@ TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> 
   }
   _stamp.assign(_nodes.size(), -1);
   _cone.resize(_nodes.size());
-  _cellHead.assign(DirectionCells * DirectionCells * DirectionCells, -1);
-  _cellHeadStamp.assign(_cellHead.size(), -1);
   for (const Vec &q : _p)
     for (double c : q) _scale = std::max(_scale, std::fabs(c));
 }
@@ -322,12 +320,17 @@ double TreeSearch::Rise(const Vec &n) const
   int stack[128], top = 0;
   stack[top++] = 0;
   const double base = Dot(n, _from);
+  // n[k] * lo[k] or n[k] * hi[k], the larger: that of the side n points to (exactly so,
+  // as the products round alike).
+  bool upper[3];
+  for (size_t k = 0; k < 3; ++k) upper[k] = n[k] >= 0;
   while (top > 0)
   {
-    const Node &node = _nodes[stack[--top]];
-    if (_living[size_t(&node - _nodes.data())] == 0) continue;
+    const int x = stack[--top];
+    if (_living[size_t(x)] == 0) continue;
+    const Node &node = _nodes[size_t(x)];
     double high = -base;
-    for (size_t k = 0; k < 3; ++k) high += std::max(n[k] * node.lo[k], n[k] * node.hi[k]);
+    for (size_t k = 0; k < 3; ++k) high += n[k] * (upper[k] ? node.hi[k] : node.lo[k]);
     if (high <= best) continue;
     if (node.left < 0)
     {
@@ -344,45 +347,57 @@ double TreeSearch::Rise(const Vec &n) const
 
 int TreeSearch::BetweenAlongPlane()
 {
-  constexpr int MaxClose = 32, MaxAlong = 4096;
   const double rise = Rise(_normal) * (1 + 1e-9) + 1e-12 * (1 + _scale);
   const double reach = std::max(200 * rise, 4 * MinReach), slope = 0.0455 + rise / reach;
   _close.clear();
   _along.clear();
+  _alongAt.clear();
   _later.clear();
-  _cellNext.clear();
-  ++_cellStamp;
+  _chains.Clear();
   int stack[128], top = 0;
-  stack[top++] = 0;
+  if (_living[0] > 0) stack[top++] = 0;
   // A box is passed over when all of it lies at least reach away and below the slope:
-  // over the box n . (q - from) is at most high (from its corners) and |q - from| at most
-  // sqrt(far), so high < -slope sqrt(far) puts every point below -slope |q - from|. By
-  // squares, with margins far beyond rounding.
+  // over the box n . (q - from) is at most high (from its corner highest along n) and
+  // |q - from| at most sqrt(far), so high < -slope sqrt(far) puts every point below
+  // -slope |q - from|. By squares, with margins far beyond rounding. A leaf is not
+  // tested: its one point's own test below passes it over just the same.
+  static_assert(LeafSize == 1);
   const double margin = 1e-12 * (1 + _scale), slope2 = slope * slope * (1 + 1e-6), reach2 = reach * reach * (1 + 1e-6);
+  const double slopeReach2 = slope2 * reach2;
+  bool upper[3];
+  for (size_t k = 0; k < 3; ++k) upper[k] = _normal[k] >= 0;
+  const int queryLeaf = _leafOf[size_t(_query)];
   while (top > 0)
   {
     const int x = stack[--top];
-    if (_living[x] == 0) continue;
-    const Node &node = _nodes[x];
-    double high = margin, far = 0, near = 0;
-    for (size_t k = 0; k < 3; ++k)
-    {
-      const double lo = node.lo[k] - _from[k], hi = node.hi[k] - _from[k];
-      high += std::max(_normal[k] * lo, _normal[k] * hi);
-      far += std::max(lo * lo, hi * hi);
-      near += lo > 0 ? lo * lo : hi < 0 ? hi * hi : 0;
-    }
-    if (high < 0 && high * high > slope2 * far && near > reach2) continue;
+    const Node &node = _nodes[size_t(x)];
     if (node.left >= 0)
     {
+      // n . lo and n . hi: the larger is that of the side n points to (exactly so, as
+      // the products round alike). Each square below is that of the larger size, and of
+      // the gap from the box to the point along the axis (none inside).
+      double high = margin;
+      for (size_t k = 0; k < 3; ++k) high += _normal[k] * ((upper[k] ? node.hi[k] : node.lo[k]) - _from[k]);
+      // (far holds near's squares at least, so high * high must pass slope2 * reach2.)
+      if (high < 0 && high * high > slopeReach2)
+      {
+        double far = 0, near = 0;
+        for (size_t k = 0; k < 3; ++k)
+        {
+          const double lo = node.lo[k] - _from[k], hi = node.hi[k] - _from[k];
+          const double wide = std::max(-lo, hi), gap = std::max(std::max(lo, -hi), 0.0);
+          far += wide * wide;
+          near += gap * gap;
+        }
+        if (near > reach2 && high * high > slope2 * far) continue;
+      }
       // The half that holds the point tested last, to be opened next: the partners of a
       // point on a surface mostly lie around it. (A box's subtree takes the indices from
       // its own on, twice its points less one.)
-      static_assert(LeafSize == 1);
-      const int leaf = _leafOf[size_t(_query)];
-      const bool leftHolds = leaf >= node.left && leaf < node.left + 2 * _nodes[size_t(node.left)].count - 1;
-      stack[top++] = leftHolds ? node.right : node.left;
-      stack[top++] = leftHolds ? node.left : node.right;
+      const bool leftHolds = queryLeaf >= node.left && queryLeaf < node.left + 2 * _nodes[size_t(node.left)].count - 1;
+      const int first = leftHolds ? node.left : node.right, second = leftHolds ? node.right : node.left;
+      if (_living[size_t(second)] > 0) stack[top++] = second;
+      if (_living[size_t(first)] > 0) stack[top++] = first;
       continue;
     }
     for (int s = node.first; s < node.first + node.count; ++s)
@@ -397,8 +412,8 @@ int TreeSearch::BetweenAlongPlane()
       else if (Dot(_normal, d) >= -slope * length * (1 + 1e-9))
       {
         if (int(_along.size()) >= EarlyAlong)
-          _later.push_back(q);
-        else if (PairsAlong(q, d, length))
+          _later.push_back(s);
+        else if (PairsAlong(s, d, length))
           return 1;
       }
       if (int(_close.size()) > MaxClose || int(_along.size() + _later.size()) > MaxAlong) return -1;
@@ -406,38 +421,34 @@ int TreeSearch::BetweenAlongPlane()
   }
   for (int k : _close)
     if (int budget = std::numeric_limits<int>::max(); OppositeOfAnchor(k, budget, _leafOf[size_t(_query)])) return 1;
-  for (int q : _later)
+  for (int s : _later)
   {
-    const Vec d = Sub(_p[q], _from);
-    if (PairsAlong(q, d, Length(d))) return 1;
+    const Vec d = Sub(_order[s].p, _from);
+    if (PairsAlong(s, d, Length(d))) return 1;
   }
   return 0;
 }
 
-bool TreeSearch::PairsAlong(int q, Vec u, double length)
+bool TreeSearch::PairsAlong(int s, const Vec &d, double length)
 {
-  for (double &c : u) c /= length;
-  const Vector3P at = _at[_query];
-  int c[3];
-  for (size_t k = 0; k < 3; ++k) c[k] = DirectionCell(-u[k]);
-  for (int x = std::max(c[0] - 1, 0); x <= std::min(c[0] + 1, DirectionCells - 1); ++x)
-    for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, DirectionCells - 1); ++y)
-      for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, DirectionCells - 1); ++z)
-      {
-        const size_t cell = size_t(DirectionCellIndex(x, y, z));
-        if (_cellHeadStamp[cell] != _cellStamp) continue;
-        for (int b = _cellHead[cell]; b >= 0; b = _cellNext[size_t(b)])
-          if (Straight(at, _at, q, _along[size_t(b)]) && !Unsure(q, _along[size_t(b)]))
-          {
-            _pair = {q, _along[size_t(b)]};
-            return true;
-          }
-      }
-  const int cell = DirectionCellIndex(DirectionCell(u[0]), DirectionCell(u[1]), DirectionCell(u[2]));
-  if (_cellHeadStamp[size_t(cell)] != _cellStamp) _cellHeadStamp[size_t(cell)] = _cellStamp, _cellHead[size_t(cell)] = -1;
-  _cellNext.push_back(_cellHead[size_t(cell)]);
-  _cellHead[size_t(cell)] = int(_along.size());
+  const int q = _order[s].index;
+  const Vec &p = _order[s].p;
+  const Vector3P at = _at[size_t(_query)], qAt{float(p[0]), float(p[1]), float(p[2])};
+  // The direction scaled to cells at once, in single precision: the cells only steer.
+  const double scale = DirectionChains::Half / length;
+  float t[3];
+  for (size_t k = 0; k < 3; ++k) t[k] = float(d[k] * scale) + DirectionChains::Half;
+  const bool found = _chains.AroundOpposite(t, [&](int b) {
+    const int k = _along[size_t(b)];
+    const Vector3P &kAt = _alongAt[size_t(b)];
+    if (!(q < k ? Straight(at, qAt, kAt) : Straight(at, kAt, qAt)) || Unsure(q, k)) return false;
+    _pair = {q, k};
+    return true;
+  });
+  if (found) return true;
   _along.push_back(q);
+  _alongAt.push_back(qAt);
+  _chains.Add(t);
   return false;
 }
 

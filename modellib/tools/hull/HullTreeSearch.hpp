@@ -94,12 +94,13 @@ class TreeSearch
   WalkRecord _walks[2]; // the walk from the point's leaf, from the last partner's
   int _walksChosen = 0, _lastWalk = -1; // the start the last choice took
   long long _walkBoxes = 0, _lastWork = 0; // the boxes of every OppositeOf; the work then
-  // BetweenAlongPlane's points (those along the plane paired as they come, then those
-  // after the first EarlyAlong once every point is in) and cells of their directions; the
-  // largest coordinate.
-  static constexpr int EarlyAlong = 256;
-  std::vector<int> _close, _along, _later, _cellHead, _cellHeadStamp, _cellNext;
-  int _cellStamp = 0;
+  // BetweenAlongPlane's points (those along the plane paired as they come, with their
+  // positions, then the places in the leaves' order of those after the first EarlyAlong
+  // once every point is in) and the chains of their directions; the largest coordinate.
+  static constexpr int EarlyAlong = 256, MaxClose = 32, MaxAlong = 4096;
+  std::vector<int> _close, _along, _later;
+  std::vector<Vector3P> _alongAt;
+  DirectionChains _chains{MaxAlong + 1};
   double _scale = 0;
   // The points whose thinning is not decided yet (none unless given): a pair with one
   // of them below the point tested is no answer either way; the searches note it and go
@@ -173,11 +174,12 @@ class TreeSearch
   // where thousands of points lie along the plane, mostly within a few); the others once
   // the look is sure not to give up for their number.
   int BetweenAlongPlane();
-  // Adds point q, at offset u (of length length) from the point tested, to the points
-  // along the plane; true, with the pair set, when it makes a pair with one of those
-  // before it. A straight pair's directions lie in the cells around each other's
-  // opposites (DirectionCells), so each pair is met when its second point comes.
-  bool PairsAlong(int q, Vec u, double length);
+  // Adds the point at place s of the leaves' order, at offset d (of length length) from
+  // the point tested, to the points along the plane; true, with the pair set, when it
+  // makes a pair with one of those before it. A straight pair's directions lie in the
+  // cells around each other's opposites (DirectionChains), so each pair is met when its
+  // second point comes.
+  bool PairsAlong(int s, const Vec &d, double length);
 
 public:
   /// The tree of the points at, of which those marked in alive are living (the caller
