@@ -4,6 +4,7 @@
 
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/HullFarthestPlane.hpp"
 #include "modellib/tools/hull/SlabTree.hpp"
 
 #include <algorithm>
@@ -63,8 +64,8 @@ class QuickHull
   std::vector<Face> _faces;
   /// Of each point on a face's outside list, the point after it there (-1 for the last).
   std::vector<int> _nextOutside;
-  /// The planes (n, d) of the faces an outside point is sorted into, side by side.
-  std::vector<std::array<double, 4>> _planes;
+  /// The planes of the faces an outside point is sorted into.
+  PlaneRow _planes;
   /// Of each point, the face of this round's horizon that starts or ends at it, valid
   /// where its stamp is the round's.
   std::vector<int> _startsAt, _startStamp, _endsAt, _endStamp;
@@ -99,24 +100,18 @@ class QuickHull
   // The planes of these faces, for OutsideOf.
   void TakePlanes(const std::vector<int> &faces)
   {
-    _planes.resize(faces.size());
+    _planes.Resize(int(faces.size()));
     for (size_t i = 0; i < faces.size(); ++i)
     {
       const Face &f = _faces[faces[i]];
-      _planes[i] = {f.n[0], f.n[1], f.n[2], f.d};
+      _planes.Set(int(i), f.n[0], f.n[1], f.n[2], f.d);
     }
   }
   // The farthest face a point lies outside of among these (whose planes TakePlanes took),
   // -1 for none: the first of equals, each distance as Distance makes it.
   int OutsideOf(const std::vector<int> &faces, int p) const
   {
-    const double x = _p[p][0], y = _p[p][1], z = _p[p][2];
-    const std::array<double, 4> *plane = _planes.data();
-    const int count = int(_planes.size());
-    int best = -1;
-    double far = _tol;
-    for (int i = 0; i < count; ++i)
-      if (double d = plane[i][0] * x + plane[i][1] * y + plane[i][2] * z - plane[i][3]; d > far) far = d, best = i;
+    const int best = FarthestPlane(_planes, _p[p][0], _p[p][1], _p[p][2], _tol);
     return best < 0 ? -1 : faces[size_t(best)];
   }
   bool Start(std::vector<int> &all);
