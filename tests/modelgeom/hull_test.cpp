@@ -8,6 +8,7 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/LevelBlock.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/HullFarthestPlane.hpp"
 #include "modellib/tools/hull/HullNearSearch.hpp"
 #include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
@@ -687,6 +688,60 @@ TEST(Topology, HullsOfLinesAndFlatSets)
 // points that the point lies between. Along a row of points each inner point has its two
 // neighbours among its nearest, so the look finds a pair for it whatever the row's
 // direction: along an axis (the directions' cells at their ends), diagonal, or any.
+TEST(Topology, FarthestPlaneTwoAtATimeFindsWhatThePlainRouteFinds)
+{
+  auto random = UnitRandom(57);
+  struct Case
+  {
+    const char *name;
+    int count;
+    int copies; // planes repeated elsewhere in the row, for equal distances
+    double spread; // of the points about the planes' common point
+  };
+  const Case cases[] = {
+      {"none", 0, 0, 1},          {"one", 1, 0, 1},        {"three", 3, 0, 1},      {"four", 4, 0, 1},
+      {"odd with equals", 7, 3, 1}, {"even with equals", 16, 8, 1}, {"long", 61, 0, 1}, {"all one plane", 6, 5, 1},
+      {"near the planes", 9, 2, 1e-9}, {"far out", 12, 0, 1e4},
+  };
+  for (const Case &c : cases)
+  {
+    // Planes through one point, as Quickhull's new faces meet at their eye.
+    const double eye[3] = {random() * 3, random() * 3, random() * 3};
+    std::vector<std::array<double, 4>> planes;
+    for (int i = 0; i < c.count; ++i)
+    {
+      if (i >= c.count - c.copies)
+      {
+        const std::array<double, 4> copy = planes[size_t(double(random() * 0.5 + 0.5) * (c.count - c.copies)) % planes.size()];
+        planes.push_back(copy);
+        continue;
+      }
+      double n[3] = {random(), random(), random()};
+      const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      for (double &v : n) v /= length;
+      planes.push_back({n[0], n[1], n[2], n[0] * eye[0] + n[1] * eye[1] + n[2] * eye[2]});
+    }
+    PlaneRow row;
+    row.Resize(c.count);
+    for (int i = 0; i < c.count; ++i) row.Set(i, planes[i][0], planes[i][1], planes[i][2], planes[i][3]);
+    int found = 0;
+    for (int k = 0; k < 2000; ++k)
+    {
+      const double x = eye[0] + random() * c.spread, y = eye[1] + random() * c.spread, z = eye[2] + random() * c.spread;
+      for (double beyond : {1e-12, 1e-9 * c.spread, 0.5 * c.spread})
+      {
+        const int plain = FarthestPlanePlain(row, x, y, z, beyond);
+        ASSERT_EQ(FarthestPlane(row, x, y, z, beyond), plain) << c.name << " point " << k;
+        found += plain >= 0;
+      }
+    }
+    if (c.count > 0)
+    {
+      EXPECT_GT(found, 0) << c.name;
+    }
+  }
+}
+
 TEST(Topology, NearestPointsLookFindsStraightPairsOfTheLiving)
 {
   auto random = UnitRandom(91);

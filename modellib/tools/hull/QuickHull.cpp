@@ -4,6 +4,7 @@
 
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/HullFarthestPlane.hpp"
 #include "modellib/tools/hull/SlabTree.hpp"
 
 #include <algorithm>
@@ -49,7 +50,9 @@ struct Face
   int next[3]; ///< the face across the edge v[i] -> v[(i + 1) % 3]
   Vec n;       ///< unit outward normal
   double d;    ///< n . p - d: signed distance of p
-  std::vector<int> outside;
+  /// The points outside it, in the order they came: a list through
+  /// QuickHull::_nextOutside, -1 when empty.
+  int firstOutside = -1, lastOutside = -1;
   bool alive = true;
   int stamp = -1;
 };
@@ -59,8 +62,22 @@ class QuickHull
   const std::vector<Vec> &_p;
   double _tol;
   std::vector<Face> _faces;
+  /// Of each point on a face's outside list, the point after it there (-1 for the last).
+  std::vector<int> _nextOutside;
+  /// The planes of the faces an outside point is sorted into.
+  PlaneRow _planes;
+  /// Of each point, the face of this round's horizon that starts or ends at it, valid
+  /// where its stamp is the round's.
+  std::vector<int> _startsAt, _startStamp, _endsAt, _endStamp;
 
   double Distance(const Face &f, int p) const { return Dot(f.n, _p[p]) - f.d; }
+  void AddOutside(Face &f, int p)
+  {
+    _nextOutside[p] = -1;
+    if (f.lastOutside < 0) f.firstOutside = p;
+    else _nextOutside[f.lastOutside] = p;
+    f.lastOutside = p;
+  }
   bool SetPlane(Face &f) const
   {
     Vec n = Cross(Sub(_p[f.v[1]], _p[f.v[0]]), Sub(_p[f.v[2]], _p[f.v[0]]));
@@ -80,14 +97,22 @@ class QuickHull
     _faces.push_back(std::move(f));
     return int(_faces.size()) - 1;
   }
-  // The farthest face a point lies outside of among these, -1 for none.
+  // The planes of these faces, for OutsideOf.
+  void TakePlanes(const std::vector<int> &faces)
+  {
+    _planes.Resize(int(faces.size()));
+    for (size_t i = 0; i < faces.size(); ++i)
+    {
+      const Face &f = _faces[faces[i]];
+      _planes.Set(int(i), f.n[0], f.n[1], f.n[2], f.d);
+    }
+  }
+  // The farthest face a point lies outside of among these (whose planes TakePlanes took),
+  // -1 for none: the first of equals, each distance as Distance makes it.
   int OutsideOf(const std::vector<int> &faces, int p) const
   {
-    int best = -1;
-    double far = _tol;
-    for (int f : faces)
-      if (double d = Distance(_faces[f], p); d > far) far = d, best = f;
-    return best;
+    const int best = FarthestPlane(_planes, _p[p][0], _p[p][1], _p[p][2], _tol);
+    return best < 0 ? -1 : faces[size_t(best)];
   }
   bool Start(std::vector<int> &all);
 
@@ -159,11 +184,17 @@ bool QuickHull::Start(std::vector<int> &all)
           if (g != f && _faces[g].v[j] == _faces[f].v[(i + 1) % 3] && _faces[g].v[(j + 1) % 3] == _faces[f].v[i])
             _faces[f].next[i] = g;
   all = {0, 1, 2, 3};
+  _nextOutside.assign(size_t(n), -1);
+  _startsAt.assign(size_t(n), -1);
+  _startStamp.assign(size_t(n), -1);
+  _endsAt.assign(size_t(n), -1);
+  _endStamp.assign(size_t(n), -1);
+  TakePlanes(all);
   for (int i = 0; i < n; ++i)
   {
     if (i == a || i == b || i == c || i == e) continue;
     int f = OutsideOf(all, i);
-    if (f >= 0) _faces[f].outside.push_back(i);
+    if (f >= 0) AddOutside(_faces[f], i);
   }
   return true;
 }
@@ -172,17 +203,17 @@ bool QuickHull::Build()
 {
   std::vector<int> work;
   if (!Start(work)) return false;
-  std::vector<int> visible, fresh, orphans;
+  std::vector<int> visible, fresh;
   int stamp = 0;
   while (!work.empty())
   {
     int f = work.back();
     work.pop_back();
-    if (!_faces[f].alive || _faces[f].outside.empty()) continue;
+    if (!_faces[f].alive || _faces[f].firstOutside < 0) continue;
     // The farthest outside point, and the faces it sees (they form one region).
     int eye = -1;
     double far = -1;
-    for (int p : _faces[f].outside)
+    for (int p = _faces[f].firstOutside; p >= 0; p = _nextOutside[p])
       if (double d = Distance(_faces[f], p); d > far) far = d, eye = p;
     ++stamp;
     visible.assign(1, f);
@@ -197,7 +228,6 @@ bool QuickHull::Build()
     // The horizon: edges of visible faces whose other face is not visible. Each becomes
     // a new face to the eye; the horizon must be one loop (each vertex starts one edge).
     fresh.clear();
-    std::unordered_map<int, int> byStart, byEnd;
     for (int g : visible)
       for (int i = 0; i < 3; ++i)
       {
@@ -205,7 +235,9 @@ bool QuickHull::Build()
         if (_faces[h].stamp == stamp) continue;
         int a = _faces[g].v[i], b = _faces[g].v[(i + 1) % 3];
         int nf = NewFace(a, b, eye);
-        if (nf < 0 || !byStart.emplace(a, nf).second || !byEnd.emplace(b, nf).second) return false;
+        if (nf < 0 || _startStamp[a] == stamp || _endStamp[b] == stamp) return false;
+        _startStamp[a] = _endStamp[b] = stamp;
+        _startsAt[a] = _endsAt[b] = nf;
         Face &created = _faces[nf];
         created.next[0] = h;
         Face &other = _faces[h];
@@ -216,28 +248,28 @@ bool QuickHull::Build()
     for (int nf : fresh)
     {
       Face &created = _faces[nf];
-      auto after = byStart.find(created.v[1]), before = byEnd.find(created.v[0]);
-      if (after == byStart.end() || before == byEnd.end()) return false;
-      created.next[1] = after->second;  // across b -> eye
-      created.next[2] = before->second; // across eye -> a
+      const int b = created.v[1], a = created.v[0];
+      if (_startStamp[b] != stamp || _endStamp[a] != stamp) return false;
+      created.next[1] = _startsAt[b]; // across b -> eye
+      created.next[2] = _endsAt[a];   // across eye -> a
     }
-    orphans.clear();
+    // The points outside the visible faces go to the farthest new face they lie outside
+    // of, in the order of the faces and their lists.
+    TakePlanes(fresh);
     for (int g : visible)
     {
       Face &dead = _faces[g];
       dead.alive = false;
-      for (int p : dead.outside)
-        if (p != eye) orphans.push_back(p);
-      dead.outside.clear();
-      dead.outside.shrink_to_fit();
-    }
-    for (int p : orphans)
-    {
-      int g = OutsideOf(fresh, p);
-      if (g >= 0) _faces[g].outside.push_back(p);
+      for (int p = dead.firstOutside, following; p >= 0; p = following)
+      {
+        following = _nextOutside[p];
+        if (p == eye) continue;
+        if (int to = OutsideOf(fresh, p); to >= 0) AddOutside(_faces[to], p);
+      }
+      dead.firstOutside = dead.lastOutside = -1;
     }
     for (int nf : fresh)
-      if (!_faces[nf].outside.empty()) work.push_back(nf);
+      if (_faces[nf].firstOutside >= 0) work.push_back(nf);
   }
   // Closed.
   for (const Face &f : _faces)
