@@ -7,7 +7,8 @@
 // choice of route. Then, as it uses them:
 // - QuickHull.hpp: Quickhull, the checks that the wrapping would take exactly its faces
 //   (points in general position) and the replay of the wrapping's order; the hull's
-//   planes, which bound how deep inside the hull a point lies, for the shortcuts.
+//   planes, which bound how deep inside the hull a point lies, for the shortcuts;
+//   HullFarthestPlane.hpp, the farthest of its new faces that a point lies beyond.
 // - HullWrapping.hpp: the wrapping from its first face, plain and with its choices kept
 //   up to date.
 // - HullInside.hpp: what the wrapping's shortcuts know of the points that can matter to
