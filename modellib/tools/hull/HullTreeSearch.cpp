@@ -34,7 +34,6 @@ TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> 
       for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
     Build(0, int(at.size()), -1, lo, hi);
   }
-  _stamp.assign(_nodes.size(), -1);
   _cone.resize(_nodes.size());
   _cellHead.assign(DirectionCells * DirectionCells * DirectionCells, -1);
   _cellHeadStamp.assign(_cellHead.size(), -1);
@@ -91,11 +90,10 @@ int TreeSearch::Build(int first, int count, int parent, Vec lo, Vec hi)
   return index;
 }
 
-const TreeSearch::Cone &TreeSearch::ConeOf(int x)
+[[gnu::noinline]] const TreeSearch::Cone &TreeSearch::MakeCone(int x)
 {
-  if (_stamp[x] == _search) return _cone[x];
-  _stamp[x] = _search;
-  Cone &cone = _cone[x];
+  Cone &cone = _cone[size_t(x)];
+  cone.search = _search;
   const Node &node = _nodes[x];
   Vec c = Sub(node.centre, _from);
   double d = Length(c);

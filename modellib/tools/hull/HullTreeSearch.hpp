@@ -31,6 +31,7 @@ class TreeSearch
     Vec axis;
     double sine, cosine; ///< of the half angle; a negative cosine: no cone
     double rise;         ///< the largest n . u over its directions u
+    int search = -1;     ///< the search it was made for
   };
   static constexpr int LeafSize = 1;
   static constexpr double MinReach = 1e-6;
@@ -46,8 +47,7 @@ class TreeSearch
   std::vector<int> _leafOf;
   std::vector<Node> _nodes;
   std::vector<int> _parent, _living; // of each node: its parent, its living points
-  std::vector<int> _stamp;
-  std::vector<Cone> _cone;
+  std::vector<Cone> _cone; // of each node, kept while its search lasts
   int _query = -1, _search = -1; // the point tested; the search (cones are kept for it)
   Vec _from{};
   double _cosLimit, _sinLimit;
@@ -109,7 +109,14 @@ class TreeSearch
   // box cut at its median); each node's own box is made from its children's.
   int Build(int first, int count, int parent, Vec lo, Vec hi);
 
-  const Cone &ConeOf(int x);
+  // The cone of box x seen from the point tested, made once for each search (the lookup
+  // inlined where the search looks at a pair of boxes, the making not).
+  const Cone &ConeOf(int x)
+  {
+    const Cone &cone = _cone[size_t(x)];
+    return cone.search == _search ? cone : MakeCone(x);
+  }
+  const Cone &MakeCone(int x);
 
   // Whether the widest angle between directions of the two cones (their axes' angle
   // plus both half angles) stays below the limit. With s the sum of the half angles:
