@@ -33,7 +33,7 @@ class TreeSearch
     double rise;         ///< the largest n . u over its directions u (4 for no cone)
     /// cos and sin of the limit less the half angle (a cosine of 2 for no cone, which
     /// every cone's cosine stays below)
-    double cosRest, sinRest;
+    double cosRest = 2, sinRest = 0;
     int search = -1; ///< the search it was made for
   };
   static constexpr int LeafSize = 1;
