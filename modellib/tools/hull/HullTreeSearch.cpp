@@ -48,7 +48,6 @@ TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> 
     box.left = node.left;
     box.right = node.left < 0 ? _order[size_t(node.first)].index : node.right;
   }
-  _stamp.assign(_nodes.size(), -1);
   _cone.resize(_nodes.size());
   for (const Vec &q : _p)
     for (double c : q) _scale = std::max(_scale, std::fabs(c));
@@ -103,15 +102,16 @@ int TreeSearch::Build(int first, int count, int parent, Vec lo, Vec hi)
   return index;
 }
 
-const TreeSearch::Cone &TreeSearch::ConeOf(int x)
+[[gnu::noinline]] const TreeSearch::Cone &TreeSearch::MakeCone(int x)
 {
-  if (_stamp[x] == _search) return _cone[x];
-  _stamp[x] = _search;
-  Cone &cone = _cone[x];
+  Cone &cone = _cone[size_t(x)];
+  cone.search = _search;
   const Node &node = _nodes[x];
   Vec c = Sub(node.centre, _from);
   double d = Length(c);
   cone.cosine = -1;
+  cone.rise = 4;
+  cone.cosRest = 2;
   if (d - node.radius > MinReach)
   {
     const double inverse = 1 / d;
@@ -119,6 +119,8 @@ const TreeSearch::Cone &TreeSearch::ConeOf(int x)
     cone.axis = c;
     cone.sine = std::min(1.0, node.radius * inverse);
     cone.cosine = std::sqrt(1 - cone.sine * cone.sine);
+    cone.cosRest = _cosLimit * cone.cosine + _sinLimit * cone.sine;
+    cone.sinRest = _sinLimit * cone.cosine - _cosLimit * cone.sine;
     cone.rise = 1;
     if (_planeSet)
     {
@@ -127,14 +129,6 @@ const TreeSearch::Cone &TreeSearch::ConeOf(int x)
     }
   }
   return cone;
-}
-
-bool TreeSearch::Apart(const Cone &a, const Cone &b, bool same) const
-{
-  const double cosS = a.cosine * b.cosine - a.sine * b.sine, sinS = a.sine * b.cosine + a.cosine * b.sine;
-  if (!(cosS > _cosLimit)) return false;
-  const double cosRest = _cosLimit * cosS + _sinLimit * sinS; // cos(limit - s)
-  return (same ? 1.0 : Dot(a.axis, b.axis)) > cosRest;
 }
 
 bool TreeSearch::PointsStraight(int x, int y)
@@ -261,43 +255,81 @@ bool TreeSearch::Opposite(int x, int up, int &budget)
   }
 }
 
-bool TreeSearch::Search(int x, int y)
+bool TreeSearch::Search(int x0, int y0)
 {
-  const Node &a = _nodes[x], &b = _nodes[y];
-  if (_living[x] == 0 || _living[y] == 0 || (x == y && _living[x] < 2)) return false;
-  ++_pairsLooked;
-  if (_pairsLeft >= 0)
+  // The pairs still to look at, the next on top, in the order the recursion "x and y
+  // hold a pair, else the first half with the other box, else the second" takes. A pair
+  // without the living points to make a pair is never put on. Each pair taken off puts
+  // on pairs one level deeper in one box or both, at most three, so the stack holds at
+  // most two pairs for each level of depth in the two boxes (below 32 each) and the
+  // first.
+  constexpr int MaxPairs = 2 * 2 * 32 + 1;
+  int stack[2 * MaxPairs], top = 0;
+  const auto push = [&](int x, int y) {
+    stack[top++] = x;
+    stack[top++] = y;
+  };
+  if (_living[size_t(x0)] == 0 || _living[size_t(y0)] == 0 || (x0 == y0 && _living[size_t(x0)] < 2)) return false;
+  push(x0, y0);
+  while (top > 0)
   {
-    if (_pairsLeft == 0)
+    const int y = stack[--top], x = stack[--top];
+    ++_pairsLooked;
+    if (_pairsLeft >= 0)
     {
-      _unsure = true;
-      return false;
+      if (_pairsLeft == 0)
+      {
+        _unsure = true;
+        continue;
+      }
+      --_pairsLeft;
     }
-    --_pairsLeft;
+    const Cone &ca = ConeOf(x);
+    const Cone &cb = ConeOf(y);
+    // Without a plane every cone rises to 1; a box without a cone rises to 4 and is apart
+    // from none.
+    if (ca.rise + cb.rise < _sumLimit || Apart(ca, cb, x == y)) continue;
+    const Node &a = _nodes[size_t(x)], &b = _nodes[size_t(y)];
+    const bool leafA = a.left < 0, leafB = b.left < 0;
+    if (leafA && leafB)
+    {
+      if (PointsStraight(x, y)) return true;
+      continue;
+    }
+    if (x == y)
+    {
+      const int left = a.left, right = a.right, livingLeft = _living[size_t(left)], livingRight = _living[size_t(right)];
+      if (livingRight >= 2) push(right, right);
+      if (livingLeft >= 2) push(left, left);
+      if (livingLeft > 0 && livingRight > 0) push(left, right);
+      continue;
+    }
+    // Open the box without a cone, else the wider one; its half more nearly opposite
+    // the other box first.
+    bool openA;
+    if (leafA || leafB) openA = !leafA;
+    else if ((ca.cosine < 0) != (cb.cosine < 0)) openA = ca.cosine < 0;
+    else openA = ca.sine >= cb.sine;
+    const int other = openA ? y : x;
+    const Node &open = openA ? a : b;
+    int first = open.left, second = open.right;
+    // A half without living points is not looked at (nor its cone made).
+    if (_living[size_t(first)] == 0 || _living[size_t(second)] == 0)
+    {
+      push(_living[size_t(first)] == 0 ? second : first, other);
+      continue;
+    }
+    const Cone &co = openA ? cb : ca;
+    if (co.cosine >= 0)
+    {
+      const Cone &c1 = ConeOf(first);
+      const Cone &c2 = ConeOf(second);
+      if (c1.cosine >= 0 && c2.cosine >= 0 && Dot(c2.axis, co.axis) < Dot(c1.axis, co.axis)) std::swap(first, second);
+    }
+    push(second, other);
+    push(first, other);
   }
-  const Cone &ca = ConeOf(x);
-  const Cone &cb = ConeOf(y);
-  if (ca.cosine >= 0 && cb.cosine >= 0 && (Apart(ca, cb, x == y) || (_planeSet && ca.rise + cb.rise < _sumLimit)))
-    return false;
-  const bool leafA = a.left < 0, leafB = b.left < 0;
-  if (leafA && leafB) return PointsStraight(x, y);
-  if (x == y) return Search(a.left, a.right) || Search(a.left, a.left) || Search(a.right, a.right);
-  // Open the box without a cone, else the wider one; its half more nearly opposite
-  // the other box first.
-  bool openA;
-  if (leafA || leafB) openA = !leafA;
-  else if ((ca.cosine < 0) != (cb.cosine < 0)) openA = ca.cosine < 0;
-  else openA = ca.sine >= cb.sine;
-  const int open = openA ? x : y, other = openA ? y : x;
-  int first = _nodes[open].left, second = _nodes[open].right;
-  const Cone &co = ConeOf(other);
-  if (co.cosine >= 0)
-  {
-    const Cone &c1 = ConeOf(first);
-    const Cone &c2 = ConeOf(second);
-    if (c1.cosine >= 0 && c2.cosine >= 0 && Dot(c2.axis, co.axis) < Dot(c1.axis, co.axis)) std::swap(first, second);
-  }
-  return Search(first, other) || Search(second, other);
+  return false;
 }
 
 bool TreeSearch::OppositeOfAnchor(int anchor, int &budget, int start)

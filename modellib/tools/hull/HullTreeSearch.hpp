@@ -30,7 +30,11 @@ class TreeSearch
   {
     Vec axis;
     double sine, cosine; ///< of the half angle; a negative cosine: no cone
-    double rise;         ///< the largest n . u over its directions u
+    double rise;         ///< the largest n . u over its directions u (4 for no cone)
+    /// cos and sin of the limit less the half angle (a cosine of 2 for no cone, which
+    /// every cone's cosine stays below)
+    double cosRest = 2, sinRest = 0;
+    int search = -1; ///< the search it was made for
   };
   static constexpr int LeafSize = 1;
   static constexpr double MinReach = 1e-6;
@@ -56,8 +60,7 @@ class TreeSearch
   };
   std::vector<WalkBox> _walk;
   std::vector<int> _parent, _living; // of each node: its parent, its living points
-  std::vector<int> _stamp;
-  std::vector<Cone> _cone;
+  std::vector<Cone> _cone; // of each node, kept while its search lasts
   int _query = -1, _search = -1; // the point tested; the search (cones are kept for it)
   Vec _from{};
   double _cosLimit, _sinLimit;
@@ -120,12 +123,23 @@ class TreeSearch
   // box cut at its median); each node's own box is made from its children's.
   int Build(int first, int count, int parent, Vec lo, Vec hi);
 
-  const Cone &ConeOf(int x);
+  // The cone of box x seen from the point tested, made once for each search (the lookup
+  // inlined where the search looks at a pair of boxes, the making not).
+  const Cone &ConeOf(int x)
+  {
+    const Cone &cone = _cone[size_t(x)];
+    return cone.search == _search ? cone : MakeCone(x);
+  }
+  const Cone &MakeCone(int x);
 
   // Whether the widest angle between directions of the two cones (their axes' angle
-  // plus both half angles) stays below the limit. With s the sum of the half angles:
-  // s < limit, and the axes' angle below limit - s, by cosines (both in [0, pi]).
-  bool Apart(const Cone &a, const Cone &b, bool same) const;
+  // plus both half angles) stays below the limit; false when either has no cone. With
+  // a and b the half angles: b < limit - a, and the axes' angle below (limit - a) - b,
+  // by cosines (both in [0, pi]) from a's rest (limit - a) made with its cone.
+  bool Apart(const Cone &a, const Cone &b, bool same) const
+  {
+    return b.cosine > a.cosRest && (same ? 1.0 : DoubleVector::Dot(a.axis, b.axis)) > a.cosRest * b.cosine + a.sinRest * b.sine;
+  }
 
   bool PointsStraight(int x, int y);
 
@@ -149,7 +163,7 @@ class TreeSearch
   bool Opposite(int x, int up, int &budget);
 
   // Whether the boxes x and y (the same box, or two apart) hold a pair the point lies
-  // between.
+  // between (a depth-first look at pairs of their boxes, on a stack of its own).
   bool Search(int x, int y);
 
   // Opposite for the living anchor (the point tested set up) over every box but the
