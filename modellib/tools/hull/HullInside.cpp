@@ -112,10 +112,11 @@ bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, s
   if (work > 8.0 * m * m + 1e6) return false;
   // A plane that one end lies shallow deep below (less than shallow) leaves the midpoint
   // deeper than _deep, by more than the rounding: only the planes both ends lie near (each
-  // point's list ascending) can find the midpoint not deep.
+  // point's list ascending) can find the midpoint not deep. The answer is the same from
+  // either end, so each pair is looked at from its lower position.
   auto midpointDeep = [&](int j, int k) {
-    const Vector3P a = PointPos(level, list[j]), b = PointPos(level, list[k]);
-    const double x = (double(a.X()) + b.X()) / 2, y = (double(a.Y()) + b.Y()) / 2, z = (double(a.Z()) + b.Z()) / 2;
+    const DoubleVector::Vec &a = at[size_t(j)], &b = at[size_t(k)];
+    const double x = (a[0] + b[0]) / 2, y = (a[1] + b[1]) / 2, z = (a[2] + b[2]) / 2;
     const std::vector<int> &of = planesOf[size_t(j)], &other = planesOf[size_t(k)];
     for (size_t u = 0, v = 0; u < of.size() && v < other.size();)
       if (of[u] < other[v]) ++u;
@@ -132,13 +133,18 @@ bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, s
   for (int j = 0; j < m; ++j)
   {
     for (int f : planesOf[size_t(j)])
-      for (int k : nearPlane[size_t(f)])
-        if (k != j && seen[size_t(k)] != j)
+    {
+      const std::vector<int> &on = nearPlane[size_t(f)];
+      for (auto k = std::upper_bound(on.begin(), on.end(), j); k != on.end(); ++k)
+        if (seen[size_t(*k)] != j)
         {
-          seen[size_t(k)] = j;
-          if (!midpointDeep(j, k)) partners[size_t(j)].push_back(k);
+          seen[size_t(*k)] = j;
+          if (!midpointDeep(j, *k)) partners[size_t(j)].push_back(*k), partners[size_t(*k)].push_back(j);
         }
-    std::sort(partners[size_t(j)].begin(), partners[size_t(j)].end());
+    }
+    // The lower partners came first, ascending, from the pairs' lower ends.
+    std::vector<int> &of = partners[size_t(j)];
+    std::sort(std::upper_bound(of.begin(), of.end(), j), of.end());
   }
   return true;
 }
