@@ -93,21 +93,43 @@ bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, s
   double outside = 0, scale = 0;
   for (const DoubleVector::Vec &p : at)
     for (double c : p) scale = std::max(scale, std::fabs(c));
-  for (const std::array<double, 4> &plane : _planes) outside = tree.Outside(plane, outside);
+  // One walk along each plane finds the points near it with some room to spare and how
+  // far points lie outside (they lie less than nothing deep): when that fits in the room,
+  // the points near each plane are those found that lie less than shallow deep; else
+  // each plane is walked again.
+  std::vector<std::vector<int>> nearPlane(_planes.size());
+  const double wide = 2 * _deep + _deep / 8 + 1e-12 * (1 + scale);
+  for (size_t f = 0; f < _planes.size(); ++f)
+    tree.Shallow(_planes[f], wide, [&](int j) {
+      nearPlane[f].push_back(j);
+      outside = std::max(outside, -PlaneDepth(_planes[f], at[size_t(j)][0], at[size_t(j)][1], at[size_t(j)][2]));
+      return true;
+    });
   // Room for the points a little outside the planes and for rounding.
   const double shallow = 2 * _deep + outside + 1e-12 * (1 + scale);
-  std::vector<std::vector<int>> nearPlane(_planes.size());
   std::vector<std::vector<int>> planesOf(static_cast<size_t>(m));
   double work = 0;
   for (size_t f = 0; f < _planes.size(); ++f)
   {
-    tree.Shallow(_planes[f], shallow, [&](int j) {
-      nearPlane[f].push_back(j);
-      planesOf[size_t(j)].push_back(int(f));
-      return true;
-    });
-    std::sort(nearPlane[f].begin(), nearPlane[f].end());
-    work += double(nearPlane[f].size()) * double(nearPlane[f].size());
+    std::vector<int> &on = nearPlane[f];
+    if (shallow <= wide)
+      on.erase(std::remove_if(on.begin(), on.end(),
+                              [&](int j) {
+                                const DoubleVector::Vec &q = at[size_t(j)];
+                                return !(PlaneDepth(_planes[f], q[0], q[1], q[2]) < shallow);
+                              }),
+               on.end());
+    else
+    {
+      on.clear();
+      tree.Shallow(_planes[f], shallow, [&](int j) {
+        on.push_back(j);
+        return true;
+      });
+    }
+    std::sort(on.begin(), on.end());
+    for (int j : on) planesOf[size_t(j)].push_back(int(f));
+    work += double(on.size()) * double(on.size());
   }
   if (work > 8.0 * m * m + 1e6) return false;
   // A plane that one end lies shallow deep below (less than shallow) leaves the midpoint
