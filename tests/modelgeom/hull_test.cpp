@@ -9,6 +9,7 @@
 #include "modellib/LevelBlock.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/hull/HullFarthestPlane.hpp"
+#include "modellib/tools/hull/HullInside.hpp"
 #include "modellib/tools/hull/HullNearSearch.hpp"
 #include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
@@ -435,6 +436,49 @@ TEST(Topology, PointsInsideDecidedOnDemandLeaveWhatTheOtherRoutesLeave)
     if (c.points.size() <= 48)
     {
       EXPECT_EQ(HullText(c.points, {.quickhull = false, .wrappingShortcuts = false}), inOrder) << c.name << " " << c.points.size();
+    }
+  }
+}
+
+// The partners of each point (HullInside::Partners: the points whose midpoint with it is
+// not deep, found among the points near each plane) are those of the test of every
+// pair's midpoint against every plane, on the points of a bumpy sphere's hull and
+// points near it, deep inside it, and, in some rounds, outside it a little or far (the
+// room the planes leave for them).
+TEST(Topology, HullPartnersArePairsWhoseMidpointIsNotDeep)
+{
+  auto random = UnitRandom(909);
+  for (int round = 0; round < 9; ++round)
+  {
+    ObjectData level;
+    AutoArray<int> corners, list;
+    const float outside = round % 3 == 0 ? 0 : round % 3 == 1 ? 1e-4f : 0.5f;
+    for (int i = 0; i < 40 + 8 * round; ++i)
+    {
+      Vector3P u(random(), random(), random());
+      if (u.SquareSize() < 1e-2f) continue;
+      u = u.Normalized();
+      const int kind = i % 5;
+      // corners, the last corner moved in a little, points deep inside, the last corner
+      // moved out by about outside
+      const Vector3P corner = corners.Size() > 0 ? level.Point(corners[corners.Size() - 1]).Position() : u;
+      const Vector3P p[] = {u * (4 + 0.05f * random()), u * (4 + 0.05f * random()), corner * (1 - 5e-5f), u * 2.f,
+                            corner * (1 + outside / 4)};
+      AddPoints(level, {p[kind]});
+      const int at = level.NPoints() - 1;
+      if (kind < 2) corners.Add(at);
+      if (kind < 4 || outside > 0) list.Add(at);
+    }
+    HullInside inside;
+    ASSERT_TRUE(inside.Find(level, corners)) << round;
+    std::vector<std::vector<int>> partners;
+    ASSERT_TRUE(inside.Partners(level, list, partners)) << round;
+    for (int j = 0; j < list.Size(); ++j)
+    {
+      std::vector<int> every;
+      for (int k = 0; k < list.Size(); ++k)
+        if (k != j && !inside.MidpointDeep(level.Point(list[j]).Position(), level.Point(list[k]).Position())) every.push_back(k);
+      EXPECT_EQ(partners[size_t(j)], every) << round << " " << j;
     }
   }
 }

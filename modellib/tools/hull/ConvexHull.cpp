@@ -268,13 +268,25 @@ AutoArray<int> Without(const AutoArray<int> &list, const std::vector<int> &gone)
   return left;
 }
 
-// Whether a point of the list that is not deep inside the hull has a twin in the list.
-bool NearPointHasTwin(const ObjectData &level, const HullInside &inside, const AutoArray<int> &points)
+// What HullOfDecided found of the points kept when it last looked at them all: those not
+// deep inside the hull and the twins of each (Twins), by the kept points' indices then.
+struct KeptLook
 {
-  const AutoArray<int> near = inside.NotDeep(level, points);
-  const std::vector<std::vector<int>> twins = Twins(level, points);
-  for (int p : near)
-    if (!twins[size_t(std::lower_bound(points.begin(), points.end(), p) - points.begin())].empty()) return true;
+  bool known = false;
+  AutoArray<int> kept, near;
+  std::vector<std::vector<int>> twins;
+};
+
+// Whether a point of the list that is not deep inside the hull has a twin in the list;
+// look keeps what was found.
+bool NearPointHasTwin(const ObjectData &level, const HullInside &inside, const AutoArray<int> &points, KeptLook &look)
+{
+  look.known = true;
+  look.kept = points;
+  look.near = inside.NotDeep(level, points);
+  look.twins = Twins(level, points);
+  for (int p : look.near)
+    if (!look.twins[size_t(std::lower_bound(points.begin(), points.end(), p) - points.begin())].empty()) return true;
   return false;
 }
 
@@ -283,11 +295,14 @@ bool NearPointHasTwin(const ObjectData &level, const HullInside &inside, const A
 // only at the points not deep inside this hull, so the undecided ones must all lie
 // deep, and none of the others may have a twin (a triangle of twins passes wherever its
 // third corner lies, deep inside too): else those undecided, or all, are decided and the
-// hull is found again. With none undecided it is the hull of every point kept.
-bool HullOfDecided(const ObjectData &level, const AutoArray<int> &selected, HullThinning &thinning, HullInside &inside)
+// hull is found again. With none undecided it is the hull of every point kept. When it
+// returns true after looking at the kept points, look holds what it found of them.
+bool HullOfDecided(const ObjectData &level, const AutoArray<int> &selected, HullThinning &thinning, HullInside &inside,
+                   KeptLook &look)
 {
   for (;;)
   {
+    look.known = false;
     const std::vector<int> thinned = thinning.Thinned(), undecided = thinning.Undecided();
     const AutoArray<int> kept = Without(selected, thinned);
     const AutoArray<int> decided = Without(kept, undecided);
@@ -303,11 +318,18 @@ bool HullOfDecided(const ObjectData &level, const AutoArray<int> &selected, Hull
     const AutoArray<int> shallow = inside.NotDeep(level, open);
     if (shallow.Size() > 0)
       thinning.Decide(std::vector<int>(shallow.begin(), shallow.end()));
-    else if (NearPointHasTwin(level, inside, kept))
+    else if (NearPointHasTwin(level, inside, kept, look))
       thinning.DecideAll();
     else
       return true;
   }
+}
+
+// A kept point's index as the list that the same points have now holds it (the deletion
+// of the thinned points moves the others down, in their order).
+int Renumbered(const AutoArray<int> &kept, const AutoArray<int> &now, int p)
+{
+  return now[int(std::lower_bound(kept.begin(), kept.end(), p) - kept.begin())];
 }
 
 // The gift wrapping with its shortcuts, which give the plain wrapping's faces: the
@@ -322,7 +344,8 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   const AutoArray<int> selected = SelectedPoints(level, piece);
   HullThinning thinning(level, selected, &hull, inside);
   HullInside deep;
-  const bool found = HullOfDecided(level, selected, thinning, deep);
+  KeptLook look;
+  const bool found = HullOfDecided(level, selected, thinning, deep, look);
   DropPoints(level, piece, thinning.Thinned());
   progress.SetPos(progress.GetTotal() - level.NPoints());
   AutoArray<int> points = SelectedPoints(level, piece);
@@ -334,7 +357,17 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
     thinning.DecideAll();
     return (long long)HullFacesPerPoint * (points.Size() - ((long long)thinning.Thinned().size() - before));
   };
-  const AutoArray<int> near = found ? deep.NotDeep(level, points) : points;
+  // What HullOfDecided found of the same points is that of the points now.
+  const bool looked = found && look.known && look.kept.Size() == points.Size();
+  AutoArray<int> near;
+  if (looked)
+  {
+    near = std::move(look.near);
+    if (!piece)
+      for (int &p : near) p = Renumbered(look.kept, points, p);
+  }
+  else
+    near = found ? deep.NotDeep(level, points) : points;
   HullTest isHullFace(level, near, true);
   std::vector<std::vector<int>> partners;
   const bool paired = found && deep.Partners(level, near, partners);
@@ -358,7 +391,16 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   if (!first.Found()) return false;
 
   std::unordered_map<uint64_t, std::vector<int>> across;
-  const std::vector<std::vector<int>> twins = found ? Twins(level, points) : std::vector<std::vector<int>>{};
+  std::vector<std::vector<int>> twins;
+  if (looked)
+  {
+    twins = std::move(look.twins);
+    if (!piece)
+      for (std::vector<int> &of : twins)
+        for (int &p : of) p = Renumbered(look.kept, points, p);
+  }
+  else if (found)
+    twins = Twins(level, points);
   std::vector<int> extra, merged;
   WrapByQueue(level, first.Face(), (long long)HullFacesPerPoint * (points.Size() - undecided),
            [&](int a, int b) -> const std::vector<int> & {

@@ -93,29 +93,52 @@ bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, s
   double outside = 0, scale = 0;
   for (const DoubleVector::Vec &p : at)
     for (double c : p) scale = std::max(scale, std::fabs(c));
-  for (const std::array<double, 4> &plane : _planes) outside = tree.Outside(plane, outside);
+  // One walk along each plane finds the points near it with some room to spare and how
+  // far points lie outside (they lie less than nothing deep): when that fits in the room,
+  // the points near each plane are those found that lie less than shallow deep; else
+  // each plane is walked again.
+  std::vector<std::vector<int>> nearPlane(_planes.size());
+  const double wide = 2 * _deep + _deep / 8 + 1e-12 * (1 + scale);
+  for (size_t f = 0; f < _planes.size(); ++f)
+    tree.Shallow(_planes[f], wide, [&](int j) {
+      nearPlane[f].push_back(j);
+      outside = std::max(outside, -PlaneDepth(_planes[f], at[size_t(j)][0], at[size_t(j)][1], at[size_t(j)][2]));
+      return true;
+    });
   // Room for the points a little outside the planes and for rounding.
   const double shallow = 2 * _deep + outside + 1e-12 * (1 + scale);
-  std::vector<std::vector<int>> nearPlane(_planes.size());
   std::vector<std::vector<int>> planesOf(static_cast<size_t>(m));
   double work = 0;
   for (size_t f = 0; f < _planes.size(); ++f)
   {
-    tree.Shallow(_planes[f], shallow, [&](int j) {
-      nearPlane[f].push_back(j);
-      planesOf[size_t(j)].push_back(int(f));
-      return true;
-    });
-    std::sort(nearPlane[f].begin(), nearPlane[f].end());
-    work += double(nearPlane[f].size()) * double(nearPlane[f].size());
+    std::vector<int> &on = nearPlane[f];
+    if (shallow <= wide)
+      on.erase(std::remove_if(on.begin(), on.end(),
+                              [&](int j) {
+                                const DoubleVector::Vec &q = at[size_t(j)];
+                                return !(PlaneDepth(_planes[f], q[0], q[1], q[2]) < shallow);
+                              }),
+               on.end());
+    else
+    {
+      on.clear();
+      tree.Shallow(_planes[f], shallow, [&](int j) {
+        on.push_back(j);
+        return true;
+      });
+    }
+    std::sort(on.begin(), on.end());
+    for (int j : on) planesOf[size_t(j)].push_back(int(f));
+    work += double(on.size()) * double(on.size());
   }
   if (work > 8.0 * m * m + 1e6) return false;
   // A plane that one end lies shallow deep below (less than shallow) leaves the midpoint
   // deeper than _deep, by more than the rounding: only the planes both ends lie near (each
-  // point's list ascending) can find the midpoint not deep.
+  // point's list ascending) can find the midpoint not deep. The answer is the same from
+  // either end, so each pair is looked at from its lower position.
   auto midpointDeep = [&](int j, int k) {
-    const Vector3P a = PointPos(level, list[j]), b = PointPos(level, list[k]);
-    const double x = (double(a.X()) + b.X()) / 2, y = (double(a.Y()) + b.Y()) / 2, z = (double(a.Z()) + b.Z()) / 2;
+    const DoubleVector::Vec &a = at[size_t(j)], &b = at[size_t(k)];
+    const double x = (a[0] + b[0]) / 2, y = (a[1] + b[1]) / 2, z = (a[2] + b[2]) / 2;
     const std::vector<int> &of = planesOf[size_t(j)], &other = planesOf[size_t(k)];
     for (size_t u = 0, v = 0; u < of.size() && v < other.size();)
       if (of[u] < other[v]) ++u;
@@ -132,13 +155,18 @@ bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, s
   for (int j = 0; j < m; ++j)
   {
     for (int f : planesOf[size_t(j)])
-      for (int k : nearPlane[size_t(f)])
-        if (k != j && seen[size_t(k)] != j)
+    {
+      const std::vector<int> &on = nearPlane[size_t(f)];
+      for (auto k = std::upper_bound(on.begin(), on.end(), j); k != on.end(); ++k)
+        if (seen[size_t(*k)] != j)
         {
-          seen[size_t(k)] = j;
-          if (!midpointDeep(j, k)) partners[size_t(j)].push_back(k);
+          seen[size_t(*k)] = j;
+          if (!midpointDeep(j, *k)) partners[size_t(j)].push_back(*k), partners[size_t(*k)].push_back(j);
         }
-    std::sort(partners[size_t(j)].begin(), partners[size_t(j)].end());
+    }
+    // The lower partners came first, ascending, from the pairs' lower ends.
+    std::vector<int> &of = partners[size_t(j)];
+    std::sort(std::upper_bound(of.begin(), of.end(), j), of.end());
   }
   return true;
 }

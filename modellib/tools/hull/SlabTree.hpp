@@ -21,6 +21,7 @@ class SlabTree
   struct Node
   {
     Vec lo, hi;
+    Vec reach; // the largest size of each coordinate over the box, for Highest
     int first, count;
     int left = -1, right = -1;
   };
@@ -39,6 +40,7 @@ class SlabTree
         node.lo[k] = std::min(node.lo[k], _p[_order[i]][k]);
         node.hi[k] = std::max(node.hi[k], _p[_order[i]][k]);
       }
+    for (int k = 0; k < 3; ++k) node.reach[k] = std::max(std::fabs(node.lo[k]), std::fabs(node.hi[k]));
     int index = int(_nodes.size());
     _nodes.push_back(node);
     if (count > 8 && depth < 48)
@@ -150,7 +152,7 @@ private:
     for (int k = 0; k < 3; ++k)
     {
       high += std::max(plane[k] * node.lo[k], plane[k] * node.hi[k]);
-      size += std::fabs(plane[k]) * std::max(std::fabs(node.lo[k]), std::fabs(node.hi[k]));
+      size += std::fabs(plane[k]) * node.reach[k];
     }
     return high + 1e-12 * size;
   }
