@@ -78,7 +78,31 @@ void NearSearch::Remove(int i)
   if (--_living < _built / 2 && _built > 64) Build();
 }
 
+bool NearSearch::GiveUpAtHalf()
+{
+  if (_lateFailed < LateTrial || _lateFound * LateShare >= _lateFailed) return false;
+  if (++_sinceFull < FullEvery) return true;
+  _sinceFull = 0;
+  return false;
+}
+
+void NearSearch::Record(bool found, int gathered)
+{
+  if (gathered < Gather / 2) return;
+  (found ? _lateFound : _lateFailed) += 1;
+  if (_lateFound + _lateFailed >= LateRecent) _lateFound /= 2, _lateFailed /= 2;
+}
+
 bool NearSearch::Found(int i)
+{
+  if (GiveUpAtHalf()) return Look(i, Gather / 2);
+  const bool found = Look(i, Gather);
+  Record(found, _chains.Size());
+  return found;
+}
+
+// The look itself, giving up after gather living points.
+bool NearSearch::Look(int i, int gather)
 {
   _metUndecided = false;
   _chains.Clear();
@@ -130,7 +154,7 @@ bool NearSearch::Found(int i)
             _gathered[size_t(gathered)] = k;
             _gatheredAt[size_t(gathered)] = s.at;
             _chains.Add(t);
-            if (gathered + 1 >= Gather) return false;
+            if (gathered + 1 >= gather) return false;
           }
         }
   }

@@ -19,6 +19,16 @@ class NearSearch
   static constexpr int Gather = 256; // living points looked at before giving up
   static constexpr int Visits = 4096; // places in the cells looked at before giving up
   static constexpr int MaxRing = 6;
+  // Past half of Gather a look seldom finds a pair on some shapes (an icosphere: one find
+  // in some seventy looks that get there) and often on others (a noisy mesh: one in
+  // two; a blob: one in nine, where giving up there cost). Looks record how those that
+  // got there ended, and while fewer than one in LateShare found a pair, a look gives up
+  // at half of Gather; one look in FullEvery still goes the whole way, to keep the
+  // record.
+  static constexpr int LateShare = 16;
+  static constexpr int LateTrial = 16;
+  static constexpr int LateRecent = 256;
+  static constexpr int FullEvery = 16;
   static constexpr int MaxCellsPerAxis = 1024;
   const std::vector<Vector3P> &_at;
   const std::vector<char> &_alive;
@@ -43,6 +53,14 @@ class NearSearch
   std::pair<int, int> _pair{-1, -1};
   const std::vector<char> *_undecided = nullptr;
   bool _metUndecided = false;
+  int _lateFound = 0, _lateFailed = 0; // the record of the looks that went past half of Gather
+  int _sinceFull = 0;
+
+  // Whether this look may give up at half of Gather.
+  bool GiveUpAtHalf();
+  // Adds a look that went the whole way and ended with gathered points to the record.
+  void Record(bool found, int gathered);
+  bool Look(int i, int gather);
 
   // Clamped before the conversion: along a long thin set the cells are small beside the
   // set's length, and the count of cells to a point may pass the range of int.
