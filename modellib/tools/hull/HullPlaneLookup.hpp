@@ -25,6 +25,21 @@ class PlaneLookup
 
   static int CellOf(const Vec &u);
 
+  // Of each cell that holds faces, for the look at every face: the least offset of its
+  // faces and the box of their normals (made at the first such look).
+  struct CellBound
+  {
+    Vec lo, hi;
+    double least;
+    int cell;
+  };
+  mutable std::vector<CellBound> _bounds;
+  mutable std::vector<double> _below; // of each, how deep the point lies under it at least
+  double _offsetScale = 0;
+  void Bound() const;
+  // Looks at the faces of a cell in order; best and depth as NearPlane keeps them.
+  void Consider(int cell, const Vec &p, int &best, double &depth) const;
+
 public:
   /// The lookup of the hull's planes (unit normal and offset) around the points at.
   PlaneLookup(const std::vector<std::array<double, 4>> &planes, const std::vector<Vector3P> &at);
@@ -35,6 +50,10 @@ public:
   /// the point lies below it (at least its depth inside the hull). Without anyCell only
   /// the faces of the point's own cell are looked at (-1 when it has none).
   int NearPlane(const Vector3P &point, double &depth, bool anyCell = true) const;
+  /// The nearest plane of all to the point (the first of equals) and the point's depth
+  /// below it, -1 when there are none; plain looks at every plane in order, else the
+  /// cells whose bounds come near are looked at.
+  int NearestOfAll(const Vector3P &point, double &depth, bool plain = false) const;
 };
 
 } // namespace HullThinningSearch
