@@ -42,7 +42,6 @@ PlaneLookup::PlaneLookup(const std::vector<std::array<double, 4>> &planes, const
   _inCell.resize(planes.size());
   std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
   for (size_t f = 0; f < planes.size(); ++f) _inCell[size_t(fill[size_t(cellOf[f])]++)] = int(f);
-  for (const std::array<double, 4> &plane : planes) _offsetScale = std::max(_offsetScale, std::fabs(plane[3]));
 }
 
 int PlaneLookup::NearPlane(const Vector3P &point, double &depth, bool anyCell) const
@@ -80,6 +79,7 @@ void PlaneLookup::Bound() const
     _bounds.push_back(bound);
   }
   _below.resize(_bounds.size());
+  for (const std::array<double, 4> &plane : _planes) _offsetScale = std::max(_offsetScale, std::fabs(plane[3]));
 }
 
 void PlaneLookup::Consider(int cell, const Vec &p, int &best, double &depth) const

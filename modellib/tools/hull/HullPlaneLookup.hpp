@@ -3,7 +3,11 @@
 // faces sorted by the direction of their normals into the cells of a cube around the
 // centre of the points, the nearest of those whose normals share the cell of the point's
 // direction from the centre (the faces next to a point of a rounded piece), else the
-// nearest of all.
+// nearest of all. That last look goes by cells: the least offset of a cell's faces and
+// the box of their normals bound from below how deep a point lies under any of them, and
+// a cell whose bound lies beyond the nearest face found so far is passed over (a
+// cylinder's caps: a few hundred points whose cells hold no face, each of which looked
+// at some 10,000 faces one by one).
 
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/hull/HullThinningSearch.hpp"
@@ -26,7 +30,7 @@ class PlaneLookup
   static int CellOf(const Vec &u);
 
   // Of each cell that holds faces, for the look at every face: the least offset of its
-  // faces and the box of their normals (made at the first such look).
+  // faces and the box of their normals (made at the first such look, with the scale).
   struct CellBound
   {
     Vec lo, hi;
@@ -35,7 +39,7 @@ class PlaneLookup
   };
   mutable std::vector<CellBound> _bounds;
   mutable std::vector<double> _below; // of each, how deep the point lies under it at least
-  double _offsetScale = 0;
+  mutable double _offsetScale = 0;    // the largest offset's size
   void Bound() const;
   // Looks at the faces of a cell in order; best and depth as NearPlane keeps them.
   void Consider(int cell, const Vec &p, int &best, double &depth) const;
