@@ -11,6 +11,7 @@
 #include "modellib/tools/hull/HullFarthestPlane.hpp"
 #include "modellib/tools/hull/HullInside.hpp"
 #include "modellib/tools/hull/HullNearSearch.hpp"
+#include "modellib/tools/hull/HullPlaneLookup.hpp"
 #include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/hull/QuickHull.hpp"
@@ -25,6 +26,7 @@
 #include <limits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -782,6 +784,57 @@ TEST(Topology, FarthestPlaneTwoAtATimeFindsWhatThePlainRouteFinds)
     if (c.count > 0)
     {
       EXPECT_GT(found, 0) << c.name;
+    }
+  }
+}
+
+TEST(Topology, NearestPlaneOfAllByCellsFindsWhatThePlainLookFinds)
+{
+  auto random = UnitRandom(23);
+  struct Case
+  {
+    const char *name;
+    int count;
+    int directions; // of the normals (about the first axes, up to 3), 0 for any
+    int copies;     // planes repeated, for equal depths
+    double radius, spread; // of the planes about the origin; of the points
+  };
+  const Case cases[] = {
+      {"one", 1, 0, 0, 1, 2},           {"sphere", 300, 0, 0, 1, 1.5},
+      {"sphere with equals", 200, 0, 60, 1, 1}, {"few directions", 400, 3, 0, 5, 10},
+      {"a cylinder's", 600, 2, 100, 2, 3}, {"far out", 250, 0, 20, 1e4, 3e4},
+      {"points on the planes", 100, 3, 10, 1, 0},
+  };
+  for (const Case &c : cases)
+  {
+    std::vector<std::array<double, 4>> planes;
+    std::vector<Vector3P> at;
+    for (int i = 0; i < c.count; ++i)
+    {
+      if (i >= c.count - c.copies)
+      {
+        const std::array<double, 4> copy = planes[size_t(double(random() * 0.5 + 0.5) * (c.count - c.copies)) % (c.count - c.copies)];
+        planes.push_back(copy);
+        continue;
+      }
+      // few directions: normals about the axes, as the caps and the side of a cylinder
+      double n[3] = {random(), random(), random()};
+      if (c.directions > 0) n[size_t(i % c.directions)] += i % 2 ? 40 : -40;
+      const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      for (double &v : n) v /= length;
+      planes.push_back({n[0], n[1], n[2], c.radius * (1 + 0.01 * random())});
+      at.push_back(Vector3P(float(n[0] * c.radius), float(n[1] * c.radius), float(n[2] * c.radius)));
+    }
+    HullThinningSearch::PlaneLookup lookup(planes, at);
+    for (int k = 0; k < 500; ++k)
+    {
+      const Vector3P p = c.spread > 0 ? Vector3P(float(random() * c.spread), float(random() * c.spread), float(random() * c.spread))
+                                      : at[size_t(k) % at.size()];
+      double plainDepth = 0, depth = 0;
+      const int plain = lookup.NearestOfAll(p, plainDepth, true);
+      ASSERT_EQ(lookup.NearestOfAll(p, depth), plain) << c.name << " point " << k;
+      ASSERT_EQ(std::memcmp(&depth, &plainDepth, sizeof depth), 0) << c.name << " point " << k;
+      ASSERT_GE(plain, 0);
     }
   }
 }

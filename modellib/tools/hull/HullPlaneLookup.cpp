@@ -54,8 +54,72 @@ int PlaneLookup::NearPlane(const Vector3P &point, double &depth, bool anyCell) c
     if (double d = PlaneDepth(_planes[size_t(f)], p[0], p[1], p[2]); best < 0 || d < depth) best = f, depth = d;
   };
   for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot) consider(_inCell[size_t(slot)]);
-  if (best < 0 && anyCell)
-    for (int f = 0; f < int(_planes.size()); ++f) consider(f);
+  if (best < 0 && anyCell) best = NearestOfAll(point, depth);
+  return best;
+}
+
+void PlaneLookup::Bound() const
+{
+  for (int c = 0; c + 1 < int(_cellStart.size()); ++c)
+  {
+    if (_cellStart[size_t(c)] == _cellStart[size_t(c) + 1]) continue;
+    CellBound bound;
+    bound.cell = c;
+    for (int slot = _cellStart[size_t(c)]; slot < _cellStart[size_t(c) + 1]; ++slot)
+    {
+      const std::array<double, 4> &plane = _planes[size_t(_inCell[size_t(slot)])];
+      const bool first = slot == _cellStart[size_t(c)];
+      for (size_t k = 0; k < 3; ++k)
+      {
+        bound.lo[k] = first ? plane[k] : std::min(bound.lo[k], plane[k]);
+        bound.hi[k] = first ? plane[k] : std::max(bound.hi[k], plane[k]);
+      }
+      bound.least = first ? plane[3] : std::min(bound.least, plane[3]);
+    }
+    _bounds.push_back(bound);
+  }
+  _below.resize(_bounds.size());
+  for (const std::array<double, 4> &plane : _planes) _offsetScale = std::max(_offsetScale, std::fabs(plane[3]));
+}
+
+void PlaneLookup::Consider(int cell, const Vec &p, int &best, double &depth) const
+{
+  for (int slot = _cellStart[size_t(cell)]; slot < _cellStart[size_t(cell) + 1]; ++slot)
+  {
+    const int f = _inCell[size_t(slot)];
+    const double d = PlaneDepth(_planes[size_t(f)], p[0], p[1], p[2]);
+    if (best < 0 || d < depth || (d == depth && f < best)) best = f, depth = d;
+  }
+}
+
+int PlaneLookup::NearestOfAll(const Vector3P &point, double &depth, bool plain) const
+{
+  if (_planes.empty()) return -1;
+  const Vec p = ToVec(point);
+  int best = -1;
+  if (plain || _cellStart.empty())
+  {
+    for (int f = 0; f < int(_planes.size()); ++f)
+      if (double d = PlaneDepth(_planes[size_t(f)], p[0], p[1], p[2]); best < 0 || d < depth) best = f, depth = d;
+    return best;
+  }
+  if (_bounds.empty()) Bound();
+  // A face of a cell lies at least least - max(n . p) above the point, n in the box of
+  // the normals; the bound is passed over only when it lies beyond the nearest face by
+  // far more than the rounding of either sum.
+  const double margin = 1e-10 * (_offsetScale + std::fabs(p[0]) + std::fabs(p[1]) + std::fabs(p[2]));
+  size_t start = 0;
+  for (size_t c = 0; c < _bounds.size(); ++c)
+  {
+    const CellBound &bound = _bounds[c];
+    double rise = 0;
+    for (size_t k = 0; k < 3; ++k) rise += std::max(bound.lo[k] * p[k], bound.hi[k] * p[k]);
+    _below[c] = bound.least - rise;
+    if (_below[c] < _below[start]) start = c;
+  }
+  Consider(_bounds[start].cell, p, best, depth);
+  for (size_t c = 0; c < _bounds.size(); ++c)
+    if (c != start && _below[c] - margin <= depth) Consider(_bounds[c].cell, p, best, depth);
   return best;
 }
 
