@@ -97,13 +97,16 @@ int PlaneLookup::NearestOfAll(const Vector3P &point, double &depth, bool plain) 
   if (_planes.empty()) return -1;
   const Vec p = ToVec(point);
   int best = -1;
-  if (plain || _cellStart.empty())
+  if (!plain && !_cellStart.empty() && _bounds.empty()) Bound();
+  // The look by cells pays where the cells that hold faces hold many each (a cylinder's
+  // sides and caps fill a hundred cells with 10,000 faces); where they hold a few (the
+  // tangent faces of a ball) the cells' bounds cost more than the faces they pass over.
+  if (plain || _cellStart.empty() || _bounds.size() * FacesPerBoundCell > _planes.size())
   {
     for (int f = 0; f < int(_planes.size()); ++f)
       if (double d = PlaneDepth(_planes[size_t(f)], p[0], p[1], p[2]); best < 0 || d < depth) best = f, depth = d;
     return best;
   }
-  if (_bounds.empty()) Bound();
   // A face of a cell lies at least least - max(n . p) above the point, n in the box of
   // the normals; the bound is passed over only when it lies beyond the nearest face by
   // far more than the rounding of either sum.

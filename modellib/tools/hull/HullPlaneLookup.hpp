@@ -23,6 +23,7 @@ namespace HullThinningSearch
 class PlaneLookup
 {
   static constexpr int Side = 24;
+  static constexpr size_t FacesPerBoundCell = 8; // on average, for the look by cells
   const std::vector<std::array<double, 4>> &_planes;
   Vec _centre{};
   std::vector<int> _cellStart, _inCell;
