@@ -18,11 +18,12 @@ namespace KorvaneLib
 
 /// Planes, each a unit normal n and an offset d: a point p lies n . p - d beyond it.
 /// They are kept two by two, by component, so that a pair loads at once; an odd count
-/// gets a last plane nothing lies beyond.
+/// gets a last plane nothing lies beyond. (The loads take any address: a 32-bit
+/// Windows heap gives 8-byte alignment, below what a 16-byte type asks of it.)
 class PlaneRow
 {
 public:
-  struct alignas(16) Pair
+  struct Pair
   {
     double nx[2], ny[2], nz[2], d[2];
   };
@@ -76,10 +77,10 @@ inline int FarthestPlane(const PlaneRow &row, double x, double y, double z, doub
   __m128d far = _mm_set1_pd(beyond), best = _mm_set1_pd(-1), index = _mm_set_pd(1, 0);
   for (const PlaneRow::Pair &pair : row.Pairs())
   {
-    const __m128d d = _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_pd(pair.nx), px),
-                                                       _mm_mul_pd(_mm_load_pd(pair.ny), py)),
-                                            _mm_mul_pd(_mm_load_pd(pair.nz), pz)),
-                                 _mm_load_pd(pair.d));
+    const __m128d d = _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(pair.nx), px),
+                                                       _mm_mul_pd(_mm_loadu_pd(pair.ny), py)),
+                                            _mm_mul_pd(_mm_loadu_pd(pair.nz), pz)),
+                                 _mm_loadu_pd(pair.d));
     const __m128d farther = _mm_cmpgt_pd(d, far);
     far = _mm_max_pd(d, far); // d where d > far, else far
     best = _mm_or_pd(_mm_and_pd(farther, index), _mm_andnot_pd(farther, best));
