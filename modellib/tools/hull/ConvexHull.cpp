@@ -270,7 +270,7 @@ AutoArray<int> Without(const AutoArray<int> &list, const std::vector<int> &gone)
 
 // What HullOfDecided found of the points kept when it last looked at them all: those not
 // deep inside the hull and the twins of each (Twins), by the kept points' indices then.
-struct KeptLook
+struct KeptSeen
 {
   bool known = false;
   AutoArray<int> kept, near;
@@ -278,15 +278,15 @@ struct KeptLook
 };
 
 // Whether a point of the list that is not deep inside the hull has a twin in the list;
-// look keeps what was found.
-bool NearPointHasTwin(const ObjectData &level, const HullInside &inside, const AutoArray<int> &points, KeptLook &look)
+// seen keeps what was found.
+bool NearPointHasTwin(const ObjectData &level, const HullInside &inside, const AutoArray<int> &points, KeptSeen &seen)
 {
-  look.known = true;
-  look.kept = points;
-  look.near = inside.NotDeep(level, points);
-  look.twins = Twins(level, points);
-  for (int p : look.near)
-    if (!look.twins[size_t(std::lower_bound(points.begin(), points.end(), p) - points.begin())].empty()) return true;
+  seen.known = true;
+  seen.kept = points;
+  seen.near = inside.NotDeep(level, points);
+  seen.twins = Twins(level, points);
+  for (int p : seen.near)
+    if (!seen.twins[size_t(std::lower_bound(points.begin(), points.end(), p) - points.begin())].empty()) return true;
   return false;
 }
 
@@ -296,13 +296,13 @@ bool NearPointHasTwin(const ObjectData &level, const HullInside &inside, const A
 // deep, and none of the others may have a twin (a triangle of twins passes wherever its
 // third corner lies, deep inside too): else those undecided, or all, are decided and the
 // hull is found again. With none undecided it is the hull of every point kept. When it
-// returns true after looking at the kept points, look holds what it found of them.
+// returns true after looking at the kept points, seen holds what it found of them.
 bool HullOfDecided(const ObjectData &level, const AutoArray<int> &selected, HullThinning &thinning, HullInside &inside,
-                   KeptLook &look)
+                   KeptSeen &seen)
 {
   for (;;)
   {
-    look.known = false;
+    seen.known = false;
     const std::vector<int> thinned = thinning.Thinned(), undecided = thinning.Undecided();
     const AutoArray<int> kept = Without(selected, thinned);
     const AutoArray<int> decided = Without(kept, undecided);
@@ -318,7 +318,7 @@ bool HullOfDecided(const ObjectData &level, const AutoArray<int> &selected, Hull
     const AutoArray<int> shallow = inside.NotDeep(level, open);
     if (shallow.Size() > 0)
       thinning.Decide(std::vector<int>(shallow.begin(), shallow.end()));
-    else if (NearPointHasTwin(level, inside, kept, look))
+    else if (NearPointHasTwin(level, inside, kept, seen))
       thinning.DecideAll();
     else
       return true;
@@ -344,8 +344,8 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   const AutoArray<int> selected = SelectedPoints(level, piece);
   HullThinning thinning(level, selected, &hull, inside);
   HullInside deep;
-  KeptLook look;
-  const bool found = HullOfDecided(level, selected, thinning, deep, look);
+  KeptSeen seen;
+  const bool found = HullOfDecided(level, selected, thinning, deep, seen);
   DropPoints(level, piece, thinning.Thinned());
   progress.SetPos(progress.GetTotal() - level.NPoints());
   AutoArray<int> points = SelectedPoints(level, piece);
@@ -358,13 +358,13 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
     return (long long)HullFacesPerPoint * (points.Size() - ((long long)thinning.Thinned().size() - before));
   };
   // What HullOfDecided found of the same points is that of the points now.
-  const bool looked = found && look.known && look.kept.Size() == points.Size();
+  const bool looked = found && seen.known && seen.kept.Size() == points.Size();
   AutoArray<int> near;
   if (looked)
   {
-    near = std::move(look.near);
+    near = std::move(seen.near);
     if (!piece)
-      for (int &p : near) p = Renumbered(look.kept, points, p);
+      for (int &p : near) p = Renumbered(seen.kept, points, p);
   }
   else
     near = found ? deep.NotDeep(level, points) : points;
@@ -394,10 +394,10 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   std::vector<std::vector<int>> twins;
   if (looked)
   {
-    twins = std::move(look.twins);
+    twins = std::move(seen.twins);
     if (!piece)
       for (std::vector<int> &of : twins)
-        for (int &p : of) p = Renumbered(look.kept, points, p);
+        for (int &p : of) p = Renumbered(seen.kept, points, p);
   }
   else if (found)
     twins = Twins(level, points);

@@ -173,20 +173,6 @@ constexpr int ShortDecidedShare = 16;
 /// out took 38.6 s against 26.5 s.)
 constexpr int MovesPerPoint = 32;
 
-// The pass with the tree and the looks that go before it, for coordinates within
-// TreeCoordinateLimit.
-//
-// Where the searches of points deep inside the hull cost (InsideCostlyPairs), such a
-// point that the quick looks (the anchors, the nearest points) do not thin is left
-// undecided. It stays in the searches as if alive, and a pair with an
-// undecided point below the one tested counts neither way: a point near the hull whose
-// search met such a pair, and no sure one, has those points decided first, then is tested
-// again. A point's answer rests on the points below it as they were when the plain pass
-// reached it, so an undecided point is decided with the alive marks as they were then:
-// the points thinned after it alive again (MoveTo). Nothing decided after an undecided
-// point depended on it (its pairs counted neither way), so deciding it late changes
-// nothing else. The points still undecided at the end are those no point near the hull
-// needed; the caller decides those the wrapping could meet (Decide).
 // A look's record over the pass: how often it was tried and how often it paid. It keeps
 // being tried over its first trial points, then while at least one try in share pays,
 // and on one point in retry whatever its record.
@@ -205,6 +191,32 @@ struct LookRecord
   }
 };
 
+// A look's record over its last tries: halved every NearFirstRecent tries, so that it
+// follows the part of the list at hand.
+struct RecentRecord
+{
+  int tried = 0, paid = 0;
+
+  void Try()
+  {
+    if (++tried == NearFirstRecent) tried /= 2, paid /= 2;
+  }
+};
+
+// The pass with the tree and the looks that go before it, for coordinates within
+// TreeCoordinateLimit.
+//
+// Where the searches of points deep inside the hull cost (InsideCostlyPairs), such a
+// point that the quick looks (the anchors, the nearest points) do not thin is left
+// undecided. It stays in the searches as if alive, and a pair with an
+// undecided point below the one tested counts neither way: a point near the hull whose
+// search met such a pair, and no sure one, has those points decided first, then is tested
+// again. A point's answer rests on the points below it as they were when the plain pass
+// reached it, so an undecided point is decided with the alive marks as they were then:
+// the points thinned after it alive again (MoveTo). Nothing decided after an undecided
+// point depended on it (its pairs counted neither way), so deciding it late changes
+// nothing else. The points still undecided at the end are those no point near the hull
+// needed; the caller decides those the wrapping could meet (Decide).
 class TreePass
 {
   enum State : char
@@ -259,8 +271,7 @@ class TreePass
   // The looks that mostly do not pay are given up (the rules above).
   int _alongTried = 0, _alongUndecided = 0;
   LookRecord _nearLook, _cornerLook, _keptLook, _shortLook;
-  int _nearRecentTried = 0, _nearRecentFound = 0; // the record of the last looks among the nearest points
-  int _firstRecentTried = 0, _firstRecentFound = 0; // and of the first anchor's last searches
+  RecentRecord _nearRecent, _firstRecent; // of the last looks among the nearest points, the first anchor's last searches
 
   // The plane of a face the point is a corner of, else one found by direction (looked
   // up once a point).
@@ -303,7 +314,7 @@ class TreePass
   }
   bool NearFirst() const
   {
-    return _nearLook.tried >= NearTrialPoints && _nearRecentFound * NearFirstOf >= _nearRecentTried * NearFirstFound;
+    return _nearLook.tried >= NearTrialPoints && _nearRecent.paid * NearFirstOf >= _nearRecent.tried * NearFirstFound;
   }
   bool NearWorks(int i) const
   {
@@ -445,11 +456,11 @@ class TreePass
       if (nearest && NearWorks(i))
       {
         ++_nearLook.tried;
-        if (++_nearRecentTried == NearFirstRecent) _nearRecentTried /= 2, _nearRecentFound /= 2;
+        _nearRecent.Try();
         if (_near->Found(i))
         {
           ++_nearLook.paid;
-          ++_nearRecentFound;
+          ++_nearRecent.paid;
           pair = _near->Pair();
           return true;
         }
@@ -458,8 +469,8 @@ class TreePass
       return false;
     };
     const bool nearFirst = NearFirst();
-    const int nearSlot = nearFirst && _firstRecentTried >= FirstAnchorTrialPoints &&
-                                 _firstRecentFound * FirstAnchorFoundShare < _firstRecentTried
+    const int nearSlot = nearFirst && _firstRecent.tried >= FirstAnchorTrialPoints &&
+                                 _firstRecent.paid * FirstAnchorFoundShare < _firstRecent.tried
                              ? 0
                              : 1;
     for (int slot = 0; slot < Anchors; ++slot)
@@ -467,10 +478,10 @@ class TreePass
       if (slot == nearSlot && nearFirst && nearestLook()) return true;
       const int a = _anchors[size_t(slot)];
       if (a < 0) continue;
-      if (slot == 0 && ++_firstRecentTried == NearFirstRecent) _firstRecentTried /= 2, _firstRecentFound /= 2;
+      if (slot == 0) _firstRecent.Try();
       if (_search->OppositeOf(i, a, AnchorBoxes))
       {
-        _firstRecentFound += slot == 0;
+        _firstRecent.paid += slot == 0;
         pair = _search->Pair();
         return true;
       }
