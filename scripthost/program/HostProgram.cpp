@@ -12,6 +12,7 @@
 #include "support/platform/Crash.hpp"
 #include "support/platform/Files.hpp"
 #include "support/platform/Handles.hpp"
+#include "support/platform/Platform.hpp"
 #include "support/platform/Processes.hpp"
 
 #include <climits>
@@ -495,6 +496,8 @@ int KvScriptMain(int argc, char **argv)
 {
   // Memory that runs out while a script loads or runs is reported where it had got to.
   InstallOutOfMemoryReport();
+  // Large models make and free large arrays.
+  Platform::PrepareHeapForLargeWork();
   // A write to a pipe whose reader has gone fails with an error that the script sees,
   // instead of ending the program without a word.
   Platform::IgnoreBrokenPipeSignal();

@@ -79,6 +79,8 @@ uint64_t WorkingSetSize()
   return counters.workingSetSize;
 }
 
+void PrepareHeapForLargeWork() {}
+
 void CurrentUserName(char *buf, int size)
 {
   if (!buf || size <= 0) return;
