@@ -2,12 +2,23 @@
 // A fresh folder for one test, removed with everything in it when the test ends.
 // Paths are handed out in the system's own form (with "\" separators), the form the
 // library works with; the POSIX layer turns them back at the system call.
+//
+// The child of a death test ends inside the death statement, where no destructor runs.
+// With the "threadsafe" style (the only one on Windows) it also runs the test body again
+// from its start, and would make folders of its own that nobody removes. So names are
+// not drawn afresh for each folder: "vexa_<test>_<token>_<n>", where the token is drawn
+// by the first folder of the process and handed down to its children through the
+// environment, and n counts the folders of the current test. A death test's child takes
+// its parent's token, so its n-th folder is its parent's n-th one, with the same content,
+// and the parent removes it.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,10 +28,7 @@ class TempFolder
 public:
   TempFolder()
   {
-    std::random_device random;
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("vexa_") + (test ? test->name() : "test") + "_" + std::to_string(random());
-    _root = std::filesystem::temp_directory_path() / name;
+    _root = std::filesystem::temp_directory_path() / NextName();
     std::filesystem::create_directories(_root);
   }
   ~TempFolder()
@@ -92,5 +100,39 @@ public:
   }
 
 private:
+  static constexpr const char *TokenVariable = "VEXA_TEMP_FOLDER_TOKEN";
+
+  static std::string NextName()
+  {
+    static std::mutex lock;
+    static std::string token;
+    static const ::testing::TestInfo *countedTest = nullptr;
+    static int count = 0;
+    std::lock_guard<std::mutex> guard(lock);
+    if (token.empty())
+    {
+      const char *inherited = std::getenv(TokenVariable);
+      if (!GTEST_FLAG_GET(internal_run_death_test).empty() && inherited && *inherited)
+        token = inherited;
+      else
+      {
+        token = std::to_string(std::random_device()());
+#ifdef _WIN32
+        _putenv_s(TokenVariable, token.c_str());
+#else
+        setenv(TokenVariable, token.c_str(), 1);
+#endif
+      }
+    }
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test != countedTest)
+    {
+      countedTest = test;
+      count = 0;
+    }
+    ++count;
+    return std::string("vexa_") + (test ? test->name() : "test") + "_" + token + "_" + std::to_string(count);
+  }
+
   std::filesystem::path _root;
 };
