@@ -39,11 +39,12 @@ TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> 
   {
     const Node &node = _nodes[x];
     WalkBox &box = _walk[x];
-    for (size_t k = 0; k < 3; ++k) box.centre[k] = node.centre[k];
-    const double reach = node.radius + MinReach;
+    for (size_t k = 0; k < 3; ++k) box.centre[k] = (node.lo[k] + node.hi[k]) / 2;
+    box.radius = Length(Sub(node.hi, node.lo)) / 2;
+    const double reach = box.radius + MinReach;
     box.reach2 = reach * reach;
-    box.sinRadius = _sinLimit * node.radius;
-    box.radius2 = node.radius * node.radius;
+    box.sinRadius = _sinLimit * box.radius;
+    box.radius2 = box.radius * box.radius;
     static_assert(LeafSize == 1);
     box.left = node.left;
     box.right = node.left < 0 ? _order[size_t(node.first)].index : node.right;
@@ -96,9 +97,6 @@ int TreeSearch::Build(int first, int count, int parent, Vec lo, Vec hi)
       inner.hi[k] = std::max(_nodes[left].hi[k], _nodes[right].hi[k]);
     }
   }
-  Node &done = _nodes[index];
-  for (size_t k = 0; k < 3; ++k) done.centre[k] = (done.lo[k] + done.hi[k]) / 2;
-  done.radius = Length(Sub(done.hi, done.lo)) / 2;
   return index;
 }
 
@@ -106,18 +104,18 @@ int TreeSearch::Build(int first, int count, int parent, Vec lo, Vec hi)
 {
   Cone &cone = _cone[size_t(x)];
   cone.search = _search;
-  const Node &node = _nodes[x];
-  Vec c = Sub(node.centre, _from);
+  const WalkBox &box = _walk[size_t(x)];
+  Vec c = Sub(box.centre, _from);
   double d = Length(c);
   cone.cosine = -1;
   cone.rise = 4;
   cone.cosRest = 2;
-  if (d - node.radius > MinReach)
+  if (d - box.radius > MinReach)
   {
     const double inverse = 1 / d;
     for (double &v : c) v *= inverse;
     cone.axis = c;
-    cone.sine = std::min(1.0, node.radius * inverse);
+    cone.sine = std::min(1.0, box.radius * inverse);
     cone.cosine = std::sqrt(1 - cone.sine * cone.sine);
     cone.cosRest = _cosLimit * cone.cosine + _sinLimit * cone.sine;
     cone.sinRest = _sinLimit * cone.cosine - _cosLimit * cone.sine;

@@ -22,8 +22,7 @@ class TreeSearch
 {
   struct Node
   {
-    Vec lo, hi, centre;
-    double radius = 0;
+    Vec lo, hi;
     int first = 0, count = 0, left = -1, right = -1;
   };
   struct Cone
@@ -51,13 +50,17 @@ class TreeSearch
   std::vector<Node> _nodes;
   // What an anchor's walk reads of a box, in one record: its centre, (radius +
   // MinReach)^2, sin(limit) radius and radius^2 (AnchorApart's terms), its halves, and
-  // for a leaf its point (left -1). A cache line each, which also makes a record's
-  // address from its index in one shift.
+  // for a leaf its point (left -1); and the radius, which with the centre makes the
+  // box's cone. A cache line each, which also makes a record's address from its index
+  // in one shift.
   struct alignas(64) WalkBox
   {
-    double centre[3], reach2, sinRadius, radius2;
+    Vec centre;
+    double reach2, sinRadius, radius2;
     int left, right; ///< for a leaf: -1 and its point
+    double radius;
   };
+  static_assert(sizeof(WalkBox) == 64);
   std::vector<WalkBox> _walk;
   std::vector<int> _parent, _living; // of each node: its parent, its living points
   std::vector<Cone> _cone; // of each node, kept while its search lasts
