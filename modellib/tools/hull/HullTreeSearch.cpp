@@ -12,26 +12,22 @@ namespace HullThinningSearch
 using namespace DoubleVector;
 
 TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> &alive)
-  : _at(at), _alive(alive), _p(at.size()), _order(at.size()), _leafOf(at.size(), -1), _partnerOf(at.size(), -1)
+  : _at(at), _alive(alive), _order(at.size()), _leafOf(at.size(), -1), _partnerOf(at.size(), -1)
 {
   // The widest angle of a straight pair, less a margin of 0.4 degrees.
   const double limit = std::acos(double(-StraightCosine)) - 0.007;
   _cosLimit = std::cos(limit);
   _sinLimit = std::sin(limit);
   _sumLimit = -2 * std::cos(limit / 2);
-  for (size_t i = 0; i < at.size(); ++i)
-  {
-    _p[i] = ToVec(at[i]);
-    _order[i] = {_p[i], int(i)};
-  }
+  for (size_t i = 0; i < at.size(); ++i) _order[i] = {ToVec(at[i]), int(i)};
   _nodes.reserve(2 * at.size());
   _parent.reserve(2 * at.size());
   _living.reserve(2 * at.size());
   if (!at.empty())
   {
-    Vec lo = _p[0], hi = _p[0];
-    for (const Vec &q : _p)
-      for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
+    Vec lo = _order[0].p, hi = _order[0].p;
+    for (const Item &item : _order)
+      for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], item.p[k]), hi[k] = std::max(hi[k], item.p[k]);
     Build(0, int(at.size()), -1, lo, hi);
   }
   _walk.resize(_nodes.size());
@@ -50,8 +46,8 @@ TreeSearch::TreeSearch(const std::vector<Vector3P> &at, const std::vector<char> 
     box.right = node.left < 0 ? _order[size_t(node.first)].index : node.right;
   }
   _cone.resize(_nodes.size());
-  for (const Vec &q : _p)
-    for (double c : q) _scale = std::max(_scale, std::fabs(c));
+  for (const Item &item : _order)
+    for (double c : item.p) _scale = std::max(_scale, std::fabs(c));
 }
 
 int TreeSearch::Build(int first, int count, int parent, Vec lo, Vec hi)
@@ -118,7 +114,6 @@ int TreeSearch::Build(int first, int count, int parent, Vec lo, Vec hi)
     cone.sine = std::min(1.0, box.radius * inverse);
     cone.cosine = std::sqrt(1 - cone.sine * cone.sine);
     cone.cosRest = _cosLimit * cone.cosine + _sinLimit * cone.sine;
-    cone.sinRest = _sinLimit * cone.cosine - _cosLimit * cone.sine;
     cone.rise = 1;
     if (_planeSet)
     {
@@ -332,7 +327,7 @@ bool TreeSearch::Search(int x0, int y0)
 
 bool TreeSearch::OppositeOfAnchor(int anchor, int &budget, int start)
 {
-  Vec d = Sub(_p[anchor], _from);
+  Vec d = Sub(ToVec(_at[size_t(anchor)]), _from);
   const double length = Length(d);
   if (!(length > MinReach) || !std::isfinite(length)) return false;
   for (double &c : d) c /= length;
@@ -487,11 +482,11 @@ void TreeSearch::Start(int i, const Vec *normal)
   // The cones hang on the point and the plane alone: the searches of one point with the
   // same plane (or none) share them.
   const bool planeSet = normal != nullptr;
-  if (i != _query || planeSet != _planeSet || (planeSet && *normal != _normal) || _search < 0) ++_search;
+  if (i != _query || planeSet != _planeSet || (planeSet && *normal != _normal) || _search == 0) ++_search;
   _planeSet = planeSet;
   if (normal) _normal = *normal;
   _query = i;
-  _from = _p[i];
+  _from = ToVec(_at[size_t(i)]);
   _unsure = false;
   _unsurePoints.clear();
 }

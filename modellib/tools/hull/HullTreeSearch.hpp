@@ -30,10 +30,10 @@ class TreeSearch
     Vec axis;
     double sine, cosine; ///< of the half angle; a negative cosine: no cone
     double rise;         ///< the largest n . u over its directions u (4 for no cone)
-    /// cos and sin of the limit less the half angle (a cosine of 2 for no cone, which
-    /// every cone's cosine stays below)
-    double cosRest = 2, sinRest = 0;
-    int search = -1; ///< the search it was made for
+    /// cos of the limit less the half angle (2 for no cone, which every cone's cosine
+    /// stays below); its sine is made where Apart needs it, from sine and cosine
+    double cosRest = 2;
+    int search = 0; ///< the search it was made for (0: none yet)
   };
   static constexpr int LeafSize = 1;
   static constexpr double MinReach = 1e-6;
@@ -44,7 +44,6 @@ class TreeSearch
     Vec p;
     int index;
   };
-  std::vector<Vec> _p;
   std::vector<Item> _order; // the points in the order of the leaves, with their positions
   std::vector<int> _leafOf;
   std::vector<Node> _nodes;
@@ -64,7 +63,7 @@ class TreeSearch
   std::vector<WalkBox> _walk;
   std::vector<int> _parent, _living; // of each node: its parent, its living points
   std::vector<Cone> _cone; // of each node, kept while its search lasts
-  int _query = -1, _search = -1; // the point tested; the search (cones are kept for it)
+  int _query = -1, _search = 0; // the point tested; the search (cones are kept for it)
   Vec _from{};
   double _cosLimit, _sinLimit;
   // For any unit n, n . (u_p + u_k) >= -|u_p + u_k|, and for the unit directions of a
@@ -138,10 +137,12 @@ class TreeSearch
   // Whether the widest angle between directions of the two cones (their axes' angle
   // plus both half angles) stays below the limit; false when either has no cone. With
   // a and b the half angles: b < limit - a, and the axes' angle below (limit - a) - b,
-  // by cosines (both in [0, pi]) from a's rest (limit - a) made with its cone.
+  // by cosines (both in [0, pi]) from a's rest (limit - a), its cosine made with its
+  // cone.
   bool Apart(const Cone &a, const Cone &b, bool same) const
   {
-    return b.cosine > a.cosRest && (same ? 1.0 : DoubleVector::Dot(a.axis, b.axis)) > a.cosRest * b.cosine + a.sinRest * b.sine;
+    return b.cosine > a.cosRest && (same ? 1.0 : DoubleVector::Dot(a.axis, b.axis)) >
+                                     a.cosRest * b.cosine + (_sinLimit * a.cosine - _cosLimit * a.sine) * b.sine;
   }
 
   bool PointsStraight(int x, int y);
