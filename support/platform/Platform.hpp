@@ -34,11 +34,12 @@ bool LoadWorkingSetQuery();
 uint64_t WorkingSetSize();
 
 /// Readies the heap for the work arrays of large models; called once, early, by programs
-/// that load them. With glibc on Linux, what is freed stays with the process, so that
-/// the next arrays reuse pages already there: a page that comes fresh from the system
-/// costs a fault, and a model of 80,000 faces faults in some 80 MB between its load and
-/// its hull. A first stretch of the heap, 512 MB, is made at once and asked for huge
-/// pages, which the system gives where it does so on request (one fault for 2 MB). Left
+/// that load them. With glibc on Linux, a first stretch of the heap, 512 MB, is made at
+/// once and asked for huge pages, which the system gives where it does so on request
+/// (one fault for 2 MB), and what is freed stays with the process up to about that
+/// much, so that the next arrays reuse pages already there: a page that comes fresh
+/// from the system costs a fault, and a model of 80,000 faces faults in some 80 MB
+/// between its load and its hull. Past the stretch the heap grows as by default. Left
 /// as it is under a limit on the address space or the data below 1 GB, under another
 /// allocator (sanitizers, valgrind), in a 32-bit process and on Windows.
 void PrepareHeapForLargeWork();
