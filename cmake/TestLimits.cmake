@@ -1,31 +1,33 @@
-# The time limits of the tests, from what each test takes alone.
+# The limits of the tests, from the CPU time each takes alone.
 #
-# A limit only stops a test that hangs. It is twenty times what the test took alone
-# (ctest -j1) on the sanitizer build for a native build, forty times what it took alone
-# under wine64 for a Windows build. Ten times would not do on a machine busy with other
-# builds and tests: the walks over the pleated fan (33 s alone under the sanitizers, at
-# a load of 10 to 20) took 180 s at a load of 26, and ran past 300 s at a load of 35 to
-# 45 on 8 cores. Under wine every test's system calls go through the one wine server of
-# the build, which gets no more of the machine than any other process: at a load of
-# about 40 on 8 cores the Windows tests took 20 to 26 times their time alone. A limit is
-# never below two minutes: a program that starts in 0.5 s under wine took 12 s at a load
-# of 35.
+# A test that loops is stopped by its CPU time: every test runs through cmake/test-run,
+# which gives each of its processes a limit on the CPU time it may use (RLIMIT_CPU),
+# twenty times the CPU time the whole test took alone, and never below a minute. A
+# machine busy with other builds and tests stretches a test's time on the clock many
+# times over (at a load of 30 to 40 on 8 cores, sanitizer tests took more than twenty
+# times their time alone), but hardly its CPU time.
+#
+# The limit on the clock (ctest's TIMEOUT) only stops a test that waits for ever: a
+# hundred times the CPU time alone, and never below 25 minutes, so that a load of five
+# times the cores does not reach it.
 #
 # The times are measured, not guessed: tests/test-times.txt holds them, a line a test,
 # and tools/time-tests.sh measures a build's tests again and writes its column there. A
-# test that has no time there yet gets ctest's default limit (1500 s), and the
-# configuration names it.
+# test that has no time there yet gets limits of 25 minutes of CPU time and 50 on the
+# clock, and the configuration names it.
 #
-# vexa_test_limits(): sets the limit of every test of the calling folder; called after
-# the folder's last add_test.
+# vexa_add_test(): add_test with the CPU limit; every test of the tree is added with it.
+# vexa_test_limits(): sets the limit on the clock of every test of the calling folder;
+# called after the folder's last test.
 
 set(VEXA_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/test-times.txt)
-set(VEXA_LIMIT_FACTOR 20)
-if(CMAKE_CROSSCOMPILING)
-  set(VEXA_LIMIT_FACTOR 40)
-endif()
-set(VEXA_LIMIT_FLOOR 120)
-set(VEXA_LIMIT_UNMEASURED 1500)
+set(VEXA_CPU_LIMIT_FACTOR 20)
+set(VEXA_CPU_LIMIT_FLOOR 60)
+set(VEXA_CLOCK_LIMIT_FACTOR 100)
+set(VEXA_CLOCK_LIMIT_FLOOR 1500)
+set(VEXA_CPU_LIMIT_UNMEASURED 1500)
+set(VEXA_CLOCK_LIMIT_UNMEASURED 3000)
+set(VEXA_TEST_RUN ${CMAKE_CURRENT_LIST_DIR}/test-run)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VEXA_TEST_TIMES})
 
 # Lines "<test> <seconds native> <seconds wine>"; "-" where the test is not in that build.
@@ -48,6 +50,43 @@ foreach(line IN LISTS time_lines)
 endforeach()
 unset(time_lines)
 
+# vexa_limit(<out> <test> <factor> <floor> <unmeasured>): <factor> times the test's time
+# in whole seconds, rounded up, and at least <floor>; <unmeasured> without a time.
+function(vexa_limit out test factor floor unmeasured)
+  get_property(seconds GLOBAL PROPERTY VEXA_TEST_TIME_${test})
+  if("${seconds}" STREQUAL "")
+    set(${out} ${unmeasured} PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX REPLACE "\\..*" "" whole "${seconds}")
+  math(EXPR limit "(${whole} + 1) * ${factor}")
+  if(limit LESS floor)
+    set(limit ${floor})
+  endif()
+  set(${out} ${limit} PARENT_SCOPE)
+endfunction()
+
+# vexa_add_test(NAME <name> COMMAND <command> [<arg>...] [WORKING_DIRECTORY <dir>]): as
+# add_test, the command run through cmake/test-run with the test's CPU limit. A command
+# that names a program target runs that program (under the build's emulator, wine, in a
+# Windows build), as add_test would run it.
+function(vexa_add_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;WORKING_DIRECTORY" "COMMAND")
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_NAME OR NOT arg_COMMAND)
+    message(FATAL_ERROR "vexa_add_test(NAME <name> COMMAND <command>...): ${ARGV}")
+  endif()
+  list(POP_FRONT arg_COMMAND program)
+  if(TARGET ${program})
+    set(program ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}>)
+  endif()
+  vexa_limit(cpu ${arg_NAME} ${VEXA_CPU_LIMIT_FACTOR} ${VEXA_CPU_LIMIT_FLOOR} ${VEXA_CPU_LIMIT_UNMEASURED})
+  set(directory)
+  if(arg_WORKING_DIRECTORY)
+    set(directory WORKING_DIRECTORY ${arg_WORKING_DIRECTORY})
+  endif()
+  add_test(NAME ${arg_NAME} COMMAND ${VEXA_TEST_RUN} ${arg_NAME} ${cpu} ${program} ${arg_COMMAND} ${directory})
+endfunction()
+
 function(vexa_test_limits)
   get_property(tests DIRECTORY PROPERTY TESTS)
   set(unmeasured "")
@@ -55,15 +94,8 @@ function(vexa_test_limits)
     get_property(seconds GLOBAL PROPERTY VEXA_TEST_TIME_${test})
     if("${seconds}" STREQUAL "")
       list(APPEND unmeasured ${test})
-      set(limit ${VEXA_LIMIT_UNMEASURED})
-    else()
-      # whole seconds, rounded up
-      string(REGEX REPLACE "\\..*" "" whole "${seconds}")
-      math(EXPR limit "(${whole} + 1) * ${VEXA_LIMIT_FACTOR}")
-      if(limit LESS VEXA_LIMIT_FLOOR)
-        set(limit ${VEXA_LIMIT_FLOOR})
-      endif()
     endif()
+    vexa_limit(limit ${test} ${VEXA_CLOCK_LIMIT_FACTOR} ${VEXA_CLOCK_LIMIT_FLOOR} ${VEXA_CLOCK_LIMIT_UNMEASURED})
     set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
   endforeach()
   list(LENGTH unmeasured count)
@@ -73,7 +105,8 @@ function(vexa_test_limits)
     if(count GREATER 5)
       string(APPEND names "...")
     endif()
-    message(STATUS "${count} tests without a measured time (limit ${VEXA_LIMIT_UNMEASURED} s; "
+    message(STATUS "${count} tests without a measured time (limits ${VEXA_CPU_LIMIT_UNMEASURED} s of CPU, "
+                   "${VEXA_CLOCK_LIMIT_UNMEASURED} s on the clock; "
                    "bash tools/time-tests.sh <build folder> measures them): ${names}")
   endif()
 endfunction()
