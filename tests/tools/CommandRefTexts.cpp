@@ -1,5 +1,15 @@
 #include "CommandRefTexts.hpp"
 
+#include "El/Evaluator/EvalLimits.hpp"
+#include "El/ParamFile/ConfigLexer.hpp"
+#include "El/ParamFile/ParamArray.hpp"
+#include "modellib/ModelLimits.hpp"
+#include "modeltools/ModelToolsLimits.hpp"
+#include "scripthost/matrix/Determinant.hpp"
+#include "scripthost/streams/StreamLimits.hpp"
+#include "support/base/RString.hpp"
+#include "support/preproc/Preproc.hpp"
+
 namespace CommandRefTexts
 {
 namespace
@@ -702,6 +712,241 @@ the other ending, metal, wall:
 @CODE 3@
 )";
 
+constexpr DescriptionFix FixTable[] = {
+  {"LODObject setActiveSpecial SCALAR", "one of constants declared in LODObject.inc",
+   "the resolution of a special level ([Special level resolutions](#special-level-resolutions): 1e13 the geometry)"},
+  {"LODObject setResolution SCALAR", "You can use special constants declared in LODObject.inc",
+   " A special level is given by its resolution ([Special level resolutions](#special-level-resolutions): 1e13 the "
+   "geometry)"},
+  {"LODObject findLevelSpecial SCALAR", "use LOD_ constants to specify special level",
+   "give the special level by its resolution ([Special level resolutions](#special-level-resolutions): 1e13 the "
+   "geometry)"},
+  {"halt", "Stops the program into a debugger.",
+   "Kept for old scripts: it does nothing and gives false. It neither stops the program nor starts a debugger."},
+};
+
+constexpr const char *ModelTask[] = {
+  "newLODObject", "LODObject loadQ3M STRING", "save LODObject", "LODObject as STRING", "nameOf LODObject",
+  "copyLODObject LODObject", "LODObject merge ARRAY", "LODObject mergeTextures STRING",
+  "LODObject mergeMaterialsByTextures ARRAY", "LODObject exportFBX ARRAY", "LODObject importFBX ARRAY"};
+constexpr const char *LevelTask[] = {
+  "count LODObject", "getObjects LODObject", "getResolutions LODObject", "getActiveObject LODObject",
+  "addLevel LODObject", "LODObject deleteLevel SCALAR", "LODObject setActive SCALAR",
+  "LODObject setActiveSpecial SCALAR", "LODObject setResolution SCALAR", "LODObject findLevel SCALAR",
+  "LODObject findLevelSpecial SCALAR", "#Special level resolutions", "ObjectData addPoint ARRAY",
+  "addFace ObjectData", "ObjectData face SCALAR", "FaceT setVertices ARRAY", "FaceT setTexture STRING",
+  "ObjectData forEachFace ARRAY", "newSelection ObjectData", "Selection selectFaces ARRAY",
+  "selectPointsFromFaces Selection", "ObjectData save Selection", "Selection as STRING",
+  "ObjectData loadSelection STRING", "getSelections ObjectData", "deleteSelected Selection"};
+constexpr const char *RepairTask[] = {
+  "Selection mergePoints SCALAR", "cleanDoublePoly ObjectData", "selectDoublePoly Selection",
+  "Selection selectDoublePolyWithTexture STRING", "simplifyPoly ObjectData", "UVInto01 ObjectData",
+  "UVFromPoly ObjectData", "ObjectData callRuntime STRING", "#The routines of callRuntime",
+  "ObjectData sharpEdges ARRAY", "ObjectData shadowLod BOOL"};
+constexpr const char *HullTask[] = {
+  "ObjectData callRuntime STRING", "#The routines of callRuntime", "ObjectData createProxy ARRAY",
+  "ObjectData selectionToProxy ARRAY", "getProxies Selection", "ObjectData createProxyGroups ARRAY",
+  "ObjectData createProxiesFromGroups ARRAY", "ObjectData centerProxies ARRAY"};
+constexpr const char *TextTask[] = {
+  "LODObject importZqTXT STRING", "LODObject exportZqTXT_SG STRING", "LODObject exportZqTXT_Normals STRING",
+  "LODObject exportZqTXT_Edges STRING", "getLastZqTXTImportError", "#What a text model file keeps",
+  "LODObject importZqFXT STRING", "ObjectData ImportZQAnim ARRAY", "ObjectData exportRTM STRING",
+  "ObjectData importRTM STRING"};
+constexpr const char *FileTask[] = {
+  "openFile ARRAY", "getLine IOStream", "eof IOStream", "IOStream << STRING", "readTextFile STRING",
+  "#Reading a file line by line", "#Writing a file", "openStandardIO", "openErrorIO", "eoln",
+  "STRING copyFileTo STRING", "STRING renameFileTo STRING", "deleteFile STRING", "createFolder STRING",
+  "splitPath STRING", "GetCD", "SetCD STRING", "shellCmd STRING", "STRING preprocFile STRING"};
+constexpr const char *PatternTask[] = {
+  "#Patterns", "IOStream exploreFor STRING", "IOStream get SCALAR", "IOStream ignore SCALAR",
+  "IOStream skipUntil STRING", "testNumber IOStream", "testIdentifier IOStream", "STRING find STRING",
+  "ARRAY @ ARRAY", "STRING @ ARRAY"};
+constexpr const char *BatchTask[] = {
+  "#Where variables live", "#What an error stops", "#Stopping a script", "local", "private ARRAY,STRING",
+  "isNil STRING", "IF exitWith STRING", "scopeName STRING", "breakOut STRING", "try STRING", "throw ANY",
+  "SCALAR inForm STRING"};
+constexpr const char *InstallerTask[] = {"#Limits"};
+
+constexpr Task TaskTable[] = {
+  {"Models", "Load, save, name, copy and merge whole models (files of several levels).", ModelTask},
+  {"Levels and selections",
+   "Choose a level by number or resolution, change its resolution, and work on its points, faces and selections.",
+   LevelTask},
+  {"Welding and repairs",
+   "Weld points, remove double polygons, re-tesselate, repair faces and mapping, mark sharp edges.", RepairTask},
+  {"Hulls and components",
+   "Split a level into components, replace each by its convex hull, check convexity; proxies.", HullTask},
+  {"Text formats", "The ZqTXT text model format, the ZqFXT proxy lists, ZQANM and RTM animations.", TextTask},
+  {"Files and streams", "Read and write files and the console, copy and rename files, run programs.", FileTask},
+  {"Patterns", "Test and read text at a stream's read position; search and cut texts.", PatternTask},
+  {"Batches",
+   "A script run over many files (`KvScript -f`, `-l`, `-p`): what a run keeps of the one before, what an error "
+   "ends, how to stop, and counts printed exactly. The switches, exit codes and closing lines are in the "
+   "README's [Batches](../README.md#batches).",
+   BatchTask},
+  {"Installer data",
+   "No command of `KvScript` reads the installer's data: its string tables, data volumes and CRCs are read by "
+   "the tool `setuptool` ([Building and testing](building-and-testing.md#installer-data)), and the installer's "
+   "exit codes are in the README's [The installer](../README.md#the-installer). The config files' limits are in "
+   "the table of limits.",
+   InstallerTask},
+};
+
+constexpr Limit LimitTableRows[] = {
+  {"items of an array (`set`, `resize`, `select`)", 16777216,
+   "the error \"Division by zero or index out of range\"; the array is unchanged"},
+  {"characters of a text", RStringMaxLength, "the program ends with \"Out of memory\" (exit code 70)"},
+  {"characters of a script once preprocessed, and of a text run as code (`call`, `compile`, `-c`)",
+   EvalLimits::MaxCodeLength,
+   "the load fails with preprocess error 14; a text run as code is the error LINE\\_LONG before any of it runs"},
+  {"characters of a name (variable or command)", EvalLimits::MaxNameLength, "the rest of the name is ignored"},
+  {"blocks inside each other (`call`, `if`, the loops, the model iterators)", EvalLimits::MaxContextDepth,
+   "the error \"Blocks run inside each other too deep: a recursion that does not end?\""},
+  {"arrays inside each other that printing, copying and `in` follow", EvalLimits::MaxArrayNesting,
+   "deeper items print as \"...\", are not copied and count as contained"},
+  {"characters of a line that `getLine` reads", StreamLimits::MaxLineLength,
+   "an error of the script; nothing of the line is read"},
+  {"width and precision of an `inForm` format", StreamLimits::InFormMaxField, "an invalid format"},
+  {"groups of a pattern ([Patterns](#patterns))", StreamLimits::RegExpGroups - 1, "\"Mismatched () or []\""},
+  {"bytes of a compiled pattern", StreamLimits::RegExpProgramSize, "\"Parse overload\""},
+  {"backtracking depth of a pattern test", StreamLimits::RegExpMaxMatchDepth, "\"Parse overload\""},
+  {"steps of one pattern test", StreamLimits::RegExpMaxSteps, "\"Parse overload\""},
+  {"files included inside each other (`#include`)", PreprocIncludeLimit, "the preprocessing fails"},
+  {"conditional blocks and macro calls inside each other", PreprocMaxNesting, "the preprocessing fails"},
+  {"bytes one file may expand to", PreprocMaxOutput, "the preprocessing fails (error 14)"},
+  {"macro expansions of one file", PreprocMaxExpansions, "the preprocessing fails"},
+  {"tokens one file may read", PreprocMaxTokens, "the preprocessing fails"},
+  {"argument lists searched for names in one file", PreprocMaxLookups, "the preprocessing fails"},
+  {"levels of a model", KorvaneLib::MaxLevels, "`addLevel` gives nil and adds nothing"},
+  {"named selections of a level", KorvaneLib::MaxNamedSelections, "a further one is not stored"},
+  {"named properties of a level", KorvaneLib::MaxNamedProperties, "a further one is not stored"},
+  {"points of a face", KorvaneLib::MaxFaceVertices, "faces are triangles or quads"},
+  {"points and faces of a level", 16777216,
+   "no count of their own: a script numbers them with numbers, exact up to this ([Numbers](#numbers))"},
+  {"characters of a texture or material name", KorvaneLib::MaxFaceNameLength,
+   "`setTexture` and `setMaterial` do not take it"},
+  {"faces of a planar region (`simplifyPoly`, double polygons)", KorvaneLib::RegionMaxFaces,
+   "the region stops growing"},
+  {"proxies of one model path in a level", KorvaneLib::MaxProxyNumber, "no further proxy of that path is stored"},
+  {"points of a ZqTXT polygon", KorvaneLib::ZqTXTMaxPolygonPoints, "the import fails"},
+  {"rows of a matrix for `determinant`", MaxDeterminantSize, "an error of the script"},
+  {"items of an array in a config file (a texture-merge definition, \".qtx\")", ParamArrayMaxItems,
+   "the item is refused"},
+  {"classes and arrays inside each other in a config file", ConfigMaxNesting, "the file does not parse"},
+};
+
+constexpr Routine RoutineTableRows[] = {
+  {"facegraph", "Gives an array with one element per face: the numbers of the faces that share an edge with it, "
+                "run the other way. Leaves the level as it was."},
+  {"hidesel", "Adds the current selection to the hidden selection."},
+  {"unhidesel", "Takes the current selection out of the hidden selection."},
+  {"locksel", "Adds the current selection to the locked selection."},
+  {"unlocksel", "Takes the current selection out of the locked selection."},
+  {"recalcnorms", "Computes the normals of the level again."},
+  {"sortanims", "Sorts the animation phases by time."},
+  {"squarizesel", "Joins pairs of selected triangles that share an edge into quads, where that gives a flat convex quad with continuous normals and mapping."},
+  {"triangulatesel", "Splits every selected quad into two triangles."},
+  {"selhidden", "Makes the current selection a copy of the hidden selection."},
+  {"checkclosed", "Selects the points of every edge that is not closed (an open edge, an edge of three faces, "
+                  "two faces that run an edge the same way); selects nothing on a closed surface."},
+  {"closetopo", "Closes the open edges with new triangles, selected, joined into quads where they can be; leaves "
+                "the points of the open edges selected when there are too many to weigh "
+                "([Performance](performance.md#what-large-or-crowded-inputs-cost))."},
+  {"removecompo", "Deletes the components: the named selections whose names begin with \"Component\" or \"cc\\_\"."},
+  {"createcompo", "Saves each connected part of the level as a component, \"Component01\" on; the proxies' "
+                  "triangles are left out of them. Leaves the current selection as it was."},
+  {"compoconvexhull", "Replaces each component by its convex hull (the old faces go, the hull's triangles come, "
+                      "joined into quads where they lie in one plane; points the hull does not use are deleted) and leaves a "
+                      "new set of components and the current selection empty. Proxies are not left out: a proxy's "
+                      "triangle becomes a component of two faces, front and back, and the proxy's selection "
+                      "is left empty (the note of `callRuntime` shows it)."},
+  {"checkconvexcompo", "Selects the points that make their component not convex (for a convex component, the "
+                       "points of its faces that repeat another face); leaves a new set of components."},
+  {"checkconvexity", "Makes the concave edges of the level its sharp edges (the old ones are lost) and selects "
+                     "their points; where there is none, selects the points of faces that repeat another."},
+  {"autosharp ", "`autosharp 30`: makes sharp the edges between faces that bend by more than the angle, in "
+                 "degrees (the faces of the current selection); a name without a number after the blank is not "
+                 "found."},
+  {"makesharp", "Makes sharp every edge whose two points are selected, then computes the normals again."},
+  {"mirroranim", "Reverses the order of the animation frames in time: the frames (phases of time -0.001 or more) get the times 1 - 1/n, 1 - 2/n ... 0."},
+  {"halfrateanim", "Halves the rate of the animation: keeps the phases at places 0, 1, 3, 5 ... and deletes those at 2, 4, 6 ...; then sorts them by time."},
+  {"texlist", "Gives the texture names of the faces, each once (compared without case)."},
+  {"matlist", "Gives the material names of the faces, each once."},
+  {"proxylist", "Gives the model names of the level's proxies, each once (also of a proxy whose selection is "
+                "empty)."},
+  {"cropsel", "Deletes every point and face that is not selected, and computes the normals again."},
+  {"optimize", "Cleans and renumbers the level: computes the normals, welds points at distance 0, sorts the points, deletes faces of fewer than 3 points and repeated faces (one of each stays), and clears damaged sharp edges, normals and UV pairs."},
+  {"isolatedpts", "Selects the points that no face uses."},
+  {"chkmapping", "Selects the quads whose mapping is not planar, and their points."},
+  {"chkstvects", "Selects the faces whose tangent vectors cannot be formed from their mapping, and their points."},
+  {"chkfaces", "Selects the faces of fewer than 3 points and the bent quads, and their points."},
+  {"repairfaces", "Repairs the invalid faces it can and deletes the others (no point is deleted)."},
+  {"degfaces", "Selects the invalid faces (those `repairfaces` would repair or delete) and their points."},
+  {"smoothgroups", "Gives an array with one number per face: its smoothing-group mask (32 bits)."},
+  {"countsections", "Gives the number of sections: runs of faces alike in texture, material and flags."},
+  {"getsections", "Gives the sections, each as [texture, material, flags in hexadecimal, faces, alpha, first "
+                  "face]."},
+};
+
+constexpr Worked PrimerExamples[] = {
+  {"[1 + 2 * 3, 7 / 2, \"ab\" + \"cd\", [1, 2] + [3], count \"text\", typeName {1 + 1}, 2 > 1]",
+   "[7,3.5,\"abcd\",[1,2,3],4,\"STRING\",true]"},
+  {"_twice = {_this * 2};\n[3 call _twice, if (count [1, 2] > 1) then {\"many\"} else {\"one\"}]", "[6,\"many\"]"},
+  {"_x = 1;\ncall {_x = 2};\n_after = _x;\ncall {local _x = 5; _x = _x + 1};\n[_after, _x]", "[2,2]"},
+};
+
+constexpr const char PrimerText[] = R"(## The language on one page
+
+A script is a list of statements separated by `;`. Each statement is an expression; the value of
+the last one is the script's result, which `KvScript` prints and turns into its exit code.
+
+Values: numbers (`SCALAR`, 32-bit floats: [Numbers](#numbers)), texts in double quotes (a quote
+inside is written twice, `"say ""hi"""`), `true` and `false`, arrays in brackets (`[1, "a",
+[2]]`, counted from 0), nil ([Nil](#nil)), and the values of the libraries: models (`LODObject`),
+levels (`ObjectData`), faces, selections, streams, matrices. Code in braces, `{...}`, is a text
+that `call`, `if`, the loops and the model iterators run. A command is written between its two
+operands (`_a select 0`), before its one operand (`count _a`) or alone (`pi`); what binds first is
+the command's priority, which each entry gives.
+
+@CODE 0@
+
+Blocks: `_this` is what the block was given (`3 call _twice`, the item of `forEach`); the value of
+its last statement is the block's value. `if (...) then {...} else {...}`, `while {...} do {...}`,
+`for "_i" from 1 to 10 do {...}` and `{...} forEach [...]` run blocks.
+
+@CODE 1@
+
+Scopes: a name that begins with `_` is a local variable, any other a global one, which lives for
+the whole run and, in a batch, from one file to the next. A block sees and changes the locals of the
+code that runs it; a local first assigned inside a block is gone after it ([Where variables
+live](#where-variables-live)). `local` and `private` make a block's own local:
+
+### `local`
+
+A keyword before an assignment, not a command: `local _x = value` makes `_x` a local of the
+innermost block, with that value, even when an enclosing block has an `_x` of its own, which
+keeps its value. It takes only names that begin with `_`; `private "_x"` does the same without a
+value.
+
+@CODE 2@
+
+Errors: a command given an operand it does not take, a local that was never assigned, a pattern
+that does not compile, a `throw` that no `try` takes: each is reported with the file and line and
+ends the innermost block, or the script at its top level; `KvScript` exits with 70 ([What an error
+stops](#what-an-error-stops)). Commands that fail in the ordinary way (a file that does not
+open) give nil or false instead, without a word: test what they give.
+
+Stopping: `exitWith` ends the block it stands in, which is the script only at its top level;
+`scopeName "main"` at the top and `breakOut "main"` anywhere end the script, and so does a `throw`
+inside a `try` around the whole script ([Stopping a script](#stopping-a-script)). In a batch a
+run whose result is true stops the batch, so a batch script ends with `false`. `halt` stops
+nothing.
+)";
+
+constexpr Section FrontSectionTable[] = {
+  {PrimerText, PrimerExamples},
+};
+
 constexpr Section SectionTable[] = {
   {NumberText, NumberExamples},
   {NilText, NilExamples},
@@ -718,6 +963,11 @@ constexpr Section SectionTable[] = {
 
 const char *const Prelude = PreludeText;
 const std::span<const Note> Notes = NoteTable;
+const std::span<const DescriptionFix> DescriptionFixes = FixTable;
+const std::span<const Task> Tasks = TaskTable;
+const std::span<const Limit> Limits = LimitTableRows;
+const std::span<const Routine> Routines = RoutineTableRows;
+const std::span<const Section> FrontSections = FrontSectionTable;
 const std::span<const Correction> Corrections = CorrectionTable;
 const std::span<const CheckedAs> CheckedForms = CheckedTable;
 const std::span<const ScratchFile> ScratchFiles = FileTable;
