@@ -93,6 +93,106 @@ constexpr Note NoteTable[] = {
    "A local name (`_x`) must have been given a value before, nil included: `isNil` on a local name "
    "that was never assigned is the error \"Undefined variable\". A global name that was never assigned "
    "gives true."},
+  {"ARRAY @ ARRAY",
+   "A range that starts at the length or past it gives nil, not an empty array: `_t @ [count _t]` is nil "
+   "(and so is anything joined to it), while a range that starts inside and ends past the end is cut at the end. "
+   "`STRING @ ARRAY` does the same and gives a nil text; a number past the end gives nil here (`ARRAY @ SCALAR`) "
+   "but \"\" for a text (`\"abc\" @ 5`). Test `count` first, or the value with `isNil`.",
+   "_t = [1, 2];\n[isNil {_t @ [count _t]}, _t @ [1, 5], isNil {\"abc\" @ [3]}, \"abc\" @ 5, \"abc\" @ [1]]",
+   "[true,[2],true,\"\",\"bc\"]"},
+  {"STRING @ ARRAY",
+   "A range that starts at the length or past it gives nil, not \"\" (`\"abc\" @ [3]`), while `\"abc\" @ 5` gives \"\": "
+   "see `ARRAY @ ARRAY`."},
+  {"LODObject as STRING",
+   "A relative name is taken from the folder of the model's own file (the one `loadQ3M` read), not from the "
+   "current folder, which every other command that writes a file (`exportZqTXT_Edges`, `openFile`, `copyFileTo`) "
+   "takes; only a model without a file name (`newLODObject`, `copyLODObject`) takes it from the current folder. "
+   "So after `_m loadQ3M \"models\\x.q3m\"`, `_m as \"collision\\x.q3m\"` is models\\collision\\x.q3m, and `save` "
+   "gives false when that folder is not there. For a name in the current folder give it whole: "
+   "`_m as (GetCD + \"\\collision\\x.q3m\")`. A \"/\" separates folders as \"\\\" does.",
+   "createFolder \"models\";\nsave (_q3m as \"models\\house.q3m\");\n_m = newLODObject;\n_m loadQ3M \"models\\house.q3m\";\n"
+   "_here = GetCD;\n[nameOf (_m as \"collision\\house.q3m\") == _here + \"\\models\\collision\\house.q3m\",\n"
+   " save (_m as \"collision\\house.q3m\"),\n nameOf (_m as (_here + \"\\collision.q3m\")) == _here + \"\\collision.q3m\",\n"
+   " nameOf (_m as \"lod/house.q3m\") == _here + \"\\models\\lod\\house.q3m\"]",
+   "[true,false,true,true]"},
+  {"save LODObject",
+   "A model file keeps texture and material names as they are written, but reading one (`loadQ3M`) gives them "
+   "in lower case: a name with capitals comes back in small letters. The text format keeps their case both ways.",
+   "_m = newLODObject; _l = getActiveObject _m;\n{_l addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0]];\n"
+   "_g = _l face (addFace _l); _g setVertices [0,1,2]; _g setTexture \"Data\\Box_CO.paa\";\n"
+   "save (_m as \"case.q3m\");\n_m exportZqTXT_Edges \"case.txt\";\n"
+   "_b = newLODObject; _b loadQ3M \"case.q3m\";\n_c = newLODObject; _c importZqTXT \"case.txt\";\n"
+   "[getTexture _g, getTexture ((getActiveObject _b) face 0), getTexture ((getActiveObject _c) face 0)]",
+   "[\"Data\\Box_CO.paa\",\"data\\box_co.paa\",\"Data\\Box_CO.paa\"]"},
+  {"LODObject setResolution SCALAR",
+   "A model keeps its levels sorted by resolution: the level moves to its sorted place and stays active, so its "
+   "number, and those of the levels it passes, change (`setActive`, `getObject`, `activeLevel`, `getObjects`). "
+   "Find a level again by its resolution (`findLevel`) after changing one.",
+   "_m = newLODObject;\n(getActiveObject _m) setProperty [\"name\", \"first\"];\n_m setResolution 1;\n"
+   "(addLevel _m) setProperty [\"name\", \"second\"];\n(addLevel _m) setProperty [\"name\", \"third\"];\n"
+   "_m setActive 0;\n_m setResolution 5;\n_names = [];\n"
+   "{_names set [count _names, _x getProperty \"name\"]} forEach (getObjects _m);\n"
+   "[getResolutions _m, activeLevel _m, _names]",
+   "[[1.01,1.0201,5],2,[\"second\",\"third\",\"first\"]]"},
+  {"LODObject importZqTXT STRING",
+   "Levels: a level of the file replaces the model's level of that resolution only when the model had it before "
+   "the import, each such level once; so two sections of one resolution in the file give two levels, in the "
+   "file's order. After a successful import the model's empty level of resolution 0 (a new model's) is deleted, "
+   "unless the file wrote it: an empty level 0 of the file is kept. Here a file whose two levels were given the "
+   "same resolution, and a file whose level 0 is empty:",
+   "_m = newLODObject; _l = getActiveObject _m;\n{_l addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0]];\n"
+   "_g = _l face (addFace _l); _g setVertices [0,1,2];\n_m setResolution 1;\n(addLevel _m) addPoint [5,5,5];\n"
+   "_m exportZqTXT_Edges \"two.txt\";\n_t = readTextFile \"two.txt\";\n_i = _t find \":lod 1.01\";\n"
+   "_f = openFile [\"same.txt\", 2]; _f << ((_t @ [0, _i]) + \":lod 1.0\" + (_t @ [_i + 9])); _f = nil;\n"
+   "_a = newLODObject; _a importZqTXT \"same.txt\";\n"
+   "_e = newLODObject; (addLevel _e) addPoint [1,1,1]; _e setResolution 2;\n_e exportZqTXT_Edges \"zero.txt\";\n"
+   "_b = newLODObject; _b importZqTXT \"zero.txt\";\n"
+   "[getResolutions _a, count _a, getResolutions _b, countPoints ((getObjects _b) select 0)]",
+   "[[1,1],2,[0,2],0]"},
+  {"STRING preprocFile STRING",
+   "The control code gets every `#include` name as the `#include` writes it, not joined to the folder of the file "
+   "that includes it; so the example works for files of the current folder only. For files of another folder the "
+   "code puts the folder in front of every name, the first included:",
+   "createFolder \"inc\";\n_f = openFile [\"inc\\top.h\", 2]; _f << (\"#include \"\"part.h\"\"\" + chr 10 + \"top\" + chr 10); _f = nil;\n"
+   "_f = openFile [\"inc\\part.h\", 2]; _f << (\"part\" + chr 10); _f = nil;\n_names = [];\n"
+   "_plain = \"inc\\top.h\" preprocFile {_names set [count _names, _this]; readTextFile _this};\n"
+   "_error = preprocError;\n"
+   "_text = \"top.h\" preprocFile {readTextFile (\"inc\\\" + _this)};\n"
+   "[isNil \"_plain\", _names, _error select 3, _text == \"part\" + chr 10 + chr 10 + \"top\" + chr 10]",
+   "[true,[\"inc\\top.h\",\"part.h\"],\"Unable to read specified file\",true]"},
+  {"halt", "A script goes on after it, with false as its value.", "[halt, \"went on\"]", "[false,\"went on\"]"},
+  {"cleanDoublePoly ObjectData",
+   "A double polygon is a pair of planar regions (faces in one plane that join over the face graph, alike in "
+   "texture, material and flags) with the same outline points: the two sides of a wall modelled back to back, or "
+   "a face and its copy, turned over or not. `cleanDoublePoly` deletes both regions of every pair among the faces "
+   "of the current selection: a box whose six faces were doubled loses all twelve. To keep one side, select the "
+   "pairs with `selectDoublePoly`, unselect the faces to keep and delete the rest with `deleteSelected`; here the "
+   "outer faces, textured \"out\", stay:",
+   "_make = {\n  _m = newLODObject; _l = getActiveObject _m;\n"
+   "  {_l addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[0,0,1],[1,0,1],[1,1,1],[0,1,1]];\n"
+   "  {\n    _g = _l face (addFace _l); _g setVertices _x; _g setTexture \"out\";\n"
+   "    _g = _l face (addFace _l); _g setVertices [_x select 3, _x select 2, _x select 1, _x select 0]; _g setTexture \"in\"\n"
+   "  } forEach [[0,3,2,1],[4,5,6,7],[0,1,5,4],[1,2,6,5],[2,3,7,6],[3,0,4,7]];\n  _l\n};\n"
+   "_l = call _make;\n_all = newSelection _l; selectAll _all; _l save (_all as \"_current\");\n"
+   "cleanDoublePoly _l;\n_cleaned = countFaces _l;\n"
+   "_l = call _make;\n_s = newSelection _l; selectAll _s; selectDoublePoly _s;\n_double = countFaces _s;\n"
+   "for \"_i\" from 0 to (countFaces _l) - 1 do {if (getTexture (_l face _i) == \"out\") then {_s unselectFace _i}};\n"
+   "deleteSelected _s;\n[_cleaned, _double, countFaces _l, getTexture (_l face 0)]",
+   "[0,12,6,\"out\"]"},
+  {"selectDoublePoly Selection",
+   "What a double polygon is, and how to keep one side of each: `cleanDoublePoly`."},
+  {"ObjectData callRuntime STRING",
+   "The routines, each with what it does and leaves: [The routines of callRuntime](#the-routines-of-callruntime). "
+   "`createcompo` leaves the proxies' triangles out of the components, `compoconvexhull` does not: it hulls a "
+   "proxy's triangle as a component of two faces and leaves the proxy's selection empty (`proxylist` still names "
+   "it, `getProxies` of the new component finds nothing). Here the two boxes of the prelude and a proxy:",
+   "_object createProxy [\"data\\lamp.q3m\", [0.5,0.5,5]];\n_faces = {\n  _l = _this; _c = [];\n"
+   "  {_c set [count _c, [_x, countFaces (_l loadSelection _x)]]} forEach (getSelections _l);\n  [countFaces _l, _c]\n};\n"
+   "_a = getActiveObject (copyLODObject _q3m);\n_a callRuntime \"createcompo\";\n"
+   "_b = getActiveObject (copyLODObject _q3m);\n_b callRuntime \"compoconvexhull\";\n"
+   "[_a call _faces, _b call _faces]",
+   "[[13,[[\"Component01\",6],[\"proxy:\\data\\lamp.001\",1],[\"Component02\",6]]],"
+   "[14,[[\"Component01\",6],[\"proxy:\\data\\lamp.001\",0],[\"Component02\",6],[\"Component03\",2]]]]"},
   {"eoln",
    "`eoln` is CR LF, carriage return and line feed, on every system, Linux included: text written with "
    "it has Windows line ends (a `grep 'x$'` or a CSV reader on Linux meets a carriage return before "
@@ -663,6 +763,23 @@ constexpr Worked TextModelExamples[] = {
    "[_before, (getActiveObject _read) call _textures]",
    "[[\"data\\wall_co.paa\",\"data\\metal_co.paa\",\"data\\wall_nohq.paa\",\"data\\metal_co.paa\",\"\"],"
    "[\"\",\"data\\wall_nohq.paa\",\"data\\metal_co.paa\",\"data\\metal_co.paa\",\"data\\wall_co.paa\"]]"},
+  {"_order = {\n"
+   "  _model = newLODObject;\n"
+   "  _level = getActiveObject _model;\n"
+   "  {_level addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0]];\n"
+   "  {_face = _level face (addFace _level); _face setVertices [0,1,2]; _face setTexture _x} forEach _this;\n"
+   "  _model exportZqTXT_Edges \"mixed.txt\";\n"
+   "  _read = newLODObject;\n"
+   "  _read importZqTXT \"mixed.txt\";\n"
+   "  _l = getActiveObject _read;\n"
+   "  _t = [];\n"
+   "  for \"_i\" from 0 to (countFaces _l) - 1 do {_t set [count _t, getTexture (_l face _i)]};\n"
+   "  _t\n"
+   "};\n"
+   "[[\"z_hq.paa\", \"a_co.paa\", \"m\"] call _order, [\"m\", \"a_co.paa\", \"z_hq.paa\"] call _order,\n"
+   " [\"b_co.paa\", \"a_co.paa\", \"c_co.paa\"] call _order, [\"c_co.paa\", \"b_co.paa\", \"a_co.paa\"] call _order]",
+   "[[\"m\",\"z_hq.paa\",\"a_co.paa\"],[\"z_hq.paa\",\"a_co.paa\",\"m\"],"
+   "[\"a_co.paa\",\"b_co.paa\",\"c_co.paa\"],[\"a_co.paa\",\"b_co.paa\",\"c_co.paa\"]]"},
 };
 
 constexpr const char TextModelText[] = R"(## What a text model file keeps
@@ -710,6 +827,14 @@ A house of wall, metal and proxy faces (and one texture of another ending) comes
 the other ending, metal, wall:
 
 @CODE 3@
+
+Where names of fewer than 7 characters and longer ones of different endings are mixed, this
+order is not one order: "z\_hq.paa" goes before "a\_co.paa" by the endings, "a\_co.paa" before "m"
+and "m" before "z\_hq.paa" by the whole names. The faces then come back in an order that depends
+on the order they were written in. Names of one ending, or all of 7 characters or more, always
+come back in one order:
+
+@CODE 4@
 )";
 
 constexpr DescriptionFix FixTable[] = {
