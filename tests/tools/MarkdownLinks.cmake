@@ -1,7 +1,8 @@
 # Checks that the relative links of Markdown files lead to files that exist: those of
 # the source tree (the README and every page of docs/), and the same files where
-# `cmake --install` puts them; and that docs/layout.md names every folder of the tree
-# that holds source files, by its path from the top.
+# `cmake --install` puts them; that the README stays short and the hand-written pages
+# have no overlong lines; and that docs/layout.md names every folder of the tree that
+# holds source files, by its path from the top.
 #   cmake -DSOURCE=<tree> -DBUILD=<build folder> -DWORK=<folder> -P MarkdownLinks.cmake
 # Links to web addresses and to anchors of the same file are not checked; an anchor
 # after a file name is dropped.
@@ -32,6 +33,29 @@ file(GLOB pages RELATIVE ${SOURCE} ${SOURCE}/docs/*.md)
 set(pages README.md ${pages})
 foreach(name ${pages})
   check_links(${SOURCE}/${name})
+endforeach()
+
+# The README stays a few screens long, and the hand-written pages are wrapped as prose is:
+# no line of them over 400 characters (the generated reference has its own long lines).
+file(SIZE ${SOURCE}/README.md size)
+if(size GREATER 25000)
+  message(FATAL_ERROR "README.md is ${size} bytes, more than 25000: move engineers' material to docs/")
+endif()
+foreach(name ${pages})
+  if(name STREQUAL "docs/commands.md")
+    continue()
+  endif()
+  # One list item a line: the characters that CMake's lists read (";", "[", "]") are
+  # replaced first.
+  file(READ ${SOURCE}/${name} text)
+  string(REGEX REPLACE "[];[]" "." text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  foreach(line IN LISTS lines)
+    string(LENGTH "${line}" length)
+    if(length GREATER 400)
+      message(FATAL_ERROR "${name} has a line of ${length} characters: wrap it")
+    endif()
+  endforeach()
 endforeach()
 
 file(READ ${SOURCE}/docs/layout.md layout)
