@@ -137,17 +137,20 @@ std::string Indented(const char *code)
   return out;
 }
 
+// printf into a string of any length. The buffer grows until the text fits: a C run-time
+// that cuts a text may return a negative count instead of the length it needed.
 std::string Format(const char *format, ...)
 {
-  va_list args, again;
-  va_start(args, format);
-  va_copy(again, args);
-  int length = vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(length > 0 ? size_t(length) : 0, '\0');
-  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
+  std::vector<char> buffer(4096);
+  for (;;)
+  {
+    va_list args;
+    va_start(args, format);
+    int length = vsnprintf(buffer.data(), buffer.size(), format, args);
+    va_end(args);
+    if (length >= 0 && size_t(length) < buffer.size()) return std::string(buffer.data(), size_t(length));
+    buffer.resize(length >= 0 ? size_t(length) + 1 : buffer.size() * 2);
+  }
 }
 
 // The interpreter of the runs: what echo writes is dropped.
@@ -831,15 +834,17 @@ std::string Thousands(long long value)
   return value < 0 ? "-" + out : out;
 }
 
-// A resolution as a script writes it: 1000, 1e13, 1.1e16.
+// A resolution as a script writes it: 1000, 1e13, 1.1e16 (the exponent without its sign
+// and leading zeros, which C run-times write differently: 1e+13, 1e+013).
 std::string ScriptNumber(float value)
 {
   char text[64];
   snprintf(text, sizeof(text), "%g", double(value));
-  std::string out;
-  for (const char *c = text; *c; c++)
-    if (!(*c == '+' && c > text && c[-1] == 'e')) out += *c;
-  return out;
+  std::string out = text;
+  size_t e = out.find('e');
+  if (e == std::string::npos) return out;
+  size_t digits = out.find_first_not_of("+0", e + 1);
+  return out.substr(0, e + 1) + (digits == std::string::npos ? "0" : out.substr(digits));
 }
 
 // The front page's task index.
