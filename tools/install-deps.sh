@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of a set, when any is missing:
 #   install-deps.sh native   what the native release build of the programs needs
+#   install-deps.sh tools    that, and the test library, which the build of the
+#                            command-line tools configures with (tools/build-tools.sh)
 #   install-deps.sh [all]    that, and what the tests, the Windows builds (mingw-w64,
 #                            wine64 and 32-bit wine, Xvfb) and the benchmarks need
 # 32-bit wine (wine32) is a package of the i386 architecture: the set "all" adds that
@@ -10,12 +12,13 @@ set_name=${1:-all}
 packages=(cmake ninja-build ccache g++ zlib1g-dev liblzo2-dev libutf8proc-dev)
 case $set_name in
   native) ;;
+  tools) packages+=(libgtest-dev) ;;
   all)
     packages+=(libgtest-dev googletest libbenchmark-dev libmeshoptimizer-dev libtinyobjloader-dev qhull-bin
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
       wine wine64 wine32:i386 xvfb xauth lua5.4 time valgrind strace)
     ;;
-  *) echo "usage: install-deps.sh [native|all]" >&2; exit 2 ;;
+  *) echo "usage: install-deps.sh [native|tools|all]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

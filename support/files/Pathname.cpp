@@ -39,15 +39,20 @@ Pathname::Pathname(const char *name, const Pathname &base)
     return;
   }
 #endif
-  const char *slash = FindLastChar(name, '\\');
+  // A "/" separates folders as a backslash does (the system takes both), so that a name
+  // given with "/" is joined and printed as one given with backslashes is.
+  std::string text = name;
+  for (char &c : text)
+    if (c == '/') c = '\\';
+  const char *slash = FindLastChar(text.c_str(), '\\');
   if (slash)
   {
-    std::string directory(name, size_t(slash - name + 1));
+    std::string directory(text.c_str(), size_t(slash - text.c_str() + 1));
     SetDirectory(directory.c_str());
     SetFilename(slash + 1);
   }
   else
-    SetFilename(name);
+    SetFilename(text.c_str());
   if (!RelativeToFull(base)) SetPathName(name);
 }
 

@@ -121,6 +121,9 @@ TEST(Pathname, RelativeToABaseTable)
     {"\\x\\f.txt", "\\\\srv\\share\\d\\", "\\\\srv\\x\\f.txt"},
     {"..\\..\\..\\f.txt", "\\\\srv\\share\\d\\", "\\\\srv\\f.txt"},
     {"D:\\x\\f.txt", "C:\\a\\", "D:\\x\\f.txt"}, // another drive: the absolute path
+    {"p/q/r/f.txt", "C:\\a\\", "C:\\a\\p\\q\\r\\f.txt"}, // "/" separates as a backslash does
+    {"../x/f.txt", "C:\\a\\b\\", "C:\\a\\x\\f.txt"},
+    {"..\\x/f.txt", "C:\\a\\b\\", "C:\\a\\x\\f.txt"},
   };
   for (const Case &c : cases)
   {

@@ -1,5 +1,15 @@
 #include "CommandRefTexts.hpp"
 
+#include "El/Evaluator/EvalLimits.hpp"
+#include "El/ParamFile/ConfigLexer.hpp"
+#include "El/ParamFile/ParamArray.hpp"
+#include "modellib/ModelLimits.hpp"
+#include "modeltools/ModelToolsLimits.hpp"
+#include "scripthost/matrix/Determinant.hpp"
+#include "scripthost/streams/StreamLimits.hpp"
+#include "support/base/RString.hpp"
+#include "support/preproc/Preproc.hpp"
+
 namespace CommandRefTexts
 {
 namespace
@@ -83,6 +93,106 @@ constexpr Note NoteTable[] = {
    "A local name (`_x`) must have been given a value before, nil included: `isNil` on a local name "
    "that was never assigned is the error \"Undefined variable\". A global name that was never assigned "
    "gives true."},
+  {"ARRAY @ ARRAY",
+   "A range that starts at the length or past it gives nil, not an empty array: `_t @ [count _t]` is nil "
+   "(and so is anything joined to it), while a range that starts inside and ends past the end is cut at the end. "
+   "`STRING @ ARRAY` does the same and gives a nil text; a number past the end gives nil here (`ARRAY @ SCALAR`) "
+   "but \"\" for a text (`\"abc\" @ 5`). Test `count` first, or the value with `isNil`.",
+   "_t = [1, 2];\n[isNil {_t @ [count _t]}, _t @ [1, 5], isNil {\"abc\" @ [3]}, \"abc\" @ 5, \"abc\" @ [1]]",
+   "[true,[2],true,\"\",\"bc\"]"},
+  {"STRING @ ARRAY",
+   "A range that starts at the length or past it gives nil, not \"\" (`\"abc\" @ [3]`), while `\"abc\" @ 5` gives \"\": "
+   "see `ARRAY @ ARRAY`."},
+  {"LODObject as STRING",
+   "A relative name is taken from the folder of the model's own file (the one `loadQ3M` read), not from the "
+   "current folder, which every other command that writes a file (`exportZqTXT_Edges`, `openFile`, `copyFileTo`) "
+   "takes; only a model without a file name (`newLODObject`, `copyLODObject`) takes it from the current folder. "
+   "So after `_m loadQ3M \"models\\x.q3m\"`, `_m as \"collision\\x.q3m\"` is models\\collision\\x.q3m, and `save` "
+   "gives false when that folder is not there. For a name in the current folder give it whole: "
+   "`_m as (GetCD + \"\\collision\\x.q3m\")`. A \"/\" separates folders as \"\\\" does.",
+   "createFolder \"models\";\nsave (_q3m as \"models\\house.q3m\");\n_m = newLODObject;\n_m loadQ3M \"models\\house.q3m\";\n"
+   "_here = GetCD;\n[nameOf (_m as \"collision\\house.q3m\") == _here + \"\\models\\collision\\house.q3m\",\n"
+   " save (_m as \"collision\\house.q3m\"),\n nameOf (_m as (_here + \"\\collision.q3m\")) == _here + \"\\collision.q3m\",\n"
+   " nameOf (_m as \"lod/house.q3m\") == _here + \"\\models\\lod\\house.q3m\"]",
+   "[true,false,true,true]"},
+  {"save LODObject",
+   "A model file keeps texture and material names as they are written, but reading one (`loadQ3M`) gives them "
+   "in lower case: a name with capitals comes back in small letters. The text format keeps their case both ways.",
+   "_m = newLODObject; _l = getActiveObject _m;\n{_l addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0]];\n"
+   "_g = _l face (addFace _l); _g setVertices [0,1,2]; _g setTexture \"Data\\Box_CO.paa\";\n"
+   "save (_m as \"case.q3m\");\n_m exportZqTXT_Edges \"case.txt\";\n"
+   "_b = newLODObject; _b loadQ3M \"case.q3m\";\n_c = newLODObject; _c importZqTXT \"case.txt\";\n"
+   "[getTexture _g, getTexture ((getActiveObject _b) face 0), getTexture ((getActiveObject _c) face 0)]",
+   "[\"Data\\Box_CO.paa\",\"data\\box_co.paa\",\"Data\\Box_CO.paa\"]"},
+  {"LODObject setResolution SCALAR",
+   "A model keeps its levels sorted by resolution: the level moves to its sorted place and stays active, so its "
+   "number, and those of the levels it passes, change (`setActive`, `getObject`, `activeLevel`, `getObjects`). "
+   "Find a level again by its resolution (`findLevel`) after changing one.",
+   "_m = newLODObject;\n(getActiveObject _m) setProperty [\"name\", \"first\"];\n_m setResolution 1;\n"
+   "(addLevel _m) setProperty [\"name\", \"second\"];\n(addLevel _m) setProperty [\"name\", \"third\"];\n"
+   "_m setActive 0;\n_m setResolution 5;\n_names = [];\n"
+   "{_names set [count _names, _x getProperty \"name\"]} forEach (getObjects _m);\n"
+   "[getResolutions _m, activeLevel _m, _names]",
+   "[[1.01,1.0201,5],2,[\"second\",\"third\",\"first\"]]"},
+  {"LODObject importZqTXT STRING",
+   "Levels: a level of the file replaces the model's level of that resolution only when the model had it before "
+   "the import, each such level once; so two sections of one resolution in the file give two levels, in the "
+   "file's order. After a successful import the model's empty level of resolution 0 (a new model's) is deleted, "
+   "unless the file wrote it: an empty level 0 of the file is kept. Here a file whose two levels were given the "
+   "same resolution, and a file whose level 0 is empty:",
+   "_m = newLODObject; _l = getActiveObject _m;\n{_l addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0]];\n"
+   "_g = _l face (addFace _l); _g setVertices [0,1,2];\n_m setResolution 1;\n(addLevel _m) addPoint [5,5,5];\n"
+   "_m exportZqTXT_Edges \"two.txt\";\n_t = readTextFile \"two.txt\";\n_i = _t find \":lod 1.01\";\n"
+   "_f = openFile [\"same.txt\", 2]; _f << ((_t @ [0, _i]) + \":lod 1.0\" + (_t @ [_i + 9])); _f = nil;\n"
+   "_a = newLODObject; _a importZqTXT \"same.txt\";\n"
+   "_e = newLODObject; (addLevel _e) addPoint [1,1,1]; _e setResolution 2;\n_e exportZqTXT_Edges \"zero.txt\";\n"
+   "_b = newLODObject; _b importZqTXT \"zero.txt\";\n"
+   "[getResolutions _a, count _a, getResolutions _b, countPoints ((getObjects _b) select 0)]",
+   "[[1,1],2,[0,2],0]"},
+  {"STRING preprocFile STRING",
+   "The control code gets every `#include` name as the `#include` writes it, not joined to the folder of the file "
+   "that includes it; so the example works for files of the current folder only. For files of another folder the "
+   "code puts the folder in front of every name, the first included:",
+   "createFolder \"inc\";\n_f = openFile [\"inc\\top.h\", 2]; _f << (\"#include \"\"part.h\"\"\" + chr 10 + \"top\" + chr 10); _f = nil;\n"
+   "_f = openFile [\"inc\\part.h\", 2]; _f << (\"part\" + chr 10); _f = nil;\n_names = [];\n"
+   "_plain = \"inc\\top.h\" preprocFile {_names set [count _names, _this]; readTextFile _this};\n"
+   "_error = preprocError;\n"
+   "_text = \"top.h\" preprocFile {readTextFile (\"inc\\\" + _this)};\n"
+   "[isNil \"_plain\", _names, _error select 3, _text == \"part\" + chr 10 + chr 10 + \"top\" + chr 10]",
+   "[true,[\"inc\\top.h\",\"part.h\"],\"Unable to read specified file\",true]"},
+  {"halt", "A script goes on after it, with false as its value.", "[halt, \"went on\"]", "[false,\"went on\"]"},
+  {"cleanDoublePoly ObjectData",
+   "A double polygon is a pair of planar regions (faces in one plane that join over the face graph, alike in "
+   "texture, material and flags) with the same outline points: the two sides of a wall modelled back to back, or "
+   "a face and its copy, turned over or not. `cleanDoublePoly` deletes both regions of every pair among the faces "
+   "of the current selection: a box whose six faces were doubled loses all twelve. To keep one side, select the "
+   "pairs with `selectDoublePoly`, unselect the faces to keep and delete the rest with `deleteSelected`; here the "
+   "outer faces, textured \"out\", stay:",
+   "_make = {\n  _m = newLODObject; _l = getActiveObject _m;\n"
+   "  {_l addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[0,0,1],[1,0,1],[1,1,1],[0,1,1]];\n"
+   "  {\n    _g = _l face (addFace _l); _g setVertices _x; _g setTexture \"out\";\n"
+   "    _g = _l face (addFace _l); _g setVertices [_x select 3, _x select 2, _x select 1, _x select 0]; _g setTexture \"in\"\n"
+   "  } forEach [[0,3,2,1],[4,5,6,7],[0,1,5,4],[1,2,6,5],[2,3,7,6],[3,0,4,7]];\n  _l\n};\n"
+   "_l = call _make;\n_all = newSelection _l; selectAll _all; _l save (_all as \"_current\");\n"
+   "cleanDoublePoly _l;\n_cleaned = countFaces _l;\n"
+   "_l = call _make;\n_s = newSelection _l; selectAll _s; selectDoublePoly _s;\n_double = countFaces _s;\n"
+   "for \"_i\" from 0 to (countFaces _l) - 1 do {if (getTexture (_l face _i) == \"out\") then {_s unselectFace _i}};\n"
+   "deleteSelected _s;\n[_cleaned, _double, countFaces _l, getTexture (_l face 0)]",
+   "[0,12,6,\"out\"]"},
+  {"selectDoublePoly Selection",
+   "What a double polygon is, and how to keep one side of each: `cleanDoublePoly`."},
+  {"ObjectData callRuntime STRING",
+   "The routines, each with what it does and leaves: [The routines of callRuntime](#the-routines-of-callruntime). "
+   "`createcompo` leaves the proxies' triangles out of the components, `compoconvexhull` does not: it hulls a "
+   "proxy's triangle as a component of two faces and leaves the proxy's selection empty (`proxylist` still names "
+   "it, `getProxies` of the new component finds nothing). Here the two boxes of the prelude and a proxy:",
+   "_object createProxy [\"data\\lamp.q3m\", [0.5,0.5,5]];\n_faces = {\n  _l = _this; _c = [];\n"
+   "  {_c set [count _c, [_x, countFaces (_l loadSelection _x)]]} forEach (getSelections _l);\n  [countFaces _l, _c]\n};\n"
+   "_a = getActiveObject (copyLODObject _q3m);\n_a callRuntime \"createcompo\";\n"
+   "_b = getActiveObject (copyLODObject _q3m);\n_b callRuntime \"compoconvexhull\";\n"
+   "[_a call _faces, _b call _faces]",
+   "[[13,[[\"Component01\",6],[\"proxy:\\data\\lamp.001\",1],[\"Component02\",6]]],"
+   "[14,[[\"Component01\",6],[\"proxy:\\data\\lamp.001\",0],[\"Component02\",6],[\"Component03\",2]]]]"},
   {"eoln",
    "`eoln` is CR LF, carriage return and line feed, on every system, Linux included: text written with "
    "it has Windows line ends (a `grep 'x$'` or a CSV reader on Linux meets a carriage return before "
@@ -653,6 +763,23 @@ constexpr Worked TextModelExamples[] = {
    "[_before, (getActiveObject _read) call _textures]",
    "[[\"data\\wall_co.paa\",\"data\\metal_co.paa\",\"data\\wall_nohq.paa\",\"data\\metal_co.paa\",\"\"],"
    "[\"\",\"data\\wall_nohq.paa\",\"data\\metal_co.paa\",\"data\\metal_co.paa\",\"data\\wall_co.paa\"]]"},
+  {"_order = {\n"
+   "  _model = newLODObject;\n"
+   "  _level = getActiveObject _model;\n"
+   "  {_level addPoint _x} forEach [[0,0,0],[1,0,0],[1,1,0]];\n"
+   "  {_face = _level face (addFace _level); _face setVertices [0,1,2]; _face setTexture _x} forEach _this;\n"
+   "  _model exportZqTXT_Edges \"mixed.txt\";\n"
+   "  _read = newLODObject;\n"
+   "  _read importZqTXT \"mixed.txt\";\n"
+   "  _l = getActiveObject _read;\n"
+   "  _t = [];\n"
+   "  for \"_i\" from 0 to (countFaces _l) - 1 do {_t set [count _t, getTexture (_l face _i)]};\n"
+   "  _t\n"
+   "};\n"
+   "[[\"z_hq.paa\", \"a_co.paa\", \"m\"] call _order, [\"m\", \"a_co.paa\", \"z_hq.paa\"] call _order,\n"
+   " [\"b_co.paa\", \"a_co.paa\", \"c_co.paa\"] call _order, [\"c_co.paa\", \"b_co.paa\", \"a_co.paa\"] call _order]",
+   "[[\"m\",\"z_hq.paa\",\"a_co.paa\"],[\"z_hq.paa\",\"a_co.paa\",\"m\"],"
+   "[\"a_co.paa\",\"b_co.paa\",\"c_co.paa\"],[\"a_co.paa\",\"b_co.paa\",\"c_co.paa\"]]"},
 };
 
 constexpr const char TextModelText[] = R"(## What a text model file keeps
@@ -700,7 +827,250 @@ A house of wall, metal and proxy faces (and one texture of another ending) comes
 the other ending, metal, wall:
 
 @CODE 3@
+
+Where names of fewer than 7 characters and longer ones of different endings are mixed, this
+order is not one order: "z\_hq.paa" goes before "a\_co.paa" by the endings, "a\_co.paa" before "m"
+and "m" before "z\_hq.paa" by the whole names. The faces then come back in an order that depends
+on the order they were written in. Names of one ending, or all of 7 characters or more, always
+come back in one order:
+
+@CODE 4@
 )";
+
+constexpr DescriptionFix FixTable[] = {
+  {"LODObject setActiveSpecial SCALAR", "one of constants declared in LODObject.inc",
+   "the resolution of a special level ([Special level resolutions](#special-level-resolutions): 1e13 the geometry)"},
+  {"LODObject setResolution SCALAR", "You can use special constants declared in LODObject.inc",
+   " A special level is given by its resolution ([Special level resolutions](#special-level-resolutions): 1e13 the "
+   "geometry)"},
+  {"LODObject findLevelSpecial SCALAR", "use LOD_ constants to specify special level",
+   "give the special level by its resolution ([Special level resolutions](#special-level-resolutions): 1e13 the "
+   "geometry)"},
+  {"halt", "Stops the program into a debugger.",
+   "Kept for old scripts: it does nothing and gives false. It neither stops the program nor starts a debugger."},
+};
+
+constexpr const char *ModelTask[] = {
+  "newLODObject", "LODObject loadQ3M STRING", "save LODObject", "LODObject as STRING", "nameOf LODObject",
+  "copyLODObject LODObject", "LODObject merge ARRAY", "LODObject mergeTextures STRING",
+  "LODObject mergeMaterialsByTextures ARRAY", "LODObject exportFBX ARRAY", "LODObject importFBX ARRAY"};
+constexpr const char *LevelTask[] = {
+  "count LODObject", "getObjects LODObject", "getResolutions LODObject", "getActiveObject LODObject",
+  "addLevel LODObject", "LODObject deleteLevel SCALAR", "LODObject setActive SCALAR",
+  "LODObject setActiveSpecial SCALAR", "LODObject setResolution SCALAR", "LODObject findLevel SCALAR",
+  "LODObject findLevelSpecial SCALAR", "#Special level resolutions", "ObjectData addPoint ARRAY",
+  "addFace ObjectData", "ObjectData face SCALAR", "FaceT setVertices ARRAY", "FaceT setTexture STRING",
+  "ObjectData forEachFace ARRAY", "newSelection ObjectData", "Selection selectFaces ARRAY",
+  "selectPointsFromFaces Selection", "ObjectData save Selection", "Selection as STRING",
+  "ObjectData loadSelection STRING", "getSelections ObjectData", "deleteSelected Selection"};
+constexpr const char *RepairTask[] = {
+  "Selection mergePoints SCALAR", "cleanDoublePoly ObjectData", "selectDoublePoly Selection",
+  "Selection selectDoublePolyWithTexture STRING", "simplifyPoly ObjectData", "UVInto01 ObjectData",
+  "UVFromPoly ObjectData", "ObjectData callRuntime STRING", "#The routines of callRuntime",
+  "ObjectData sharpEdges ARRAY", "ObjectData shadowLod BOOL"};
+constexpr const char *HullTask[] = {
+  "ObjectData callRuntime STRING", "#The routines of callRuntime", "ObjectData createProxy ARRAY",
+  "ObjectData selectionToProxy ARRAY", "getProxies Selection", "ObjectData createProxyGroups ARRAY",
+  "ObjectData createProxiesFromGroups ARRAY", "ObjectData centerProxies ARRAY"};
+constexpr const char *TextTask[] = {
+  "LODObject importZqTXT STRING", "LODObject exportZqTXT_SG STRING", "LODObject exportZqTXT_Normals STRING",
+  "LODObject exportZqTXT_Edges STRING", "getLastZqTXTImportError", "#What a text model file keeps",
+  "LODObject importZqFXT STRING", "ObjectData ImportZQAnim ARRAY", "ObjectData exportRTM STRING",
+  "ObjectData importRTM STRING"};
+constexpr const char *FileTask[] = {
+  "openFile ARRAY", "getLine IOStream", "eof IOStream", "IOStream << STRING", "readTextFile STRING",
+  "#Reading a file line by line", "#Writing a file", "openStandardIO", "openErrorIO", "eoln",
+  "STRING copyFileTo STRING", "STRING renameFileTo STRING", "deleteFile STRING", "createFolder STRING",
+  "splitPath STRING", "GetCD", "SetCD STRING", "shellCmd STRING", "STRING preprocFile STRING"};
+constexpr const char *PatternTask[] = {
+  "#Patterns", "IOStream exploreFor STRING", "IOStream get SCALAR", "IOStream ignore SCALAR",
+  "IOStream skipUntil STRING", "testNumber IOStream", "testIdentifier IOStream", "STRING find STRING",
+  "ARRAY @ ARRAY", "STRING @ ARRAY"};
+constexpr const char *BatchTask[] = {
+  "#Where variables live", "#What an error stops", "#Stopping a script", "local", "private ARRAY,STRING",
+  "isNil STRING", "IF exitWith STRING", "scopeName STRING", "breakOut STRING", "try STRING", "throw ANY",
+  "SCALAR inForm STRING"};
+constexpr const char *InstallerTask[] = {"#Limits"};
+
+constexpr Task TaskTable[] = {
+  {"Models", "Load, save, name, copy and merge whole models (files of several levels).", ModelTask},
+  {"Levels and selections",
+   "Choose a level by number or resolution, change its resolution, and work on its points, faces and selections.",
+   LevelTask},
+  {"Welding and repairs",
+   "Weld points, remove double polygons, re-tesselate, repair faces and mapping, mark sharp edges.", RepairTask},
+  {"Hulls and components",
+   "Split a level into components, replace each by its convex hull, check convexity; proxies.", HullTask},
+  {"Text formats", "The ZqTXT text model format, the ZqFXT proxy lists, ZQANM and RTM animations.", TextTask},
+  {"Files and streams", "Read and write files and the console, copy and rename files, run programs.", FileTask},
+  {"Patterns", "Test and read text at a stream's read position; search and cut texts.", PatternTask},
+  {"Batches",
+   "A script run over many files (`KvScript -f`, `-l`, `-p`): what a run keeps of the one before, what an error "
+   "ends, how to stop, and counts printed exactly. The switches, exit codes and closing lines are in the "
+   "README's [Batches](../README.md#batches).",
+   BatchTask},
+  {"Installer data",
+   "No command of `KvScript` reads the installer's data: its string tables, data volumes and CRCs are read by "
+   "the tool `setuptool` ([Building and testing](building-and-testing.md#installer-data)), and the installer's "
+   "exit codes are in the README's [The installer](../README.md#the-installer). The config files' limits are in "
+   "the table of limits.",
+   InstallerTask},
+};
+
+constexpr Limit LimitTableRows[] = {
+  {"items of an array (`set`, `resize`, `select`)", 16777216,
+   "the error \"Division by zero or index out of range\"; the array is unchanged"},
+  {"characters of a text", RStringMaxLength, "the program ends with \"Out of memory\" (exit code 70)"},
+  {"characters of a script once preprocessed, and of a text run as code (`call`, `compile`, `-c`)",
+   EvalLimits::MaxCodeLength,
+   "the load fails with preprocess error 14; a text run as code is the error LINE\\_LONG before any of it runs"},
+  {"characters of a name (variable or command)", EvalLimits::MaxNameLength, "the rest of the name is ignored"},
+  {"blocks inside each other (`call`, `if`, the loops, the model iterators)", EvalLimits::MaxContextDepth,
+   "the error \"Blocks run inside each other too deep: a recursion that does not end?\""},
+  {"arrays inside each other that printing, copying and `in` follow", EvalLimits::MaxArrayNesting,
+   "deeper items print as \"...\", are not copied and count as contained"},
+  {"characters of a line that `getLine` reads", StreamLimits::MaxLineLength,
+   "an error of the script; nothing of the line is read"},
+  {"width and precision of an `inForm` format", StreamLimits::InFormMaxField, "an invalid format"},
+  {"groups of a pattern ([Patterns](#patterns))", StreamLimits::RegExpGroups - 1, "\"Mismatched () or []\""},
+  {"bytes of a compiled pattern", StreamLimits::RegExpProgramSize, "\"Parse overload\""},
+  {"backtracking depth of a pattern test", StreamLimits::RegExpMaxMatchDepth, "\"Parse overload\""},
+  {"steps of one pattern test", StreamLimits::RegExpMaxSteps, "\"Parse overload\""},
+  {"files included inside each other (`#include`)", PreprocIncludeLimit, "the preprocessing fails"},
+  {"conditional blocks and macro calls inside each other", PreprocMaxNesting, "the preprocessing fails"},
+  {"bytes one file may expand to", PreprocMaxOutput, "the preprocessing fails (error 14)"},
+  {"macro expansions of one file", PreprocMaxExpansions, "the preprocessing fails"},
+  {"tokens one file may read", PreprocMaxTokens, "the preprocessing fails"},
+  {"argument lists searched for names in one file", PreprocMaxLookups, "the preprocessing fails"},
+  {"levels of a model", KorvaneLib::MaxLevels, "`addLevel` gives nil and adds nothing"},
+  {"named selections of a level", KorvaneLib::MaxNamedSelections, "a further one is not stored"},
+  {"named properties of a level", KorvaneLib::MaxNamedProperties, "a further one is not stored"},
+  {"points of a face", KorvaneLib::MaxFaceVertices, "faces are triangles or quads"},
+  {"points and faces of a level", 16777216,
+   "no count of their own: a script numbers them with numbers, exact up to this ([Numbers](#numbers))"},
+  {"characters of a texture or material name", KorvaneLib::MaxFaceNameLength,
+   "`setTexture` and `setMaterial` do not take it"},
+  {"faces of a planar region (`simplifyPoly`, double polygons)", KorvaneLib::RegionMaxFaces,
+   "the region stops growing"},
+  {"proxies of one model path in a level", KorvaneLib::MaxProxyNumber, "no further proxy of that path is stored"},
+  {"points of a ZqTXT polygon", KorvaneLib::ZqTXTMaxPolygonPoints, "the import fails"},
+  {"rows of a matrix for `determinant`", MaxDeterminantSize, "an error of the script"},
+  {"items of an array in a config file (a texture-merge definition, \".qtx\")", ParamArrayMaxItems,
+   "the item is refused"},
+  {"classes and arrays inside each other in a config file", ConfigMaxNesting, "the file does not parse"},
+};
+
+constexpr Routine RoutineTableRows[] = {
+  {"facegraph", "Gives an array with one element per face: the numbers of the faces that share an edge with it, "
+                "run the other way. Leaves the level as it was."},
+  {"hidesel", "Adds the current selection to the hidden selection."},
+  {"unhidesel", "Takes the current selection out of the hidden selection."},
+  {"locksel", "Adds the current selection to the locked selection."},
+  {"unlocksel", "Takes the current selection out of the locked selection."},
+  {"recalcnorms", "Computes the normals of the level again."},
+  {"sortanims", "Sorts the animation phases by time."},
+  {"squarizesel", "Joins pairs of selected triangles that share an edge into quads, where that gives a flat convex quad with continuous normals and mapping."},
+  {"triangulatesel", "Splits every selected quad into two triangles."},
+  {"selhidden", "Makes the current selection a copy of the hidden selection."},
+  {"checkclosed", "Selects the points of every edge that is not closed (an open edge, an edge of three faces, "
+                  "two faces that run an edge the same way); selects nothing on a closed surface."},
+  {"closetopo", "Closes the open edges with new triangles, selected, joined into quads where they can be; leaves "
+                "the points of the open edges selected when there are too many to weigh "
+                "([Performance](performance.md#what-large-or-crowded-inputs-cost))."},
+  {"removecompo", "Deletes the components: the named selections whose names begin with \"Component\" or \"cc\\_\"."},
+  {"createcompo", "Saves each connected part of the level as a component, \"Component01\" on; the proxies' "
+                  "triangles are left out of them. Leaves the current selection as it was."},
+  {"compoconvexhull", "Replaces each component by its convex hull (the old faces go, the hull's triangles come, "
+                      "joined into quads where they lie in one plane; points the hull does not use are deleted) and leaves a "
+                      "new set of components and the current selection empty. Proxies are not left out: a proxy's "
+                      "triangle becomes a component of two faces, front and back, and the proxy's selection "
+                      "is left empty (the note of `callRuntime` shows it)."},
+  {"checkconvexcompo", "Selects the points that make their component not convex (for a convex component, the "
+                       "points of its faces that repeat another face); leaves a new set of components."},
+  {"checkconvexity", "Makes the concave edges of the level its sharp edges (the old ones are lost) and selects "
+                     "their points; where there is none, selects the points of faces that repeat another."},
+  {"autosharp ", "`autosharp 30`: makes sharp the edges between faces that bend by more than the angle, in "
+                 "degrees (the faces of the current selection); a name without a number after the blank is not "
+                 "found."},
+  {"makesharp", "Makes sharp every edge whose two points are selected, then computes the normals again."},
+  {"mirroranim", "Reverses the order of the animation frames in time: the frames (phases of time -0.001 or more) get the times 1 - 1/n, 1 - 2/n ... 0."},
+  {"halfrateanim", "Halves the rate of the animation: keeps the phases at places 0, 1, 3, 5 ... and deletes those at 2, 4, 6 ...; then sorts them by time."},
+  {"texlist", "Gives the texture names of the faces, each once (compared without case)."},
+  {"matlist", "Gives the material names of the faces, each once."},
+  {"proxylist", "Gives the model names of the level's proxies, each once (also of a proxy whose selection is "
+                "empty)."},
+  {"cropsel", "Deletes every point and face that is not selected, and computes the normals again."},
+  {"optimize", "Cleans and renumbers the level: computes the normals, welds points at distance 0, sorts the points, deletes faces of fewer than 3 points and repeated faces (one of each stays), and clears damaged sharp edges, normals and UV pairs."},
+  {"isolatedpts", "Selects the points that no face uses."},
+  {"chkmapping", "Selects the quads whose mapping is not planar, and their points."},
+  {"chkstvects", "Selects the faces whose tangent vectors cannot be formed from their mapping, and their points."},
+  {"chkfaces", "Selects the faces of fewer than 3 points and the bent quads, and their points."},
+  {"repairfaces", "Repairs the invalid faces it can and deletes the others (no point is deleted)."},
+  {"degfaces", "Selects the invalid faces (those `repairfaces` would repair or delete) and their points."},
+  {"smoothgroups", "Gives an array with one number per face: its smoothing-group mask (32 bits)."},
+  {"countsections", "Gives the number of sections: runs of faces alike in texture, material and flags."},
+  {"getsections", "Gives the sections, each as [texture, material, flags in hexadecimal, faces, alpha, first "
+                  "face]."},
+};
+
+constexpr Worked PrimerExamples[] = {
+  {"[1 + 2 * 3, 7 / 2, \"ab\" + \"cd\", [1, 2] + [3], count \"text\", typeName {1 + 1}, 2 > 1]",
+   "[7,3.5,\"abcd\",[1,2,3],4,\"STRING\",true]"},
+  {"_twice = {_this * 2};\n[3 call _twice, if (count [1, 2] > 1) then {\"many\"} else {\"one\"}]", "[6,\"many\"]"},
+  {"_x = 1;\ncall {_x = 2};\n_after = _x;\ncall {local _x = 5; _x = _x + 1};\n[_after, _x]", "[2,2]"},
+};
+
+constexpr const char PrimerText[] = R"(## The language on one page
+
+A script is a list of statements separated by `;`. Each statement is an expression; the value of
+the last one is the script's result, which `KvScript` prints and turns into its exit code.
+
+Values: numbers (`SCALAR`, 32-bit floats: [Numbers](#numbers)), texts in double quotes (a quote
+inside is written twice, `"say ""hi"""`), `true` and `false`, arrays in brackets (`[1, "a",
+[2]]`, counted from 0), nil ([Nil](#nil)), and the values of the libraries: models (`LODObject`),
+levels (`ObjectData`), faces, selections, streams, matrices. Code in braces, `{...}`, is a text
+that `call`, `if`, the loops and the model iterators run. A command is written between its two
+operands (`_a select 0`), before its one operand (`count _a`) or alone (`pi`); what binds first is
+the command's priority, which each entry gives.
+
+@CODE 0@
+
+Blocks: `_this` is what the block was given (`3 call _twice`, the item of `forEach`); the value of
+its last statement is the block's value. `if (...) then {...} else {...}`, `while {...} do {...}`,
+`for "_i" from 1 to 10 do {...}` and `{...} forEach [...]` run blocks.
+
+@CODE 1@
+
+Scopes: a name that begins with `_` is a local variable, any other a global one, which lives for
+the whole run and, in a batch, from one file to the next. A block sees and changes the locals of the
+code that runs it; a local first assigned inside a block is gone after it ([Where variables
+live](#where-variables-live)). `local` and `private` make a block's own local:
+
+### `local`
+
+A keyword before an assignment, not a command: `local _x = value` makes `_x` a local of the
+innermost block, with that value, even when an enclosing block has an `_x` of its own, which
+keeps its value. It takes only names that begin with `_`; `private "_x"` does the same without a
+value.
+
+@CODE 2@
+
+Errors: a command given an operand it does not take, a local that was never assigned, a pattern
+that does not compile, a `throw` that no `try` takes: each is reported with the file and line and
+ends the innermost block, or the script at its top level; `KvScript` exits with 70 ([What an error
+stops](#what-an-error-stops)). Commands that fail in the ordinary way (a file that does not
+open) give nil or false instead, without a word: test what they give.
+
+Stopping: `exitWith` ends the block it stands in, which is the script only at its top level;
+`scopeName "main"` at the top and `breakOut "main"` anywhere end the script, and so does a `throw`
+inside a `try` around the whole script ([Stopping a script](#stopping-a-script)). In a batch a
+run whose result is true stops the batch, so a batch script ends with `false`. `halt` stops
+nothing.
+)";
+
+constexpr Section FrontSectionTable[] = {
+  {PrimerText, PrimerExamples},
+};
 
 constexpr Section SectionTable[] = {
   {NumberText, NumberExamples},
@@ -718,6 +1088,11 @@ constexpr Section SectionTable[] = {
 
 const char *const Prelude = PreludeText;
 const std::span<const Note> Notes = NoteTable;
+const std::span<const DescriptionFix> DescriptionFixes = FixTable;
+const std::span<const Task> Tasks = TaskTable;
+const std::span<const Limit> Limits = LimitTableRows;
+const std::span<const Routine> Routines = RoutineTableRows;
+const std::span<const Section> FrontSections = FrontSectionTable;
 const std::span<const Correction> Corrections = CorrectionTable;
 const std::span<const CheckedAs> CheckedForms = CheckedTable;
 const std::span<const ScratchFile> ScratchFiles = FileTable;

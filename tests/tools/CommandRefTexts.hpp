@@ -17,6 +17,46 @@ struct Note
 {
   const char *entry;
   const char *text; ///< Markdown
+  /// When set, code that shows what the note says, run as the examples are, and the value
+  /// it gives (as StatedOf reads an example result: "varies" comments are not compared).
+  const char *example = nullptr;
+  const char *result = nullptr;
+};
+
+/// Words of an entry's description that the reference writes otherwise: the tables'
+/// texts name a file and constants that the tree does not have. `from` must stay in the
+/// description (commandref fails when it is gone).
+struct DescriptionFix
+{
+  const char *entry;
+  const char *from;
+  const char *to; ///< Markdown
+};
+
+/// A task of the front page's index: its title, a sentence, and the entries it leads to,
+/// each as its heading ("LODObject save STRING", "local"), or a section's title after
+/// a "#" ("#Stopping a script").
+struct Task
+{
+  const char *title;
+  const char *text; ///< Markdown
+  std::span<const char *const> entries;
+};
+
+/// A limit of the front page's table: what is limited, the number, what happens past it.
+struct Limit
+{
+  const char *what;
+  long long value;
+  const char *past; ///< Markdown
+};
+
+/// What a routine of `callRuntime` does and what it leaves, by the name the program
+/// tests ("autosharp " for the form that takes an angle); every routine has one.
+struct Routine
+{
+  const char *name;
+  const char *text; ///< Markdown
 };
 
 /// An example of the tables that does not run as written, with a form that does.
@@ -71,6 +111,12 @@ struct Section
 extern const char *const Prelude;
 
 extern const std::span<const Note> Notes;
+extern const std::span<const DescriptionFix> DescriptionFixes;
+extern const std::span<const Task> Tasks;
+extern const std::span<const Limit> Limits;
+extern const std::span<const Routine> Routines;
+/// The sections of the front page, before the libraries: the language on one page.
+extern const std::span<const Section> FrontSections;
 extern const std::span<const Correction> Corrections;
 extern const std::span<const CheckedAs> CheckedForms;
 extern const std::span<const ScratchFile> ScratchFiles;

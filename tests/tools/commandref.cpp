@@ -23,6 +23,9 @@
 #include "El/Evaluator/EnglishErrorTexts.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "El/Evaluator/GameVariables.hpp"
+#include "modellib/LODObject.hpp"
+#include "modelscript/ObjectDataLibrary.hpp"
+#include "modeltools/SpecialLods.hpp"
 #include "scripthost/program/HostProgram.hpp"
 #include "scripthost/program/KvScriptClass.hpp"
 #include "scripthost/program/ScriptLibraries.hpp"
@@ -35,6 +38,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -131,14 +137,20 @@ std::string Indented(const char *code)
   return out;
 }
 
+// printf into a string of any length. The buffer grows until the text fits: a C run-time
+// that cuts a text may return a negative count instead of the length it needed.
 std::string Format(const char *format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  char buffer[4096];
-  vsnprintf(buffer, sizeof(buffer), format, args);
-  va_end(args);
-  return buffer;
+  std::vector<char> buffer(4096);
+  for (;;)
+  {
+    va_list args;
+    va_start(args, format);
+    int length = vsnprintf(buffer.data(), buffer.size(), format, args);
+    va_end(args);
+    if (length >= 0 && size_t(length) < buffer.size()) return std::string(buffer.data(), size_t(length));
+    buffer.resize(length >= 0 ? size_t(length) + 1 : buffer.size() * 2);
+  }
 }
 
 // The interpreter of the runs: what echo writes is dropped.
@@ -560,9 +572,9 @@ private:
   {
     if (strcmp(record._category, library.records._category) != 0)
       _out += Format("- category: %s\n", Code(record._category).c_str());
-    if (*record._description) _out += Format("- %s\n", Plain(record._description).c_str());
+    if (*record._description) _out += Format("- %s\n", Described(entry, record._description).c_str());
     for (const CommandRefTexts::Note &note : CommandRefTexts::Notes)
-      if (entry == note.entry) _out += Format("- note: %s\n", note.text);
+      if (entry == note.entry) Note(entry, note);
     if (*record._example)
     {
       _out += Format("- example: %s\n", Code(record._example).c_str());
@@ -577,6 +589,49 @@ private:
       Fail("%s: a stated result without an example\n", entry.c_str());
     if (*record._exampleResult)
       _out += Format("- example result: %s\n", Plain(record._exampleResult).c_str());
+  }
+
+  // The description as Markdown, with the words of CommandRefTexts::DescriptionFixes
+  // written otherwise.
+  std::string Described(const std::string &entry, const char *description)
+  {
+    std::string text = Plain(description);
+    for (const CommandRefTexts::DescriptionFix &fix : CommandRefTexts::DescriptionFixes)
+    {
+      if (entry != fix.entry) continue;
+      std::string from = Plain(fix.from);
+      size_t at = text.find(from);
+      if (at == std::string::npos)
+      {
+        Fail("%s: the description no longer says \"%s\": drop its fix\n", entry.c_str(), fix.from);
+        continue;
+      }
+      text.replace(at, from.size(), fix.to);
+    }
+    return text;
+  }
+
+  // A note, and its example with the value it gives, which must be the one stated.
+  void Note(const std::string &entry, const CommandRefTexts::Note &note)
+  {
+    _out += Format("- note: %s\n", note.text);
+    if (!note.example) return;
+    // A code block inside the list item: six blanks in front of each line.
+    _out += Format("- the note's example gives %s:\n\n", Code(note.result).c_str());
+    for (const char *line = note.example; *line;)
+    {
+      const char *end = strchr(line, '\n');
+      size_t length = end ? size_t(end - line) : strlen(line);
+      _out += "      " + std::string(line, length) + "\n";
+      line += length + (end ? 1 : 0);
+    }
+    _out += "\n";
+    if (!_run) return;
+    ExampleRunner::Outcome outcome = _runner.Run(note.example, AssignedVariable(note.example));
+    if (!outcome.runs)
+      Fail("%s: the note's example %s does not run (%s)\n", entry.c_str(), note.example, outcome.error.c_str());
+    else
+      Compare(entry, note.example, outcome, note.result);
   }
 
   // Compares the value an example gave with the result its entry states.
@@ -680,6 +735,235 @@ public:
 private:
   int _saved = -1;
 };
+
+// GitHub's anchor of a heading's text: lower case; letters, digits, "-" and "_" kept,
+// blanks made hyphens, everything else (backticks, "+", ":", ".") dropped.
+std::string Slug(const std::string &text)
+{
+  std::string slug;
+  for (char c : text)
+  {
+    if (isalnum((unsigned char)c) || c == '-' || c == '_') slug += char(tolower((unsigned char)c));
+    else if (c == ' ') slug += '-';
+  }
+  return slug;
+}
+
+// The headings of a Markdown text (indented code left out): each heading's text without
+// backticks leads to the anchor of its first occurrence; a repeated heading's anchor
+// gets "-1", "-2" ... as GitHub gives it.
+struct Anchors
+{
+  std::map<std::string, std::string> byHeading;
+  std::set<std::string> all;
+};
+Anchors AnchorsOf(const std::string &text)
+{
+  Anchors anchors;
+  std::map<std::string, int> seen;
+  size_t start = 0;
+  while (start < text.size())
+  {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    size_t hashes = line.find_first_not_of('#');
+    if (hashes == 0 || hashes == std::string::npos || line[hashes] != ' ') continue;
+    std::string heading;
+    for (char c : line.substr(hashes + 1))
+      if (c != '`') heading += c;
+    std::string anchor = Slug(line.substr(hashes + 1));
+    int n = seen[anchor]++;
+    if (n > 0) anchor += "-" + std::to_string(n);
+    anchors.all.insert(anchor);
+    anchors.byHeading.emplace(heading, anchor);
+  }
+  return anchors;
+}
+
+// A link to an entry or a section by its heading, made an anchor when the whole text is
+// there (Resolve).
+std::string LinkTo(const char *heading)
+{
+  bool section = heading[0] == '#';
+  std::string text = section ? heading + 1 : heading;
+  return "[" + (section ? text : Code(text)) + "](#\x01" + text + "\x02)";
+}
+
+// The text with the links of LinkTo made anchors; then every link to an anchor of the
+// text must lead to a heading. False, with messages, when one does not.
+bool Resolve(std::string &text)
+{
+  Anchors anchors = AnchorsOf(text);
+  bool ok = true;
+  for (size_t at = text.find('\x01'); at != std::string::npos; at = text.find('\x01', at))
+  {
+    size_t end = text.find('\x02', at);
+    std::string heading = text.substr(at + 1, end - at - 1);
+    auto found = anchors.byHeading.find(heading);
+    if (found == anchors.byHeading.end())
+    {
+      fprintf(stderr, "the index names \"%s\", which no heading has\n", heading.c_str());
+      ok = false;
+    }
+    text.replace(at, end - at + 1, found == anchors.byHeading.end() ? Slug(heading) : found->second);
+  }
+  for (size_t at = text.find("](#"); at != std::string::npos; at = text.find("](#", at + 1))
+  {
+    size_t end = text.find(')', at);
+    std::string anchor = text.substr(at + 3, end - at - 3);
+    if (!anchors.all.count(anchor))
+    {
+      fprintf(stderr, "the link to #%s leads to no heading\n", anchor.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// A whole number with a comma between thousands: 16777216 as 16,777,216.
+std::string Thousands(long long value)
+{
+  std::string digits = std::to_string(value < 0 ? -value : value), out;
+  for (size_t i = 0; i < digits.size(); i++)
+  {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return value < 0 ? "-" + out : out;
+}
+
+// A resolution as a script writes it: 1000, 1e13, 1.1e16 (the exponent without its sign
+// and leading zeros, which C run-times write differently: 1e+13, 1e+013).
+std::string ScriptNumber(float value)
+{
+  char text[64];
+  snprintf(text, sizeof(text), "%g", double(value));
+  std::string out = text;
+  size_t e = out.find('e');
+  if (e == std::string::npos) return out;
+  size_t digits = out.find_first_not_of("+0", e + 1);
+  return out.substr(0, e + 1) + (digits == std::string::npos ? "0" : out.substr(digits));
+}
+
+// The front page's task index.
+std::string TaskIndex()
+{
+  std::string out = "\n## Tasks\n\nWhere to start for a piece of work: the commands, and the sections of this file, that "
+                    "it takes.\n";
+  for (const CommandRefTexts::Task &task : CommandRefTexts::Tasks)
+  {
+    out += Format("\n### %s\n\n%s\n\n", task.title, task.text);
+    std::string links;
+    for (const char *entry : task.entries) links += (links.empty() ? "" : ", ") + LinkTo(entry);
+    out += links + ".\n";
+  }
+  return out;
+}
+
+// The limits in one table, from the code's limit headers.
+std::string LimitTable()
+{
+  std::string out = "\n## Limits\n\nThe fixed limits a script meets, as the code sets them, and what happens past "
+                    "each.\n\n| limit | at most | past it |\n|---|---|---|\n";
+  for (const CommandRefTexts::Limit &limit : CommandRefTexts::Limits)
+    out += Format("| %s | %s | %s |\n", limit.what, Thousands(limit.value).c_str(), limit.past);
+  return out;
+}
+
+// The special level resolutions, with the names the model library writes for them; each
+// name must read back to its resolution. False when one does not.
+bool SpecialResolutions(std::string &out)
+{
+  using namespace KorvaneLib;
+  bool ok = true;
+  out += "\n## Special level resolutions\n\n"
+         "A level's resolution is a number: below " + ScriptNumber(VisualLevelLimit) +
+         " a visual level of detail (the nearest level serves a resolution asked for), from there on the special levels "
+         "below, whose names the model library reads and writes (a text model file may give a level by its name, and "
+         "examples/report.zqkvs prints them). A script gives a special level by its number: `_q3m setActiveSpecial "
+         "1e13` makes the geometry level active, `_q3m setResolution 1e15` makes the active level the memory level. "
+         "Names are read without case, and blanks, underscores and hyphens are passed over (\"view_cargo_geometry\" "
+         "is \"View - Cargo - Geometry\").\n\n| resolution | name |\n|---|---|\n";
+  std::vector<float> resolutions = {ViewGunnerResolution, ViewPilotResolution, ViewCargoResolution, GeometryResolution};
+  // k * 1e15 in double, then the float nearest to it, as the literal 1.5e16f is
+  for (int k = 1; k <= 21; k++) resolutions.push_back(float(double(k) * 1e15));
+  for (float r : resolutions)
+  {
+    std::string name = SpecialLodName(r).Data();
+    bool named = SpecialLodResolution(name.c_str()) == r;
+    out += Format("| %s | %s |\n", ScriptNumber(r).c_str(),
+                  named ? Code(name).c_str() : ("written " + Code(name) + ", read by the names below").c_str());
+  }
+  // The shadow volumes of the views are read under two names each, and two of them are
+  // written as numbers.
+  const struct
+  {
+    const char *name;
+    float resolution;
+  } alsoRead[] = {{"ShadowVolume - View - Cargo", 1.8e16f},
+                  {"View - Pilot - ShadowVolume", 1.9e16f},
+                  {"ShadowVolume - View - Pilot", 1.9e16f},
+                  {"View - Gunner - ShadowVolume", 2e16f},
+                  {"ShadowVolume - View - Gunner", 2e16f}};
+  out += "\nRead as well:";
+  for (const auto &name : alsoRead)
+  {
+    if (SpecialLodResolution(name.name) != name.resolution)
+    {
+      fprintf(stderr, "the name \"%s\" no longer reads as %s\n", name.name, ScriptNumber(name.resolution).c_str());
+      ok = false;
+    }
+    out += Format(" %s is %s%s", Code(name.name).c_str(), ScriptNumber(name.resolution).c_str(),
+                  &name == &alsoRead[std::size(alsoRead) - 1] ? ".\n" : ";");
+  }
+  std::string shadow = SpecialLodName(ShadowVolumeBase + 2).Data(), edit = SpecialLodName(EditBase + 12).Data();
+  out += Format("\nNumbered levels: %s + x is shadow volume x and %s + x edit level x, for x from 0 up to %s "
+                "(%s is written %s, %s is written %s). In a text model file a name with a hyphen in "
+                "front is the negative resolution: \"-Geometry\" is -1e13.\n",
+                ScriptNumber(ShadowVolumeBase).c_str(), ScriptNumber(EditBase).c_str(),
+                ScriptNumber(NumberedLevelRange).c_str(), ScriptNumber(ShadowVolumeBase + 2).c_str(),
+                Code(shadow).c_str(), ScriptNumber(EditBase + 12).c_str(), Code(edit).c_str());
+  return ok;
+}
+
+// Every routine of callRuntime, in the order the program tries them, with what it does
+// and leaves. False when a routine has no text or a text no routine.
+bool RoutineTable(std::string &out)
+{
+  bool ok = true;
+  out += "\n## The routines of callRuntime\n\n"
+         "`_level callRuntime \"name\"` runs a routine of the model library on the level, in place; the name is "
+         "compared without case. Unless the table says otherwise it gives the level back. A name that is none of "
+         "these is the error \"Run-time routine has not been found.\" Components are named selections "
+         "\"Component01\", \"Component02\" ...: connected parts of the level (points joined by faces); a point "
+         "that no face uses is a component of its own.\n\n| name | what it does and leaves |\n|---|---|\n";
+  std::set<std::string> names;
+  for (const char *name : ObjectDataHandlers::RuntimeRoutineNames())
+  {
+    names.insert(name);
+    const CommandRefTexts::Routine *text = nullptr;
+    for (const CommandRefTexts::Routine &routine : CommandRefTexts::Routines)
+      if (strcmp(routine.name, name) == 0) text = &routine;
+    if (!text)
+    {
+      fprintf(stderr, "the routine \"%s\" of callRuntime has no text in CommandRefTexts::Routines\n", name);
+      ok = false;
+      continue;
+    }
+    std::string shown = name;
+    if (!shown.empty() && shown.back() == ' ') shown += "<angle>";
+    out += Format("| %s | %s |\n", Code(shown).c_str(), text->text);
+  }
+  for (const CommandRefTexts::Routine &routine : CommandRefTexts::Routines)
+    if (!names.count(routine.name))
+    {
+      fprintf(stderr, "CommandRefTexts::Routines has \"%s\", which callRuntime does not know\n", routine.name);
+      ok = false;
+    }
+  return ok;
+}
 } // namespace
 
 // "--no-run": the same text without running anything (the Windows builds, whose tests run
@@ -693,10 +977,25 @@ int main(int argc, char **argv)
 
   ExampleRunner runner;
   Reference reference(state, runner, run);
+  bool complete = true;
   {
     QuietOutput quiet;
     reference.Add(
       "# KvScript commands\n\n"
+      "The script language of `KvScript` and every command of its libraries. The front page: "
+      "[Tasks](#tasks), an index by the work at hand; [The language on one page](#the-language-on-one-page); "
+      "[Limits](#limits); [Special level resolutions](#special-level-resolutions); "
+      "[The routines of callRuntime](#the-routines-of-callruntime); then "
+      "[How the examples are run](#how-the-examples-are-run) and the commands, library by library.\n");
+    reference.Add(TaskIndex());
+    for (const CommandRefTexts::Section &section : CommandRefTexts::FrontSections) reference.Section(section);
+    reference.Add(LimitTable());
+    std::string generated;
+    complete = SpecialResolutions(generated) && complete;
+    complete = RoutineTable(generated) && complete;
+    reference.Add(generated);
+    reference.Add(
+      "\n## How the examples are run\n\n"
       "Every command of `KvScript`, from its registration tables: the core library, then the "
       "libraries in the order the program registers them; in each its types, then its binary "
       "commands (`left name right`), unary commands (`name operand`) and nullary commands, in the "
@@ -759,7 +1058,9 @@ int main(int argc, char **argv)
                          reference.Examples(), reference.Corrected()));
     for (const CommandRefTexts::Section &section : CommandRefTexts::Sections) reference.Section(section);
   }
-  fwrite(reference.Text().data(), 1, reference.Text().size(), stdout);
+  std::string text = reference.Text();
+  complete = Resolve(text) && complete;
+  fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0) return 1;
-  return reference.Failed() ? 1 : 0;
+  return reference.Failed() || !complete ? 1 : 0;
 }
