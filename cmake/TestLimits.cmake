@@ -2,7 +2,8 @@
 #
 # A test that loops is stopped by its CPU time: every test runs through cmake/test-run,
 # which gives each of its processes a limit on the CPU time it may use (RLIMIT_CPU),
-# twenty times the CPU time the whole test took alone, and never below a minute. A
+# twenty times the CPU time the whole test took alone (under wine, whose programs' CPU
+# time cannot be counted, its time on the clock alone), and never below a minute. A
 # machine busy with other builds and tests stretches a test's time on the clock many
 # times over (at a load of 30 to 40 on 8 cores, sanitizer tests took more than twenty
 # times their time alone), but hardly its CPU time.

@@ -299,7 +299,9 @@ TEST_F(PluginHost, ThePluginDrivesTheViewer)
   ASSERT_GT(golden.size(), 22u);
   uint32_t m;
   memcpy(&m, golden.data() + 12, 4);
-  EXPECT_NE(viewer.Log().find("text=68656C6C6F00"), std::string::npos) << viewer.Log();
+  // The viewer takes the copy in its own time, after the host has gone on: its model file
+  // is written before the line of its log.
+  EXPECT_TRUE(WaitForText(folder.Path("krumpel.log"), "text=68656C6C6F00")) << viewer.Log();
   EXPECT_TRUE(ReadAll(folder.Path("krumpel.log.model")) == golden.substr(16, m));
   // The host detached at its end: the viewer runs on.
   EXPECT_NE(FindWindowA(ViewerNames::ViewerClass, ViewerNames::ViewerTitle), nullptr);

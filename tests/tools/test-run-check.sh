@@ -6,6 +6,7 @@
 #   that cmake/wine-run starts for all the tests of a build does);
 # - with VEXA_TEST_CPU_LOG set, the CPU time of the processes it waited for is logged.
 set -u
+unset VEXA_TEST_CPU_LOG
 run=${1:?usage: test-run-check.sh TEST_RUN}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
