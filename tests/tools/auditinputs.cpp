@@ -268,6 +268,17 @@ void NestedBlocks()
   Script(t + std::string(depth, '}'));
 }
 
+// A level of 60 sections whose textures and materials are made in an order of their own
+// (texture 7 i mod 60, material i mod 5 for face i): the listing of the sections must come
+// out the same in every process, whatever the key of the name tables.
+void Sections()
+{
+  Script("_o = getActiveObject newLODObject; {_o addPoint _x} forEach [[0,0,0],[1,0,0],[0,1,0]]; "
+         "for \"_i\" from 0 to 59 do {_f = (_o face (addFace _o)) setVertices [0,1,2]; "
+         "_f setTexture (\"t\" + str ((_i * 7) mod 60) + \".paa\"); _f setMaterial (\"m\" + str (_i mod 5) + "
+         "\".rvmat\")}; _o callRuntime \"getsections\"");
+}
+
 // "1;" repeated to bytes characters.
 void Ones(int bytes)
 {
@@ -311,6 +322,7 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"run-memory", [] { Ones(4 << 20); }},
   {"big-script", [] { Ones(16 << 20); }},
   {"load-memory", LoadMemory},
+  {"sections", Sections},
 };
 
 } // namespace
