@@ -179,6 +179,11 @@ sections)
   grep -Fq '<result>[["t0.paa","m0.rvmat","0",1,false,0],["t10.paa","m0.rvmat","0",1,false,10],["t15.paa","m0.rvmat","0",1,false,45],' stderr ||
     { echo "$case: the sections are not in byte order:"; head -c 2000 stderr; exit 1; }
   ;;
+closing-star)
+  run --; status 0; line "<result>[11416,5851]</result>" ;;
+closing-copies)
+  # 58 copies close with 58^2 turned over
+  run --; status 0; line "<result>[3422,3364]</result>" ;;
 *)
   echo "run-audit.sh: no case $case"; exit 1 ;;
 esac
