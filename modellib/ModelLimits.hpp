@@ -73,15 +73,20 @@ constexpr int HullFacesPerPoint = 2;
 /// meets a few faces a triangle; but an edge that d faces run the same way enters the
 /// open-edge list d times for each of them, so that d copies of a triangle close with
 /// d^2 copies turned over, which the joining of triangle pairs weighs pairwise and the
-/// normals' face graph lists d at a time: at the spare (some 57 copies, or a hinge of some
-/// 4,100 triangles on one edge), about a second of each.
+/// normals' face graph lists d at a time. The spare is set by what those cost: some 97
+/// copies (3 d^4 meetings), or a hinge of some 11,500 triangles on one edge (2 d^2), reach
+/// it, each some seconds of work, so a closing is refused only where it would take far
+/// longer than the level's size suggests.
 constexpr int64_t ClosingMeetsPerFace = 32;
-constexpr int64_t ClosingMeetsSpare = int64_t(1) << 25;
+constexpr int64_t ClosingMeetsSpare = int64_t(1) << 28;
 /// It does the same when finding its triangles takes more steps (corners weighed, open
 /// edges looked at, heap entries made) than ClosingStepsPerFace for each face of the level
 /// and each triangle, and ClosingStepsSpare more: k triangles that meet only at one point
-/// make some k^2 corners there, each weighed (some 3,300 such triangles reach the spare).
+/// make some k^2 corners there, each weighed and held in a heap of corners. Here memory
+/// binds before time: the heaps take some 10 bytes a step, so the spare keeps them within
+/// some 700 MB, which a 32-bit program can still hold beside its level (a star of some
+/// 4,600 triangles, or fewer whose closing adds many triangles at the point, reaches it).
 constexpr int64_t ClosingStepsPerFace = 64;
-constexpr int64_t ClosingStepsSpare = int64_t(1) << 25;
+constexpr int64_t ClosingStepsSpare = int64_t(1) << 26;
 
 } // namespace KorvaneLib

@@ -70,6 +70,8 @@ struct SectionItem
   FaceFlags flags = 0;
   int count = 0;
 };
+/// Section order: flagged sections first, those by run start; then by material, by
+/// texture (both in byte order of the names) and by the masked flags.
 struct SectionCompare
 {
   int operator()(const SectionItem &a, const SectionItem &b) const;

@@ -476,6 +476,19 @@ bool OpenEdgeQueue::Start(std::vector<OpenEdgeRun> &&list, int64_t limit)
   for (const Group &group : _groups)
     pairs += int64_t(From(group.b).size) + int64_t(To(group.a).size) - (GroupOf(group.b, group.a) >= 0 ? 2 : 0);
   if (_work + pairs > limit) return false;
+  // and each corner that a pair makes costs one more and is held in a heap: they are
+  // counted before any is weighed, so that a list with too many stops without the memory
+  // they would take
+  std::vector<size_t> corners(_groups.size());
+  int64_t weighed = 0;
+  for (int e = 0; e < int(_groups.size()); ++e)
+  {
+    if (_groups[size_t(e)].count == 0) continue;
+    const int64_t front = Front(e);
+    ForEachLater(e, [&](int f) { corners[size_t(e)] += FirstAfter(f, front) >= 0; });
+    weighed += int64_t(corners[size_t(e)]);
+  }
+  if (_work + pairs + weighed > limit) return false;
   _byArea->Grow(int(_groups.size()) - 1);
   _byArea->Gather(true);
   for (int e = 0; e < int(_groups.size()); ++e)
@@ -483,9 +496,7 @@ bool OpenEdgeQueue::Start(std::vector<OpenEdgeRun> &&list, int64_t limit)
     if (_work > limit) return false;
     if (_groups[size_t(e)].count == 0) continue;
     const int64_t front = Front(e);
-    size_t corners = 0;
-    ForEachLater(e, [&](int f) { corners += FirstAfter(f, front) >= 0; });
-    _byArea->Reserve(e, corners);
+    _byArea->Reserve(e, corners[size_t(e)]);
     ForEachLater(e, [&](int f) {
       const int64_t j = FirstAfter(f, front);
       if (j >= 0)

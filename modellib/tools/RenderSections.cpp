@@ -1,12 +1,15 @@
 // Render sections: the faces grouped by texture, material and flags, in one pass with a
 // B-tree lookup per face. Faces whose texture keeps the face order (the order flag)
 // form one section per run of consecutive faces, and those sections come first.
+//
+// Names are ordered by their bytes, not by where their shared texts lie: the texts'
+// addresses follow the heap's history, which the string bank's keyed buckets shape, so
+// an order by address would differ from one process to the next.
 #include "modellib/tools/Checks.hpp"
 
 #include "support/files/Pathname.hpp"
 
 #include <cstring>
-#include <functional>
 
 namespace KorvaneLib
 {
@@ -14,10 +17,13 @@ namespace KorvaneLib
 namespace
 {
 
-int ComparePointer(const char *a, const char *b)
+/// Byte order of two shared names. Equal names are one shared text, so the pointers
+/// decide equality at once and the bytes only their order.
+int CompareName(const char *a, const char *b)
 {
-  std::less<const char *> less;
-  return less(a, b) ? -1 : less(b, a) ? 1 : 0;
+  if (a == b) return 0;
+  int c = std::strcmp(a ? a : "", b ? b : "");
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -26,8 +32,8 @@ int SectionCompare::operator()(const SectionItem &a, const SectionItem &b) const
 {
   if (a.orderFlag != b.orderFlag) return a.orderFlag ? -1 : 1;
   if (a.orderFlag && a.runStart != b.runStart) return a.runStart < b.runStart ? -1 : 1;
-  if (int c = ComparePointer(a.material, b.material)) return c;
-  if (int c = ComparePointer(a.texture, b.texture)) return c;
+  if (int c = CompareName(a.material, b.material)) return c;
+  if (int c = CompareName(a.texture, b.texture)) return c;
   if (a.flags != b.flags) return a.flags < b.flags ? -1 : 1;
   return 0;
 }

@@ -165,6 +165,25 @@ nested-blocks)
   line "script.zqkvs:1:699603: error: $message (STR_EVAL_STACK OVERFLOW)"
   line "  Error $message"
   ;;
+sections)
+  # The sections in byte order of their materials and textures, the same in ten
+  # processes: each process hashes its name tables under a key of its own.
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    run --; status 0
+    if [ "$i" = 1 ]; then
+      cp stderr first
+    elif ! cmp -s stderr first; then
+      echo "$case: process $i listed the sections otherwise:"; diff first stderr | head -c 2000; exit 1
+    fi
+  done
+  grep -Fq '<result>[["t0.paa","m0.rvmat","0",1,false,0],["t10.paa","m0.rvmat","0",1,false,10],["t15.paa","m0.rvmat","0",1,false,45],' stderr ||
+    { echo "$case: the sections are not in byte order:"; head -c 2000 stderr; exit 1; }
+  ;;
+closing-star)
+  run --; status 0; line "<result>[11416,5851]</result>" ;;
+closing-copies)
+  # 58 copies close with 58^2 turned over
+  run --; status 0; line "<result>[3422,3364]</result>" ;;
 *)
   echo "run-audit.sh: no case $case"; exit 1 ;;
 esac

@@ -7,6 +7,12 @@
 // h * 33 + byte, by name. Each table says which it uses (its HashChoice); the listing
 // below holds each table to the choice it should make, checks that its hash is the one
 // the choice names, and, reading the sources, that no table of texts is missing from it.
+//
+// A keyed table's buckets hold their items in an order that changes from process to
+// process, and so do the addresses of the texts that the string banks intern (the heap's
+// history follows the buckets). A second listing holds every walk over buckets and every
+// order by address in the sources, each with what keeps that order out of the program's
+// output; reading the sources, no walk or order by address may be missing from it.
 
 #include "El/Evaluator/GameState.hpp"
 #include "El/Evaluator/GameVariables.hpp"
@@ -21,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -198,6 +205,88 @@ TEST(NameTables, TheListingHoldsEveryTableOfTexts)
   }
   for (size_t i = 0; i < Listing().size(); i++)
     EXPECT_TRUE(seen[i] || !*Listing()[i].declaration) << "no longer in the sources: " << Listing()[i].what;
+}
+
+/// A walk over the buckets of a table (ForEach, GetTable, and the walks that wrap them),
+/// or an order by address, and why its order reaches no script, file or listing.
+struct Walk
+{
+  const char *file;
+  const char *code; ///< a piece of the line
+  const char *why;
+};
+
+const std::vector<Walk> &Walks()
+{
+  static const std::vector<Walk> walks = {
+    {"El/Evaluator/GameState.cpp", "table.GetTable(bucket)", "one bucket: the group just added"},
+    {"El/Evaluator/GameState.cpp", "vars.ForEach(", "copied variables, set in order of their names"},
+    {"El/Evaluator/CoreInfo.cpp", "table.GetTable(b)", "the command tables, of the fixed hash"},
+    {"El/Evaluator/GameStateSave.cpp", "_vars.GetTable(b)", "saved variables, sorted by name first"},
+    {"El/Evaluator/GameVariables.hpp", "space->_vars.ForEach(", "ForEachVariable: its callers are listed"},
+    {"modelscript/LODObjectCommands.cpp", "space->ForEachVariable(", "empties variables: nothing comes out"},
+    {"El/Evaluator/ScriptBlock.cpp", "_entries.ForEach(", "releases the cached blocks: nothing comes out"},
+    {"El/QStream/QFBank.cpp", "_files.GetTable(b)) byOrder", "placed by the entries' order in the file"},
+    {"El/QStream/QFBank.cpp", "_files.ForEach(", "moves each entry's offset: nothing comes out"},
+    {"El/QStream/QFBank.cpp", "_files.GetTable(i).Realloc", "trims each bucket: nothing comes out"},
+    {"modeltools/ShadowLod.cpp", "_faces.ForEach(p,", "a point's faces, not a table of texts"},
+    {"modeltools/ShadowLod.cpp", "_edges.ForEach(p,", "a point's edges, not a table of texts"},
+    {"support/text/StringBank.hpp", "Base::ForEach(", "late releases, sorted by text before the report"},
+    {"modeltools/ZqTXTImport.cpp", "std::less<const ObjectData *>", "levels looked up, never listed"},
+  };
+  return walks;
+}
+
+/// The lines of the programs' sources that walk buckets or order by address.
+std::vector<Declaration> WalksInTheSources(const std::filesystem::path &root)
+{
+  namespace fs = std::filesystem;
+  const std::regex walk(R"((\.|->|Base::)(ForEach|ForEachVariable|GetTable)\()");
+  const std::regex byAddress(R"(std::less<[^>]*\*\s*>)");
+  std::vector<Declaration> found;
+  for (fs::recursive_directory_iterator it(root), end; it != end; ++it)
+  {
+    std::string relative = fs::relative(it->path(), root).generic_string();
+    if (it->is_directory())
+    {
+      std::string top = relative.substr(0, relative.find('/'));
+      if (top == "tests" || top == "bench" || top.rfind("build", 0) == 0 || top[0] == '.')
+        it.disable_recursion_pending();
+      continue;
+    }
+    std::string extension = it->path().extension().string();
+    if (extension != ".hpp" && extension != ".cpp" && extension != ".h") continue;
+    std::ifstream in(it->path());
+    for (std::string line; std::getline(in, line);)
+    {
+      size_t text = line.find_first_not_of(" \t");
+      if (text == std::string::npos || line.compare(text, 2, "//") == 0) continue;
+      bool candidate = line.find("ForEach") != std::string::npos || line.find("GetTable") != std::string::npos ||
+                       line.find("std::less<") != std::string::npos;
+      if (candidate && (std::regex_search(line, walk) || std::regex_search(line, byAddress)))
+        found.push_back({relative, line});
+    }
+  }
+  return found;
+}
+
+TEST(NameTables, NoWalkOverBucketsNorOrderByAddressReachesOutput)
+{
+  std::filesystem::path root = VEXA_SOURCE_DIR;
+  if (!std::filesystem::exists(root / "Es/Containers/MapStringToClass.hpp"))
+    GTEST_SKIP() << "the sources are not at " << root.string();
+  std::vector<bool> seen(Walks().size());
+  for (const Declaration &line : WalksInTheSources(root))
+  {
+    auto listed = std::find_if(Walks().begin(), Walks().end(), [&](const Walk &walk) {
+      return line.file == walk.file && line.line.find(walk.code) != std::string::npos;
+    });
+    EXPECT_TRUE(listed != Walks().end()) << "a walk over buckets or an order by address that the listing lacks (is "
+                                         << "its order kept out of every output?), " << line.file << ": " << line.line;
+    if (listed != Walks().end()) seen[size_t(listed - Walks().begin())] = true;
+  }
+  for (size_t i = 0; i < Walks().size(); i++)
+    EXPECT_TRUE(seen[i]) << "no longer in the sources: " << Walks()[i].file << ": " << Walks()[i].code;
 }
 
 } // namespace

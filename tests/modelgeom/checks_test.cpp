@@ -229,7 +229,6 @@ TEST(Checks, SectionsFollowOrderFlagsAndRuns)
     ASSERT_EQ(GetSections(tree, items), int(c.counts.size())) << c.name;
     std::vector<int> counts;
     for (const SectionItem *item : items) counts.push_back(item->count);
-    if (c.counts.size() == 2) std::sort(counts.begin(), counts.end(), std::greater<int>());
     EXPECT_EQ(counts, c.counts) << c.name;
     EXPECT_EQ(items[0]->flags, 0u) << c.name;
   }

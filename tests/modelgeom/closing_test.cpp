@@ -164,11 +164,12 @@ TEST(Closing, FacesCrowdingAnEdgeOrAPointCloseOrStopAtTheLimits)
     {"copies", 30, 30 + 30 * 30, nullptr},
     // 2,000 copies would close with 4 million
     {"copies", 2000, -1, "the closing triangles would meet too many faces along their edges"},
-    // each triangle of a hinge gets its turned copy; at 5,000 each meets the 10,000 on
+    // each triangle of a hinge gets its turned copy; at 20,000 each meets the 40,000 on
     // the hinge
     {"hinge", 1000, 2000, nullptr},
-    {"hinge", 5000, -1, "the closing triangles would meet too many faces along their edges"},
-    // a star closes each triangle, weighing n^2 / 2 corners at its centre first
+    {"hinge", 20000, -1, "the closing triangles would meet too many faces along their edges"},
+    // a star closes each triangle, weighing n^2 / 2 corners at its centre first; at 8,000
+    // they are counted and found too many before any is weighed
     {"star", 1000, 2000, nullptr},
     {"star", 8000, -1, "its open edges make too many corners to weigh"},
   };

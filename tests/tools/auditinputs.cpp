@@ -268,6 +268,37 @@ void NestedBlocks()
   Script(t + std::string(depth, '}'));
 }
 
+// A level of 60 sections whose textures and materials are made in an order of their own
+// (texture 7 i mod 60, material i mod 5 for face i): the listing of the sections must come
+// out the same in every process, whatever the key of the name tables.
+void Sections()
+{
+  Script("_o = getActiveObject newLODObject; {_o addPoint _x} forEach [[0,0,0],[1,0,0],[0,1,0]]; "
+         "for \"_i\" from 0 to 59 do {_f = (_o face (addFace _o)) setVertices [0,1,2]; "
+         "_f setTexture (\"t\" + str ((_i * 7) mod 60) + \".paa\"); _f setMaterial (\"m\" + str (_i mod 5) + "
+         "\".rvmat\")}; _o callRuntime \"getsections\"");
+}
+
+// Closings that take a few seconds and that a budget once refused: a star of 2,925
+// triangles meeting only at point 0, their other points at random angles and distances
+// (a fixed sequence), the second of each a little higher and turned by up to 5 degrees,
+// so that the closing also joins neighbours; and 58 copies of one triangle.
+void ClosingStar()
+{
+  Script("_o = getActiveObject newLODObject; _o addPoint [0,0,0]; _x = 1; _c = {_x = (75 * _x + 74) mod 65537; "
+         "_x / 65537}; for \"_i\" from 0 to 2924 do {_t = 360 * call _c; _d = 5 * call _c; _r = 100 + 900 * call _c; "
+         "_q = 100 + 900 * call _c; _o addPoint [_r * cos _t, _r * sin _t, 0]; _o addPoint [_q * cos (_t + _d), "
+         "_q * sin (_t + _d), 300 * call _c]; (_o face (addFace _o)) setVertices [0, 2 * _i + 1, 2 * _i + 2]}; "
+         "_o callRuntime \"closetopo\"; [countFaces _o, count getSelectedPoints (_o loadSelection \"_current\")]");
+}
+
+void ClosingCopies()
+{
+  Script("_o = getActiveObject newLODObject; {_o addPoint _x} forEach [[0,0,0],[1000,0,0],[500,1000,0]]; "
+         "for \"_i\" from 1 to 58 do {(_o face (addFace _o)) setVertices [0,1,2]}; _o callRuntime \"closetopo\"; "
+         "[countFaces _o, count getSelectedFaces (_o loadSelection \"_current\")]");
+}
+
 // "1;" repeated to bytes characters.
 void Ones(int bytes)
 {
@@ -311,6 +342,9 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"run-memory", [] { Ones(4 << 20); }},
   {"big-script", [] { Ones(16 << 20); }},
   {"load-memory", LoadMemory},
+  {"sections", Sections},
+  {"closing-star", ClosingStar},
+  {"closing-copies", ClosingCopies},
 };
 
 } // namespace
