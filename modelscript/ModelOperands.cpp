@@ -61,6 +61,27 @@ Vector3P PointOf(const GameArrayType &items)
   return Vector3P(items[0].GetScalar(), items[1].GetScalar(), items[2].GetScalar());
 }
 
+bool ReadPoint(GameState *state, const GameArrayType &items, Vector3P &point)
+{
+  if (items.Size() < 3)
+  {
+    state->SetEvalError(EvalType, RString::Format("[x, y, z] expected, not an array of %d element%s", items.Size(),
+                                                  items.Size() == 1 ? "" : "s"));
+    return false;
+  }
+  static const char *const axes[] = {"x", "y", "z"};
+  for (int i = 0; i < 3; ++i)
+    if (!IsNumber(items[i]))
+    {
+      RString found = items[i].IsNil() ? RString("nil") : state->GetTypeName(items[i].GetType());
+      state->SetEvalError(EvalType,
+                          RString::Format("coordinate %s: %s given where Number is expected", axes[i], found.Data()));
+      return false;
+    }
+  point = PointOf(items);
+  return true;
+}
+
 GameValue PointValue(const Vector3P &point)
 {
   GameArrayType items;

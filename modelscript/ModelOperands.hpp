@@ -70,5 +70,10 @@ inline bool IsNumber(const GameValue &value)
 bool IsPointArray(const GameValue &value);
 /// [x, y, z] from the number readings of the first three elements.
 Vector3P PointOf(const GameArrayType &items);
+/// [x, y, z] from the first three elements when the array holds at least three and they
+/// are numbers; else false, with TYPE and a text that says which ("[x, y, z] expected,
+/// not an array of 2 elements", "coordinate z: String given where Number is expected"). The running
+/// command's name goes in front of the text (GameState::SetEvalErrorArgs).
+bool ReadPoint(GameState *state, const GameArrayType &items, Vector3P &point);
 /// A new array [x, y, z].
 GameValue PointValue(const Vector3P &point);

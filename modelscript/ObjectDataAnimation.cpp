@@ -4,12 +4,15 @@
 
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
+#include "El/QStream/LSError.hpp"
 #include "modellib/LevelBlock.hpp"
 #include "modellib/tools/AnimationTools.hpp"
 #include "modellib/tools/RtmFile.hpp"
 #include "modelscript/ModelOperands.hpp"
 #include "modelscript/ScriptIndex.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/base/NumberText.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cmath>
@@ -256,11 +259,17 @@ GameValue ExportRTMFile(GameState *, const GameValue &, ObjectData &level, const
 }
 
 // True when the level has more than one phase afterwards; a file that cannot be read
-// leaves the phases as they were.
+// leaves the phases as they were, gives false and is reported.
 GameValue ImportRTMFile(GameState *, const GameValue &, ObjectData &level, const GameValue &name)
 {
-  ImportRTM(level, name.GetString());
-  return GameValue(level.NAnimations() > 1);
+  RString fileName = name.GetString();
+  const int result = ImportRTM(level, fileName);
+  if (result == LSNoError) return GameValue(level.NAnimations() > 1);
+  const char *why = fileName.IsEmpty()            ? "the file name is empty"
+                    : result == LSNoSuchFile      ? FileProblem(Platform::LastFileError(), false)
+                                                  : "it is damaged, or no RTM file";
+  ErrorMessage("importRTM: cannot read \"%s\": %s; the phases stay as they were", fileName.Data(), why);
+  return GameValue(false);
 }
 
 } // namespace ObjectDataHandlers

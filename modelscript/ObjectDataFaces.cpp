@@ -7,6 +7,7 @@
 #include "modellib/FaceT.hpp"
 #include "modelscript/ModelOperands.hpp"
 #include "modelscript/ScriptIndex.hpp"
+#include "support/base/AppFrame.hpp"
 
 using namespace KorvaneLib;
 
@@ -34,18 +35,32 @@ GameValue GetVertices(GameState *, const GameValue &face, ObjectData &level)
 }
 
 // Every element is checked before the face changes: a face never names a point that
-// the level does not hold.
+// the level does not hold. A wrong count is no evaluator error (nil says it), but the
+// debugger output tells what the command wants.
 GameValue SetVertices(GameState *state, const GameValue &face, ObjectData &level, const GameValue &array)
 {
   const GameArrayType &items = array.GetArray();
-  if (items.Size() < 3 || items.Size() > MaxFaceVertices) return GameValue();
+  if (items.Size() < 3 || items.Size() > MaxFaceVertices)
+  {
+    ErrorMessage("setVertices: a face takes 3 or %d point numbers, not %d; the face is left as it was",
+                 MaxFaceVertices, items.Size());
+    return GameValue();
+  }
   int points[MaxFaceVertices];
   for (int k = 0; k < items.Size(); ++k)
   {
+    if (!IsNumber(items[k]))
+    {
+      RString found = items[k].IsNil() ? RString("nil") : state->GetTypeName(items[k].GetType());
+      state->SetEvalError(EvalType,
+                          RString::Format("vertex %d: %s given where a point number is expected", k, found.Data()));
+      return GameValue();
+    }
     points[k] = ScriptIndexBelow(items[k].GetScalar(), level.NPoints());
     if (points[k] < 0)
     {
-      state->SetEvalError(EvalDim);
+      state->SetEvalError(EvalDim, RString::Format("setVertices: point %s does not exist; the level has %d",
+                                                   items[k].GetText().Data(), level.NPoints()));
       return GameValue();
     }
   }

@@ -86,14 +86,16 @@ GameValue CountPoints(GameState *, const GameValue &, ObjectData &level)
 GameValue SetPoint(GameState *state, const GameValue &, ObjectData &level, const GameValue &array)
 {
   const GameArrayType &items = array.GetArray();
-  if (items.Size() != 2 || !IsNumber(items[0]) || items[1].GetType() != GameArray || items[1].GetArray().Size() < 3)
+  if (items.Size() != 2 || !IsNumber(items[0]) || items[1].GetType() != GameArray)
   {
     state->SetEvalError(EvalType);
     return GameValue(false);
   }
+  Vector3P position;
+  if (!ReadPoint(state, items[1].GetArray(), position)) return GameValue(false);
   int i = ScriptIndexBelow(items[0].GetScalar(), level.NPoints());
   if (i < 0) return GameValue(false);
-  level.Point(i).SetPosition(PointOf(items[1].GetArray()));
+  level.Point(i).SetPosition(position);
   return GameValue(true);
 }
 
@@ -106,14 +108,10 @@ GameValue GetPoint(GameState *, const GameValue &, ObjectData &level, const Game
 
 GameValue AddPoint(GameState *state, const GameValue &, ObjectData &level, const GameValue &vector)
 {
-  const GameArrayType &items = vector.GetArray();
-  if (items.Size() < 3)
-  {
-    state->SetEvalError(EvalType);
-    return GameValue();
-  }
+  Vector3P position;
+  if (!ReadPoint(state, vector.GetArray(), position)) return GameValue();
   int i = level.ReservePoints(1);
-  level.Point(i).SetPosition(PointOf(items));
+  level.Point(i).SetPosition(position);
   return GameValue(float(i));
 }
 

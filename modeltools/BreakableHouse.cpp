@@ -31,7 +31,7 @@ RString PartModelPath(const char *partFolder, int n)
 
 } // namespace
 
-void BuildPartModel(const char *root, PartRecord &part, const AutoArray<XRefInstanceRecord> &instances,
+bool BuildPartModel(const char *root, PartRecord &part, const AutoArray<XRefInstanceRecord> &instances,
                     const char *path)
 {
   Matrix4P masterInverse;
@@ -61,9 +61,15 @@ void BuildPartModel(const char *root, PartRecord &part, const AutoArray<XRefInst
   Pathname file(path);
   file.CreateFolder();
   RString why;
-  if (model.Save(file, &why) != 0) ErrorMessage("Cannot write the part model %s: %s", path, why.Data());
+  if (model.Save(file, &why) != 0)
+  {
+    // No proxy may stand for a model that is not there.
+    ErrorMessage("breakableHouse: cannot write the part model \"%s\": %s; the part is left out", path, why.Data());
+    return false;
+  }
   part.model = path;
   part.offset = centre;
+  return true;
 }
 
 void breakableHouse(ObjectData &level, AutoArray<RString> &written, const char *fileName, const char *partFolder,
@@ -93,8 +99,7 @@ void breakableHouse(ObjectData &level, AutoArray<RString> &written, const char *
       continue;
     }
     distinct.Add(p);
-    written.Add(path);
-    BuildPartModel(root, part, instances, path.Data());
+    if (BuildPartModel(root, part, instances, path.Data())) written.Add(path);
   }
 
   for (const PartRecord &part : parts)

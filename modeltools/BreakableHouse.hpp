@@ -21,7 +21,8 @@ namespace KorvaneLib
 /// Writes the part models "<partFolder>\part<n>\part<n>.q3m" (n counting the distinct
 /// parts from 1), appends their paths to written and inserts a proxy per part into the
 /// level, named by the model path relative to root. A part whose path would be longer
-/// than PartPathMaxLength is skipped and reported; a save that fails is reported.
+/// than PartPathMaxLength is skipped and reported; so is one whose model cannot be
+/// saved (its path is not in written, and no proxy stands for it).
 void breakableHouse(ObjectData &level, AutoArray<RString> &written, const char *fileName, const char *partFolder,
                     const char *root);
 /// Merges every instance's model with its renames into the target, keeps its positive
@@ -29,8 +30,9 @@ void breakableHouse(ObjectData &level, AutoArray<RString> &written, const char *
 void unbreakableHouse(LODObject &target, const char *fileName, const char *root);
 
 /// Builds and saves the part model of the part at path; the part takes the path as its
-/// model and the centre removed from the model as its offset.
-void BuildPartModel(const char *root, PartRecord &part, const AutoArray<XRefInstanceRecord> &instances,
+/// model and the centre removed from the model as its offset. A save that fails is
+/// reported and leaves the part without a model: false.
+bool BuildPartModel(const char *root, PartRecord &part, const AutoArray<XRefInstanceRecord> &instances,
                     const char *path);
 
 /// Whether the new part a is made of the same pieces as the distinct part b; a then

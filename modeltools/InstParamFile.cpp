@@ -66,9 +66,10 @@ bool instParamFile(const char *output, const ObjectData &reference, ObjectData &
     instance->AddStringValue("model", PathBelowRoot(model.GetFullPath(), root).Data());
     WriteRenames(*instance, from, to);
   }
-  if (file.Save(output) != 0)
+  RString why;
+  if (file.Save(output, &why) != 0)
   {
-    ErrorMessage("Cannot write the instance parameter file %s", output);
+    ErrorMessage("instParamFile: cannot write \"%s\": %s", output, why.Data());
     return false;
   }
   return true;

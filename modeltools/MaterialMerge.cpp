@@ -197,9 +197,11 @@ bool MergeMaterials(ObjectData &level, TexMergeInfo &info, const char *root)
       newName = FirstFreeMaterialName(root, proposed);
       RString path(root, newName);
       // Faces never name a material that is not there.
-      if (converted->Save(path) != 0)
+      RString why;
+      if (converted->Save(path, &why) != 0)
       {
-        ErrorMessage("Cannot write the material %s; the faces keep %s", path.Data(), material->name.Data());
+        ErrorMessage("Cannot write the material %s: %s; the faces keep %s", path.Data(), why.Data(),
+                     material->name.Data());
         delete converted;
         continue;
       }

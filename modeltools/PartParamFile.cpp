@@ -9,6 +9,7 @@
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modeltools/InstanceEntries.hpp"
 #include "support/base/AppFrame.hpp"
+#include "support/platform/Files.hpp"
 
 namespace KorvaneLib
 {
@@ -147,9 +148,20 @@ void LinkGluePolygons(const GluePolygon &a, const GluePolygon &b, AutoArray<SubP
 bool instPartParamFile(const char *input, const char *output, const char *root)
 {
   ParamFile source;
-  if (source.Parse(input) != 0) return false;
+  if (source.Parse(input) != 0)
+  {
+    ErrorMessage("instPartParamFile: cannot use \"%s\": it cannot be read; \"%s\" is not written", input, output);
+    return false;
+  }
   const ParamClass *instances = FindMemberClass(source, "XRefInstancies");
-  if (!instances) return false;
+  if (!instances)
+  {
+    // (a file that is not there parses as an empty one)
+    const bool there = Platform::FileAttributes(input) != Platform::InvalidAttributes;
+    ErrorMessage("instPartParamFile: cannot use \"%s\": %s; \"%s\" is not written", input,
+                 there ? "it holds no class XRefInstancies" : "there is no such file", output);
+    return false;
+  }
   AutoArray<SubPartRecord> records;
   AutoArray<GluePolygon> polygons;
   const int count = MemberArraySize(*instances, "names");
@@ -165,9 +177,10 @@ bool instPartParamFile(const char *input, const char *output, const char *root)
   ParamFile result;
   if (result.Parse(input) != 0) return false;
   WriteParts(result, records);
-  if (result.Save(output) != 0)
+  RString why;
+  if (result.Save(output, &why) != 0)
   {
-    ErrorMessage("Cannot write the part parameter file %s", output);
+    ErrorMessage("instPartParamFile: cannot write \"%s\": %s", output, why.Data());
     return false;
   }
   return true;

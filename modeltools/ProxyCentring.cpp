@@ -26,8 +26,9 @@ struct CentredModel
 
 } // namespace
 
-void centerProxies(ObjectData &level, const NamedSelection *const *proxies, int count, const char *projectRoot)
+bool centerProxies(ObjectData &level, const NamedSelection *const *proxies, int count, const char *projectRoot)
 {
+  bool done = true;
   std::vector<CentredModel> centred;
   for (int i = 0; i < count; ++i)
   {
@@ -49,13 +50,21 @@ void centerProxies(ObjectData &level, const NamedSelection *const *proxies, int 
     else
     {
       LODObject model;
-      if (model.Load(path) != 0) continue;
-      c = model.CenterAll();
       RString why;
+      if (model.Load(path, &why) != 0)
+      {
+        ErrorMessage("centerProxies: cannot load the proxy model \"%s\": %s; its proxies stay", path.GetFullPath(),
+                     why.Data());
+        done = false;
+        continue;
+      }
+      c = model.CenterAll();
       if (model.Save(path, &why) != 0)
       {
         // The proxies of a model that keeps its old place stay where they are.
-        ErrorMessage("Cannot save the centred proxy model %s: %s", path.GetFullPath(), why.Data());
+        ErrorMessage("centerProxies: cannot save the centred proxy model \"%s\": %s; its proxies stay",
+                     path.GetFullPath(), why.Data());
+        done = false;
         continue;
       }
       centred.push_back({path.GetFullPath(), c});
@@ -69,6 +78,7 @@ void centerProxies(ObjectData &level, const NamedSelection *const *proxies, int 
       point.SetPosition(point.Position() + shift);
     }
   }
+  return done;
 }
 
 } // namespace KorvaneLib

@@ -12,7 +12,8 @@ namespace KorvaneLib
 /// (LODObject::CenterAll) and saved back once per call, the centre c kept for the
 /// model's later proxies; then every point of the proxy's first face moves by c turned
 /// into the proxy's axes (aside * c.x + up * c.y + direction * c.z). A model that cannot
-/// be loaded or saved is left alone and its proxies do not move. Nothing is reported.
-void centerProxies(ObjectData &level, const NamedSelection *const *proxies, int count, const char *projectRoot);
+/// be loaded or saved is left alone, its proxies do not move, and that is reported;
+/// false then (after the other proxies were done).
+bool centerProxies(ObjectData &level, const NamedSelection *const *proxies, int count, const char *projectRoot);
 
 } // namespace KorvaneLib

@@ -70,8 +70,8 @@ GameValue InstParamFile(GameState *state, const GameValue &object, const GameVal
   if (!level || !referenceLevel) return GameValue(false);
   AutoArray<NamedSelection *> proxies = ProxySelections(*level, items[2]);
   RString root = TextElement(items, 3);
-  instParamFile(TextElement(items, 0).Data(), *referenceLevel, *level, proxies.Data(), proxies.Size(), root.Data());
-  return GameValue(true);
+  return GameValue(instParamFile(TextElement(items, 0).Data(), *referenceLevel, *level, proxies.Data(),
+                                 proxies.Size(), root.Data()));
 }
 
 GameValue BreakableHouse(GameState *state, const GameValue &object, const GameValue &args)
@@ -92,8 +92,8 @@ GameValue InstPartParamFile(GameState *, const GameValue &args)
 {
   const GameArrayType &items = args.GetArray();
   if (items.Size() < 3) return GameValue(false);
-  instPartParamFile(TextElement(items, 0).Data(), TextElement(items, 1).Data(), TextElement(items, 2).Data());
-  return GameValue(true);
+  return GameValue(
+    instPartParamFile(TextElement(items, 0).Data(), TextElement(items, 1).Data(), TextElement(items, 2).Data()));
 }
 
 GameValue UnbreakableHouse(GameState *, const GameValue &args)

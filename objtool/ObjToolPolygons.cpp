@@ -27,8 +27,7 @@ GameValue CenterProxies(GameState *state, const GameValue &object, const GameVal
   std::vector<const NamedSelection *> proxies;
   for (int i = 0; i < names.Size(); ++i) proxies.push_back(level->GetNamedSelectionByName(names[i].GetString()));
   RString root = items[1].GetString();
-  centerProxies(*level, proxies.data(), int(proxies.size()), root.Data());
-  return GameValue(true);
+  return GameValue(centerProxies(*level, proxies.data(), int(proxies.size()), root.Data()));
 }
 
 GameValue ShadowLod(GameState *, const GameValue &, ObjectData &level, const GameValue &split)

@@ -63,7 +63,7 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "material renames that turn the model's level 2000 into the texturing of the reference level.",
                  "_object instParamFile [\"house.cfg\", _reference, [\"proxy:\\wall.001\",\"proxy:\\wall.002\"], "
                  "\"P:\\\"];",
-                 "true (false when the arguments are not valid)"),
+                 "true (false when the arguments are not valid or the file cannot be written, which is reported)"),
   Records.Binary(GameBool, "centerProxies", CenterProxies, GameObjectData, GameArray, "object",
                  "[proxies, project root]",
                  "Centers models referenced by proxies and shifts proxies to compensate the centralization.",
@@ -105,7 +105,9 @@ const UnaryFunctionRecord UnaryRecords[] = {
         "Reads an instance parameter file, joins the pieces of its instances (the named selections of the level -1 of "
         "each model) that touch through glue faces into parts, and writes the file again with the class PartInstancies "
         "added.",
-        "instPartParamFile [\"house.cfg\", \"house_parts.cfg\", \"P:\\\"];", "true (false when the arguments are not valid)"),
+        "instPartParamFile [\"house.cfg\", \"house_parts.cfg\", \"P:\\\"];",
+        "true (false when the arguments are not valid, or the input cannot be used or the output written, which is "
+        "reported)"),
   Records.Unary(GameBool, "UVFromPoly", OnLevel<UVFromPoly, GivesFalse>, GameObjectData, "object",
         "Shifts UV on selected faces. UVs are shifted by integer number. It tries to build the largest polygon with "
         "continuous UV.", "UVFromPoly _level;", "true (false on an error)"),

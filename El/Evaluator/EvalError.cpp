@@ -118,6 +118,23 @@ RString FormatEvalError(const char *format, const EvalErrorArg *args, int count)
   return RString(out.data(), int(out.size()));
 }
 
+namespace
+{
+/// The length of the "name: " that a type error of a command's handler begins with (see
+/// SetEvalErrorArgs), or 0.
+int CommandNameLength(const GameEvaluator *context)
+{
+  const char *name = context->_running;
+  if (!name || context->_error != EvalType) return 0;
+  const int length = int(std::strlen(name));
+  const RString &text = context->_errorText;
+  if (text.GetLength() < length + 2 || std::strncmp(text.Data(), name, size_t(length)) != 0 ||
+      std::strncmp(text.Data() + length, ": ", 2) != 0)
+    return 0;
+  return length + 2;
+}
+} // namespace
+
 void GameState::SetEvalErrorArgs(int code, const EvalErrorArg *args, int count)
 {
   GameEvaluator *context = _context;
@@ -125,6 +142,10 @@ void GameState::SetEvalErrorArgs(int code, const EvalErrorArg *args, int count)
   context->_error = code;
   context->_errorText = FormatEvalError(LocalizedEvalErrorFormat(code, count), args, count);
   context->_errorOffset = (context->_cursor && context->_start) ? int(context->_cursor - context->_start) : 0;
+  // A handler that refuses an operand says which command refused it: the statement may
+  // hold several commands that take arrays.
+  if (code == EvalType && context->_running && !CommandNameLength(context))
+    context->_errorText = RString(RString(context->_running, ": "), context->_errorText);
 }
 
 void GameState::TypeError(const GameType &expected, const GameType &found, const char *contextText)
@@ -133,8 +154,16 @@ void GameState::TypeError(const GameType &expected, const GameType &found, const
   RString foundName = GetTypeName(found);
   const bool first = _context->_error == EvalOK;
   SetEvalError(EvalType, foundName.Data(), expectedName.Data());
-  // (The context text goes in front of an earlier error's text as well.)
-  if (contextText) _context->_errorText = RString(RString(contextText, ": "), _context->_errorText);
+  // (The context text goes in front of an earlier error's text as well, behind the
+  // command's name that a new one begins with.)
+  const int named = first ? CommandNameLength(_context) : 0;
+  // (a handler that gives its own name as the context has it said once)
+  if (contextText && !(named && std::strcmp(contextText, _context->_running) == 0))
+  {
+    const RString &text = _context->_errorText;
+    _context->_errorText = RString(text.Substring(0, named) + contextText + ": ",
+                                   text.Substring(named, text.GetLength() - named));
+  }
   // What the command wants, where scripts often give something else; only to this error.
   const char *hint = first ? FindOperandHint(expected, found) : nullptr;
   if (hint) _context->_errorText = RString(_context->_errorText, RString(RString(" (", hint), ")"));
@@ -262,6 +291,17 @@ void GameState::ShowError()
       end = i;
       break;
     }
+  // Nor with the line end before it: an error found at the end of a line (at the end of
+  // the text, say) is marked right after the line's last word, as the place line has it,
+  // and the report holds no line of a lone ">".
+  if (end == position)
+  {
+    size_t word = position;
+    bool lineEnd = false;
+    for (; word > statement && start[word - 1] && strchr(" \t\r\n\v\f", start[word - 1]); word--)
+      lineEnd = lineEnd || start[word - 1] == '\n' || start[word - 1] == '\r';
+    if (lineEnd) end = position = word;
+  }
 
   // (each built in one piece: a statement may be megabytes long)
   RString expression = Piece(start + statement, start + end);

@@ -20,6 +20,8 @@
 #include "El/QStream/QOStream.hpp"
 #include "El/QStream/PreprocessorFunctions.hpp"
 #include "El/QStream/QFBank.hpp"
+#include "support/files/FileProblem.hpp"
+#include "support/platform/Files.hpp"
 
 #include <cstring>
 
@@ -594,19 +596,36 @@ bool MembersTooDeep(const ParamClass &cls, int depth)
 
 } // namespace
 
-int ParamFile::Save(const char *name) const
+int ParamFile::Save(const char *name, RString *why) const
 {
+  RString problem;
+  int error = LSNoError;
   // What the parser would refuse is not written, and the old file stays.
   if (MembersTooDeep(*this, 0))
   {
-    ErrorMessage("Config %s: classes and arrays nested deeper than %d levels cannot be read back; not saved", name,
-                 ConfigMaxNesting);
-    return LSStructure;
+    problem = RString::Format("classes and arrays nested deeper than %d levels cannot be read back", ConfigMaxNesting);
+    error = LSStructure;
   }
-  QOFStream out(name);
-  SaveText(out, 0, "\r\n");
-  out.Close();
-  return out.GetError();
+  else
+  {
+    QOFStream out(name);
+    if (out.IsFailed()) problem = WriteProblem(name);
+    else
+    {
+      SaveText(out, 0, "\r\n");
+      // (the stream keeps only its own code of what went wrong)
+      if (!out.Close())
+        problem = FileProblem(out.GetError() == LSDiskFull       ? Platform::ErrorDiskFull
+                              : out.GetError() == LSAccessDenied ? Platform::ErrorAccessDenied
+                                                                 : 0,
+                              true);
+    }
+    error = out.GetError();
+  }
+  if (error == LSNoError) return LSNoError;
+  if (why) *why = problem;
+  else ErrorMessage("Config %s: %s; not saved", name, problem.Data());
+  return error;
 }
 
 void ParamFile::Clear()

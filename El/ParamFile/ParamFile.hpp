@@ -35,9 +35,11 @@ public:
   int ParseStream(QIStream &in, IParamClassSource *source = nullptr, void *evalArgA = nullptr,
                   void *evalArgB = nullptr);
   /// Writes the whole file as config text ("\r\n" line ends); the stream's error code.
-  /// A tree nested deeper than the parser reads (ConfigMaxNesting) is refused with an
-  /// error message and LSStructure, the old file untouched.
-  int Save(const char *name) const;
+  /// A tree nested deeper than the parser reads (ConfigMaxNesting) is refused with
+  /// LSStructure, the old file untouched. A failure is said in words: into why when
+  /// given ("it is a folder", "its folder does not exist", the words of FileProblem),
+  /// else as an error message.
+  int Save(const char *name, RString *why = nullptr) const;
   /// Deletes all members, the name and the evaluator.
   void Clear() override;
   /// Makes source the file's source (deep); the file is registered as a holder of

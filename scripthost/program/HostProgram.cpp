@@ -113,7 +113,13 @@ public:
   bool ProcessFile(const char *path) override
   {
     matched++;
-    return RunScriptWithText(_context, path);
+    // Once a true result stopped the batch, the walk goes on only to count what is left.
+    if (_context.stopped)
+    {
+      _context.notRun++;
+      return true;
+    }
+    return RunScriptWithText(_context, path) || _context.stopped;
   }
   bool EnterFolder(const char *) override { return true; }
   void LeaveFolder(const char *) override {}
@@ -131,7 +137,37 @@ bool RunWithThis(RunContext &context, const GameValue &item, const char *shown)
   GameValue result = context.script->Run(*context.state);
   context.runs++;
   if (context.state->GetErrorsShown() != errors && context.failedRuns++ == 0) context.firstFailure = shown;
-  return JudgeResult(context, result);
+  if (JudgeResult(context, result)) return true;
+  if (ReadsAsTrue(result))
+  {
+    context.stopped = true;
+    context.stoppedBy = shown;
+  }
+  return false;
+}
+
+/// The non-empty lines left in an input, as RunLines would run them.
+int CountLines(LineInput &input)
+{
+  int lines = 0;
+  bool text = false; // the line so far holds more than a carriage return
+  bool carriage = false;
+  for (int c; (c = input.Get()) >= 0;)
+  {
+    if (c == '\n')
+    {
+      lines += text;
+      text = carriage = false;
+    }
+    else
+    {
+      // (a carriage return counts only when something follows it on the line)
+      if (carriage) text = true;
+      carriage = c == '\r';
+      if (!carriage) text = true;
+    }
+  }
+  return lines + (text || carriage);
 }
 
 bool IsKnownSwitch(char letter)
@@ -241,29 +277,37 @@ void RunWildcards(RunContext &context, char **args, int count, int &index, bool 
     uint32_t attributes = Platform::FileAttributes(folder);
     if (attributes == Platform::InvalidAttributes || !(attributes & Platform::AttributeDirectory))
     {
+      if (context.stopped) continue;
       Say("The folder of \"", args[index], "\" does not exist\n");
       context.inputMissing = true;
       continue;
     }
     MassRunScript walker(context);
+    bool wasStopped = context.stopped;
     bool goOn = walker.ProcessFolder(folder, mask, recursive);
-    if (walker.matched == 0)
-    {
-      Say("No file matches \"", args[index], "\"\n");
-      context.inputMissing = true;
-    }
     if (!goOn)
     {
       index = count;
       return;
     }
+    if (wasStopped || walker.matched > 0) continue;
+    uint32_t own = Platform::FileAttributes(args[index]);
+    if (own != Platform::InvalidAttributes && (own & Platform::AttributeDirectory))
+    {
+      // The walk looked for files of that name: a folder's files need a pattern.
+      std::string base = args[index];
+      while (base.size() > 1 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+      Say("\"", args[index], ("\" is a folder: give a pattern such as " + base + "\\*.q3m\n").c_str());
+    }
+    else Say("No file matches \"", args[index], "\"\n");
+    context.inputMissing = true;
   }
 }
 
 void RunListFiles(RunContext &context, char **args, int count, int &index)
 {
   for (; index < count; index++)
-    if (!RunListFile(context, args[index]))
+    if (!RunListFile(context, args[index]) && !context.stopped)
     {
       index = count;
       return;
@@ -275,15 +319,19 @@ bool RunListFile(RunContext &context, const char *name)
   QIFStream file(name);
   if (file.Fail())
   {
+    // (after the stop a list file is only counted: one that is not there holds nothing)
+    if (context.stopped) return false;
     Say("Unable to open file: ", name, "\n");
     context.inputMissing = true;
     return true;
   }
   StreamInput input(file);
-  return RunLines(context, input);
+  if (!context.stopped) return RunLines(context, input, true);
+  context.notRun += CountLines(input);
+  return false;
 }
 
-bool RunLines(RunContext &context, LineInput &input)
+bool RunLines(RunContext &context, LineInput &input, bool countRest)
 {
   std::string line;
   for (;;)
@@ -298,7 +346,12 @@ bool RunLines(RunContext &context, LineInput &input)
     if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty())
     {
-      if (!RunScriptWithText(context, line.c_str())) return false;
+      if (!RunScriptWithText(context, line.c_str()))
+      {
+        if (context.stopped && countRest) context.notRun += CountLines(input);
+        else if (context.stopped && c >= 0) context.restUnread = true;
+        return false;
+      }
       line.clear();
     }
     if (c < 0) return true;
@@ -432,7 +485,7 @@ void RunAsAsked(RunContext &context, const SwitchSet &switches, char **argv, int
   else if (switches.p)
   {
     StandardInput input;
-    RunLines(context, input);
+    RunLines(context, input, false);
   }
   else if (switches.a)
     RunScriptWithArray(context, argv + index, argc - index);
@@ -448,8 +501,9 @@ void RunAsAsked(RunContext &context, const SwitchSet &switches, char **argv, int
   }
 }
 
-// After the runs: the closing line of a batch in which runs failed, and the wait for a
-// key that -w asks for.
+// After the runs: the closing lines of a batch in which runs failed, or which a true
+// result stopped with items left (said also under -q, which hides the line of the stop
+// itself), and the wait for a key that -w asks for.
 void EndRuns(const RunContext &context, const SwitchSet &switches)
 {
   bool batch = switches.f || switches.s || switches.l || switches.p;
@@ -459,6 +513,14 @@ void EndRuns(const RunContext &context, const SwitchSet &switches)
     NumText::Format(counts, sizeof(counts), "%d of %d runs reported errors, the first with \"", context.failedRuns,
                     context.runs);
     Say(counts, context.firstFailure, "\"\n");
+  }
+  if (batch && context.stopped && (context.notRun > 0 || context.restUnread))
+  {
+    char left[64];
+    const char *items = switches.f || switches.s ? "file" : "line";
+    if (context.restUnread) NumText::Format(left, sizeof(left), "the rest of the standard input not read");
+    else NumText::Format(left, sizeof(left), "%d %s%s not run", context.notRun, items, context.notRun == 1 ? "" : "s");
+    Say("The run with \"", context.stoppedBy, ("\" gave true and stopped the batch: " + std::string(left) + "\n").c_str());
   }
   if (switches.w)
   {

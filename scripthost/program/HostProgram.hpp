@@ -69,6 +69,14 @@ struct RunContext
   RString firstFailure;
   /// Batch input that was not there (a list file, a pattern's folder or its files).
   bool inputMissing = false;
+  /// Whether a run's true result stopped the batch, that run's item, and the batch's
+  /// items left without a run: files of the patterns, or lines of the list files; with
+  /// -p the standard input is not read further, and restUnread says that a line end was
+  /// the last thing read.
+  bool stopped = false;
+  RString stoppedBy;
+  int notRun = 0;
+  bool restUnread = false;
 };
 
 /// One run with a text as `this` (a one-element array in array mode); true when a
@@ -79,14 +87,16 @@ bool RunScriptWithArray(RunContext &context, const char *const *texts, int count
 /// Keeps the result and decides: a true result or a terminated debugger stops.
 bool JudgeResult(RunContext &context, const GameValue &result);
 
-/// One walk per remaining argument (a file or wildcard pattern); stops at the first
-/// walk that a run stopped. A pattern whose folder does not exist, or that matches no
-/// file, is reported and marks the input missing.
+/// One walk per remaining argument (a file or wildcard pattern); once a run stopped the
+/// batch the walks only count the files left (notRun). A pattern whose folder does not
+/// exist, or that matches no file, is reported and marks the input missing; a folder
+/// given as the pattern is told to be one.
 void RunWildcards(RunContext &context, char **args, int count, int &index, bool recursive);
-/// RunListFile for each remaining argument until a run stops.
+/// RunListFile for each remaining argument until a run stops; the lines of the list
+/// files after it are counted as not run.
 void RunListFiles(RunContext &context, char **args, int count, int &index);
 /// One run per line of a list file; a file that does not open is reported, marks the
-/// input missing and is skipped.
+/// input missing and is skipped. The lines after a run that stopped count as not run.
 bool RunListFile(RunContext &context, const char *name);
 
 /// A source of bytes for RunLines: -1 at the end.
@@ -97,8 +107,10 @@ public:
   virtual int Get() = 0;
 };
 /// One run per non-empty line. A carriage return before a line end is not part of the
-/// line; a last line without a line end runs too. False when a run stopped.
-bool RunLines(RunContext &context, LineInput &input);
+/// line; a last line without a line end runs too. False when a run stopped: the rest of
+/// the input is then read to count its lines as not run when countRest, else left
+/// unread (standard input may never end).
+bool RunLines(RunContext &context, LineInput &input, bool countRest);
 
 /// The script text from standard input, up to its end or a zero byte, unprocessed. It is
 /// read from the handle itself, not through the C library's buffer, and no further than

@@ -42,8 +42,8 @@ GameValue CreateFolder(GameState *, const GameValue &folder)
 }
 
 // Makes every folder of the path, from its first component on: a drive or a folder that
-// exists simply fails. Always true, as the folders it could not make were there already
-// or cannot be made by the script either.
+// exists simply fails. True when the folder is there afterwards, made now or before;
+// else false, and the debugger output says why (a file of that name in the way, say).
 GameValue CreateFolderEx(GameState *, const GameValue &folder)
 {
   std::string path = folder.GetString().Data();
@@ -53,7 +53,14 @@ GameValue CreateFolderEx(GameState *, const GameValue &folder)
   for (int n = 0; GetPathComponents(path.c_str(), n, part.data(), int(part.size()), -1); n++)
     Platform::MakeFolder(part.data());
   if (part[0]) Platform::MakeFolder(part.data());
-  return GameValue(true);
+  const uint32_t error = Platform::LastFileError();
+  const uint32_t attributes = Platform::FileAttributes(path.c_str());
+  if (attributes != Platform::InvalidAttributes && (attributes & Platform::AttributeDirectory))
+    return GameValue(true);
+  ErrorMessage("createFolderEx: cannot make \"%s\": %s", path.c_str(),
+               attributes != Platform::InvalidAttributes ? "a file of that name is in the way"
+                                                         : FileProblem(error, true));
+  return GameValue(false);
 }
 
 // A copy onto a folder says so on the debugger output, as every writer does; the other

@@ -78,7 +78,9 @@ const UnaryFunctionRecord UnaryRecords[] = {
   Records.Unary(GameBool, "createFolder", CreateFolder, GameString, "folder",
                 "Creates a folder; its parent must exist. True when it was created.", "createFolder \"out\"", "true"),
   Records.Unary(GameBool, "createFolderEx", CreateFolderEx, GameString, "folder",
-                "Creates the folder and every missing folder above it. Always true.",
+                "Creates the folder and every missing folder above it. True when the folder is there afterwards, made "
+                "now or before; false when it cannot be made (a file of that name is in the way, say), which is "
+                "reported.",
                 "createFolderEx \"out\\models\\ca\"", "true"),
   Records.Unary(GameScalar, "shellCmd", ShellCmd, GameString, "commandLine",
                 "Runs a program (the first word of the command line; quote a path with blanks) without a shell and "

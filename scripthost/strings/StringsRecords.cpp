@@ -33,7 +33,8 @@ const BinaryOperatorRecord StringsBinary[] = {
                  "As find, with the letters A to Z compared without case.", "\"one two three\" findi \"TWO\"", "4"),
   Strings.Binary(GameArray, "sortBy", 4, SortBy, GameArray, GameString, "array", "code",
                  "Sorts the array in place; the code compares _x with _y and returns a number, negative when _x comes "
-                 "first. Returns a new array with the sorted elements.",
+                 "first (true and false read as 1 and 0). Returns a new array with the sorted elements. A code that "
+                 "returns anything else is an error, and the array stays as it was.",
                  "[3,2,1] sortBy {_x - _y}", "[1,2,3]"),
   Strings.Binary(GameScalar, "strCmp", 4, StrCmp, GameString, GameString, "a", "b",
                  "-1, 0 or 1 as a sorts before, equal to or after b, character codes compared as unsigned bytes.",

@@ -1,5 +1,6 @@
 // "sortBy": sorts an array with a comparison written as code, which sees the two
-// elements as _x and _y and answers a number, negative when _x sorts first.
+// elements as _x and _y and answers a number, negative when _x sorts first (a Boolean
+// reads as 1 or 0). Any other answer is a type error, and the array stays as it was.
 //
 // The sort works on a copy of the elements and puts the sorted copy back into the
 // array afterwards: the comparison code is a script and may change the very array
@@ -8,6 +9,7 @@
 
 #include "scripthost/strings/StringsLibrary.hpp"
 
+#include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "support/math/FloatMath.hpp"
@@ -28,9 +30,13 @@ class CodeBlockComparator
   GameState *_state;
   GameValue _code;
   bool _failed = false;
+  /// The type of an answer that was neither a number nor a Boolean, once one came.
+  RString _wrongAnswer;
 
 public:
   CodeBlockComparator(GameState *state, const GameValue &code) : _state(state), _code(code) {}
+
+  const RString &WrongAnswer() const { return _wrongAnswer; }
 
   // The code's answer for (a, b), rounded; 0 without evaluating once a comparison has
   // failed (an error, or a command that left the scope), so a failing sort ends quickly.
@@ -41,7 +47,7 @@ public:
     _state->BeginContext(&space);
     _state->VarSetLocal("_x", a, true);
     _state->VarSetLocal("_y", b, true);
-    float answer = _state->EvaluateCode(_code).GetScalar();
+    GameValue answer = _state->EvaluateCode(_code);
     if (_state->GetLastError() != EvalOK || space._break)
     {
       _failed = true;
@@ -49,7 +55,14 @@ public:
       return 0;
     }
     _state->EndContext();
-    return RoundToIntSaturated(answer);
+    const GameType &type = answer.GetType();
+    if (!answer.GetData() || (type != GameScalar && type != GameBool))
+    {
+      _failed = true;
+      _wrongAnswer = answer.GetData() ? _state->GetTypeName(type) : RString("Nothing");
+      return 0;
+    }
+    return RoundToIntSaturated(answer.GetScalar());
   }
 };
 
@@ -131,6 +144,13 @@ GameValue SortBy(GameState *state, const GameValue &array, const GameValue &code
   GameArrayType sorted(data->GetArray());
   CodeBlockComparator compare(state, code);
   SortArray(sorted.Data(), sorted.Size(), compare);
+  if (!compare.WrongAnswer().IsEmpty())
+  {
+    state->SetEvalError(EvalType, RString::Format("the comparison gave %s where Number (negative when _x sorts "
+                                                  "first) or Boolean is expected",
+                                                  compare.WrongAnswer().Data()));
+    return GameValue();
+  }
   // Every handle that shares the array sees the new order.
   data->GetArrayWritable().Copy(sorted.Data(), sorted.Size());
   return GameValue(sorted);

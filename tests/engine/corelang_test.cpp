@@ -136,7 +136,7 @@ TEST(Variables, NamespaceValues)
   EXPECT_TRUE(HasLine(messages, "error", "Error STR_EVAL_DIM"));
   messages.lines.clear();
   EXPECT_EQ("<null>", run.Run("_n setVariable [1, 2]"));
-  EXPECT_TRUE(HasLine(messages, "error", "Error STR_EVAL_TYPE"));
+  EXPECT_TRUE(HasLine(messages, "error", "Error setVariable: STR_EVAL_TYPE"));
   run.space._vars.Clear();
 }
 

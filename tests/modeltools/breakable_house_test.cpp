@@ -195,14 +195,15 @@ TEST_F(HouseTest, PartPathsLongerThanTheLimitAreLeftOut)
   EXPECT_NE(messages.lines.back().text.find("longer than 255 characters"), std::string::npos);
 }
 
-TEST_F(HouseTest, AFailedPartSaveIsReported)
+TEST_F(HouseTest, AFailedPartSaveIsReportedAndLeftOut)
 {
   MessageCapture messages;
   folder.Write("blocked", "a file where the part folder would be");
   const std::string one = "names[] = {\"Inst0\"};\r\n" + Inst("Inst0", "wall.q3m", 0);
   Result r = Break(one, Parts({{"Inst0:a"}}), "blocked");
-  EXPECT_EQ(r.written.size(), 1u);
-  EXPECT_NE(messages.Joined().find("Cannot write the part model"), std::string::npos) << messages.Joined();
+  EXPECT_EQ(r.written.size(), 0u);
+  EXPECT_EQ(r.proxies.size(), 0u);
+  EXPECT_NE(messages.Joined().find("cannot write the part model"), std::string::npos) << messages.Joined();
 }
 
 TEST_F(HouseTest, UnbreakableHouseKeepsThePositiveLevelsWithTheRenames)

@@ -161,7 +161,8 @@ TEST(InstanceRecordTest, WrittenTransformsReadBackAsTheProxyTransforms)
     MessageCapture messages;
     EXPECT_FALSE(instParamFile(folder.Path("no\\such\\inst.cfg").c_str(), reference, level, proxies.Data(),
                                proxies.Size(), root.c_str()));
-    EXPECT_NE(messages.Joined().find("Cannot write the instance parameter file"), std::string::npos);
+    EXPECT_NE(messages.Joined().find("instParamFile: cannot write"), std::string::npos) << messages.Joined();
+    EXPECT_NE(messages.Joined().find("its folder does not exist"), std::string::npos) << messages.Joined();
   }
 
   ParamFile file;

@@ -94,6 +94,9 @@ TEST_F(PartFileTest, InputsThatGiveNoFile)
     EXPECT_FALSE(instPartParamFile(folder.Path(input).c_str(), folder.Path("out.cfg").c_str(), root.c_str()))
       << input;
     EXPECT_FALSE(folder.Exists("out.cfg")) << input;
+    // each says which input it could not use
+    ASSERT_FALSE(messages.lines.empty()) << input;
+    EXPECT_NE(messages.lines.back().text.find(input), std::string::npos) << messages.lines.back().text;
   }
 }
 
@@ -112,7 +115,8 @@ TEST_F(PartFileTest, AFailedSaveIsReported)
   EXPECT_FALSE(instPartParamFile(folder.Path("in.cfg").c_str(), folder.Path("no\\such\\out.cfg").c_str(),
                                  root.c_str()));
   ASSERT_FALSE(messages.lines.empty());
-  EXPECT_NE(messages.lines.back().text.find("Cannot write the part parameter file"), std::string::npos);
+  EXPECT_NE(messages.lines.back().text.find("instPartParamFile: cannot write"), std::string::npos)
+    << messages.lines.back().text;
 }
 
 TEST(GlueTest, AreasAreRegionsOfGlueFacesWithinThePiece)

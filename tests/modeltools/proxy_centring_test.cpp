@@ -1,4 +1,5 @@
 // The model files of proxies, and centring those models with their proxies moved.
+#include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
 #include "modellib/LODObject.hpp"
 #include "modellib/tools/Proxies.hpp"
@@ -90,7 +91,7 @@ TEST_F(Centring, ModelCentredOnceAndEveryProxyMovedInItsOwnAxes)
 {
   SaveModel("c.q3m");
   const NamedSelection *proxies[] = {Proxy("c", Vector3P(0, 0, 0)), Proxy("c", Vector3P(10, 0, 0), 1.5707963f)};
-  centerProxies(level, proxies, 2, root.c_str());
+  EXPECT_TRUE(centerProxies(level, proxies, 2, root.c_str()));
   ExpectNear(level.Point(0).Position(), Vector3P(2, 0, 0), "first proxy");
   ExpectNear(level.Point(3).Position(), Vector3P(10, 2, 0), "second proxy, turned a quarter");
   ExpectNear(ModelPoint("c.q3m", 0), Vector3P(-1, -1, 0), "the model centred once");
@@ -115,7 +116,10 @@ TEST_F(Centring, ProxiesWithoutAUsableModelStay)
     Proxy("ro", Vector3P(2, 0, 0)),      // a model that cannot be saved
   };
   std::string before = folder.Read("ro.q3m");
-  centerProxies(level, proxies, 4, root.c_str());
+  MessageCapture messages;
+  EXPECT_FALSE(centerProxies(level, proxies, 4, root.c_str()));
+  EXPECT_NE(messages.Joined().find("cannot load the proxy model"), std::string::npos) << messages.Joined();
+  EXPECT_NE(messages.Joined().find("cannot save the centred proxy model"), std::string::npos) << messages.Joined();
   ExpectNear(level.Point(0).Position(), Vector3P(1, 0, 0), "no model");
   ExpectNear(level.Point(3).Position(), Vector3P(2, 0, 0), "not saved");
   EXPECT_EQ(folder.Read("ro.q3m"), before);

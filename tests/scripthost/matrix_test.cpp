@@ -62,20 +62,21 @@ TEST(MatrixLibrary, ErrorTexts)
     int error;
     const char *text;
   };
+  // A type error names the command that refused the operand.
   const Case cases[] = {
     {"[mxScale 2] mxInterpolate 0.5", EvalForeign, "stack is too small"},
-    {"[mxScale 2, 5] mxInterpolate 0.5", EvalType, "Type Number, expected Matrix"},
+    {"[mxScale 2, 5] mxInterpolate 0.5", EvalType, "mxInterpolate: Type Number, expected Matrix"},
     {"mxLoadDirAside [[0, 0, 1]]", EvalForeign, "Excepted 2 parameters (vectors)"},
-    {"mxLoadDirUp [5, [0, 1, 0]]", EvalType, "Parameter 1: Type Number, expected Array"},
-    {"mxLoadUpAside [[0, 1, 0], \"x\"]", EvalType, "Parameter 2: Type String, expected Array"},
+    {"mxLoadDirUp [5, [0, 1, 0]]", EvalType, "mxLoadDirUp: Parameter 1: Type Number, expected Array"},
+    {"mxLoadUpAside [[0, 1, 0], \"x\"]", EvalType, "mxLoadUpAside: Parameter 2: Type String, expected Array"},
     {"mxLoadUpDir [[0, 1], [0, 0, 1]]", EvalForeign, "Excepted 3-dim vector as parameter 1"},
     {"mxLoadDirUp [[0, 0, 1], [0, 1, 0, 0]]", EvalForeign, "Excepted 3-dim vector as parameter 2"},
-    {"mxMove [1, 2]", EvalType, "Type Array[2], expected Array[3]"},
-    {"[1, 2, 3] mxPivotScale [2]", EvalType, "Type Array[1], expected Array[3]"},
-    {"mxLoad [[1, 0, 0]]", EvalType, "Type Array[1], expected Array[4]"},
-    {"mxLoad [[1, 0, 0], [0, 1, 0], \"z\", [0, 0, 0]]", EvalType, "Type String, expected Array"},
-    {"mxRotate [0, 0, 1]", EvalType, "Type Array, expected [axis, angle] or [x, y, z, angle]"},
-    {"[1, 2] ** [1, 2, 3]", EvalType, "Type Array[2], expected Array[3]"},
+    {"mxMove [1, 2]", EvalType, "mxMove: Type Array[2], expected Array[3]"},
+    {"[1, 2, 3] mxPivotScale [2]", EvalType, "mxPivotScale: Type Array[1], expected Array[3]"},
+    {"mxLoad [[1, 0, 0]]", EvalType, "mxLoad: Type Array[1], expected Array[4]"},
+    {"mxLoad [[1, 0, 0], [0, 1, 0], \"z\", [0, 0, 0]]", EvalType, "mxLoad: Type String, expected Array"},
+    {"mxRotate [0, 0, 1]", EvalType, "mxRotate: Type Array, expected [axis, angle] or [x, y, z, angle]"},
+    {"[1, 2] ** [1, 2, 3]", EvalType, "**: Type Array[2], expected Array[3]"},
   };
   LibraryRun run;
   for (const Case &c : cases)

@@ -264,6 +264,7 @@ constexpr ScratchFile FileTable[] = {
   {"data.txt", "<body>\nx = 12\nname 3.5\n"},
   {"notes.txt", "notes\n"},
   {"main.h", "#define SIZE 2\nSIZE * 3\n"},
+  {"house.cfg", "class XRefInstancies\n{\n  names[]={};\n};\n"},
   {"merged.qtx", "class InfTexMerge\n{\n  class Set1\n  {\n    w=512;\n    h=512;\n    file=\"atlas\\set1_co.vta\";\n"
                  "    class Items\n    {\n      class Box\n      {\n        name=\"data\\box_co.paa\";\n        x=0;\n"
                  "        y=0;\n        w=256;\n        h=256;\n        scale=0;\n        angle=0;\n      };\n    };\n  };\n};\n"},
