@@ -8,6 +8,7 @@
 #include "modellib/tools/hull/HullNearSearch.hpp"
 #include "modellib/tools/hull/HullPlaneLookup.hpp"
 #include "modellib/tools/hull/HullThinning.hpp"
+#include "modellib/tools/hull/HullThinningRules.hpp"
 #include "modellib/tools/hull/QuickHull.hpp"
 
 #include <gtest/gtest.h>
@@ -358,6 +359,46 @@ TEST(Topology, NearestPointsLookFindsStraightPairsOfTheLiving)
       }
       for (int i = 0; i < int(at.size()) && pass == 0; i += 3) alive[size_t(i)] = 0, near.Remove(i);
     }
+  }
+}
+
+// The thinning's looks are tried by their records: through a trial (the look among the
+// nearest points only goes first after its trial), then while enough of their tries pay,
+// and on the points of their retries; a recent record halves, so that a look that failed
+// early and pays now goes first again.
+TEST(Topology, ThinningLooksAreTriedByTheirRecords)
+{
+  using HullThinningSearch::Look;
+  struct Case
+  {
+    const char *name;
+    Look look;
+    int failed, paid; // the tries, the failed first
+    int point;
+    bool works;
+  };
+  const Case cases[] = {
+      {"kept points, in their trial", Look::Kept, 3, 0, 1, true},
+      {"kept points, none paid", Look::Kept, 4, 0, 1, false},
+      {"kept points, retried", Look::Kept, 4, 0, 1024, true},
+      {"kept points, one in two paid", Look::Kept, 2, 2, 1, true},
+      {"kept points, one in three paid", Look::Kept, 4, 2, 1, false},
+      {"along a plane, a flat piece", Look::Along, 16, 0, 1, false},
+      {"along a plane, retried", Look::Along, 16, 0, 64, true},
+      {"along a plane, three in four decided", Look::Along, 4, 12, 1, true},
+      {"nearest first, in their trial", Look::Near, 0, 63, 1, false},
+      {"nearest first, three in four", Look::Near, 16, 48, 1, true},
+      {"nearest first, fewer", Look::Near, 17, 47, 1, false},
+      {"nearest first, never retried", Look::Near, 64, 0, 0, false},
+      {"nearest first, lately paying", Look::Near, 200, 400, 1, true},
+      {"first anchor, one in four", Look::FirstAnchor, 48, 16, 1, true},
+      {"first anchor, fewer", Look::FirstAnchor, 49, 15, 1, false},
+  };
+  for (const Case &c : cases)
+  {
+    HullThinningSearch::LookPlan plan;
+    for (int t = 0; t < c.failed + c.paid; ++t) plan.Count(c.look, t >= c.failed);
+    EXPECT_EQ(plan.Works(c.look, c.point), c.works) << c.name;
   }
 }
 

@@ -107,19 +107,13 @@ bool QuickLooks::SymmetricPair(int i, std::pair<int, int> &pair)
 
 bool QuickLooks::Nearest(int i, std::pair<int, int> &pair)
 {
-  if (_plan.Works(Look::Near, i))
-  {
-    const bool found = _near.Found(i);
-    _plan.Count(Look::Near, found);
-    _plan.Count(Look::NearFirst, found);
-    if (found)
-    {
-      pair = _near.Pair();
-      return true;
-    }
-  }
-  if (_near.MetUndecided()) _metUndecided = true;
-  return false;
+  const bool found = _near.Found(i);
+  _plan.Count(Look::Near, found);
+  if (found)
+    pair = _near.Pair();
+  else if (_near.MetUndecided())
+    _metUndecided = true;
+  return found;
 }
 
 bool QuickLooks::Opposite(int i, int a, int boxes, std::pair<int, int> &pair)
@@ -166,7 +160,7 @@ bool QuickLooks::Find(int i, int turn, std::pair<int, int> &pair)
 {
   _metUndecided = false;
   const bool nearest = i == turn;
-  const bool nearFirst = _plan.Works(Look::NearFirst, i);
+  const bool nearFirst = _plan.Works(Look::Near, i);
   const int nearSlot = nearFirst && !_plan.Works(Look::FirstAnchor, i) ? 0 : 1;
   for (int slot = 0; slot < Anchors; ++slot)
   {

@@ -17,8 +17,7 @@ enum class Look
 {
   Along,       ///< along the plane of a hull face (paid: it decided the point)
   Corner,      ///< along the plane first for a corner of the hull (paid: it kept it)
-  Near,        ///< among the nearest points (paid: it found a pair)
-  NearFirst,   ///< the same looks, lately: while they pay, they go before the anchors
+  Near,        ///< among the nearest points, lately: while it pays, it goes first
   FirstAnchor, ///< the first anchor's search, lately: while it fails, the nearest go first
   Kept,        ///< along the points kept so far, as anchors
   Short,       ///< the short search of a point inside before it is left undecided
@@ -41,8 +40,6 @@ inline constexpr std::array<LookRule, size_t(Look::Count)> LookRules{{
   {16, 3, 4, 64, 0, true},
   // An icosphere's corners are mostly thinned by the anchors, a rounded box's kept.
   {64, 1, 4, 64, 0, true},
-  // Where a point's pair lies far apart (a flat disk around one point) the nearest hold none.
-  {64, 1, 8, 64, 0, true},
   // Deep inside a noisy mesh the nearest hold a pair where the anchors do not.
   {64, 3, 4, 0, 256, false},
   // On an icosphere most of the first anchor's walks fail.
