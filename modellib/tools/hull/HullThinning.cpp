@@ -31,24 +31,19 @@ namespace
 using namespace DoubleVector;
 using namespace HullThinningSearch;
 
-/// Coordinates past this take the cell search: the squares of single precision must
-/// neither overflow nor lose their bits between the tree's bounds and the cosine.
+/// Past this the squares of single precision overflow or lose their bits: the cell search.
 constexpr double TreeCoordinateLimit = 1e8;
-/// A point this many times the wrapping's own depth (HullInside) inside the hull counts
-/// as inside: the wrapping does not look at it, and its search is the costliest.
+/// A point this many of the wrapping's depths (HullInside) inside the hull counts as inside.
 constexpr double InsideDepths = 2;
-/// Points inside are left undecided once this many searches of theirs looked at more
-/// pairs of boxes each than the larger of these, the second times the root of the count
-/// of points: on a noisy closed mesh they do, on a blob or a rounded box not.
+/// Points inside are left undecided where their first searches (this many) cost more...
 constexpr int InsideTrialSearches = 128;
+/// ...pairs of boxes each than this (a noisy closed mesh does; a blob, a rounded box not)...
 constexpr int InsideCostlyPairs = 16000;
+/// ...and than this times the root of the count of points (searches near a surface grow so).
 constexpr double InsideCostlyPairsPerRoot = 60;
-/// The pairs of boxes of the short search a point inside gets before it is left
-/// undecided.
+/// The pairs of boxes of the short search a point inside gets before it is left undecided.
 constexpr int InsidePairs = 1000;
-/// The moves of the time the alive marks show (TreePass::MoveTo) allowed per point,
-/// besides one for each pair of boxes searched, before every point still undecided is
-/// decided in order: a noisy closed mesh of many points stays within them.
+/// The moves of the alive marks' time (MoveTo) a point, beside one a pair of boxes searched.
 constexpr int MovesPerPoint = 32;
 
 // The pass with the tree and the looks that go before it, for coordinates within
@@ -166,8 +161,8 @@ class TreePass
   bool CornerAlong(int i, std::pair<int, int> &pair, Answer &answer)
   {
     _alongTriedAt = -1;
-    if (_planes.empty() || _planeOfCorner[size_t(i)] < 0 || !_plan.Works(Look::Along, i) || !_plan.Works(Look::Corner, i))
-      return false;
+    if (_planes.empty() || _planeOfCorner[size_t(i)] < 0) return false;
+    if (!_plan.Works(Look::Along, i) || !_plan.Works(Look::Corner, i)) return false;
     const int decided = Along(i, *NearestPlane(i));
     _plan.Count(Look::Corner, decided == 0);
     if (decided < 0) _alongTriedAt = i;

@@ -13,22 +13,21 @@ namespace HullThinningSearch
 namespace
 {
 
-/// The boxes an anchor's walk may open: enough for the short rings near the poles of a
-/// closed sphere of quads to reach their partners.
+/// The boxes an anchor's walk may open (the short rings near a sphere's poles need many).
 constexpr int AnchorBoxes = 1024;
-/// How far the distances of the pairs as far before and after a point stray from those
-/// of the last pairs (the columns a row of a cylinder's side slants by).
+/// How far the pairs as far before and after a point stray from the last pairs' distances.
 constexpr int SymmetricWindow = 16;
-/// The points kept that are tried as anchors, the boxes each may open and the boxes of
-/// the look in all: enough for a building's floors to reach the few points kept below.
+/// The points kept that are tried as anchors (a building's floors need a few)...
 constexpr int KeptAnchors = 32;
+/// ...the boxes each may open, and the boxes of the look in all.
 constexpr int KeptAnchorBoxes = 256;
 constexpr int KeptLookBoxes = 1024;
 
 } // namespace
 
-QuickLooks::QuickLooks(const std::vector<Vector3P> &at, const std::vector<char> &alive, const std::vector<char> &undecided,
-                       const std::vector<char> &state, TreeSearch &search, NearSearch &near, LookPlan &plan)
+QuickLooks::QuickLooks(const std::vector<Vector3P> &at, const std::vector<char> &alive,
+                       const std::vector<char> &undecided, const std::vector<char> &state, TreeSearch &search,
+                       NearSearch &near, LookPlan &plan)
   : _at(at), _alive(alive), _undecided(undecided), _state(state), _m(int(at.size())), _search(search), _near(near),
     _plan(plan)
 {
