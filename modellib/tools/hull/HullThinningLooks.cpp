@@ -19,9 +19,8 @@ constexpr int AnchorBoxes = 1024;
 constexpr int SymmetricWindow = 16;
 /// The points kept that are tried as anchors (a building's floors need a few)...
 constexpr int KeptAnchors = 32;
-/// ...the boxes each may open, and the boxes of the look in all.
+/// ...and the boxes each may open.
 constexpr int KeptAnchorBoxes = 256;
-constexpr int KeptLookBoxes = 1024;
 
 } // namespace
 
@@ -139,16 +138,14 @@ bool QuickLooks::KeptLook(int i, std::pair<int, int> &pair)
   for (; _keptSeen < i; ++_keptSeen)
     if (_state[size_t(_keptSeen)] == Kept) _kept.push_back(_keptSeen);
   if (_kept.empty()) return false;
-  int tried = 0, boxes = KeptLookBoxes;
+  int tried = 0;
   bool found = false;
-  for (size_t s = 0; s < _kept.size() && tried < KeptAnchors && boxes > 0 && !found; ++s)
+  for (size_t s = 0; s < _kept.size() && tried < KeptAnchors && !found; ++s)
   {
     const int a = _kept[s];
     if (std::find(_anchors.begin(), _anchors.end(), a) != _anchors.end()) continue;
     ++tried;
-    const int budget = std::min(boxes, KeptAnchorBoxes);
-    found = Opposite(i, a, budget, pair);
-    boxes -= budget - std::max(_search.BoxesLeft(), 0);
+    found = Opposite(i, a, KeptAnchorBoxes, pair);
     if (found) std::rotate(_kept.begin(), _kept.begin() + std::ptrdiff_t(s), _kept.begin() + std::ptrdiff_t(s) + 1);
   }
   _plan.Count(Look::Kept, found);
