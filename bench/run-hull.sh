@@ -12,7 +12,8 @@
 # KvScript build, MODELGRID=<path> another generator; LIMIT=<seconds> stops a run after
 # that long (default 600). CALLGRIND=1 prints, in place of the times, the instructions of
 # the hull alone (ComponentConvexHull, counted by valgrind's callgrind, one run each): the
-# figure that stays put on a busy machine, by which the hull's tuning is judged.
+# figure that stays put on a busy machine, by which the hull's tuning is judged
+# (bench/hull-tuning.txt keeps what each rule and tuning constant saves by it).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
