@@ -7,6 +7,7 @@
 // measured by bench/run-hull.sh (CALLGRIND=1), not kept here.
 
 #include <array>
+#include <cstddef>
 
 namespace KorvaneLib
 {
