@@ -10,13 +10,21 @@
 # KINDS=<kinds> the shapes (default: icosphere quadsphere torus cylinder roundbox building
 # blob noisy); RUNS=<n> runs of each (2 when left out); KVSCRIPT=<path> times another
 # KvScript build, MODELGRID=<path> another generator; LIMIT=<seconds> stops a run after
-# that long (default 600).
+# that long (default 600). CALLGRIND=1 prints, in place of the times, the instructions of
+# the hull alone (ComponentConvexHull, counted by valgrind's callgrind, one run each): the
+# figure that stays put on a busy machine, by which the hull's tuning is judged
+# (bench/hull-tuning.txt keeps what each rule and tuning constant saves by it).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . bench/common.sh
 release_model_tools
-command -v qconvex >/dev/null || { echo "qconvex (Debian's qhull-bin) is not installed"; exit 1; }
+callgrind=${CALLGRIND:-}
+if [ -n "$callgrind" ]; then
+  command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 1; }
+else
+  command -v qconvex >/dev/null || { echo "qconvex (Debian's qhull-bin) is not installed"; exit 1; }
+fi
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(80000 320000)
 kinds=(${KINDS:-icosphere quadsphere torus cylinder roundbox building blob noisy})
@@ -32,11 +40,27 @@ cpu() {
   if [ $? -eq 124 ]; then echo ">$limit"; else tail -1 "$work/time" | awk '{ printf "%.2f\n", $1 + $2 }'; fi
 }
 least() { printf '%s\n' "$@" | sort -g | head -1; }
+# instructions FILE: callgrind's count of the instructions of the hull on the level of FILE
+instructions() {
+  printf '_m = newLODObject; _ok = _m importZqTXT this; _o = getActiveObject _m; _s = newSelection _o; selectAll _s; _o save (_s as "_current"); _o callRuntime "createcompo"; _o callRuntime "compoconvexhull"; _ok\n' \
+    > "$work/run.zqkvs"
+  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+    --toggle-collect='KorvaneLib::ComponentConvexHull*' "$kvscript" -q run.zqkvs "$1" >/dev/null 2>&1)
+  awk '/^summary:/ { print $2; exit }' "$work/callgrind.out"
+}
 
-printf '%-12s %8s %8s %10s %10s %8s\n' shape faces points "hull s" "qhull s" ratio
+if [ -n "$callgrind" ]; then
+  printf '%-12s %8s %16s\n' shape faces instructions
+else
+  printf '%-12s %8s %8s %10s %10s %8s\n' shape faces points "hull s" "qhull s" ratio
+fi
 for kind in "${kinds[@]}"; do
   for n in "${sizes[@]}"; do
     "$generator" "$work/level.txt" "$n" "$kind" || exit 1
+    if [ -n "$callgrind" ]; then
+      printf '%-12s %8s %16s\n' "$kind" "$(grep -c '^:face' "$work/level.txt")" "$(instructions level.txt)"
+      continue
+    fi
     # the points as the level holds them: metres, the file's second and third coordinates
     # swapped
     awk '/^:points/ { on = 1; next } /^:/ { on = 0 } on { printf "%.9g %.9g %.9g\n", $1 / 1000, $3 / 1000, $2 / 1000 }' \

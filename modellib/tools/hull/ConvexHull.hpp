@@ -15,8 +15,9 @@
 //   it (those not deep inside the hull, and twins); SlabTree.hpp, the k-d tree that finds
 //   the points near a plane for it and for QuickHull.cpp.
 // - HullThinning.hpp: the thinning (points between two others on a nearly straight line
-//   deleted) in one pass, with the points deep inside decided on demand, and the searches
-//   it asks, which share HullThinningSearch.hpp: HullTreeSearch (a k-d tree of the
+//   deleted) in one pass, with the points deep inside decided on demand; its quick looks
+//   (HullThinningLooks.hpp) and their rules (HullThinningRules.hpp); the searches it
+//   asks, which share HullThinningSearch.hpp: HullTreeSearch (a k-d tree of the
 //   points, pruned by cones and along a hull face's plane), HullNearSearch (a point's
 //   nearest points), HullPlaneLookup (a hull face near a point) and HullCellSearch
 //   (directions in cells, for coordinates too large for the tree).

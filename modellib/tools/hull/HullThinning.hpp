@@ -6,24 +6,17 @@
 // Deleting a point only takes pairs away from the others, so a point that has no pair
 // to lie between never gets one later: going through the points once in order, each
 // tested against the points still there, deletes what repeating the search from the
-// start deletes. A point's pair is looked for first among a few points the list's order
-// suggests: the points of the last pairs found (in a grid taken row by row, the point a
-// row's points lie between is mostly the same far one) and the points at the last
-// pairs' offsets in the list (its neighbours along a row or a column); for a corner of
-// the hull those do not thin, next among the points along its face's plane, where it
-// is kept at once if it is (while that keeps enough corners); then by a search of a
-// k-d tree of the points along the direction opposite each of the last pairs' points,
-// and then each of the points kept so far (where the points before it are mostly
-// thinned, it mostly lies between one of the few kept and a point after it); then among
-// its nearest living points, where deep inside a cloud it almost always lies (where
-// they hold a pair for most points, right after the first anchor's); then the points as
-// far before and after it in the list (a grid's slanting lines) and opposite the point
-// after it; then among the points along the plane of a hull face through or near the
-// point (on a surface, only the few points around it can make a pair with it); failing
-// that, in the tree, two boxes at a time: a pair of boxes whose directions from the
-// point cannot be nearly opposite is passed over, so near the surface only the boxes
-// along the point's tangent plane are opened. Every pair found is tested as the plain
-// search tests it, so the points deleted are the plain search's, in its order.
+// start deletes. A point's pair is looked for first by the quick looks: among a few
+// points the list's order suggests, along the last pairs' points, the points kept and
+// among the nearest points (HullThinningLooks.hpp, tried by the rules of
+// HullThinningRules.hpp); for a corner of the hull, first along its face's plane, where
+// it is kept at once if it is. Then among the points along the plane of a hull face
+// through or near the point (on a surface, only the few points around it can make a
+// pair with it); failing that, in a k-d tree, two boxes at a time: a pair of boxes whose
+// directions from the point cannot be nearly opposite is passed over, so near the
+// surface only the boxes along the point's tangent plane are opened. Every pair found is
+// tested as the plain search tests it, so the points deleted are the plain search's, in
+// its order.
 
 #include "modellib/ObjectData.hpp"
 

@@ -216,8 +216,6 @@ public:
   /// Whether point i lies between the living point anchor and another living point,
   /// looked for among at most budget boxes: true only when such a point was found.
   bool OppositeOf(int i, int anchor, int budget);
-  /// The boxes the last OppositeOf had left of its budget (below 0: it ran out).
-  int BoxesLeft() const { return _boxesLeft; }
 
   /// Whether point i lies between two living points, decided among the points along the
   /// plane through it across the unit vector n (see BetweenAlongPlane): 1 yes, 0 no, -1
