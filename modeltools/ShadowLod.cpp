@@ -788,7 +788,9 @@ private:
 /// index is built again after a merge of the whole level; after a group's merge that
 /// collapsed faces it is built again too, and the places taken again from every face,
 /// unless options.keptIndex: then from the first such merge on a KeptNormalIndex
-/// follows the faces and GroupMerges tells their places.
+/// follows the faces and GroupMerges tells their places. A face whose normal the index
+/// cannot search finds the later faces through ApartFaces (made again after a merge of
+/// the whole level), or with options.apartFaces false by testing every later face.
 void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &options)
 {
   std::vector<char> taken(size_t(level.NFaces()), 0);
