@@ -19,9 +19,8 @@
 #include "support/base/ProgressBar.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cfloat>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace KorvaneLib
@@ -63,46 +62,80 @@ class FaceCopies
 {
   std::vector<int> _leader, _next; // _next: the next copy, ascending (-1 after the last)
 
+  // A cycle from its smallest point, its four slots packed two to a word (-1 in the
+  // fourth slot of a triangle); empty (all bits set) for a face that cannot have copies.
+  struct Cycle
+  {
+    uint64_t high = ~uint64_t(0), low = ~uint64_t(0);
+    bool Empty() const { return high == ~uint64_t(0); }
+    bool operator==(const Cycle &o) const { return high == o.high && low == o.low; }
+    bool operator<(const Cycle &o) const { return high != o.high ? high < o.high : low < o.low; }
+  };
+  static bool CycleOf(const ObjectData &level, const ObjFace &face, Cycle &cycle)
+  {
+    if (face.n < 3 || face.n > MaxFaceVertices || !NormalGraphFilter(face)) return false;
+    int first = 0;
+    for (int k = 0; k < face.n; ++k)
+    {
+      const int p = face.vs[k].point;
+      if (p < 0 || p >= level.NPoints()) return false;
+      for (int e = 0; e < k; ++e)
+        if (face.vs[e].point == p) return false;
+      if (p < face.vs[first].point) first = k;
+    }
+    uint32_t slot[MaxFaceVertices] = {~0u, ~0u, ~0u, ~0u};
+    for (int k = 0; k < face.n; ++k) slot[k] = uint32_t(face.vs[(first + k) % face.n].point);
+    cycle.high = uint64_t(slot[0]) << 32 | slot[1];
+    cycle.low = uint64_t(slot[2]) << 32 | slot[3];
+    return true;
+  }
+
 public:
   /// With together false, every face leads itself.
   void Build(const ObjectData &level, bool together)
   {
-    const int nf = level.NFaces(), np = level.NPoints();
+    const int nf = level.NFaces();
     _leader.resize(size_t(nf));
     _next.assign(size_t(nf), -1);
     for (int f = 0; f < nf; ++f) _leader[size_t(f)] = f;
     if (!together) return;
-    // the cycle from its smallest point: {count, points...}, -1 past the count
-    using Cycle = std::array<int, 1 + MaxFaceVertices>;
-    std::vector<std::pair<Cycle, int>> cycles;
+    // The faces by a hash of their cycle (counted, then placed, in face order), each
+    // bucket sorted by cycle: most buckets hold a face or two, and however the cycles
+    // fall the sorts cost no more than one sort of every face.
+    std::vector<Cycle> cycles(static_cast<size_t>(nf));
+    size_t buckets = 16;
+    while (buckets < size_t(nf)) buckets *= 2;
+    std::vector<uint32_t> bucket(static_cast<size_t>(nf));
+    std::vector<int> start(buckets + 1, 0), order;
     for (int f = 0; f < nf; ++f)
+      if (CycleOf(level, level.Face(f), cycles[size_t(f)]))
+      {
+        const Cycle &c = cycles[size_t(f)];
+        const uint64_t h = (c.high * 0x9E3779B97F4A7C15ull) ^ (c.low * 0xC2B2AE3D27D4EB4Full);
+        bucket[size_t(f)] = uint32_t((h ^ h >> 29) * 0x94D049BB133111EBull >> 32) & uint32_t(buckets - 1);
+        ++start[bucket[size_t(f)] + 1];
+      }
+    for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+    order.resize(size_t(start[buckets]));
+    std::vector<int> at(start.begin(), start.end() - 1);
+    for (int f = 0; f < nf; ++f)
+      if (!cycles[size_t(f)].Empty()) order[size_t(at[bucket[size_t(f)]]++)] = f;
+    auto before = [&](int a, int b) {
+      const Cycle &x = cycles[size_t(a)], &y = cycles[size_t(b)];
+      return x != y ? x < y : a < b;
+    };
+    for (size_t b = 0; b < buckets; ++b)
     {
-      const ObjFace &face = level.Face(f);
-      if (face.n < 3 || face.n > MaxFaceVertices || !NormalGraphFilter(face)) continue;
-      bool plain = true;
-      int first = 0;
-      for (int k = 0; k < face.n && plain; ++k)
-      {
-        const int p = face.vs[k].point;
-        plain = p >= 0 && p < np;
-        for (int e = 0; e < k && plain; ++e) plain = face.vs[e].point != p;
-        if (plain && p < face.vs[first].point) first = k;
-      }
-      if (!plain) continue;
-      Cycle cycle;
-      cycle.fill(-1);
-      cycle[0] = face.n;
-      for (int k = 0; k < face.n; ++k) cycle[size_t(1 + k)] = face.vs[(first + k) % face.n].point;
-      cycles.emplace_back(cycle, f);
+      const auto first = order.begin() + start[b], end = order.begin() + start[b + 1];
+      if (end - first < 2) continue;
+      std::sort(first, end, before);
+      for (auto c = first + 1; c != end; ++c)
+        if (cycles[size_t(*c)] == cycles[size_t(*(c - 1))])
+        {
+          _leader[size_t(*c)] = _leader[size_t(*(c - 1))];
+          _next[size_t(*(c - 1))] = *c;
+        }
     }
-    std::sort(cycles.begin(), cycles.end());
-    for (size_t c = 1; c < cycles.size(); ++c)
-      if (cycles[c].first == cycles[c - 1].first)
-      {
-        const int f = cycles[c].second, before = cycles[c - 1].second;
-        _leader[size_t(f)] = _leader[size_t(before)];
-        _next[size_t(before)] = f;
-      }
   }
 
   int Leader(int f) const { return _leader[size_t(f)]; }
