@@ -93,12 +93,14 @@ public:
 };
 
 // The graph; with table, crowded edges are looked up in the table (else the walk goes
-// round every edge).
+// round every edge). With among, only the faces it holds are listed (in the place of
+// those that filter passes).
 void BuildGraph(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
-                FaceFilter filter, bool table)
+                FaceFilter filter, bool table, const std::function<bool(int)> *among = nullptr)
 {
   PointFaces pointFaces;
-  pointFaces.Build(level, filter);
+  if (among) pointFaces.BuildWhere(level, *among);
+  else pointFaces.Build(level, filter);
   CrowdedEdges crowded;
   if (table) crowded.Build(level, pointFaces);
   const int np = level.NPoints(), nf = level.NFaces();
@@ -163,6 +165,12 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
                         FaceFilter filter)
 {
   BuildGraph(level, graph, sharp, context, filter, true);
+}
+
+void BuildFaceAdjacencyAmong(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,
+                             const void *context, const std::function<bool(int)> &among)
+{
+  BuildGraph(level, graph, sharp, context, nullptr, true, &among);
 }
 
 void BuildFaceAdjacencyPlain(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,

@@ -10,6 +10,8 @@
 #include "modellib/ModelRecords.hpp"
 #include "modellib/PointFaces.hpp"
 
+#include <functional>
+
 namespace KorvaneLib
 {
 
@@ -37,6 +39,10 @@ bool SharpEdgeInTable(const void *table, int a, int b);
 /// lists, however many faces share an edge.
 void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
                         FaceFilter filter);
+/// The same graph with only the faces that among(f) holds listed as neighbours (every
+/// face still gets its list): the graph over one face of each set of copies.
+void BuildFaceAdjacencyAmong(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,
+                             const void *context, const std::function<bool(int)> &among);
 /// The same graph by the walk alone, for each edge, over the faces around its end that
 /// has fewer of them: the reference for BuildFaceAdjacency. d faces on one edge cost d^2.
 void BuildFaceAdjacencyPlain(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,

@@ -6,6 +6,12 @@
 // radial and flat faces get normals of their own, and a point with the fixed-normal flag
 // keeps the vector it had. The spread over the neighbours runs on a heap stack, so no
 // model is too large for it.
+//
+// The spread only asks which faces a face's neighbours are, never in what order: every
+// face it reaches gets the same index, so the faces it reaches do not depend on the order
+// of the lists. That lets copies of one face share one node of the graph: copies lie
+// across the same faces and never across each other, so a face that lies across one lies
+// across all, and n copies run one way and n the other cost 2n entries instead of n^2.
 #include "modellib/CEdges.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
@@ -14,6 +20,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
+#include <vector>
 
 namespace KorvaneLib
 {
@@ -46,28 +54,130 @@ bool SharpInSortedList(const void *context, int a, int b)
   return std::binary_search(edges.begin(), edges.end(), e);
 }
 
-// Index assignment over a prepared graph. handled holds, per face, a bit per vertex
-// slot: the point of that slot (its first slot in the face) has been spread from there.
+// Copies of one face: faces that the graph's filter passes, with three or four
+// different points within the level, that run the same cycle of points from whichever
+// vertex. Each set of copies is led by its first face; a face without copies leads
+// itself.
+class FaceCopies
+{
+  std::vector<int> _leader, _next; // _next: the next copy, ascending (-1 after the last)
+
+  // A cycle from its smallest point, its four slots packed two to a word (-1 in the
+  // fourth slot of a triangle); empty (all bits set) for a face that cannot have copies.
+  struct Cycle
+  {
+    uint64_t high = ~uint64_t(0), low = ~uint64_t(0);
+    bool Empty() const { return high == ~uint64_t(0); }
+    bool operator==(const Cycle &o) const { return high == o.high && low == o.low; }
+    bool operator<(const Cycle &o) const { return high != o.high ? high < o.high : low < o.low; }
+  };
+  static bool CycleOf(const ObjectData &level, const ObjFace &face, Cycle &cycle)
+  {
+    if (face.n < 3 || face.n > MaxFaceVertices || !NormalGraphFilter(face)) return false;
+    int first = 0;
+    for (int k = 0; k < face.n; ++k)
+    {
+      const int p = face.vs[k].point;
+      if (p < 0 || p >= level.NPoints()) return false;
+      for (int e = 0; e < k; ++e)
+        if (face.vs[e].point == p) return false;
+      if (p < face.vs[first].point) first = k;
+    }
+    uint32_t slot[MaxFaceVertices] = {~0u, ~0u, ~0u, ~0u};
+    for (int k = 0; k < face.n; ++k) slot[k] = uint32_t(face.vs[(first + k) % face.n].point);
+    cycle.high = uint64_t(slot[0]) << 32 | slot[1];
+    cycle.low = uint64_t(slot[2]) << 32 | slot[3];
+    return true;
+  }
+
+public:
+  /// With together false, every face leads itself.
+  void Build(const ObjectData &level, bool together)
+  {
+    const int nf = level.NFaces();
+    _leader.resize(size_t(nf));
+    _next.assign(size_t(nf), -1);
+    for (int f = 0; f < nf; ++f) _leader[size_t(f)] = f;
+    if (!together) return;
+    // The faces by a hash of their cycle (counted, then placed, in face order), each
+    // bucket sorted by cycle: most buckets hold a face or two, and however the cycles
+    // fall the sorts cost no more than one sort of every face.
+    std::vector<Cycle> cycles(static_cast<size_t>(nf));
+    size_t buckets = 16;
+    while (buckets < size_t(nf)) buckets *= 2;
+    std::vector<uint32_t> bucket(static_cast<size_t>(nf));
+    std::vector<int> start(buckets + 1, 0), order;
+    for (int f = 0; f < nf; ++f)
+      if (CycleOf(level, level.Face(f), cycles[size_t(f)]))
+      {
+        const Cycle &c = cycles[size_t(f)];
+        const uint64_t h = (c.high * 0x9E3779B97F4A7C15ull) ^ (c.low * 0xC2B2AE3D27D4EB4Full);
+        bucket[size_t(f)] = uint32_t((h ^ h >> 29) * 0x94D049BB133111EBull >> 32) & uint32_t(buckets - 1);
+        ++start[bucket[size_t(f)] + 1];
+      }
+    for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+    order.resize(size_t(start[buckets]));
+    std::vector<int> at(start.begin(), start.end() - 1);
+    for (int f = 0; f < nf; ++f)
+      if (!cycles[size_t(f)].Empty()) order[size_t(at[bucket[size_t(f)]]++)] = f;
+    auto before = [&](int a, int b) {
+      const Cycle &x = cycles[size_t(a)], &y = cycles[size_t(b)];
+      return x != y ? x < y : a < b;
+    };
+    for (size_t b = 0; b < buckets; ++b)
+    {
+      const auto first = order.begin() + start[b], end = order.begin() + start[b + 1];
+      if (end - first < 2) continue;
+      std::sort(first, end, before);
+      for (auto c = first + 1; c != end; ++c)
+        if (cycles[size_t(*c)] == cycles[size_t(*(c - 1))])
+        {
+          _leader[size_t(*c)] = _leader[size_t(*(c - 1))];
+          _next[size_t(*(c - 1))] = *c;
+        }
+    }
+  }
+
+  int Leader(int f) const { return _leader[size_t(f)]; }
+  bool Leads(int f) const { return _leader[size_t(f)] == f; }
+  /// Calls visit(c) for the copies that leader leads, ascending (leader first).
+  template <class Visit>
+  void ForEachCopy(int leader, Visit visit) const
+  {
+    for (int c = leader; c >= 0; c = _next[size_t(c)]) visit(c);
+  }
+};
+
+// Index assignment over a prepared graph, whose lists name the leaders of copies.
+// handled holds, per face, a bit per vertex slot: the point of that slot (its first
+// slot in the face) has been spread from there.
 class IndexAssigner
 {
   ObjectData &_level;
   const FaceAdjacency &_graph;
+  const FaceCopies &_copies;
   AutoArray<uint8_t> _handled;
   AutoArray<int> _stack;
+  std::vector<uint32_t> _spreadIn; // per leader: the spread that went round its copies' neighbours
+  uint32_t _spread = 0;
 
 public:
-  IndexAssigner(ObjectData &level, const FaceAdjacency &graph) : _level(level), _graph(graph)
+  IndexAssigner(ObjectData &level, const FaceAdjacency &graph, const FaceCopies &copies)
+    : _level(level), _graph(graph), _copies(copies)
   {
     _handled.Resize(level.NFaces());
     for (uint8_t &h : _handled) h = 0;
+    _spreadIn.assign(size_t(level.NFaces()), 0);
   }
 
   bool Handled(int face, int slot) const { return (_handled[face] >> slot) & 1; }
 
   // Every face reachable from f through neighbours that hold point p takes the index
-  // at its first vertex of p.
+  // at its first vertex of p. The neighbours of one copy are those of every copy: they
+  // are gone round once.
   void Flood(int f, int slot, int point, int index)
   {
+    ++_spread;
     _handled[f] |= uint8_t(1 << slot);
     _stack.Clear();
     _stack.Add(f);
@@ -75,19 +185,21 @@ public:
     {
       int g = _stack[_stack.Size() - 1];
       _stack.Resize(_stack.Size() - 1);
+      uint32_t &spreadIn = _spreadIn[size_t(_copies.Leader(g))];
+      if (spreadIn == _spread) continue;
+      spreadIn = _spread;
       for (int e = _graph.Begin(g); e < _graph.End(g); ++e)
-      {
-        int c = _graph.list[e];
-        ObjFace &face = _level.Face(c);
-        int k = FirstVertexOf(face, point);
-        if (k < 0) continue;
-        if (!Handled(c, k))
-        {
-          _handled[c] |= uint8_t(1 << k);
-          _stack.Add(c);
-        }
-        face.vs[k].normal = index;
-      }
+        _copies.ForEachCopy(_graph.list[e], [&](int c) {
+          ObjFace &face = _level.Face(c);
+          int k = FirstVertexOf(face, point);
+          if (k < 0) return;
+          if (!Handled(c, k))
+          {
+            _handled[c] |= uint8_t(1 << k);
+            _stack.Add(c);
+          }
+          face.vs[k].normal = index;
+        });
     }
   }
 
@@ -141,11 +253,15 @@ public:
   }
 };
 
-void AssignIndices(ObjectData &level, SharpEdgeTest sharp, const void *context)
+// With copiesTogether, the copies of a face share one node of the graph.
+void AssignIndices(ObjectData &level, SharpEdgeTest sharp, const void *context, bool copiesTogether)
 {
+  FaceCopies copies;
+  copies.Build(level, copiesTogether);
   FaceAdjacency graph;
-  BuildFaceAdjacency(level, graph, sharp, context, NormalGraphFilter);
-  IndexAssigner(level, graph).Run();
+  BuildFaceAdjacencyAmong(level, graph, sharp, context,
+                          [&](int f) { return copies.Leads(f) && NormalGraphFilter(level.Face(f)); });
+  IndexAssigner(level, graph, copies).Run();
 }
 
 } // namespace
@@ -171,7 +287,7 @@ void ObjectData::ResetNormalIndices()
 
 void ObjectData::AssignNormalIndices(const CEdges &sharp)
 {
-  AssignIndices(*this, SharpEdgeInTable, &sharp);
+  AssignIndices(*this, SharpEdgeInTable, &sharp, true);
 }
 
 void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
@@ -211,7 +327,7 @@ void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
   for (Vector3P &n : _normals) n.Normalize();
 }
 
-void ObjectData::RecalcNormals()
+void ObjectData::RecalcNormals(bool copiesTogether)
 {
   AutoArray<Vector3P> fixedNormals;
   SaveFixedNormals(fixedNormals);
@@ -226,7 +342,7 @@ void ObjectData::RecalcNormals()
     sharp[i] = SharpEdge{std::min(e.first, e.second), std::max(e.first, e.second)};
   }
   std::sort(sharp.begin(), sharp.end());
-  AssignIndices(*this, SharpInSortedList, &sharp);
+  AssignIndices(*this, SharpInSortedList, &sharp, copiesTogether);
   AccumulateNormals(fixedNormals);
 }
 

@@ -351,8 +351,11 @@ public:
   /// Rebuilds the normal table and every normal index from the geometry: faces that
   /// meet across an edge that is not sharp and run it in opposite directions share one
   /// normal at their common points; face kinds (FaceKindMask) and the point flags
-  /// PointFlagFixedNormal and PointFlagAngleWeightedNormal change the rule.
-  void RecalcNormals();
+  /// PointFlagFixedNormal and PointFlagAngleWeightedNormal change the rule. Copies of a
+  /// face (the same cycle of points) share one node of the face graph; copiesTogether
+  /// false gives each its own, as the rebuild was first written (the same normals, in
+  /// time and memory that grow with the square of the copies run both ways).
+  void RecalcNormals(bool copiesTogether = true);
   /// Per point (out: one entry per point), the current normal of the last vertex of a
   /// point with PointFlagFixedNormal; (0, 0, 0) elsewhere.
   void SaveFixedNormals(AutoArray<Vector3P> &normals) const;

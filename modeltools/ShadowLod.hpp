@@ -30,6 +30,11 @@ struct ShadowLodOptions
   /// changed. Without it both are taken again from every face (a level of many small
   /// groups whose merges collapse faces then costs the square of its faces).
   bool keptIndex = true;
+  /// A face whose normal no cell search serves (not finite, or huge) finds the later
+  /// faces that its normal can match in sets kept by the infinities of their normals.
+  /// Without it such a face tests every later face, as the passes were first written (a
+  /// level of such faces then costs the square of its faces).
+  bool apartFaces = true;
   /// How the merges weld.
   WeldOptions weld;
 };

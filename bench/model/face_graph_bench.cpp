@@ -3,7 +3,8 @@
 // (a grid of quads with every second row of edges sharp, the same grid as triangles, a
 // fan of triangles around one point) and on faces that crowd one edge (copies of one
 // triangle, a hinge of triangles on one edge), where the walk costs d^2 for d faces.
-// The table must not lose on the ordinary levels.
+// The table must not lose on the ordinary levels. Beside them, the whole rebuild of the
+// normals, with the copies of a face in one node of the graph and with a node for each.
 
 #include "modellib/CEdges.hpp"
 #include "modellib/FaceGraph.hpp"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -115,6 +117,34 @@ void FaceGraphPlainWalk(benchmark::State &state)
 {
   FaceGraph<true>(state);
 }
+// The whole rebuild of the normals with the copies of a face in one node of the graph
+// (range 2: 1) or a node for every face (0): the ordinary levels must not lose, and
+// copies run both ways (every second copy turned over) cost the square of the copies
+// with a node for each.
+void RecalcNormals(benchmark::State &state)
+{
+  ObjectData read;
+  Build(read, Shape(state.range(0)), int(state.range(1)));
+  if (state.range(0) == Copies)
+    for (int f = 1; f < read.NFaces(); f += 2) std::swap(read.Face(f).vs[1].point, read.Face(f).vs[2].point);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    ObjectData level(read);
+    state.ResumeTiming();
+    level.RecalcNormals(state.range(2) != 0);
+    benchmark::DoNotOptimize(level.NNormals());
+  }
+  state.SetItemsProcessed(state.iterations() * read.NFaces());
+}
+BENCHMARK(RecalcNormals)
+  ->ArgNames({"shape", "faces", "together"})
+  ->ArgsProduct({{QuadGrid, TriangleGrid, Fan}, {320000}, {1, 0}})
+  ->Args({Copies, 4000, 0})
+  ->Args({Copies, 4000, 1})
+  ->Args({Copies, 320000, 1})
+  ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(FaceGraphEdgeTable)->Apply(CrowdedShapes)->ArgNames({"shape", "faces"})->Unit(benchmark::kMillisecond);
 BENCHMARK(FaceGraphPlainWalk)->Apply(Shapes)->ArgNames({"shape", "faces"})->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,8 @@
 // small triangles whose corners are jittered copies of one point (merges that collapse
 // faces again and again), and a strip of gently sloping ground with a closed box after
 // it (the split detaches region after region beside a box whose seeds keep bounds).
+// Beside them, triangles so large that their normals overflow, whose faces the index of
+// normals cannot serve (ShadowLodOptions::apartFaces against every later face tested).
 
 #include "modeltools/ShadowLod.hpp"
 #include "modeltools/SplitPlanarComponents.hpp"
@@ -152,6 +154,50 @@ BENCHMARK(ShadowLodIndex)
   ->ArgsProduct({{Wavy, OwnCorners, Jittered, Strip}, {20000}, {1, 0}})
   ->Args({Jittered, 80000, 1})
   ->Args({Strip, 80000, 1})
+  ->Unit(benchmark::kMillisecond);
+
+/// Triangles with edges of some 1e13 m, each on points of its own, scattered over 2e14 m:
+/// their normals overflow to infinities, which no cell search serves.
+ObjectData FarFlung(int faces)
+{
+  ObjectData level;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  for (int k = 0; k < faces; ++k)
+  {
+    const Vector3P centre(unit(random) * 1e14f, unit(random) * 1e14f, unit(random) * 1e14f);
+    int corners[3];
+    for (int &c : corners)
+      c = Point(level, centre.X() + unit(random) * 1e13f, centre.Y() + unit(random) * 1e13f,
+                centre.Z() + unit(random) * 1e13f);
+    Face(level, {corners[0], corners[1], corners[2]});
+  }
+  level.GetSelection().Validate();
+  level.GetSelection().SelectAll();
+  return level;
+}
+
+/// ShadowLod on FarFlung triangles with the faces whose normals no cell search serves in
+/// sets of their own (range 1: 1) or each testing every later face (0).
+void ShadowLodFarFlung(benchmark::State &state)
+{
+  const ObjectData read = FarFlung(int(state.range(0)));
+  const ShadowLodOptions options{.apartFaces = state.range(1) != 0, .weld = {}};
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    ObjectData level(read);
+    state.ResumeTiming();
+    ShadowLod(level, false, options);
+    benchmark::DoNotOptimize(level.NPoints());
+  }
+  state.SetItemsProcessed(state.iterations() * read.NFaces());
+}
+BENCHMARK(ShadowLodFarFlung)
+  ->ArgNames({"faces", "apart"})
+  ->Args({10000, 0})
+  ->Args({10000, 1})
+  ->Args({80000, 1})
   ->Unit(benchmark::kMillisecond);
 
 /// SplitPlanarComponents with the bounds kept through detaches (range 2: 1) or set aside

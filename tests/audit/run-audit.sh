@@ -94,6 +94,13 @@ load-memory)
     expect "^big\.h:[0-9]+: error: Out of memory"
   fi
   ;;
+face-copies)
+  # 32,000 copies of a triangle, every second turned over, saved and read back in 500 MB
+  # of address space (the sanitizer's cap: 64 MB at once).
+  if $sanitized; then capped 64 --; else run -v\ 512000 --; fi
+  status 0
+  line "[32000,3]"
+  ;;
 run-memory)
   # The parsed form of 4 MB of "1;" (some 180 MB) in 100 MB of address space: reported at
   # the statement being read.

@@ -1,6 +1,7 @@
 // Normal rebuild and the face neighbour graph.
 
 #include "ModelFixtures.hpp"
+#include "common/LevelBytes.hpp"
 #include "modellib/CEdges.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
@@ -256,6 +257,72 @@ TEST(FaceGraph, CopiesOfOneTriangleInBothDirections)
   {
     std::vector<int> r(graph.list.begin() + graph.Begin(f), graph.list.begin() + graph.End(f));
     EXPECT_EQ(r, f % 2 ? (std::vector<int>{0, 2, 4}) : (std::vector<int>{1, 3, 5})) << f;
+  }
+}
+
+// The rebuild with the copies of a face in one node of the graph gives the level, byte
+// for byte, that the graph with a node for every face gives, on random small levels
+// crowded with copies: a few cycles of points run both ways and from any vertex (so that
+// copies lie across copies), beside faces at random with repeated points, counts outside
+// 3 and 4, every face kind, sharp edges and fixed-normal and
+// angle-weighted points.
+TEST(Normals, CopiesInOneNodeGiveWhatANodeForEveryFaceGives)
+{
+  uint32_t seed = 2024;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % uint32_t(range));
+  };
+  const FaceFlags kinds[] = {0, 0, 0, FaceKindMidpointNormals, FaceKindRadialNormals, FaceKindFlat, FaceKindReversed};
+  for (int round = 0; round < 300; ++round)
+  {
+    ObjectData read;
+    const int np = 3 + next(6);
+    for (int p = 0; p < np; ++p)
+      AddPoints(read, {Vector3P(float(next(5)) - 2, float(next(5)) - 2, float(next(3)) - 1)});
+    int cycles[3][MaxFaceVertices], counts[3];
+    for (int c = 0; c < 3; ++c)
+    {
+      counts[c] = 3 + next(2);
+      for (int k = 0; k < counts[c]; ++k) cycles[c][k] = next(np);
+    }
+    const int nf = next(60);
+    for (int f = 0; f < nf; ++f)
+    {
+      ObjFace &face = read.Face(read.NewFace());
+      if (next(3))
+      {
+        // a copy of a cycle, turned over or not, from any vertex
+        const int c = next(3), n = counts[c], turn = next(n);
+        const bool over = next(2);
+        face.n = n;
+        for (int k = 0; k < n; ++k) face.vs[k].point = cycles[c][(turn + (over ? n - k : k)) % n];
+      }
+      else
+      {
+        face.n = next(5) == 0 ? next(7) : 3 + next(2);
+        for (int k = 0; k < MaxFaceVertices; ++k) face.vs[k].point = next(np);
+      }
+      face.flags = kinds[next(7)];
+      for (int k = 0; k < MaxFaceVertices; ++k) face.vs[k].normal = next(3) - 1;
+    }
+    for (int p = 0; p < np; ++p)
+    {
+      const int roll = next(8);
+      read.Point(p).flags = roll == 0 ? PointFlagFixedNormal : roll == 1 ? PointFlagAngleWeightedNormal : 0;
+    }
+    read.AddNormal(Vector3P(0.6f, 0.8f, 0));
+    read.AddNormal(Vector3P(0, 0, 1));
+    for (int e = next(4); e > 0; --e) read.AddSharpEdge(next(np), next(np));
+    std::string bytes[2];
+    for (bool together : {false, true})
+    {
+      ObjectData level(read);
+      level.RecalcNormals(together);
+      bytes[together] = LevelBytes::Of(level);
+    }
+    ASSERT_FALSE(bytes[0].empty()) << "round " << round;
+    EXPECT_TRUE(bytes[1] == bytes[0]) << "round " << round << ", from " << LevelBytes::FirstDifference(bytes[0], bytes[1]);
   }
 }
 

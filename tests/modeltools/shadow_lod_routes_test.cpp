@@ -91,4 +91,52 @@ TEST(ShadowLod, KeptIndexLeavesWhatIndexesBuiltAgainAndMergesOfTheWholeLevelLeav
   EXPECT_GT(collapsed, runs * 3 / 4);
 }
 
+/// Triangles with edges of some 1e13 m (their normals overflow: infinities of either
+/// sign, or NaN where a triangle lies in a plane of the axes), some of them copies of the
+/// one before on points of their own at the same places, turned over or not (their open
+/// points merge), among the small faces of JitteredFaces.
+void FarFlungFaces(ObjectData &level, std::mt19937 &random, int faces)
+{
+  auto unit = [&] { return float(random() % 100000) / 100000.f - 0.5f; };
+  JitteredFaces(level, random, faces / 2, false);
+  Vector3P corners[3];
+  for (int k = faces / 2; k < faces; ++k)
+  {
+    const int roll = int(random() % 6);
+    if (k == faces / 2 || roll < 3)
+      for (Vector3P &c : corners) c = Vector3P(unit(), unit(), unit()) * 2e13f;
+    if (roll == 3) // in a plane of the axes
+      for (Vector3P &c : corners) c[int(random() % 3)] = 0;
+    const bool over = roll == 5;
+    const int a = AddPoints(level, {corners[0]}), b = AddPoints(level, {corners[1]}), c = AddPoints(level, {corners[2]});
+    over ? AddFace(level, {a, c, b}) : AddFace(level, {a, b, c});
+  }
+}
+
+TEST(ShadowLod, ApartFacesFindWhatTheTestOfEveryLaterFaceFinds)
+{
+  const ShadowLodOptions every{.apartFaces = false, .weld = {}}, apart{},
+    everyBuiltAgain{.keptIndex = false, .apartFaces = false, .weld = {}}, apartBuiltAgain{.keptIndex = false, .weld = {}};
+  for (unsigned seed = 1; seed <= 16; ++seed)
+  {
+    std::mt19937 random(seed);
+    ObjectData read;
+    FarFlungFaces(read, random, 20 + int(random() % 300));
+    for (bool split : {false, true})
+    {
+      const std::string name = "seed " + std::to_string(seed) + (split ? ", split" : "");
+      auto bytes = [&](const ShadowLodOptions &options) {
+        ObjectData level(read);
+        ShadowLod(level, split, options);
+        return LevelBytes::Of(level);
+      };
+      const std::string reference = bytes(every), builtAgain = bytes(everyBuiltAgain);
+      ASSERT_FALSE(reference.empty()) << name;
+      EXPECT_TRUE(bytes(apart) == reference) << name << ", from " << LevelBytes::FirstDifference(reference, bytes(apart));
+      EXPECT_TRUE(bytes(apartBuiltAgain) == builtAgain)
+        << name << ", built again, from " << LevelBytes::FirstDifference(builtAgain, bytes(apartBuiltAgain));
+    }
+  }
+}
+
 } // namespace

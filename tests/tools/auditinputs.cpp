@@ -318,6 +318,20 @@ void LoadMemory()
   Write("big.h", big);
 }
 
+// 32,000 copies of one triangle in a text model, every second turned over, saved: each
+// copy lies across every copy turned the other way, so a face graph with a node for every
+// face once listed 512 million neighbours.
+void FaceCopies()
+{
+  Script("_q3m = newLODObject;\n_q3m importZqTXT \"copies.txt\";\nsave (_q3m as \"copies.q3m\");\n"
+         "_back = newLODObject;\n_back loadQ3M \"copies.q3m\";\n_level = getActiveObject _back;\n"
+         "echo str [countFaces _level, countPoints _level];");
+  std::string text = ":header\nversion 1.0\nsharp edges\n\n:lod 0.0\n:object\n:points\n"
+                     "0.0 0.0 0.0\n1000.0 0.0 0.0\n0.0 0.0 1000.0\n\n";
+  for (int k = 0; k < 32000; ++k) text += k % 2 ? ":face\nindex 1 3 2\n" : ":face\nindex 1 2 3\n";
+  Write("copies.txt", text + ":edges\n\n:end\n");
+}
+
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
@@ -337,6 +351,7 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"size-limit", SizeLimit},
   {"absolute-path", AbsolutePath},
   {"nested-blocks", NestedBlocks},
+  {"face-copies", FaceCopies},
   // "1;" repeated: 4 MB whose parsed form does not fit in 100 MB, and the largest
   // script, 16 MB, in the 2 GB address space of a 32-bit program
   {"run-memory", [] { Ones(4 << 20); }},
