@@ -164,6 +164,7 @@ bool KvScriptClass::LoadScript(const char *fileName)
   _text = RString();
   _source.Free();
   _open.clear();
+  _removedByPath.clear();
   _lines.runs.clear();
   _loadError = RString();
   _scriptMissing = false;
@@ -173,6 +174,7 @@ bool KvScriptClass::LoadScript(const char *fileName)
   _output = &output;
   bool done = ProcessFile(output, fileName);
   _output = nullptr;
+  _removedByPath.clear();
   if (!done) return false;
   _text = RString(output.Str(), output.GetLength());
   _source = _lines.MakeSource(_text);
@@ -250,8 +252,12 @@ KvScriptStream *KvScriptClass::Opened(KvScriptStream *stream, const RString &sho
   char start[3] = {};
   bool mark = stream->Read(start, 3) == 3 && memcmp(start, ByteOrderMark, 3) == 0;
   stream->SeekG(mark ? 3 : 0);
-  auto removed = RemovedBlanks(*stream);
-  stream->SeekG(mark ? 3 : 0);
+  std::shared_ptr<const std::vector<int>> &removed = _removedByPath[_currentPath.GetFullPath()];
+  if (!removed)
+  {
+    removed = RemovedBlanks(*stream);
+    stream->SeekG(mark ? 3 : 0);
+  }
   int parentLine = _open.empty() ? 0 : LineNow();
   OpenFile file{shown, removed, parentLine};
   _lines.runs.push_back({Written(), file.shown, 0, file.removed});

@@ -15,7 +15,9 @@
 #include "support/files/Pathname.hpp"
 #include "support/preproc/Preproc.hpp"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 /// The input stream of one script or include file; it remembers the path that was
@@ -68,6 +70,9 @@ class KvScriptClass : public GameVarSpace, public Preproc
     int parentLine; ///< the line of the #include in the including file
   };
   std::vector<OpenFile> _open;
+  /// While a script loads: the dropped blanks of each file read so far, by full path, so
+  /// that a file included again and again is scanned once.
+  std::map<std::string, std::shared_ptr<const std::vector<int>>> _removedByPath;
   ScriptLineMap _lines;
   RString _loadError;
   bool _scriptMissing = false;

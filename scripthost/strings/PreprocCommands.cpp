@@ -49,6 +49,8 @@ const char *ErrorMessageOf(int code)
     "Too many macro expansions",
     "Too many tokens",
     "Too many argument lookups",
+    "Too much included text",
+    "Too many included files",
   };
   if (code < 0 || code >= int(sizeof(messages) / sizeof(messages[0])))
     return "Error has no description (undetermined error)";

@@ -113,11 +113,23 @@ bool Preproc::ReportLimit()
                    _fileName.Data(), int(_line));
       _error = PreprocTooManyTokens;
     }
-    else
+    else if (_lookups > _lookupLimit)
     {
       ErrorMessage("Preprocessor: more than %lld argument lists searched for names (%s, line %d)",
                    (long long)_lookupLimit, _fileName.Data(), int(_line));
       _error = PreprocTooManyLookups;
+    }
+    else if (_read > _inputLimit)
+    {
+      ErrorMessage("Preprocessor: more than %lld bytes read from the file and its includes (%s, line %d)",
+                   (long long)_inputLimit, _fileName.Data(), int(_line));
+      _error = PreprocInputTooLarge;
+    }
+    else
+    {
+      ErrorMessage("Preprocessor: more than %lld included files opened (%s, line %d)", (long long)_includeCountLimit,
+                   _fileName.Data(), int(_line));
+      _error = PreprocTooManyIncludes;
     }
   }
   return true;
@@ -161,10 +173,11 @@ int Preproc::ReadChar(Reader &reader)
   }
 }
 
-// Drops blanks (codes up to 32) but not the newline.
+// Drops blanks (codes up to 32) but not the newline. The skipping loops stop where the
+// input limit is passed, for the caller's next check to report.
 void Preproc::SkipBlanks(Reader &reader)
 {
-  for (;;)
+  while (_read <= _inputLimit)
   {
     int c = reader.ReadRaw();
     if (c < 0) return;
@@ -180,7 +193,7 @@ void Preproc::SkipBlanks(Reader &reader)
 // read raw: a backslash at their end does not continue them.
 void Preproc::SkipLineComment(Reader &reader)
 {
-  for (;;)
+  while (_read <= _inputLimit)
   {
     int c = reader.ReadRaw();
     if (c < 0) return;
@@ -197,7 +210,7 @@ void Preproc::SkipLineComment(Reader &reader)
 void Preproc::SkipBlockComment(Reader &reader, QOStream *output)
 {
   int prev = 0;
-  for (;;)
+  while (_read <= _inputLimit)
   {
     int c = reader.ReadRaw();
     if (c < 0) return;
@@ -315,6 +328,8 @@ RString Preproc::ErrorText(int32_t code)
   if (code == PreprocTooManyExpansions) return RString("15 Too many macro expansions");
   if (code == PreprocTooManyTokens) return RString("16 Too many tokens");
   if (code == PreprocTooManyLookups) return RString("17 Too many argument lookups");
+  if (code == PreprocInputTooLarge) return RString("18 Too much included text");
+  if (code == PreprocTooManyIncludes) return RString("19 Too many included files");
   if (code >= 0 && code < int32_t(sizeof(texts) / sizeof(texts[0]))) return RString(texts[code]);
   return RString::Format("13 Unexcepted error (%d)", int(code));
 }
@@ -329,6 +344,8 @@ bool Preproc::ProcessFile(QOStream &output, const char *name)
     _expansions = 0;
     _tokens = 0;
     _lookups = 0;
+    _read = 0;
+    _includes = 0;
   }
   _output = &output;
   _line = 0;
@@ -346,7 +363,7 @@ bool Preproc::ProcessFile(QOStream &output, const char *name)
   PreprocHook(_output);
   bool ok;
   {
-    Reader reader(*in);
+    Reader reader(*in, _read);
     ok = ProcessBlock(reader, _output);
     if (_blockEndReader == &reader) _blockEndReader = nullptr;
   }
@@ -488,6 +505,10 @@ bool Preproc::ProcessInclude(Reader &reader)
     _error = PreprocIncludeTooDeep;
     return false;
   }
+  // Every open counts, the same file's again: a tree of files that include the next
+  // one twice is refused before it opens the last one a million times.
+  _includes++;
+  if (LimitPassed()) return false;
   int32_t line = _line;
   RString fileName = _fileName;
   _includeDepth++;

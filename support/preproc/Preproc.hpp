@@ -45,6 +45,8 @@ enum PreprocError : int32_t
   PreprocTooManyExpansions = 15, ///< a file expanded more than PreprocMaxExpansions macros
   PreprocTooManyTokens = 16,     ///< a file read more than PreprocMaxTokens tokens
   PreprocTooManyLookups = 17,    ///< a file searched more than PreprocMaxLookups argument lists
+  PreprocInputTooLarge = 18,     ///< a file read more than PreprocMaxInput bytes of files
+  PreprocTooManyIncludes = 19,   ///< a file opened more than PreprocMaxIncludes included files
 };
 
 /// Included files open below the top file; the #include that would open one more fails
@@ -84,6 +86,20 @@ constexpr int PreprocTokenWeight = 16;
 /// whose macros call each other a few levels deep stays far below it. Past it the run
 /// fails with PreprocTooManyLookups.
 constexpr int64_t PreprocMaxLookups = int64_t(1) << 26;
+/// Included files that one file may open, counted at every #include that opens one: a
+/// file included twice counts twice. Files that each include the next one twice open
+/// the last one 2^20 times at 20 levels, from a few KB of text, and every open costs the
+/// user's file lookup and bookkeeping. A script that includes each of its files a few
+/// times stays far below the limit; past it the run fails with PreprocTooManyIncludes.
+constexpr int32_t PreprocMaxIncludes = 1 << 14;
+/// Bytes that one file may read from files: its own and those of its included files, a
+/// file counted again each time it is included. Comments, blanks and line ends count
+/// as much as tokens, skipped text included: a file of 1 MB of comment or of 100,000 line
+/// ends inside a skipped #ifdef, included twice by each of a few files that include each
+/// other, writes nothing and is read a thousand times. The limit stands for a fraction
+/// of a second of reading and lets the largest text (PreprocMaxOutput) be read with as
+/// much again of comments; past it the run fails with PreprocInputTooLarge.
+constexpr int32_t PreprocMaxInput = 32 << 20;
 /// Token texts hold at most this many characters (terminator excluded).
 constexpr int PreprocMaxToken = 127;
 /// Characters a reader can push back.
@@ -195,20 +211,34 @@ public:
     TokUndef = 23,
   };
 
-  /// The input of one file or macro body: the stream, a push-back stack and the line
-  /// ends that continuations removed and that are still to be written.
+  /// The input of one file or macro body: the stream, a push-back stack, the line ends
+  /// that continuations removed and that are still to be written, and the count that the
+  /// bytes taken from the stream are added to (a file's: the bytes read for the top file).
   class Reader
   {
     QIStream &_in;
+    int64_t &_bytes;
+    int64_t _ownBytes = 0;
     int _pushed[PreprocMaxPushBack];
     int _pushCount = 0;
 
   public:
     int32_t _pendingLines = 0;
 
-    explicit Reader(QIStream &in) : _in(in) {}
+    /// A reader that counts its bytes by itself (a macro body's).
+    explicit Reader(QIStream &in) : _in(in), _bytes(_ownBytes) {}
+    /// A reader that adds its bytes to `bytes`.
+    Reader(QIStream &in, int64_t &bytes) : _in(in), _bytes(bytes) {}
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
     /// The next byte, pushed-back ones first; -1 at the end.
-    int ReadRaw() { return _pushCount > 0 ? _pushed[--_pushCount] : _in.Get(); }
+    int ReadRaw()
+    {
+      if (_pushCount > 0) return _pushed[--_pushCount];
+      int c = _in.Get();
+      _bytes += c >= 0;
+      return c;
+    }
     /// Pushes a character back; the end (-1) needs no push-back, it is read again anyway.
     void PushBack(int c);
   };
@@ -241,8 +271,9 @@ public:
 
   /// The script host's text of an error code: "1 #include file not found" and so on,
   /// "14 Preprocessed text too large", "15 Too many macro expansions", "16 Too many
-  /// tokens", "17 Too many argument lookups"; code 13, codes above 17 and negative ones
-  /// give "13 Unexcepted error (<code>)".
+  /// tokens", "17 Too many argument lookups", "18 Too much included text", "19 Too many
+  /// included files"; code 13, codes above 19 and negative ones give "13 Unexcepted
+  /// error (<code>)".
   static RString ErrorText(int32_t code);
 
 protected:
@@ -259,6 +290,8 @@ protected:
   int64_t _expansionLimit = PreprocMaxExpansions;
   int64_t _tokenLimit = PreprocMaxTokens;
   int64_t _lookupLimit = PreprocMaxLookups;
+  int64_t _inputLimit = PreprocMaxInput;
+  int64_t _includeCountLimit = PreprocMaxIncludes;
 
   // Main loop, files and conditional blocks.
   bool ProcessBlock(Reader &reader, QOStream *output);
@@ -292,13 +325,13 @@ protected:
   void Emit(QOStream &out, const char *text, int length);
   void Emit(QOStream &out, const char *text);
   void Emit(QOStream &out, char c) { Emit(out, &c, 1); }
-  /// Whether the file has passed the output, expansion, token or lookup limit; sets
-  /// PreprocOutputTooLarge, PreprocTooManyExpansions, PreprocTooManyTokens or
-  /// PreprocTooManyLookups (the first passed) and says which limit in a message.
+  /// Whether the file has passed the output, expansion, token, lookup, input or include
+  /// limit; sets the error of the first passed (PreprocOutputTooLarge ...
+  /// PreprocTooManyIncludes) and says which limit in a message.
   bool LimitPassed()
   {
     return (_written > _outputLimit || _expansions > _expansionLimit || _tokens > _tokenLimit ||
-            _lookups > _lookupLimit) &&
+            _lookups > _lookupLimit || _read > _inputLimit || _includes > _includeCountLimit) &&
            ReportLimit();
   }
 
@@ -308,6 +341,8 @@ private:
   int64_t _expansions = 0;   ///< macros expanded for the top file so far
   int64_t _tokens = 0;       ///< tokens read for the top file so far
   int64_t _lookups = 0;      ///< argument lists searched for the top file so far
+  int64_t _read = 0;         ///< bytes read from files for the top file so far
+  int64_t _includes = 0;     ///< included files opened for the top file so far
   int32_t _nesting = 0;      ///< conditional blocks and macro calls open
   const Reader *_blockEndReader = nullptr; ///< the reader whose block met #else or #endif
 

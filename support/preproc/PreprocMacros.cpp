@@ -55,6 +55,11 @@ bool Preproc::ProcessDefine(Reader &reader)
     NextToken(reader);
     while (_token == TokIdentifier)
     {
+      if (LimitPassed())
+      {
+        _defines.Remove(def.GetKey());
+        return false;
+      }
       def._params.Add(Symbol(_tokenText));
       SkipBlanks(reader);
       NextToken(reader);
@@ -82,6 +87,11 @@ bool Preproc::ProcessDefine(Reader &reader)
   AutoArray<char> body;
   while (_token != TokNewLine && _token != TokEnd)
   {
+    if (LimitPassed())
+    {
+      _defines.Remove(def.GetKey());
+      return false;
+    }
     if (_token == TokLineComment)
       SkipLineComment(reader);
     else if (_token == TokBlockComment)

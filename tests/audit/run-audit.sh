@@ -191,6 +191,19 @@ closing-star)
 closing-copies)
   # 58 copies close with 58^2 turned over
   run --; status 0; line "<result>[3422,3364]</result>" ;;
+include-tree | include-comment | include-skipped)
+  # 20 files each including the next one twice: the leaf read 2^20 times. The run is
+  # refused at the limit of included files (an empty leaf) or of the bytes read from
+  # files (a leaf of comment or of line ends in skipped text), after some thousands of
+  # reads of the leaf.
+  run --
+  status 255
+  case "$case" in
+    include-tree) line "t19.h:1: error: Too many included files (preprocess error 19)" ;;
+    include-comment) line "t20.h:1: error: Too much included text (preprocess error 18)" ;;
+    include-skipped) line "t20.h:35443: error: Too much included text (preprocess error 18)" ;;
+  esac
+  ;;
 *)
   echo "run-audit.sh: no case $case"; exit 1 ;;
 esac

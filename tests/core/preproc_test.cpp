@@ -341,7 +341,76 @@ TEST(Preproc, ExpansionTokenAndLookupBounds)
   EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyExpansions), "15 Too many macro expansions");
   EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyTokens), "16 Too many tokens");
   EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyLookups), "17 Too many argument lookups");
-  EXPECT_STREQ(Preproc::ErrorText(18), "13 Unexcepted error (18)");
+  EXPECT_STREQ(Preproc::ErrorText(20), "13 Unexcepted error (20)");
+}
+
+// Files that each include the next one twice read the last one 2^levels times while
+// writing next to nothing: every byte read from a file counts (comments, blanks and line
+// ends, skipped text too), and so does every file opened. Past either limit the run
+// fails, wherever the reading had got to.
+TEST(Preproc, InputAndIncludeBounds)
+{
+  struct Bounded : MemoryPreproc
+  {
+    Bounded(int64_t input, int64_t includes)
+    {
+      _inputLimit = input;
+      _includeCountLimit = includes;
+    }
+  };
+  // main includes t1 twice, each ti includes t(i+1) twice, t(levels) is the leaf.
+  auto tree = [](int levels, const std::string &leaf) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < levels; i++)
+      files[i ? "t" + std::to_string(i) : "main"] = Repeat("#include \"t" + std::to_string(i + 1) + "\"\n", 2);
+    files["t" + std::to_string(levels)] = leaf;
+    return files;
+  };
+  struct Case
+  {
+    const char *what;
+    std::map<std::string, std::string> files;
+    int64_t input, includes; ///< the limits that the run passes
+    int32_t error;
+    const char *message;
+  };
+  const Case cases[] = {
+    {"an empty leaf", tree(10, ""), PreprocMaxInput, 1 << 10, PreprocTooManyIncludes,
+     "Preprocessor: more than 1024 included files opened ("},
+    {"a leaf of one comment", tree(6, "/*" + std::string(10000, '*') + "*/"), 1 << 18, PreprocMaxIncludes,
+     PreprocInputTooLarge, "Preprocessor: more than 262144 bytes read from the file and its includes ("},
+    {"a leaf of a line comment", tree(6, "//" + std::string(10000, '/')), 1 << 18, PreprocMaxIncludes,
+     PreprocInputTooLarge, "Preprocessor: more than 262144 bytes read from the file and its includes ("},
+    {"a leaf of line ends in a skipped block", tree(6, "#ifdef X\n" + std::string(10000, '\n') + "#endif\n"), 1 << 18,
+     PreprocMaxIncludes, PreprocInputTooLarge,
+     "Preprocessor: more than 262144 bytes read from the file and its includes ("},
+    {"a leaf of blanks", tree(6, std::string(10000, ' ') + "x"), 1 << 18, PreprocMaxIncludes, PreprocInputTooLarge,
+     "Preprocessor: more than 262144 bytes read from the file and its includes ("},
+    {"one long definition", {{"main", "#define A " + std::string(1 << 19, 'x') + "\nA"}}, 1 << 18,
+     PreprocMaxIncludes, PreprocInputTooLarge,
+     "Preprocessor: more than 262144 bytes read from the file and its includes ("},
+  };
+  MessageCapture messages;
+  for (const Case &c : cases)
+  {
+    Bounded pp(c.input, c.includes);
+    pp.files = c.files;
+    EXPECT_EQ(pp.Run(), "") << c.what;
+    EXPECT_EQ(pp.GetError(), c.error) << c.what;
+    EXPECT_EQ(messages.lines.back().text.rfind(c.message, 0), 0u) << c.what << ": " << messages.lines.back().text;
+    EXPECT_EQ(pp.open, 0) << c.what;
+    EXPECT_FALSE(pp.IsDefined("A")) << c.what;
+
+    // Within the limits the same files work, and the counts start again with each run.
+    Bounded roomy(c.input * 4, c.includes * 4);
+    roomy.files = c.files;
+    roomy.Run();
+    EXPECT_EQ(roomy.GetError(), PreprocOk) << c.what;
+    roomy.Run();
+    EXPECT_EQ(roomy.GetError(), PreprocOk) << c.what;
+  }
+  EXPECT_STREQ(Preproc::ErrorText(PreprocInputTooLarge), "18 Too much included text");
+  EXPECT_STREQ(Preproc::ErrorText(PreprocTooManyIncludes), "19 Too many included files");
 }
 
 TEST(Preproc, DefinitionsLastBetweenFiles)

@@ -332,6 +332,25 @@ void FaceCopies()
   Write("copies.txt", text + ":edges\n\n:end\n");
 }
 
+// 20 files each including the next one twice, the script the first: 2^20 reads of the
+// leaf from 700 bytes of files, once 50 s and 560 MB. The leaf is empty, 1 MB of comment
+// or 100,000 line ends inside a skipped #ifdef, which once cost the same again for every
+// read of it.
+void IncludeTree(const std::string &leaf)
+{
+  const int levels = 20;
+  auto name = [](int i) { return "t" + std::to_string(i) + ".h"; };
+  for (int i = 0; i < levels; ++i)
+  {
+    std::string include = "#include \"" + name(i + 1) + "\"\n";
+    if (i == 0)
+      Script("_x = 1;\n" + include + include + "_x");
+    else
+      Write(name(i), include + include);
+  }
+  Write(name(levels), leaf);
+}
+
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
@@ -360,6 +379,9 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"sections", Sections},
   {"closing-star", ClosingStar},
   {"closing-copies", ClosingCopies},
+  {"include-tree", [] { IncludeTree(""); }},
+  {"include-comment", [] { IncludeTree("/*" + std::string(1 << 20, '-') + "*/\n"); }},
+  {"include-skipped", [] { IncludeTree("#ifdef NOTHING\n" + std::string(100000, '\n') + "#endif\n"); }},
 };
 
 } // namespace
