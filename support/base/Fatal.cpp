@@ -37,6 +37,11 @@ void FatalOutOfMemory(size_t bytes)
   char text[96];
   if (bytes) NumText::Format(text, sizeof(text), "Out of memory (%zu bytes)", bytes);
   else NumText::Format(text, sizeof(text), "Out of memory");
+  FatalPastLimit(text);
+}
+
+void FatalPastLimit(const char *text)
+{
   OutOfMemoryReport report = TheReport.load();
   int code = -1;
   if (Reporting.exchange(true)) report = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
-// The one way the library ends the program: memory that cannot be had. Nothing else
-// in the library stops the program; everything else is reported and survived.
+// The one way the library ends the program: memory that cannot be had, or a block asked
+// for past the size that its kind of data may have (a text of 2^31 characters), which
+// no memory would serve. Nothing else in the library stops the program; everything
+// else is reported and survived.
 
 #include <cstddef>
 
@@ -10,11 +12,16 @@
 /// it and ends with the code it gives.
 [[noreturn]] void FatalOutOfMemory(size_t bytes);
 
+/// Ends the program as FatalOutOfMemory does, with this text (one line, without a line
+/// end) in place of "Out of memory": for a size past a limit of the data, which says
+/// which limit ("Text too long: ...").
+[[noreturn]] void FatalPastLimit(const char *text);
+
 /// A program's own report of memory running out. Given the plain text ("Out of memory
-/// (N bytes)", without a line end) it writes its report (where the program had got to,
-/// say) and returns the exit code to end with; a negative code leaves the plain report
-/// and code 3. It must take no memory: there is none. Memory that runs out again inside
-/// it ends the program with the plain report.
+/// (N bytes)", or the text of a limit passed, without a line end) it writes its report
+/// (where the program had got to, say) and returns the exit code to end with; a negative
+/// code leaves the plain report and code 3. It must take no memory: there is none.
+/// Memory that runs out again inside it ends the program with the plain report.
 using OutOfMemoryReport = int (*)(const char *text);
 /// Sets the report (null for the plain one); returns the one set before.
 OutOfMemoryReport SetOutOfMemoryReport(OutOfMemoryReport report);

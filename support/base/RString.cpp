@@ -24,7 +24,13 @@ RStringData *RStringData::Create(int64_t capacity)
   if (capacity < 1) capacity = 1;
   // Sizes are counted in 64 bits, so that a text past the limit is seen as such and
   // never wraps into a short block.
-  if (capacity > RStringMaxLength + 1) FatalOutOfMemory(size_t(std::min<int64_t>(capacity, int64_t(SIZE_MAX / 2))));
+  if (capacity > RStringMaxLength + 1)
+  {
+    char text[128];
+    NumText::Format(text, sizeof(text), "Text too long: %lld characters, more than the %lld that a text may hold",
+                    (long long)(capacity - 1), (long long)RStringMaxLength);
+    FatalPastLimit(text);
+  }
   size_t bytes = sizeof(RStringData) + size_t(capacity);
   auto *block = static_cast<RStringData *>(calloc(1, bytes));
   if (!block) FatalOutOfMemory(bytes);

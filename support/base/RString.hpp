@@ -10,8 +10,8 @@
 #include <cstdint>
 
 /// The longest text a block holds: its capacity, terminator included, is a 32-bit count.
-/// A text that would be longer is an allocation that cannot be had: the program ends
-/// with the out-of-memory exit (FatalOutOfMemory) rather than build a short block.
+/// A longer text ends the program as memory running out does, with a report that names
+/// this limit ("Text too long", FatalPastLimit), rather than build a short block.
 constexpr int64_t RStringMaxLength = INT32_MAX - 1;
 
 /// The character block: count, capacity (terminator included), then the characters.
@@ -26,7 +26,7 @@ struct RStringData
   const char *Data() const { return reinterpret_cast<const char *>(this + 1); }
 
   /// A new block of the given capacity (at least 1), count 0, all characters 0. A
-  /// capacity above RStringMaxLength + 1 ends the program as a failed allocation.
+  /// capacity above RStringMaxLength + 1 ends the program with the text-too-long report.
   static RStringData *Create(int64_t capacity);
   int AddRef();
   /// Frees the block when the count drops to 0; returns the new count.
@@ -106,7 +106,7 @@ public:
 
   /// Replaces the text by a new unshared block with room for n characters and returns
   /// its characters (first and n-th set to 0). n <= 0 empties the handle and gives null;
-  /// n above RStringMaxLength ends the program as a failed allocation.
+  /// n above RStringMaxLength ends the program with the text-too-long report.
   char *CreateBuffer(int64_t n);
 
   /// The characters from start, count of them when count >= 0 and they fit, else the

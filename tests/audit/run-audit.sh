@@ -75,10 +75,11 @@ join)
   line "script.zqkvs:1:49: error: Out of memory (536870921 bytes)"
   ;;
 join-unlimited)
-  # (bench only) the whole doubling to 2^30 characters, then the join past the limit
+  # (bench only) the whole doubling to 2^30 characters, then the join past the length
+  # limit of a text, reported as that limit
   run --
   status 70
-  line "script.zqkvs:1:64: error: Out of memory (2147483649 bytes)"
+  line "script.zqkvs:1:64: error: Text too long: 2147483648 characters, more than the 2147483646 that a text may hold"
   ;;
 load-memory)
   # The preprocessor's output doubles from 8 to 16 MB while it reads big.h (the

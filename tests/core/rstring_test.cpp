@@ -127,13 +127,23 @@ TEST(RString, CreateBuffer)
   EXPECT_EQ(s.Capacity(), 5);
 }
 
-// A size past the limit is never cut to 32 bits: it is the out-of-memory exit, before a
-// block is made (a join of two 1 GB texts once wrapped into a 1-byte block).
-TEST(RStringDeathTest, TextPastTheLimitIsTheOutOfMemoryExit)
+// A size past the limit is never cut to 32 bits (a join of two 1 GB texts once wrapped
+// into a 1-byte block): the program ends before a block is made, as memory running out
+// ends it, with a report that names the limit rather than memory.
+TEST(RStringDeathTest, TextPastTheLimitEndsNamingTheLimit)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (int64_t n : {RStringMaxLength + 1, int64_t(INT32_MAX) * 2 + 3, INT64_MAX - 1})
-    EXPECT_EXIT(RString().CreateBuffer(n), testing::ExitedWithCode(3), "Out of memory") << n;
+  const struct
+  {
+    int64_t length;
+    const char *report;
+  } cases[] = {
+    {RStringMaxLength + 1, "^Text too long: 2147483647 characters, more than the 2147483646 that a text may hold\n$"},
+    {int64_t(INT32_MAX) * 2 + 3, "^Text too long: 4294967297 characters, more than the 2147483646 that a text may hold\n$"},
+    {INT64_MAX - 1, "^Text too long: 9223372036854775806 characters, more than the 2147483646 that a text may hold\n$"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EXIT(RString().CreateBuffer(c.length), testing::ExitedWithCode(3), c.report) << c.length;
 }
 
 TEST(RString, Substring)
