@@ -7,6 +7,7 @@
 #include "El/QStream/QOStream.hpp"
 #include "setup/Localize.hpp"
 #include "setup/SetupGlobals.hpp"
+#include "setup/SetupLimits.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupPaths.hpp"
 #include "support/base/AppFrame.hpp"
@@ -107,14 +108,34 @@ void CSetupObject::ExtractDirectXInstaller()
   ExtractDataBlock("DIRECTX_INSTALLER");
 }
 
+bool ReadWholeFile(const std::string &path, FileBytes &bytes)
+{
+  bytes = FileBytes();
+  if (!CanOpenFile(path.c_str())) return false;
+  QIFStream in(path.c_str());
+  if (in.Fail()) return false;
+  int64_t size = in.GetDataSize();
+  if (size < 0 || size > MaxSetupTextBytes)
+  {
+    ErrorMessage("%s holds %lld bytes, more than the %lld that the installer reads: not read", path.c_str(),
+                 (long long)size, (long long)MaxSetupTextBytes);
+    return false;
+  }
+  if (size == 0) return true;
+  // (value-initialised by the checked allocation; the size fits an int32_t by the limit)
+  std::unique_ptr<char[]> data(AllocateBufferElements<char>(int32_t(size)));
+  if (in.Read(data.get(), int32_t(size)) != int32_t(size)) return false;
+  bytes.data = std::move(data);
+  bytes.size = size_t(size);
+  return true;
+}
+
 std::string ReadTextFile(const std::string &path)
 {
-  QIFStream in(path.c_str());
-  if (in.Fail()) return std::string();
-  std::string text(size_t(in.GetDataSize()), '\0');
-  int32_t got = in.Read(text.data(), int32_t(text.size()));
-  text.resize(size_t(got > 0 ? got : 0));
-  return text.substr(0, text.find('\0'));
+  FileBytes bytes;
+  if (!ReadWholeFile(path, bytes)) return std::string();
+  std::string_view text = bytes.View();
+  return std::string(text.substr(0, text.find('\0')));
 }
 
 std::string CSetupObject::LoadNamedText(const WString &name, bool reportMissing)

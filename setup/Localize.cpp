@@ -131,7 +131,7 @@ WString FormatErrorText(const WString &templateText, const WString &argument)
   return ReplaceAll(templateText, u"%1", argument);
 }
 
-int BomLength(const std::string &text)
+int BomLength(std::string_view text)
 {
   if (text.size() <= 2) return 0;
   auto b = [&](size_t i) { return static_cast<unsigned char>(text[i]); };

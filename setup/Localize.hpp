@@ -7,6 +7,7 @@
 #include "setup/WideText.hpp"
 
 #include <string>
+#include <string_view>
 
 /// The text of an identifier: the table's UTF-8 text with the escapes \" \' \\ \n \r
 /// \t replaced (others stay as written). An identifier no table has is reported and
@@ -30,7 +31,7 @@ WString FormatErrorText(const WString &templateText, const WString &argument);
 
 /// Bytes of a byte-order mark at the start of a text longer than 2 bytes: 2 for FF FE
 /// or FE FF, 3 for EF BB BF, else 0.
-int BomLength(const std::string &text);
+int BomLength(std::string_view text);
 
 /// Sets a window's text to a blank followed by the text.
 void SetLabelText(WindowHandle window, const WString &text);

@@ -9,6 +9,12 @@
 /// text stays as written and the expansion is reported once.
 constexpr int MaxPlaceholderExpansions = 256;
 
+/// Bytes of a text file that the installer reads whole: the setup script, the CRC list,
+/// the licence and information texts. Their lines, fields and wide copies take a few
+/// times as much again; a larger file is reported and not read, so that a damaged one
+/// asks for no more memory than the largest real script by far.
+constexpr int64_t MaxSetupTextBytes = 16 << 20;
+
 /// Bytes one entry of the file list takes at least: an empty name's terminator, the
 /// 32-bit size and the volume byte. A count that needs more bytes than the list holds
 /// is refused before anything is allocated.

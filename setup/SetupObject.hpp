@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -389,7 +390,22 @@ void ExtractBankEntry(const RString &entryName, QFBank &bank, const ExtractTarge
 /// Makes every folder of an ANSI path up to its last backslash; failures are ignored.
 void CreateFolders(const std::string &path);
 
-/// A file's bytes up to its first zero byte ("" when it cannot be read).
+/// The bytes of a file read whole, in a block of their own.
+struct FileBytes
+{
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+
+  std::string_view View() const { return std::string_view(data.get(), size); }
+};
+
+/// Reads a whole file, its size checked before anything is copied: false when it cannot
+/// be opened or read, or when it holds more than MaxSetupTextBytes (said on the debugger
+/// output, with the limit). The block comes from the checked allocation: memory that runs
+/// out ends the program as every failed allocation of the installer does.
+bool ReadWholeFile(const std::string &path, FileBytes &bytes);
+
+/// A file's bytes up to its first zero byte ("" when ReadWholeFile cannot read it).
 std::string ReadTextFile(const std::string &path);
 
 // The thread entries: RunnerThread in InstallActions.cpp, CopyWorkerThread in

@@ -4,7 +4,6 @@
 
 #include "setup/SetupScript.hpp"
 
-#include "El/QStream/FileBuffer.hpp"
 #include "setup/Localize.hpp"
 #include "setup/SetupGlobals.hpp"
 #include "setup/SetupObject.hpp"
@@ -12,18 +11,6 @@
 
 namespace
 {
-
-/// The whole content of a file; false when it cannot be opened or read.
-bool ReadWholeFile(const WString &path, std::string &bytes)
-{
-  std::string ansi = WideToAnsi(path);
-  if (!CanOpenFile(ansi.c_str())) return false;
-  QIFStream in(ansi.c_str());
-  if (in.Fail()) return false;
-  bytes.assign(size_t(in.GetDataSize()), '\0');
-  if (bytes.empty()) return true;
-  return in.Read(bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size());
-}
 
 int HexDigit(char c)
 {
@@ -35,15 +22,15 @@ int HexDigit(char c)
 
 /// One line of the CRC list: the name before the first blank, the hexadecimal CRC after
 /// it ("0x" allowed, up to the first other character). False without a blank.
-bool ParseCrcLine(const std::string &line, CCrcFile &entry)
+bool ParseCrcLine(std::string_view line, CCrcFile &entry)
 {
   size_t blank = line.find(' ');
-  if (blank == std::string::npos) return false;
+  if (blank == std::string_view::npos) return false;
   size_t at = blank + 1;
   if (line.compare(at, 2, "0x") == 0 || line.compare(at, 2, "0X") == 0) at += 2;
   uint32_t crc = 0;
   for (; at < line.size() && HexDigit(line[at]) >= 0; at++) crc = crc * 16 + uint32_t(HexDigit(line[at]));
-  entry._fileName = AnsiToWide(line.substr(0, blank));
+  entry._fileName = AnsiToWide(std::string(line.substr(0, blank)));
   entry._crc = crc;
   return true;
 }
@@ -129,10 +116,14 @@ bool CSetupObject::LoadSetupFrom(const WString &sourceFolder)
 
 bool CSetupObject::ReadSetupScript()
 {
-  std::string bytes;
+  // The resource is read where it lies; a file is read whole after its size is checked.
+  FileBytes file;
+  std::string_view bytes;
   if (ResourceData resource = LoadResourceData("SETUP.DAT", *this))
-    bytes.assign(static_cast<const char *>(resource.data), resource.size);
-  else if (!ReadWholeFile(_scriptPath, bytes))
+    bytes = std::string_view(static_cast<const char *>(resource.data), resource.size);
+  else if (ReadWholeFile(WideToAnsi(_scriptPath), file))
+    bytes = file.View();
+  else
   {
     ReportReadError(_scriptPath, true);
     return false;
@@ -142,8 +133,8 @@ bool CSetupObject::ReadSetupScript()
   for (size_t at = size_t(BomLength(bytes)); at < bytes.size();)
   {
     size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
-    if (end > at) _scriptLines.push_back(Utf8ToWide(bytes.substr(at, end - at)));
+    if (end == std::string_view::npos) end = bytes.size();
+    if (end > at) _scriptLines.push_back(Utf8ToWide(std::string(bytes.substr(at, end - at))));
     at = end + 2;
   }
   for (size_t i = 0; i < _scriptLines.size(); i++)
@@ -174,16 +165,17 @@ void CSetupObject::TokenizeLine(int line)
 void CSetupObject::ReadCrcList()
 {
   ExtractDataBlocks();
-  std::string bytes;
-  if (!ReadWholeFile(InstallerTempFolder(GProductName) + u"\\setup.crc", bytes) &&
-      !ReadWholeFile(_sourceFolder + u"setup.crc", bytes))
+  FileBytes file;
+  if (!ReadWholeFile(WideToAnsi(InstallerTempFolder(GProductName) + u"\\setup.crc"), file) &&
+      !ReadWholeFile(WideToAnsi(_sourceFolder + u"setup.crc"), file))
     return;
+  std::string_view bytes = file.View();
   for (size_t at = 0; at < bytes.size();)
   {
     size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto entry = std::make_unique<CCrcFile>();
     if (ParseCrcLine(line, *entry)) _crcList.push_back(std::move(entry));
     at = end + 1;

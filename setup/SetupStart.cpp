@@ -3,7 +3,14 @@
 #include "El/Stringtable/Stringtable.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupPaths.hpp"
+#include "support/base/Fatal.hpp"
 #include "support/platform/Files.hpp"
+
+void EndSetupWhenMemoryRunsOut()
+{
+  SetOutOfMemoryExitCode(SetupExitCode::OutOfMemory);
+  EndProgramWhenNewFails();
+}
 
 void ReadSetupCommandLine(const std::vector<WString> &arguments, CSetupObject &setup)
 {

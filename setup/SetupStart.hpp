@@ -18,7 +18,16 @@ constexpr int Cancelled = 1602;      ///< the user cancelled; everything was rol
 constexpr int Failed = 1603;         ///< an error ended the run; everything was rolled back
 constexpr int AlreadyRunning = 1618; ///< another installer of the product runs
 constexpr int RestartNeeded = 3010;  ///< installed; Windows must restart to finish
+/// Memory ran out (the system's code for it): the program ended where it had got to,
+/// after "Out of memory" on the debugger output and the error output.
+constexpr int OutOfMemory = 8;
 } // namespace SetupExitCode
+
+/// Makes memory that runs out end the program with SetupExitCode::OutOfMemory, for new
+/// expressions (the standard containers' too) and the library's allocations alike, as
+/// the plain report of the library tells it. The installer and its test tool call it
+/// before anything else.
+void EndSetupWhenMemoryRunsOut();
 
 /// The exit code for the result code a run ended with (a DirectX error, reported at the
 /// end, counts as success).

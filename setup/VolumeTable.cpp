@@ -3,6 +3,7 @@
 #include "El/QStream/FileBuffer.hpp"
 #include "support/base/AppFrame.hpp"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -18,9 +19,11 @@ uint32_t Int32At(const std::string &bytes, size_t at)
 /// Bytes of the index before its sizes: the tag with its fifth byte, and n.
 constexpr uint32_t IndexHeadBytes = 9;
 
-/// The bytes [position, position + count) of a stream; false when they are not all there.
+/// The bytes [position, position + count) of a stream; false when they are not all there
+/// or more than one read takes (nothing is copied then).
 bool ReadAt(QIStream &in, int64_t position, std::string &bytes, size_t count)
 {
+  if (count > size_t(INT32_MAX)) return false;
   bytes.assign(count, '\0');
   in.SeekG(position);
   return in.Read(bytes.data(), int32_t(count)) == int32_t(count);

@@ -11,6 +11,7 @@
 namespace
 {
 constinit std::atomic<OutOfMemoryReport> TheReport{nullptr};
+constinit std::atomic<int> ThePlainExitCode{3};
 /// Set by the first failure: one that comes while it is being reported ends the
 /// program at once.
 constinit std::atomic<bool> Reporting{false};
@@ -49,7 +50,7 @@ void FatalPastLimit(const char *text)
   if (code < 0)
   {
     PlainReport(text);
-    code = 3;
+    code = ThePlainExitCode.load();
   }
   fflush(stderr);
   _Exit(code);
@@ -58,6 +59,11 @@ void FatalPastLimit(const char *text)
 OutOfMemoryReport SetOutOfMemoryReport(OutOfMemoryReport report)
 {
   return TheReport.exchange(report);
+}
+
+void SetOutOfMemoryExitCode(int code)
+{
+  ThePlainExitCode.store(code);
 }
 
 void EndProgramWhenNewFails()

@@ -7,9 +7,9 @@
 #include <cstddef>
 
 /// Prints "Out of memory (%u bytes)" ("Out of memory" when the size is not known, 0) to
-/// the debugger output and the error output and ends the program with exit code 3; or,
-/// when the program has set a report of its own (SetOutOfMemoryReport), lets that tell
-/// it and ends with the code it gives.
+/// the debugger output and the error output and ends the program with exit code 3 (or
+/// the code SetOutOfMemoryExitCode set); or, when the program has set a report of its
+/// own (SetOutOfMemoryReport), lets that tell it and ends with the code it gives.
 [[noreturn]] void FatalOutOfMemory(size_t bytes);
 
 /// Ends the program as FatalOutOfMemory does, with this text (one line, without a line
@@ -20,11 +20,14 @@
 /// A program's own report of memory running out. Given the plain text ("Out of memory
 /// (N bytes)", or the text of a limit passed, without a line end) it writes its report
 /// (where the program had got to, say) and returns the exit code to end with; a negative
-/// code leaves the plain report and code 3. It must take no memory: there is none.
+/// code leaves the plain report and its code. It must take no memory: there is none.
 /// Memory that runs out again inside it ends the program with the plain report.
 using OutOfMemoryReport = int (*)(const char *text);
 /// Sets the report (null for the plain one); returns the one set before.
 OutOfMemoryReport SetOutOfMemoryReport(OutOfMemoryReport report);
+/// Sets the exit code of the plain report (3 until set), for a program whose exit codes
+/// have one of their own for memory running out.
+void SetOutOfMemoryExitCode(int code);
 
 /// Makes a new expression that finds no memory (the standard containers' too) end the
 /// program as FatalOutOfMemory does, where it would throw std::bad_alloc, which nothing

@@ -6,10 +6,12 @@
 #include "setup/Localize.hpp"
 #include "setup/SetupStart.hpp"
 #include "setup/SetupObject.hpp"
+#include "support/base/Fatal.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
 namespace
 {
@@ -36,6 +38,25 @@ TEST(SetupApp, CommandLine)
     EXPECT_EQ(setup._debug, c.debug) << c.arguments.size();
     EXPECT_EQ(WideToUtf8(setup._dataModulePath), c.module) << c.arguments.size();
   }
+}
+
+// Memory that runs out ends the installer with its own exit code, whether a new
+// expression (through the new handler) or the library's checked allocation finds none.
+TEST(SetupAppDeathTest, MemoryThatRunsOutEndsWithItsExitCode)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      EndSetupWhenMemoryRunsOut();
+      std::get_new_handler()();
+    },
+    testing::ExitedWithCode(SetupExitCode::OutOfMemory), "^Out of memory\n$");
+  EXPECT_EXIT(
+    {
+      EndSetupWhenMemoryRunsOut();
+      FatalOutOfMemory(4096);
+    },
+    testing::ExitedWithCode(SetupExitCode::OutOfMemory), "^Out of memory \\(4096 bytes\\)\n$");
 }
 
 TEST(SetupApp, LanguageNames)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace
@@ -82,6 +84,30 @@ TEST(VolumeTable, UntrustedTrailersGiveNoIndex)
     EXPECT_EQ(!table.Entries().empty() || carrier.volumes.empty(), c.accepted) << c.what;
     EXPECT_EQ(VolumeTable::ParseCarrier(carrier.Build()), table.Entries()) << c.what;
   }
+}
+
+// A trailer whose index would take more than one read of 2^31 bytes (the carrier is
+// sparse: 2.25 GB of which only the tag, the count and the length are written) is not
+// read, nor its room made.
+TEST(VolumeTable, IndexPastOneReadIsNotRead)
+{
+  TempFolder dir;
+  const uint64_t size = 0x90000000, length = 0x80000100, count = (length - 9) / 4;
+  auto le32 = [](uint64_t v) {
+    return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+  };
+  {
+    std::ofstream out(dir.SlashPath("huge.exe"), std::ios::binary);
+    out.seekp(std::streamoff(size - 4 - length));
+    out << std::string("BANK", 4) << '\0' << le32(count);
+    out.seekp(std::streamoff(size - 4));
+    out << le32(length);
+  }
+  ASSERT_EQ(std::filesystem::file_size(dir.SlashPath("huge.exe")), size);
+  VolumeTable table;
+  table.Read(dir.Path("huge.exe").c_str());
+  EXPECT_TRUE(table.IsLoaded());
+  EXPECT_TRUE(table.Entries().empty());
 }
 
 TEST(VolumeTable, ShortAndMissingCarriers)

@@ -21,6 +21,8 @@
 //   setuptool script [-debug] <source folder>
 //       loads the setup script and CRC list of the folder and prints the setup object
 //       as text (boxes go to standard error); exits 1 when loading fails.
+// Memory that runs out ends every command as it ends the installer: "Out of memory" on
+// the error output and exit code 8 (SetupExitCode::OutOfMemory).
 
 #include "El/QStream/FileBuffer.hpp"
 #include "El/Stringtable/Stringtable.hpp"
@@ -29,6 +31,7 @@
 #include "setup/SetupGlobals.hpp"
 #include "setup/GzStream.hpp"
 #include "setup/SetupObject.hpp"
+#include "setup/SetupStart.hpp"
 #include "setup/VolumeTable.hpp"
 
 #include <chrono>
@@ -225,6 +228,7 @@ int ScriptCommand(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+  EndSetupWhenMemoryRunsOut();
   if (argc == 5 && strcmp(argv[1], "strtab") == 0) return StringtableCommand(argv[2], argv[3], argv[4]);
   if (argc == 3 && strcmp(argv[1], "fixtures") == 0) return FixturesCommand(argv[2]);
   if (argc == 3 && strcmp(argv[1], "volumes") == 0) return VolumesCommand(argv[2]);
