@@ -199,10 +199,20 @@ include-tree | include-comment | include-skipped)
   # reads of the leaf.
   run --
   status 255
+  read_limit="more than 33554432 bytes read from the file and its includes"
   case "$case" in
-    include-tree) line "t19.h:1: error: Too many included files (preprocess error 19)" ;;
-    include-comment) line "t20.h:1: error: Too much included text (preprocess error 18)" ;;
-    include-skipped) line "t20.h:35443: error: Too much included text (preprocess error 18)" ;;
+    include-tree)
+      line "Preprocessor: more than 16384 included files opened (t19.h, line 0)"
+      line "t19.h:1: error: Too many included files (preprocess error 19)"
+      ;;
+    include-comment)
+      line "Preprocessor: $read_limit (t20.h, line 0)"
+      line "t20.h:1: error: Too much included text (preprocess error 18)"
+      ;;
+    include-skipped)
+      line "Preprocessor: $read_limit (t20.h, line 35442)"
+      line "t20.h:35443: error: Too much included text (preprocess error 18)"
+      ;;
   esac
   ;;
 *)
