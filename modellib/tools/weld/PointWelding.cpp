@@ -10,7 +10,6 @@
 #include "modellib/tools/weld/Welding.hpp"
 
 #include "Es/Containers/BTree.hpp"
-#include "Es/Containers/NameHash.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/weld/WeldingCells.hpp"
 #include "support/base/ProgressBar.hpp"
@@ -45,18 +44,6 @@ int32_t CellOf(float c, double size)
 CellKey CellKeyOf(const ObjPoint &point, double size)
 {
   return CellKey{point.flags, CellOf(point.x, size), CellOf(point.y, size), CellOf(point.z, size)};
-}
-
-uint64_t CellHash(int32_t flags, int32_t ix, int32_t iy, int32_t iz)
-{
-  // (drawn from the key of the process's name tables)
-  static const uint64_t key =
-    uint64_t(NameHash("weld cells", NameCase::Exact)) << 32 | NameHash("cells weld", NameCase::Exact);
-  uint64_t h = (uint64_t(uint32_t(flags)) ^ key) * 0x9E3779B97F4A7C15ull;
-  h = (h ^ uint32_t(ix)) * 0xC2B2AE3D27D4EB4Full;
-  h = (h ^ uint32_t(iy) ^ (key >> 32)) * 0x165667B19E3779F9ull;
-  h = (h ^ uint32_t(iz)) * 0x85EBCA77C2B2AE63ull;
-  return h ^ (h >> 29);
 }
 
 namespace
@@ -169,14 +156,11 @@ class CellFilter
 {
   AutoArray<uint64_t> _bits;
   uint32_t _mask = 0;
+  KeyedMix _mix;
 
   uint32_t Bit(const GridCell &c) const
   {
-    uint32_t h = uint32_t(c.flags) * 0x9E3779B1u;
-    h = (h ^ uint32_t(c.ix)) * 0x85EBCA77u;
-    h = (h ^ uint32_t(c.iy)) * 0xC2B2AE3Du;
-    h = (h ^ uint32_t(c.iz)) * 0x27D4EB2Fu;
-    return (h ^ (h >> 15)) & _mask;
+    return uint32_t(CellHash(_mix, CellKey{c.flags, c.ix, c.iy, c.iz})) & _mask;
   }
 
 public:
@@ -285,44 +269,40 @@ public:
   };
 
 private:
-  std::vector<Cell> _cells; // in the order they were added
-  CellSlots _slots;         // indices into _cells
-  double _probes = 0;       // the slots looked at since Reset
+  static CellKey KeyOfCell(const Cell &c) { return CellKey{c.cell.flags, c.cell.ix, c.cell.iy, c.cell.iz}; }
+  using Slots = OpenTable<CellSlot, CellTableTraits<Cell, KeyOfCell>>;
 
-  static uint64_t Hash(const GridCell &c) { return CellHash(c.flags, c.ix, c.iy, c.iz); }
+  std::vector<Cell> _cells; // in the order they were added
+  Slots _slots;             // indices into _cells
 
 public:
   /// Empty, with room for about cells cells at half load (it grows past them).
   void Reset(int cells)
   {
-    _slots.Reset(size_t(std::max(cells, 0)));
+    _slots = Slots(64); // (the old slots go before the new ones come)
+    _slots.GetTraits().cells = &_cells;
+    _slots.Reserve(size_t(std::max(cells, 0)));
     _cells.clear();
-    _probes = 0;
+  }
+  /// Empty, its memory let go of.
+  void Release()
+  {
+    _slots = Slots(64);
+    _cells = std::vector<Cell>();
   }
   /// The slots looked at since Reset (a run of taken slots makes lookups cost more than
   /// one each: the caller stops where they are too many).
-  double Probes() const { return _probes; }
+  double Probes() const { return double(_slots.Probes()); }
   /// The index of the cell of the key, -1 for none.
   int Find(const GridCell &key)
   {
-    int looked;
-    const uint32_t i = _slots.Seek(Hash(key), [&](int32_t index) {
-      const GridCell &c = _cells[size_t(index)].cell;
-      return c.ix == key.ix && c.iy == key.iy && c.iz == key.iz && c.flags == key.flags;
-    }, looked);
-    _probes += looked;
-    return _slots.At(i);
+    const CellSlot *slot = _slots.Find(CellKey{key.flags, key.ix, key.iy, key.iz});
+    return slot ? slot->cell : -1;
   }
   Cell &operator[](int i) { return _cells[size_t(i)]; }
   void Add(const GridCell &cell, const Vector3P &at)
   {
-    if (2 * (_cells.size() + 1) > _slots.Size() && _slots.Size() < (1u << 30))
-    {
-      // twice the slots, the cells placed anew
-      _slots.Reset(_slots.Size());
-      for (size_t c = 0; c < _cells.size(); ++c) _probes += _slots.Place(Hash(_cells[c].cell), int32_t(c));
-    }
-    _probes += _slots.Place(Hash(cell), int32_t(_cells.size()));
+    _slots.Add(CellKey{cell.flags, cell.ix, cell.iy, cell.iz}).cell = int32_t(_cells.size());
     _cells.push_back(Cell{cell, at});
   }
   const std::vector<Cell> &Cells() const { return _cells; }
@@ -591,7 +571,7 @@ public:
                      _revisiting.get(), _estimate, pass))
         return Seen(pass);
       _hashing = _options.which == InTurns; // (else the tree from here on)
-      _hashed = HashedCells();
+      _hashed.Release();
     }
     return Seen(WeldPass(_level, _taking, _rep, _named, size, _dist2, _occupied, _revisiting.get(), _estimate));
   }
