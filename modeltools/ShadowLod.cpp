@@ -4,6 +4,7 @@
 #include "Es/Containers/NumberHash.hpp"
 #include "Es/Containers/OpenTable.hpp"
 #include "modellib/FaceT.hpp"
+#include "modellib/GridCells.hpp"
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -68,6 +69,7 @@ protected:
   // every coordinate. Coordinates beyond this bound are kept apart.
   static constexpr double CellSize = 1.25 * double(ShadowLodNormalTolerance);
   static constexpr float HugeCoordinate = 1e6f;
+  static constexpr int64_t HugeCells = int64_t(1) << 40; // (beyond HugeCoordinate / CellSize)
 
   static bool Finite(const Vector3P &n) { return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()); }
   static bool Huge(const Vector3P &n)
@@ -76,7 +78,10 @@ protected:
   }
   static uint64_t Key(const Vector3P &n, int dx, int dy, int dz)
   {
-    auto cell = [](float c, int d) { return uint64_t(int64_t(std::floor(double(c) / CellSize)) + d) & 0x1FFFFF; };
+    // (coordinates below HugeCoordinate: 21 bits of their cells, which wrap beyond)
+    auto cell = [](float c, int d) {
+      return uint64_t(GridCells::CellOf(c, CellSize, -HugeCells, HugeCells) + d) & 0x1FFFFF;
+    };
     return cell(n.X(), dx) << 42 | cell(n.Y(), dy) << 21 | cell(n.Z(), dz);
   }
   /// The cells' lists by their keys (a key has 63 bits: never NumberSlot::NoNumber).
@@ -218,13 +223,12 @@ bool AnyCloseOpenPoints(const ObjectData &level, std::vector<int> &points)
   constexpr double Cell = 2 * Reach;
   // (cut to a range whose neighbours stay in int64: far points share the end cells, and
   // the test of the distance still tells them apart)
-  auto coordinate = [](float c) { return int64_t(std::clamp(std::floor(double(c) / Cell), -0x1p62, 0x1p62)); };
+  constexpr int64_t Far = int64_t(1) << 62;
   OpenTable<PointCell, PointCellTraits> cells;
   std::vector<int> point, next; // each entry's point, and the entry before it in its cell
   for (int p : finite)
   {
-    const Vector3P v = level.Point(p).Position();
-    const int64_t x = coordinate(v.X()), y = coordinate(v.Y()), z = coordinate(v.Z());
+    const auto [x, y, z] = GridCells::CellOf(level.Point(p).Position(), Cell, -Far, Far);
     for (int64_t dx = -1; dx <= 1; ++dx)
       for (int64_t dy = -1; dy <= 1; ++dy)
         for (int64_t dz = -1; dz <= 1; ++dz)

@@ -30,22 +30,6 @@ namespace KorvaneLib
 namespace WeldCells
 {
 
-int32_t CellOf(float c, double size)
-{
-  const double q = std::floor(double(c) / size);
-  // beyond any cell number, or not a number: an end cell before any cast
-  if (!(std::fabs(q) < 1e30)) return q > 0 ? INT_MAX - 1 : INT_MIN + 1;
-  float f = float(q);
-  if (f >= 2147483520.0f) return INT_MAX - 1; // the neighbour offsets stay in range
-  if (f <= -2147483520.0f) return INT_MIN + 1;
-  return int32_t(f);
-}
-
-CellKey CellKeyOf(const ObjPoint &point, double size)
-{
-  return CellKey{point.flags, CellOf(point.x, size), CellOf(point.y, size), CellOf(point.z, size)};
-}
-
 namespace
 {
 
@@ -130,11 +114,12 @@ struct GridCell
 // A point's cell at cells of the size, with no owner yet.
 GridCell GridKeyOf(const ObjPoint &pt, double size)
 {
+  const CellKey cell = CellKeyOf(pt.flags, pt.Position(), size);
   GridCell key;
-  key.flags = pt.flags;
-  key.ix = CellOf(pt.x, size);
-  key.iy = CellOf(pt.y, size);
-  key.iz = CellOf(pt.z, size);
+  key.flags = cell.flags;
+  key.ix = cell.ix;
+  key.iy = cell.iy;
+  key.iz = cell.iz;
   return key;
 }
 

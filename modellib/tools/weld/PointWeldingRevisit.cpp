@@ -204,9 +204,7 @@ struct RevisitingPasses::State
   }
   CellKey KeyOf(int place) const
   {
-    const ObjPoint &point = level.Point(taking[size_t(place)]);
-    return CellKey{point.flags, CellOf(at[size_t(place)][0], size), CellOf(at[size_t(place)][1], size),
-                   CellOf(at[size_t(place)][2], size)};
+    return CellKeyOf(level.Point(taking[size_t(place)]).flags, at[size_t(place)], size);
   }
 
   std::span<const int> PointsOf(int c) const

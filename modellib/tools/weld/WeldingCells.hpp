@@ -9,6 +9,7 @@
 
 #include "Es/Containers/NumberHash.hpp"
 #include "Es/Containers/OpenTable.hpp"
+#include "modellib/GridCells.hpp"
 #include "modellib/ObjectData.hpp"
 
 #include <cstdint>
@@ -28,12 +29,6 @@ constexpr int NeighbourOffsets[27][3] = {
   {-1, 0, -1}, {-1, 1, 0},  {1, 1, 0},   {-1, -1, 0}, {1, -1, 0},  {-1, 1, 1},  {1, 1, 1},
   {-1, -1, 1}, {1, -1, 1},  {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},  {-1, -1, -1}};
 
-/// The cell number of a coordinate: floor(c / size) rounded to single precision, cut to
-/// the int range so that the neighbour offsets stay in it. Huge coordinates share the end
-/// cells, and so does a quotient that is not a number (an infinite coordinate in cells of
-/// infinite size): nothing out of range reaches a cast.
-int32_t CellOf(float c, double size);
-
 /// A point's cell: its flags (points whose flags differ never weld) and the cell numbers.
 struct CellKey
 {
@@ -42,8 +37,18 @@ struct CellKey
   bool operator==(const CellKey &) const = default;
 };
 
-/// The cell of a point at cells of the size.
-CellKey CellKeyOf(const ObjPoint &point, double size);
+/// The cell of a point of the flags at the position, at cells of the size: its cell
+/// numbers rounded to single precision (GridCells::SingleRoundedCellOf), cut to the int
+/// range less one at each end so that the neighbour offsets stay in it. Huge coordinates
+/// share the end cells, and so does a quotient that is not a number (an infinite
+/// coordinate in cells of infinite size): nothing out of range reaches a cast.
+inline CellKey CellKeyOf(int32_t flags, const Vector3P &at, double size)
+{
+  auto cell = [size](float c) {
+    return int32_t(GridCells::SingleRoundedCellOf<INT32_MIN + 1, INT32_MAX - 1>(c, size));
+  };
+  return CellKey{flags, cell(at[0]), cell(at[1]), cell(at[2])};
+}
 
 /// The hash of a cell for the tables of cells, under the keyed mixer (NumberHash.hpp):
 /// cell numbers come from the level's coordinates, and a fixed hash would let a level be
