@@ -29,11 +29,14 @@ namespace KorvaneLib::GridCells
 {
 
 /// A number of cells clamped to lo..hi (lo when it is not a number), then made an
-/// integer; cells is floored already, or not below lo >= 0 (truncation then floors).
-inline int64_t Clamped(double cells, int64_t lo, int64_t hi)
+/// integer; cells is floored already, or not below lo >= 0 (truncation then floors). In
+/// the precision it comes in (a search that scales its directions in single precision
+/// keeps them there).
+template <class Real>
+inline int64_t Clamped(Real cells, int64_t lo, int64_t hi)
 {
-  if (!(cells >= double(lo))) return lo;
-  if (cells >= double(hi)) return hi;
+  if (!(cells >= Real(lo))) return lo;
+  if (cells >= Real(hi)) return hi;
   return int64_t(cells);
 }
 
@@ -77,7 +80,8 @@ inline int64_t SingleRoundedCellOf(double c, double size)
 
 /// The cell of a coordinate measured in cells from a grid's first cell, among count
 /// cells (0 .. count - 1).
-inline int CellIndex(double cells, int count)
+template <class Real>
+inline int CellIndex(Real cells, int count)
 {
   return int(Clamped(cells, 0, count - 1));
 }

@@ -67,7 +67,11 @@ TEST(GridCells, CoordinatesInCellsToIndicesAndCellsBackToCoordinates)
     int index; // among 20
   } cases[] = {{0.0, 0}, {0.999, 0}, {7.5, 7}, {19.0, 19}, {19.5, 19}, {20.0, 19}, {-0.5, 0},
                {-7.0, 0}, {1e300, 19}, {Inf, 19}, {-Inf, 0}, {NaN, 0}};
-  for (const auto &c : cases) EXPECT_EQ(CellIndex(c.cells, 20), c.index) << c.cells;
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ(CellIndex(c.cells, 20), c.index) << c.cells;
+    EXPECT_EQ(CellIndex(float(c.cells), 20), c.index) << c.cells; // (kept in single precision)
+  }
   for (double c : {-7.25, -0.001, 0.0, 0.3, 12.75})
   {
     const int64_t cell = CellOf(c, 0.5, INT32_MIN, INT32_MAX);
