@@ -116,7 +116,9 @@ TEST(CraftedNumbers, TrianglesWhoseEdgesShareABucketCostTheShadowLevelWhatTheyCo
     EXPECT_EQ(level.NFaces(), faces);
   }
   EXPECT_LE(probes[0], 2 * probes[1]);
-  EXPECT_LT(probes[0], uint64_t(faces) * 30);
+  // (the merges' binnings look at the 27 cells around each open point in each pass: some
+  // two hundred probes a face, numbered either way)
+  EXPECT_LT(probes[0], uint64_t(faces) * 300);
 }
 
 TEST(CraftedNumbers, PointsWhoseCellsDifferInDroppedBitsWeldInAFewProbesAPoint)

@@ -606,6 +606,16 @@ void RevisitingPasses::Drop()
   _logStart = 0;
 }
 
+void RevisitingPasses::FreshCells(State &s)
+{
+  s.Bin();
+}
+
+bool RevisitingPasses::CatchUpAndRevisit(State &s)
+{
+  return s.CatchUp(_log, s.synced - _logStart) && s.Revisit();
+}
+
 bool RevisitingPasses::Pass(double size, double budget, PassResult &pass)
 {
   // the kept cells of the size, moved to the front; else new ones in place of the
@@ -628,10 +638,10 @@ bool RevisitingPasses::Pass(double size, double budget, PassResult &pass)
   if (fresh)
   {
     s.budget = std::numeric_limits<double>::infinity();
-    s.Bin();
+    FreshCells(s);
   }
   else
-    done = s.CatchUp(_log, s.synced - _logStart) && s.Revisit();
+    done = CatchUpAndRevisit(s);
   _steps = s.steps;
   if (!done)
   {

@@ -142,6 +142,9 @@ public:
 
 private:
   struct State;
+  // (out of line: a profile names what binning new cells and revisiting kept ones cost)
+  [[gnu::noinline]] static void FreshCells(State &s);
+  [[gnu::noinline]] bool CatchUpAndRevisit(State &s);
   ObjectData &_level;
   const std::vector<int> &_taking;
   std::vector<int> &_rep;
