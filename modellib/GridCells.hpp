@@ -15,11 +15,13 @@
 //                        the levels it leaves, go by them);
 //   CellIndex            a coordinate already measured in cells from a grid's first cell
 //                        (the hull's searches, whose grids start at a corner of their
-//                        box), among count cells;
+//                        box), among count cells; BoundedCellIndex the same for one known
+//                        to be finite and small (the hull's direction chains);
 //   CellStart            and back: where a cell begins.
 
 #include "support/math/Math3D.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -84,6 +86,15 @@ template <class Real>
 inline int CellIndex(Real cells, int count)
 {
   return int(Clamped(cells, 0, count - 1));
+}
+
+/// CellIndex for a coordinate known to be finite and far inside the int range (a unit
+/// direction scaled to cells): the cast first, then the clamp, as integers, which the
+/// searches' inner loops take in fewer instructions.
+template <class Real>
+inline int BoundedCellIndex(Real cells, int count)
+{
+  return std::clamp(int(cells), 0, count - 1);
 }
 
 /// Where cell begins at cells of size.

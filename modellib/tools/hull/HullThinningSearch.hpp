@@ -83,7 +83,8 @@ public:
   /// Calls visit(item) for the items whose directions lie in the cells around the
   /// opposite of the direction scaled to t, the cells in order of x, y, z; true as soon
   /// as visit is. t is about [0, Cells]: a component may pass the length by its
-  /// rounding, by far where the squares are subnormal, so the cells are clamped.
+  /// rounding, by far where the squares are subnormal, so the cells are clamped (as
+  /// integers: t is finite and within a few cells of that range).
   template <class Visit>
   bool AroundOpposite(const float t[3], Visit visit) const
   {
@@ -91,7 +92,7 @@ public:
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a)
     {
-      lo[a] = GridCells::CellIndex(float(Cells) - t[a] - Spread, Cells);
+      lo[a] = GridCells::BoundedCellIndex(float(Cells) - t[a] - Spread, Cells);
       hi[a] = std::min(int(float(Cells) - t[a] + Spread), std::min(lo[a] + 1, Cells - 1));
     }
     // the rows (x, lo[1]) and (x, lo[1] + 1) read as one
@@ -115,8 +116,8 @@ public:
   /// Adds the next item, its direction scaled to t (below the capacity).
   void Add(const float t[3])
   {
-    const int row = GridCells::CellIndex(t[0], Cells) * Cells + GridCells::CellIndex(t[1], Cells);
-    const int ownZ = GridCells::CellIndex(t[2], Cells), own = row * Cells + ownZ;
+    const int row = GridCells::BoundedCellIndex(t[0], Cells) * Cells + GridCells::BoundedCellIndex(t[1], Cells);
+    const int ownZ = GridCells::BoundedCellIndex(t[2], Cells), own = row * Cells + ownZ;
     if (!(_rows[size_t(row)] & 1u << ownZ)) _rows[size_t(row)] |= 1u << ownZ, _head[size_t(own)] = -1;
     _rowOf[size_t(_size)] = row;
     _next[size_t(_size)] = _head[size_t(own)];
