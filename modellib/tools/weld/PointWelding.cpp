@@ -173,10 +173,12 @@ public:
     _slots.Reserve(size_t(std::max(cells, 0)));
     _cells.clear();
   }
-  /// The index of the cell of the key, -1 for none.
-  int Find(const GridCell &key)
+  /// The mixer of the cells' hashes.
+  const KeyedMix &Mix() const { return _slots.GetTraits().mix; }
+  /// The index of the cell of the key (whose CellHash is hash), -1 for none.
+  int Find(const GridCell &key, uint64_t hash) const
   {
-    const CellSlot *slot = _slots.Find(CellKey{key.flags, key.ix, key.iy, key.iz});
+    const CellSlot *slot = _slots.Find(CellKey{key.flags, key.ix, key.iy, key.iz}, hash);
     return slot ? slot->cell : -1;
   }
   Cell &operator[](int i) { return _cells[size_t(i)]; }
@@ -218,13 +220,16 @@ public:
     a.key = key;
     a.valid = true;
     a.count = 0;
+    const KeyedMix &mix = cells.Mix();
+    const uint64_t rows[3] = {CellHashOfRow(mix, key.flags, key.ix - 1), CellHashOfRow(mix, key.flags, key.ix),
+                              CellHashOfRow(mix, key.flags, key.ix + 1)};
     for (const int *o : NeighbourOffsets)
     {
       GridCell probe = key;
       probe.ix += o[0];
       probe.iy += o[1];
       probe.iz += o[2];
-      const int found = cells.Find(probe);
+      const int found = cells.Find(probe, CellHashInRow(mix, rows[o[0] + 1], probe.iy, probe.iz));
       if (found >= 0) a.cells[a.count++] = found;
     }
     return a;

@@ -54,9 +54,19 @@ inline CellKey CellKeyOf(int32_t flags, const Vector3P &at, double size)
 /// cell numbers come from the level's coordinates, and a fixed hash would let a level be
 /// built whose cells all share one run of a table. Nothing that the welding gives
 /// depends on it.
+inline uint64_t CellHashOfRow(const KeyedMix &mix, int32_t flags, int32_t ix)
+{
+  return mix(uint64_t(uint32_t(flags)) << 32 | uint32_t(ix));
+}
+/// The hash of a cell from that of its row (flags and x: the 27 cells around a point lie
+/// in three rows, whose hashes a binning takes once).
+inline uint64_t CellHashInRow(const KeyedMix &mix, uint64_t row, int32_t iy, int32_t iz)
+{
+  return mix(row ^ (uint64_t(uint32_t(iy)) << 32 | uint32_t(iz)));
+}
 inline uint64_t CellHash(const KeyedMix &mix, const CellKey &key)
 {
-  return mix(uint64_t(uint32_t(key.flags)) << 32 | uint32_t(key.ix), uint64_t(uint32_t(key.iy)) << 32 | uint32_t(key.iz));
+  return CellHashInRow(mix, CellHashOfRow(mix, key.flags, key.ix), key.iy, key.iz);
 }
 
 /// A slot of a table of cells: the index of a cell in its user's list, -1 for none.
