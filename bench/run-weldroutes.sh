@@ -12,6 +12,11 @@
 # RUNS=<n> runs of each (2 when left out); LIMIT=<seconds> stops a run after that long
 # (default 600; such a run shows as ">LIMIT"); ROUTES="chosen" times the chosen route
 # alone (for levels on which the plain passes take too long).
+# INSTRUCTIONS=1 counts instead the instructions of the welding (valgrind's callgrind, the
+# import left out) by each route, and for the chosen route the share of each way of
+# making a pass: binning every point ("bin"), binning the points into new cells to keep
+# ("new"), and catching kept cells up and revisiting what changed ("kept"); the rest is
+# the welds of the revisiting passes, listing the points and the result step.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -38,6 +43,37 @@ run() {
   [ $? -eq 124 ] && { echo ">$limit -"; return; }
   echo "$(awk '{ print $(NF - 1) }' "$work/out") $(tail -1 "$work/mem")"
 }
+
+# instructions ROUTE FILE DISTANCE: the callgrind profile of the welding into $work/profile
+instructions() {
+  valgrind --tool=callgrind --toggle-collect='KorvaneLib::MergePoints*' --callgrind-out-file="$work/profile" \
+    "$weldrun" "$2" "$3" "$1" > /dev/null 2>&1
+}
+# share FUNCTION: the percentage of the profile's instructions within the function
+share() {
+  callgrind_annotate --inclusive=yes --threshold=100 "$work/profile" 2>/dev/null |
+    awk -v f="$1" -v total="$total" \
+      'index($0, f "(") { gsub(",", "", $1); n += $1 } END { printf "%.1f", (total > 0 ? 100 * n / total : 0) }' 
+}
+if [ -n "${INSTRUCTIONS:-}" ]; then
+  command -v valgrind > /dev/null || { echo "valgrind is missing (apt-get install valgrind)"; exit 1; }
+  printf '%-24s %15s %15s %7s %6s %6s %6s\n' case "plain instr" "chosen instr" ratio "bin%" "new%" "kept%"
+  for c in "${cases[@]}"; do
+    IFS=: read -r kind faces distance <<< "$c"
+    "$generator" "$work/level.txt" "$faces" "$kind" || exit 1
+    declare -A count=()
+    for r in plain chosen; do
+      instructions "$r" "$work/level.txt" "$distance"
+      count[$r]=$(awk '/^(summary|totals):/ { print $2; exit }' "$work/profile")
+    done
+    total=${count[chosen]}
+    printf '%-24s %15s %15s %7.2f %6s %6s %6s\n' "$c" "${count[plain]}" "$total" \
+      "$(echo "$total / ${count[plain]}" | bc -l)" "$(share BinningPass)" "$(share FreshCells)" \
+      "$(share CatchUpAndRevisit)"
+    unset count
+  done
+  exit 0
+fi
 
 printf '%-24s' case; for r in "${routes[@]}"; do printf ' %12s %10s' "$r s" "$r MB"; done; printf ' %7s %7s\n' "time" "memory"
 for c in "${cases[@]}"; do

@@ -13,6 +13,7 @@
 // so one such vertex does not cost a row of the whole table per neighbour.
 
 #include "Es/Containers/Array.hpp"
+#include "Es/Containers/NumberHash.hpp"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -34,9 +35,9 @@ class CEdges
   {
     std::vector<int> entries;
     size_t live = 0;
-    std::unordered_set<int> members;
+    std::unordered_set<int, NumberHasher> members;
   };
-  std::unordered_map<int, Column> _more;
+  std::unordered_map<int, Column, NumberHasher> _more;
 
 public:
   explicit CEdges(int n = 0);

@@ -1,5 +1,7 @@
 #include "modellib/PointGrid.hpp"
 
+#include "modellib/GridCells.hpp"
+
 #include <algorithm>
 
 namespace KorvaneLib
@@ -9,16 +11,6 @@ namespace
 {
 
 constexpr int64_t CellLimit = int64_t(1) << 20;
-
-// Clamped before the conversion; a coordinate that is not a number (never in the grid)
-// in the outermost cell, too.
-int64_t ClampedCell(float x, float size)
-{
-  double c = std::floor(double(x) / double(size));
-  if (c < double(-CellLimit)) return -CellLimit;
-  if (!(c <= double(CellLimit - 1))) return CellLimit - 1;
-  return int64_t(c);
-}
 
 } // namespace
 
@@ -39,7 +31,8 @@ PointGrid::PointGrid(const std::vector<Vector3P> &points, double distance)
 
 void PointGrid::CellOf(const Vector3P &p, int64_t c[3]) const
 {
-  for (int k = 0; k < 3; ++k) c[k] = ClampedCell(p[k], _cellSize);
+  const std::array<int64_t, 3> cells = GridCells::CellOf(p, double(_cellSize), -CellLimit, CellLimit - 1);
+  for (int k = 0; k < 3; ++k) c[k] = cells[size_t(k)];
 }
 
 uint64_t PointGrid::Key(int64_t x, int64_t y, int64_t z)

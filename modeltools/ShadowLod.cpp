@@ -1,7 +1,10 @@
 // The shadow level: every edge sharp, then the open-edge points merged between faces
 // that face the same way, then between faces that face the same or the opposite way.
 // The open points are kept in a named selection so that each merge renumbers them.
+#include "Es/Containers/NumberHash.hpp"
+#include "Es/Containers/OpenTable.hpp"
 #include "modellib/FaceT.hpp"
+#include "modellib/GridCells.hpp"
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -13,7 +16,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace KorvaneLib
@@ -67,6 +69,7 @@ protected:
   // every coordinate. Coordinates beyond this bound are kept apart.
   static constexpr double CellSize = 1.25 * double(ShadowLodNormalTolerance);
   static constexpr float HugeCoordinate = 1e6f;
+  static constexpr int64_t HugeCells = int64_t(1) << 40; // (beyond HugeCoordinate / CellSize)
 
   static bool Finite(const Vector3P &n) { return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()); }
   static bool Huge(const Vector3P &n)
@@ -75,9 +78,37 @@ protected:
   }
   static uint64_t Key(const Vector3P &n, int dx, int dy, int dz)
   {
-    auto cell = [](float c, int d) { return uint64_t(int64_t(std::floor(double(c) / CellSize)) + d) & 0x1FFFFF; };
+    // (coordinates below HugeCoordinate: 21 bits of their cells, which wrap beyond)
+    auto cell = [](float c, int d) {
+      return uint64_t(GridCells::CellOf(c, CellSize, -HugeCells, HugeCells) + d) & 0x1FFFFF;
+    };
     return cell(n.X(), dx) << 42 | cell(n.Y(), dy) << 21 | cell(n.Z(), dz);
   }
+  /// The cells' lists by their keys (a key has 63 bits: never NumberSlot::NoNumber).
+  using CellTable = NumberTable;
+
+  /// The list of the cell of key in lists, made when there is none.
+  template <class List>
+  static List &ListOf(CellTable &table, std::vector<List> &lists, uint64_t key)
+  {
+    bool added;
+    NumberSlot &slot = table.FindOrAdd(key, added);
+    if (added)
+    {
+      slot.key = key;
+      slot.value = int32_t(lists.size());
+      lists.emplace_back();
+    }
+    return lists[size_t(slot.value)];
+  }
+  /// The list of the cell of key in lists, null when there is none.
+  template <class List>
+  static List *FindList(const CellTable &table, std::vector<List> &lists, uint64_t key)
+  {
+    const NumberSlot *slot = table.Find(key);
+    return slot ? &lists[size_t(slot->value)] : nullptr;
+  }
+
   /// Calls visit with the key of the cell of n and of each of the 26 around it.
   template <class Visit>
   static void Around(const Vector3P &n, Visit visit)
@@ -96,7 +127,8 @@ public:
   /// The places from first on that taken does not hold (faces[k] is the face at place k).
   void Build(const ObjectData &level, const std::vector<int> &faces, int first, const std::vector<char> &taken)
   {
-    _cells.clear();
+    _cells = CellTable();
+    _lists.clear();
     _apart.clear();
     const int end = int(std::min(faces.size(), taken.size()));
     for (int k = first; k < end; ++k)
@@ -107,7 +139,7 @@ public:
       if (Huge(n))
         _apart.push_back(k);
       else
-        _cells[Key(n, 0, 0, 0)].push_back(k);
+        ListOf(_cells, _lists, Key(n, 0, 0, 0)).push_back(k);
     }
   }
 
@@ -117,8 +149,7 @@ public:
   void Take(const Vector3P &n, int i, const std::vector<char> &taken, Match match)
   {
     Around(n, [&](uint64_t key) {
-      auto at = _cells.find(key);
-      if (at != _cells.end()) Sweep(at->second, i, taken, match);
+      if (std::vector<int> *cell = FindList(_cells, _lists, key)) Sweep(*cell, i, taken, match);
     });
     Sweep(_apart, i, taken, match);
   }
@@ -138,8 +169,29 @@ private:
     faces.resize(kept);
   }
 
-  std::unordered_map<uint64_t, std::vector<int>> _cells;
+  CellTable _cells;
+  std::vector<std::vector<int>> _lists; // the places in each cell
   std::vector<int> _apart;
+};
+
+/// A cell of AnyCloseOpenPoints and the last of its points' entries (-1 in a free slot).
+struct PointCell
+{
+  int64_t x = 0, y = 0, z = 0;
+  int last = -1;
+};
+struct PointCellTraits
+{
+  struct Key
+  {
+    int64_t x, y, z;
+  };
+  static constexpr TableHash HashChoice = TableHash::Keyed;
+  KeyedMix mix;
+  uint64_t Hash(const Key &k) const { return mix(mix(uint64_t(k.x), uint64_t(k.y)) ^ uint64_t(k.z)); }
+  static Key KeyOf(const PointCell &c) { return Key{c.x, c.y, c.z}; }
+  static bool IsFree(const PointCell &c) { return c.last < 0; }
+  static bool Holds(const PointCell &c, const Key &k) { return c.last >= 0 && c.x == k.x && c.y == k.y && c.z == k.z; }
 };
 
 /// Whether two of the points (indices, repeats allowed) lie close enough to be welded at
@@ -171,30 +223,24 @@ bool AnyCloseOpenPoints(const ObjectData &level, std::vector<int> &points)
   constexpr double Cell = 2 * Reach;
   // (cut to a range whose neighbours stay in int64: far points share the end cells, and
   // the test of the distance still tells them apart)
-  auto coordinate = [](float c) { return int64_t(std::clamp(std::floor(double(c) / Cell), -0x1p62, 0x1p62)); };
-  auto key = [](int64_t x, int64_t y, int64_t z) {
-    return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z);
-  };
-  struct Entry
-  {
-    int64_t x, y, z;
-    int point;
-  };
-  std::unordered_multimap<uint64_t, Entry> cells;
+  constexpr int64_t Far = int64_t(1) << 62;
+  OpenTable<PointCell, PointCellTraits> cells;
+  std::vector<int> point, next; // each entry's point, and the entry before it in its cell
   for (int p : finite)
   {
-    const Vector3P v = level.Point(p).Position();
-    const int64_t x = coordinate(v.X()), y = coordinate(v.Y()), z = coordinate(v.Z());
+    const auto [x, y, z] = GridCells::CellOf(level.Point(p).Position(), Cell, -Far, Far);
     for (int64_t dx = -1; dx <= 1; ++dx)
       for (int64_t dy = -1; dy <= 1; ++dy)
         for (int64_t dz = -1; dz <= 1; ++dz)
-        {
-          auto range = cells.equal_range(key(x + dx, y + dy, z + dz));
-          for (auto e = range.first; e != range.second; ++e)
-            if (e->second.x == x + dx && e->second.y == y + dy && e->second.z == z + dz && close(p, e->second.point))
-              return true;
-        }
-    cells.emplace(key(x, y, z), Entry{x, y, z, p});
+          if (const PointCell *cell = cells.Find(PointCellTraits::Key{x + dx, y + dy, z + dz}))
+            for (int e = cell->last; e >= 0; e = next[size_t(e)])
+              if (close(p, point[size_t(e)])) return true;
+    bool added;
+    PointCell &cell = cells.FindOrAdd(PointCellTraits::Key{x, y, z}, added);
+    if (added) cell.x = x, cell.y = y, cell.z = z;
+    point.push_back(p);
+    next.push_back(cell.last);
+    cell.last = int(point.size()) - 1;
   }
   return false;
 }
@@ -549,8 +595,7 @@ public:
   /// The living faces placed above i.
   void Build(const ObjectData &level, const GroupMerges &merges, int i)
   {
-    _keys.assign(16, NoKey);
-    _slots.assign(16, -1);
+    _table = CellTable();
     _cells.clear();
     _apart.clear();
     for (int f = merges.FaceAt(i) + 1; f < level.NFaces(); ++f)
@@ -558,7 +603,7 @@ public:
       if (merges.Dead(f)) continue;
       const Vector3P n = FirstVertexNormal(level, f);
       if (!Finite(n)) continue;
-      (Huge(n) ? _apart : Cell(Key(n, 0, 0, 0))).push_back(Entry{n, f});
+      (Huge(n) ? _apart : ListOf(_table, _cells, Key(n, 0, 0, 0))).push_back(Entry{n, f});
     }
   }
 
@@ -570,8 +615,7 @@ public:
             Match match)
   {
     Around(n, [&](uint64_t key) {
-      const int cell = Find(key);
-      if (cell >= 0) Sweep(_cells[size_t(cell)], i, taken, merges, close, match);
+      if (std::vector<Entry> *cell = FindList(_table, _cells, key)) Sweep(*cell, i, taken, merges, close, match);
     });
     Sweep(_apart, i, taken, merges, close, match);
   }
@@ -582,44 +626,6 @@ private:
     Vector3P normal;
     int face;
   };
-
-  // The cells in a table of keys with open addressing (a key has 63 bits: NoKey is none).
-  static constexpr uint64_t NoKey = ~uint64_t(0);
-  size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (_keys.size() - 1); }
-  int Find(uint64_t key) const
-  {
-    for (size_t at = Slot(key);; at = (at + 1) & (_keys.size() - 1))
-    {
-      if (_keys[at] == key) return _slots[at];
-      if (_keys[at] == NoKey) return -1;
-    }
-  }
-  std::vector<Entry> &Cell(uint64_t key)
-  {
-    size_t at = Slot(key);
-    for (; _keys[at] != NoKey; at = (at + 1) & (_keys.size() - 1))
-      if (_keys[at] == key) return _cells[size_t(_slots[at])];
-    _keys[at] = key;
-    _slots[at] = int(_cells.size());
-    _cells.emplace_back();
-    if (2 * _cells.size() > _keys.size())
-    {
-      // half full: twice the room, every key placed again
-      std::vector<uint64_t> keys(_keys.size() * 2, NoKey);
-      std::vector<int> slots(keys.size(), -1);
-      _keys.swap(keys);
-      _slots.swap(slots);
-      for (size_t k = 0; k < keys.size(); ++k)
-        if (keys[k] != NoKey)
-        {
-          size_t to = Slot(keys[k]);
-          while (_keys[to] != NoKey) to = (to + 1) & (_keys.size() - 1);
-          _keys[to] = keys[k];
-          _slots[to] = slots[k];
-        }
-    }
-    return _cells.back();
-  }
 
   template <class Close, class Match>
   static void Sweep(std::vector<Entry> &cell, int i, const std::vector<char> &taken, const GroupMerges &merges,
@@ -641,8 +647,7 @@ private:
     cell.resize(kept);
   }
 
-  std::vector<uint64_t> _keys;
-  std::vector<int> _slots; // the cell of each key
+  CellTable _table;
   std::vector<std::vector<Entry>> _cells;
   std::vector<Entry> _apart;
 };

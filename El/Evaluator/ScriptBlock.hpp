@@ -326,7 +326,9 @@ class ScriptBlockCache
   struct EntryTraits
   {
     using Key = const RStringData *;
-    static uint32_t Home(const RStringData *text)
+    /// The addresses of the program's own texts: no file or script chooses them.
+    static constexpr TableHash HashChoice = TableHash::Fixed;
+    static uint64_t Hash(const RStringData *text)
     {
       return uint32_t((uint64_t(reinterpret_cast<uintptr_t>(text)) * 0x9E3779B97F4A7C15ull) >> 32);
     }

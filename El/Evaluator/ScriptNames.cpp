@@ -18,7 +18,8 @@ struct NameSlot
 struct NameSlotTraits
 {
   using Key = NameKey;
-  static uint32_t Home(const NameKey &key) { return key.hash; }
+  static constexpr TableHash HashChoice = TableHash::Keyed; // (the names' NameHash)
+  static uint64_t Hash(const NameKey &key) { return key.hash; }
   static NameKey KeyOf(const NameSlot &slot) { return NameKey{slot.name, slot.hash}; }
   static bool IsFree(const NameSlot &slot) { return !slot.name.GetRef(); }
   static bool Holds(const NameSlot &slot, const NameKey &key)

@@ -1,4 +1,5 @@
 #include "Es/Containers/NameHash.hpp"
+#include "Es/Containers/NumberHash.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -130,4 +131,17 @@ uint32_t NameHash(const char *text, NameCase mode)
 uint32_t NameHash(const char *text, size_t length, NameCase mode)
 {
   return NameHash(text, length, mode, ProcessKey());
+}
+
+const NameHashKey &NumberHashKey()
+{
+  // two words of the SipHash of fixed texts under the process's key
+  static const NameHashKey key = [] {
+    const NameHashKey &process = ProcessKey();
+    NameHashKey k;
+    k.k0 = SipHashBytes<false>("numbers, first word", strlen("numbers, first word"), process);
+    k.k1 = SipHashBytes<false>("numbers, second word", strlen("numbers, second word"), process);
+    return k;
+  }();
+  return key;
 }

@@ -1,6 +1,7 @@
 // Planar regions: growth from a seed face over alike, coplanar neighbours, the region's
-// outline from the edges that only one region face runs (kept in a hash table, so a
+// outline from the edges that only one region face runs (kept in an open table, so a
 // region costs time in proportion to its faces), and the region record.
+#include "Es/Containers/OpenTable.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,8 +27,8 @@ bool NoSharpEdge(const void *, int, int)
 // The region's edges as its faces are visited: an edge that a second face runs moves
 // from the boundary to the interior, and a third face's use changes nothing. The
 // boundary keeps the order in which its edges were recorded. An edge is found by its
-// points in a hash table, or by a number the caller gives it (each edge of the level
-// one of its own) in an array. Both are kept from one region to the next (their marks
+// points in an open table, or by a number the caller gives it (each edge of the level
+// one of its own) in an array. Both are kept from one region to the next (their stamps
 // forget their entries), so growing many regions of one level allocates nothing once
 // it has reached the largest.
 class RegionEdges
@@ -36,10 +36,15 @@ class RegionEdges
 public:
   void Clear()
   {
-    if (_keys.empty()) Allocate(256);
-    _slots.Start(int(_keys.size()));
+    // a new stamp frees every slot of the last region without touching them
+    EdgeTraits &traits = _edges.GetTraits();
+    if (++traits.current == 0)
+    {
+      _edges.Clear();
+      traits.current = 1;
+    }
+    _edges.Forget();
     _ids.Start(0);
-    _count = 0;
     _boundary.clear();
     _alive.clear();
     _aliveCount = 0;
@@ -52,15 +57,14 @@ public:
   void Add(int a, int b)
   {
     const uint64_t key = UndirectedEdgeKey(a, b);
-    const size_t slot = Slot(key);
-    const bool present = _slots.Marked(int(slot));
-    if (!present)
+    bool added;
+    EdgeSlot &slot = _edges.FindOrAdd(key, added);
+    if (added)
     {
-      _slots.Mark(int(slot));
-      _keys[slot] = key;
+      slot.key = key;
+      slot.stamp = _edges.GetTraits().current;
     }
-    Record(_values[slot], present, a, b);
-    if (!present && ++_count * 2 > _keys.size()) Allocate(_keys.size() * 2);
+    Record(slot.value, !added, a, b);
   }
   /// The edge from a to b, numbered id.
   void Add(int a, int b, int id)
@@ -125,37 +129,25 @@ private:
     _alive.push_back(1);
     ++_aliveCount;
   }
-  /// The slot that holds key, or the free one where it goes.
-  size_t Slot(uint64_t key) const
+  /// An edge of this region by its points: a slot of another stamp is free.
+  struct EdgeSlot
   {
-    const size_t mask = _keys.size() - 1;
-    for (size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; slot = (slot + 1) & mask)
-      if (!_slots.Marked(int(slot)) || _keys[slot] == key) return slot;
-  }
-  /// A table of size slots (a power of two) holding the present entries.
-  void Allocate(size_t size)
+    uint64_t key = 0;
+    int value = 0;
+    uint32_t stamp = 0;
+  };
+  struct EdgeTraits
   {
-    std::vector<uint64_t> keys(size);
-    std::vector<int> values(size);
-    RegionMarks slots;
-    slots.Start(int(size));
-    keys.swap(_keys);
-    values.swap(_values);
-    std::swap(slots, _slots);
-    for (size_t k = 0; k < keys.size(); ++k)
-    {
-      if (!slots.Marked(int(k))) continue;
-      const size_t slot = Slot(keys[k]);
-      _slots.Mark(int(slot));
-      _keys[slot] = keys[k];
-      _values[slot] = values[k];
-    }
-  }
-
-  std::vector<uint64_t> _keys;
-  std::vector<int> _values;
-  RegionMarks _slots; // the slots of _keys that hold an edge of this region
-  size_t _count = 0;
+    using Key = uint64_t;
+    static constexpr TableHash HashChoice = TableHash::Keyed;
+    KeyedMix mix;
+    uint32_t current = 1; // the stamp of this region's slots (never 0: a new slot is free)
+    uint64_t Hash(uint64_t key) const { return mix(key); }
+    static uint64_t KeyOf(const EdgeSlot &slot) { return slot.key; }
+    bool IsFree(const EdgeSlot &slot) const { return slot.stamp != current; }
+    bool Holds(const EdgeSlot &slot, uint64_t key) const { return slot.stamp == current && slot.key == key; }
+  };
+  OpenTable<EdgeSlot, EdgeTraits> _edges{256};
   RegionMarks _ids;   // the numbered edges of this region, their entries in _idValues
   std::vector<int> _idValues;
   std::vector<std::pair<int, int>> _boundary;
@@ -212,7 +204,7 @@ struct PolygonRegionFinder::State
   RegionEdges edges;
   bool keep = false;
   std::vector<FaceRecord> faces;
-  std::unordered_map<uint64_t, int> edgeIds;
+  NumberTable edgeIds; // the number of every edge of the level, by its points
 
   /// Makes room for the level's faces in the kept records.
   void Reach(const ObjectData &level)
@@ -252,7 +244,10 @@ struct PolygonRegionFinder::State
       for (int k = 0; k < c.n; ++k)
       {
         const uint64_t key = UndirectedEdgeKey(c.point[(k + c.n - 1) % c.n], c.point[k]);
-        c.edge[k] = edgeIds.try_emplace(key, int(edgeIds.size())).first->second;
+        bool added;
+        NumberSlot &slot = edgeIds.FindOrAdd(key, added);
+        if (added) slot = NumberSlot{key, int32_t(edgeIds.Count()) - 1};
+        c.edge[k] = slot.value;
       }
       c.cornersKnown = true;
     }

@@ -1,6 +1,7 @@
 // Re-tesselation of planar regions: each region of the selection keeps its outline
 // corners (and the outline points that faces outside it still use); every other point
 // of its faces is removed by triangulating the ring of faces around it.
+#include "Es/Containers/NumberHash.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/Checks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
@@ -208,7 +209,7 @@ private:
       }
     else
     {
-      std::unordered_map<int, int> byPrev; // the first record whose prev is the point
+      std::unordered_map<int, int, NumberHasher> byPrev; // the first record whose prev is the point
       for (int k = fan.Size() - 1; k >= 0; --k) byPrev[fan[k].prev] = k;
       for (int k = 0; k < fan.Size(); ++k)
       {

@@ -40,6 +40,13 @@
 // in five steps of 2.5 mm up z (with triangles over each three), where the cell numbers
 // along x all saturate. "grid" holds the first half of the points.
 //
+// Separate triangles whose edges crowd one bucket (modelgrid <file> <faces>
+// bucketed|scattered): "bucketed" is <faces> small triangles a metre apart in rows, none
+// sharing a point, numbered so that one edge of each (its two points as one key, the
+// smaller number in the high half) falls in one bucket of a standard hash table of all
+// their edges that hashes a number as itself (at the prime count of buckets it has once
+// it holds them); "scattered" is the same triangles numbered at random.
+//
 // "slope" is a long strip of quads on gently rolling ground (WriteSlope), "slopebox" the
 // same strip followed by a closed box of 600 quads.
 // Two kinds of the shadow level's merges (WriteJittered): "jittered" is a crowd of small
@@ -68,6 +75,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 // The "seams" grid of about faces quads (see above) into f.
 static void WriteSeams(FILE *f, long faces)
@@ -499,6 +508,65 @@ static void WriteJittered(FILE *f, long faces, bool within)
   std::fprintf(f, "\n:end\n");
 }
 
+// The "bucketed" triangles, or with scattered the "scattered" ones (see above), into f.
+static void WriteBucketed(FILE *f, long faces, bool scattered)
+{
+  const long n = 3 * faces;
+  std::vector<long> number(size_t(n), -1); // the number of each corner (3 k + c)
+  if (scattered)
+  {
+    unsigned long long state = 78;
+    for (long k = 0; k < n; ++k) number[size_t(k)] = k;
+    for (long k = n - 1; k > 0; --k)
+    {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      std::swap(number[size_t(k)], number[size_t((state >> 33) % (unsigned long long)(k + 1))]);
+    }
+  }
+  else
+  {
+    // the buckets of a table that holds every edge, as the standard library grows it
+    std::unordered_map<unsigned long long, int> table;
+    for (long k = 0; k < n; ++k) table.emplace((unsigned long long)k << 32 | (unsigned long long)(k + 1), 0);
+    const unsigned long long buckets = table.bucket_count(), high = (1ull << 32) % buckets;
+    // pairs a < b with a * 2^32 + b in bucket 0 become the first two corners of a triangle
+    std::vector<char> used(size_t(n), 0);
+    long paired = 0;
+    for (long a = 0; a < n && paired < faces; ++a)
+    {
+      const unsigned long long b = (buckets - (unsigned long long)a % buckets * high % buckets) % buckets;
+      if (used[size_t(a)] || b <= (unsigned long long)a || b >= (unsigned long long)n || used[b]) continue;
+      used[size_t(a)] = used[b] = 1;
+      number[size_t(3 * paired)] = a;
+      number[size_t(3 * paired + 1)] = long(b);
+      ++paired;
+    }
+    // the rest in order: the third corners, then both corners of triangles without a pair
+    long next = 0;
+    auto take = [&] {
+      while (used[size_t(next)]) ++next;
+      used[size_t(next)] = 1;
+      return next;
+    };
+    for (long t = 0; t < faces; ++t)
+      for (int c = t < paired ? 2 : 0; c < 3; ++c) number[size_t(3 * t + c)] = take();
+  }
+  std::vector<long> corner(static_cast<size_t>(n));
+  for (long k = 0; k < n; ++k) corner[size_t(number[size_t(k)])] = k;
+  const long cols = std::max(1L, std::lround(std::sqrt(double(faces))));
+  std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
+  for (long p = 0; p < n; ++p)
+  {
+    const long t = corner[size_t(p)] / 3, c = corner[size_t(p)] % 3;
+    const double x = double(t % cols) * 1000.0 + (c == 1 ? 300.0 : 0.0), z = double(t / cols) * 1000.0 + (c == 2 ? 300.0 : 0.0);
+    std::fprintf(f, "%.1f 0.0 %.1f\n", x, z);
+  }
+  for (long t = 0; t < faces; ++t)
+    std::fprintf(f, ":face index %ld %ld %ld uv 0.000000 0.000000 1.000000 0.000000 0.000000 1.000000 texture \"grid.vta\"\n",
+                 number[size_t(3 * t)] + 1, number[size_t(3 * t + 2)] + 1, number[size_t(3 * t + 1)] + 1);
+  WriteHalfSelected(f, n);
+}
+
 // A closed shape (ClosedShapes.hpp) into f.
 static void WriteShape(FILE *f, const ClosedShapes::Shape &shape)
 {
@@ -529,6 +597,7 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "       modelgrid <file> <faces> crowd|quadsphere|distinct|denserim|jitter|unwelded|far\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> slope|slopebox|jittered|mergeall\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> copies|hinge\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> bucketed|scattered\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> icosphere|torus|cylinder|roundbox|building|blob|noisy\n");
     return 2;
   }
@@ -562,6 +631,14 @@ int main(int argc, char **argv)
     FILE *f = std::fopen(argv[1], "wb");
     if (!f) return 1;
     WriteOnOneEdge(f, faces, std::strcmp(kind, "hinge") == 0);
+    return std::fclose(f) == 0 ? 0 : 1;
+  }
+  // the triangles whose edges crowd one bucket
+  if (argc == 4 && faces >= 1 && (std::strcmp(kind, "bucketed") == 0 || std::strcmp(kind, "scattered") == 0))
+  {
+    FILE *f = std::fopen(argv[1], "wb");
+    if (!f) return 1;
+    WriteBucketed(f, faces, std::strcmp(kind, "scattered") == 0);
     return std::fclose(f) == 0 ? 0 : 1;
   }
   // the gently sloping strip, and the strip with a box

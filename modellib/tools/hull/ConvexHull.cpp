@@ -14,6 +14,7 @@
 // tests hold the other two to (ConvexHullOptions).
 #include "modellib/tools/hull/ConvexHull.hpp"
 
+#include "Es/Containers/NumberHash.hpp"
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
@@ -390,7 +391,7 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
           for (int l : near) first.TryByRatio(j, k, l);
   if (!first.Found()) return false;
 
-  std::unordered_map<uint64_t, std::vector<int>> across;
+  std::unordered_map<uint64_t, std::vector<int>, NumberHasher> across;
   std::vector<std::vector<int>> twins;
   if (looked)
   {
@@ -476,7 +477,7 @@ void FinishHull(ObjectData &level, HullPiece *piece)
   std::vector<int> unused;
   if (piece)
   {
-    std::unordered_set<int> used;
+    std::unordered_set<int, NumberHasher> used;
     for (int f = piece->firstNewFace; f < level.NFaces(); ++f)
       for (int k = 0; k < UsedVertices(level.Face(f)); ++k) used.insert(level.Face(f).vs[k].point);
     for (int i : piece->points)

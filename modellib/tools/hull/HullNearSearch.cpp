@@ -36,13 +36,13 @@ void NearSearch::Build()
   long long cells = 1;
   for (size_t k = 0; k < 3; ++k)
   {
-    _size[k] = std::max(1, ClampedCell((hi[k] - _lo[k]) / _cell + 1, MaxCellsPerAxis + 1));
+    _size[k] = std::max(1, GridCells::CellIndex((hi[k] - _lo[k]) / _cell + 1, MaxCellsPerAxis + 1));
     cells *= _size[k];
   }
   if (cells > 8LL * n + 64) // a flat or straight set: one cell per point at most
   {
     _cell *= std::cbrt(double(cells) / (8.0 * n + 64));
-    for (size_t k = 0; k < 3; ++k) _size[k] = std::max(1, ClampedCell((hi[k] - _lo[k]) / _cell + 1, MaxCellsPerAxis + 1));
+    for (size_t k = 0; k < 3; ++k) _size[k] = std::max(1, GridCells::CellIndex((hi[k] - _lo[k]) / _cell + 1, MaxCellsPerAxis + 1));
   }
   _cellStart.assign(size_t(_size[0]) * _size[1] * _size[2] + 1, 0);
   std::vector<int> cellOf(static_cast<size_t>(m), -1);

@@ -3,6 +3,7 @@
 // about one point per cell, ring by ring: deep inside a cloud most points lie between
 // two of their nearest. Only a pair found answers; without one the tree decides.
 
+#include "modellib/GridCells.hpp"
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/hull/HullThinningSearch.hpp"
 
@@ -64,7 +65,7 @@ class NearSearch
 
   // Clamped before the conversion: along a long thin set the cells are small beside the
   // set's length, and the count of cells to a point may pass the range of int.
-  int GridAxis(double v, int k) const { return ClampedCell((v - _lo[k]) / _cell, _size[k]); }
+  int GridAxis(double v, int k) const { return GridCells::CellIndex((v - _lo[k]) / _cell, _size[k]); }
 
   // Sorts the living points into cells of about one point each.
   void Build();

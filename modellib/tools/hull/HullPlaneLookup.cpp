@@ -1,5 +1,6 @@
 #include "modellib/tools/hull/HullPlaneLookup.hpp"
 
+#include "modellib/GridCells.hpp"
 #include "modellib/tools/hull/QuickHull.hpp"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ int PlaneLookup::CellOf(const Vec &u)
   const double big = std::fabs(u[axis]);
   if (!(big > 0)) return 0;
   const int face = int(axis) * 2 + (u[axis] < 0 ? 1 : 0);
-  auto slot = [&](double c) { return ClampedCell((c / big + 1) / 2 * Side, Side); };
+  auto slot = [&](double c) { return GridCells::CellIndex((c / big + 1) / 2 * Side, Side); };
   return (face * Side + slot(u[(axis + 1) % 3])) * Side + slot(u[(axis + 2) % 3]);
 }
 

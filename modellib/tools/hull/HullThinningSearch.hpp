@@ -2,6 +2,7 @@
 // What the searches of the hull's thinning share: the test of a point lying between two
 // others, and the cells unit directions are sorted into.
 
+#include "modellib/GridCells.hpp"
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 
@@ -32,16 +33,6 @@ inline bool Straight(const Vector3P &at, const std::vector<Vector3P> &points, in
   return Straight(at, points[std::min(p, k)], points[std::max(p, k)]);
 }
 
-/// The cell of v among count cells of width one starting at 0: clamped to the cells
-/// before the conversion to int, and a value that is not a number in the first, so no
-/// coordinate (huge, infinite or not a number) reaches an out-of-range cast.
-inline int ClampedCell(double v, int count)
-{
-  if (!(v >= 0)) return 0;
-  if (v >= double(count - 1)) return count - 1;
-  return int(v);
-}
-
 // Unit directions sorted into cells, per axis over [-1, 1]. A cell is wider than the
 // chord of the 2.6 degrees a cosine of -StraightCosine allows, with room to spare, so a
 // direction's partners lie in the cells around its opposite.
@@ -50,7 +41,7 @@ constexpr double DirectionCellSize = 2.0 / DirectionCells;
 
 inline int DirectionCell(double u)
 {
-  return ClampedCell((u + 1) / DirectionCellSize, DirectionCells);
+  return GridCells::CellIndex((u + 1) / DirectionCellSize, DirectionCells);
 }
 inline int DirectionCellIndex(int x, int y, int z)
 {
@@ -92,8 +83,8 @@ public:
   /// Calls visit(item) for the items whose directions lie in the cells around the
   /// opposite of the direction scaled to t, the cells in order of x, y, z; true as soon
   /// as visit is. t is about [0, Cells]: a component may pass the length by its
-  /// rounding, by far where the squares are subnormal, so the cells are clamped as
-  /// integers.
+  /// rounding, by far where the squares are subnormal, so the cells are clamped (as
+  /// integers: t is finite and within a few cells of that range).
   template <class Visit>
   bool AroundOpposite(const float t[3], Visit visit) const
   {
@@ -101,7 +92,7 @@ public:
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a)
     {
-      lo[a] = std::clamp(int(float(Cells) - t[a] - Spread), 0, Cells - 1);
+      lo[a] = GridCells::BoundedCellIndex(float(Cells) - t[a] - Spread, Cells);
       hi[a] = std::min(int(float(Cells) - t[a] + Spread), std::min(lo[a] + 1, Cells - 1));
     }
     // the rows (x, lo[1]) and (x, lo[1] + 1) read as one
@@ -125,8 +116,8 @@ public:
   /// Adds the next item, its direction scaled to t (below the capacity).
   void Add(const float t[3])
   {
-    const int row = std::clamp(int(t[0]), 0, Cells - 1) * Cells + std::clamp(int(t[1]), 0, Cells - 1);
-    const int ownZ = std::clamp(int(t[2]), 0, Cells - 1), own = row * Cells + ownZ;
+    const int row = GridCells::BoundedCellIndex(t[0], Cells) * Cells + GridCells::BoundedCellIndex(t[1], Cells);
+    const int ownZ = GridCells::BoundedCellIndex(t[2], Cells), own = row * Cells + ownZ;
     if (!(_rows[size_t(row)] & 1u << ownZ)) _rows[size_t(row)] |= 1u << ownZ, _head[size_t(own)] = -1;
     _rowOf[size_t(_size)] = row;
     _next[size_t(_size)] = _head[size_t(own)];

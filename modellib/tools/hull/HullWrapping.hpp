@@ -4,6 +4,7 @@
 // choices kept up to date (WrapByQueue). Both open and close edges by one rule
 // (ClosedEdges). Used by ConvexHull.cpp alone.
 
+#include "Es/Containers/NumberHash.hpp"
 #include "modellib/ObjectData.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/RegionGrowth.hpp"
@@ -51,7 +52,7 @@ inline float Ratio(const ObjectData &level, int a, int b, int c)
 // wrappings close and open edges when a triangle is added.
 class ClosedEdges
 {
-  std::unordered_set<uint64_t> _closed;
+  std::unordered_set<uint64_t, NumberHasher> _closed;
 
 public:
   bool IsClosed(int u, int v) const { return _closed.count(DirectedEdgeKey(u, v)) != 0; }
@@ -83,7 +84,7 @@ protected:
 class WrapEdges : public ClosedEdges
 {
   AutoArray<Edge> _open;
-  std::unordered_map<uint64_t, int> _openCount;
+  std::unordered_map<uint64_t, int, NumberHasher> _openCount;
 
   void AddOpen(int u, int v)
   {
@@ -186,8 +187,8 @@ class WrapQueue : public ClosedEdges
   const ObjectData &_level;
   FacesAcross &_facesAcross;
   std::vector<Open> _opens;                                // by the order they were opened
-  std::unordered_map<uint64_t, std::vector<int>> _openOf; // a directed edge's living opens, first first
-  std::unordered_map<uint64_t, size_t> _openFrom;         // where the living ones start in it
+  std::unordered_map<uint64_t, std::vector<int>, NumberHasher> _openOf; // a directed edge's living opens, first first
+  std::unordered_map<uint64_t, size_t, NumberHasher> _openFrom;       // where the living ones start in it
   std::vector<std::vector<int>> _atPoint;                 // the opens at each point
   std::set<std::pair<int, int>> _byFirst;                 // (-score, order)
   std::set<std::tuple<int, float, int>> _byRatio;         // (-score, ratio, order)

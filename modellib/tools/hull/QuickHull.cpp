@@ -2,6 +2,7 @@
 // these faces, and the replay of its order (see QuickHull.hpp).
 #include "modellib/tools/hull/QuickHull.hpp"
 
+#include "Es/Containers/NumberHash.hpp"
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
 #include "modellib/tools/hull/HullFarthestPlane.hpp"
@@ -397,7 +398,7 @@ struct HullFacets
 {
   std::vector<Facet> facets;
   std::vector<int> vertices;
-  std::unordered_map<uint64_t, int> edgeFacet; // directed edge u -> v of a facet
+  std::unordered_map<uint64_t, int, NumberHasher> edgeFacet; // directed edge u -> v of a facet
 
   bool Make(const QuickHull &hull, size_t points)
   {
@@ -551,7 +552,7 @@ class Replay
   std::vector<int> _built;                    // of each face: built
   std::vector<int> _score;                    // its edges whose reverse is open
   std::vector<std::vector<int64_t>> _openOf;  // its open edges by sequence
-  std::unordered_map<uint64_t, int64_t> _seq; // directed open edge -> sequence
+  std::unordered_map<uint64_t, int64_t, NumberHasher> _seq; // directed open edge -> sequence
   std::vector<Open> _opened;                  // by sequence
   std::set<Key> _order;
 

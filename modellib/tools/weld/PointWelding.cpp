@@ -3,14 +3,12 @@
 // and each cell owner absorbs its nearest partner. A pass makes at most one weld per
 // cell; passes repeat until one welds nothing, refining the cells while too few of them
 // are occupied (fewer than one per eight points). The plain route bins every point in
-// every pass (cells in a B-tree); the revisiting route (PointWeldingRevisit.cpp) decides
-// again only the points whose surroundings changed, to the same welds. Where the route
-// is chosen by cost (PassRoutes), each pass takes the cheaper of the two, and binnings of
-// points that crowd into few cells go through a hash table instead of the tree.
+// every pass (its cells in an open table); the revisiting route
+// (PointWeldingRevisit.cpp) decides again only the points whose surroundings changed, to
+// the same welds. Where the route is chosen by cost (PassRoutes), each pass takes the
+// cheaper of the two.
 #include "modellib/tools/weld/Welding.hpp"
 
-#include "Es/Containers/BTree.hpp"
-#include "Es/Containers/NameHash.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/weld/WeldingCells.hpp"
 #include "support/base/ProgressBar.hpp"
@@ -30,34 +28,6 @@ namespace KorvaneLib
 
 namespace WeldCells
 {
-
-int32_t CellOf(float c, double size)
-{
-  const double q = std::floor(double(c) / size);
-  // beyond any cell number, or not a number: an end cell before any cast
-  if (!(std::fabs(q) < 1e30)) return q > 0 ? INT_MAX - 1 : INT_MIN + 1;
-  float f = float(q);
-  if (f >= 2147483520.0f) return INT_MAX - 1; // the neighbour offsets stay in range
-  if (f <= -2147483520.0f) return INT_MIN + 1;
-  return int32_t(f);
-}
-
-CellKey CellKeyOf(const ObjPoint &point, double size)
-{
-  return CellKey{point.flags, CellOf(point.x, size), CellOf(point.y, size), CellOf(point.z, size)};
-}
-
-uint64_t CellHash(int32_t flags, int32_t ix, int32_t iy, int32_t iz)
-{
-  // (drawn from the key of the process's name tables)
-  static const uint64_t key =
-    uint64_t(NameHash("weld cells", NameCase::Exact)) << 32 | NameHash("cells weld", NameCase::Exact);
-  uint64_t h = (uint64_t(uint32_t(flags)) ^ key) * 0x9E3779B97F4A7C15ull;
-  h = (h ^ uint32_t(ix)) * 0xC2B2AE3D27D4EB4Full;
-  h = (h ^ uint32_t(iy) ^ (key >> 32)) * 0x165667B19E3779F9ull;
-  h = (h ^ uint32_t(iz)) * 0x85EBCA77C2B2AE63ull;
-  return h ^ (h >> 29);
-}
 
 namespace
 {
@@ -143,66 +113,14 @@ struct GridCell
 // A point's cell at cells of the size, with no owner yet.
 GridCell GridKeyOf(const ObjPoint &pt, double size)
 {
+  const CellKey cell = CellKeyOf(pt.flags, pt.Position(), size);
   GridCell key;
-  key.flags = pt.flags;
-  key.ix = CellOf(pt.x, size);
-  key.iy = CellOf(pt.y, size);
-  key.iz = CellOf(pt.z, size);
+  key.flags = cell.flags;
+  key.ix = cell.ix;
+  key.iy = cell.iy;
+  key.iz = cell.iz;
   return key;
 }
-
-struct GridCellCompare
-{
-  int operator()(const GridCell &a, const GridCell &b) const
-  {
-    if (a.flags != b.flags) return a.flags < b.flags ? -1 : 1;
-    if (a.ix != b.ix) return a.ix < b.ix ? -1 : 1;
-    if (a.iy != b.iy) return a.iy < b.iy ? -1 : 1;
-    if (a.iz != b.iz) return a.iz < b.iz ? -1 : 1;
-    return 0;
-  }
-};
-
-// A filter of occupied cells in front of the tree: most of the 27 cells a point looks
-// at are empty, and a clear bit answers that without a tree search.
-class CellFilter
-{
-  AutoArray<uint64_t> _bits;
-  uint32_t _mask = 0;
-
-  uint32_t Bit(const GridCell &c) const
-  {
-    uint32_t h = uint32_t(c.flags) * 0x9E3779B1u;
-    h = (h ^ uint32_t(c.ix)) * 0x85EBCA77u;
-    h = (h ^ uint32_t(c.iy)) * 0xC2B2AE3Du;
-    h = (h ^ uint32_t(c.iz)) * 0x27D4EB2Fu;
-    return (h ^ (h >> 15)) & _mask;
-  }
-
-public:
-  // About 16 bits per cell for up to n cells.
-  explicit CellFilter(int n)
-  {
-    uint32_t size = 64;
-    while (size < 16u * uint32_t(n) && size < (1u << 30)) size <<= 1;
-    _mask = size - 1;
-    _bits.Resize(int(size / 64));
-  }
-  void Clear()
-  {
-    for (uint64_t &w : _bits) w = 0;
-  }
-  void Set(const GridCell &c)
-  {
-    uint32_t b = Bit(c);
-    _bits[int(b >> 6)] |= uint64_t(1) << (b & 63);
-  }
-  bool MayHold(const GridCell &c) const
-  {
-    uint32_t b = Bit(c);
-    return (_bits[int(b >> 6)] >> (b & 63)) & 1;
-  }
-};
 
 bool Finite(const ObjPoint &p)
 {
@@ -226,56 +144,11 @@ void ListTakingPart(const ObjectData &level, bool selectedOnly, const Selection 
   distance = WeldDistanceWithin(min, max, int(taking.size()), distance);
 }
 
-// Bins every listed point that is still its own representative into cells of the size
-// (the cells hold list places): a point closer than dist2 to the owner of a cell around
-// it becomes the partner of the nearest such owner (unless the owner has a nearer one),
-// any other point owns its cell when the cell has no owner yet.
-void BinPoints(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep, double size,
-               float dist2, BTree<GridCell, GridCellCompare> &cells, CellFilter &occupied, PassResult &pass)
-{
-  for (int k = 0; k < int(taking.size()); ++k)
-  {
-    if (rep[size_t(k)] != k) continue;
-    ++pass.points;
-    const ObjPoint &pt = level.Point(taking[size_t(k)]);
-    GridCell key = GridKeyOf(pt, size);
-    GridCell *best = nullptr;
-    float bestDist2 = NoDistance;
-    for (const int *o : NeighbourOffsets)
-    {
-      GridCell probe = key;
-      probe.ix += o[0];
-      probe.iy += o[1];
-      probe.iz += o[2];
-      GridCell *cell = occupied.MayHold(probe) ? cells.Find(probe) : nullptr;
-      if (!cell) continue;
-      ++cell->seen;
-      float d2 = level.Point(taking[size_t(cell->point)]).Position().Distance2(pt.Position());
-      if (d2 < dist2 && d2 < cell->partnerDist2 && d2 < bestDist2)
-      {
-        best = cell;
-        bestDist2 = d2;
-      }
-    }
-    if (best)
-    {
-      best->partner = k;
-      best->partnerDist2 = bestDist2;
-    }
-    else if (!occupied.MayHold(key) || !cells.Find(key))
-    {
-      key.point = k;
-      cells.Add(key);
-      occupied.Set(key);
-    }
-  }
-}
-
-// The cells of one binning in an open-addressing table instead of the tree: the same
-// decisions (the tests hold the two against each other), a lookup without a descent,
-// and each owner's position beside its cell. The welds of a pass are independent of
-// each other, so the table's order serves.
-class HashedCells
+// The cells of one binning, in the order they were added, found through an open table
+// (the cell numbers come from the level: its hash is keyed), each owner's position
+// beside its cell. The welds of a pass are independent of each other, so the cells'
+// order serves.
+class BinnedCells
 {
 public:
   struct Cell
@@ -285,44 +158,33 @@ public:
   };
 
 private:
-  std::vector<Cell> _cells; // in the order they were added
-  CellSlots _slots;         // indices into _cells
-  double _probes = 0;       // the slots looked at since Reset
+  static CellKey KeyOfCell(const Cell &c) { return CellKey{c.cell.flags, c.cell.ix, c.cell.iy, c.cell.iz}; }
+  using Slots = OpenTable<CellSlot, CellTableTraits<Cell, KeyOfCell>>;
 
-  static uint64_t Hash(const GridCell &c) { return CellHash(c.flags, c.ix, c.iy, c.iz); }
+  std::vector<Cell> _cells; // in the order they were added
+  Slots _slots;             // indices into _cells
 
 public:
   /// Empty, with room for about cells cells at half load (it grows past them).
   void Reset(int cells)
   {
-    _slots.Reset(size_t(std::max(cells, 0)));
+    _slots = Slots(64); // (the old slots go before the new ones come)
+    _slots.GetTraits().cells = &_cells;
+    _slots.Reserve(size_t(std::max(cells, 0)));
     _cells.clear();
-    _probes = 0;
   }
-  /// The slots looked at since Reset (a run of taken slots makes lookups cost more than
-  /// one each: the caller stops where they are too many).
-  double Probes() const { return _probes; }
-  /// The index of the cell of the key, -1 for none.
-  int Find(const GridCell &key)
+  /// The mixer of the cells' hashes.
+  const KeyedMix &Mix() const { return _slots.GetTraits().mix; }
+  /// The index of the cell of the key (whose CellHash is hash), -1 for none.
+  int Find(const GridCell &key, uint64_t hash) const
   {
-    int looked;
-    const uint32_t i = _slots.Seek(Hash(key), [&](int32_t index) {
-      const GridCell &c = _cells[size_t(index)].cell;
-      return c.ix == key.ix && c.iy == key.iy && c.iz == key.iz && c.flags == key.flags;
-    }, looked);
-    _probes += looked;
-    return _slots.At(i);
+    const CellSlot *slot = _slots.Find(CellKey{key.flags, key.ix, key.iy, key.iz}, hash);
+    return slot ? slot->cell : -1;
   }
   Cell &operator[](int i) { return _cells[size_t(i)]; }
   void Add(const GridCell &cell, const Vector3P &at)
   {
-    if (2 * (_cells.size() + 1) > _slots.Size() && _slots.Size() < (1u << 30))
-    {
-      // twice the slots, the cells placed anew
-      _slots.Reset(_slots.Size());
-      for (size_t c = 0; c < _cells.size(); ++c) _probes += _slots.Place(Hash(_cells[c].cell), int32_t(c));
-    }
-    _probes += _slots.Place(Hash(cell), int32_t(_cells.size()));
+    _slots.Add(CellKey{cell.flags, cell.ix, cell.iy, cell.iz}).cell = int32_t(_cells.size());
     _cells.push_back(Cell{cell, at});
   }
   const std::vector<Cell> &Cells() const { return _cells; }
@@ -350,7 +212,7 @@ class AroundCache
 
 public:
   /// The cells around the key, looked up when they are not kept.
-  const Around &Get(const GridCell &key, HashedCells &cells)
+  const Around &Get(const GridCell &key, BinnedCells &cells)
   {
     Around &a = _entries[(uint32_t(key.ix) * 3u + uint32_t(key.iy) * 5u + uint32_t(key.iz) * 7u) & 7u];
     if (a.valid && a.key.ix == key.ix && a.key.iy == key.iy && a.key.iz == key.iz && a.key.flags == key.flags)
@@ -358,13 +220,16 @@ public:
     a.key = key;
     a.valid = true;
     a.count = 0;
+    const KeyedMix &mix = cells.Mix();
+    const uint64_t rows[3] = {CellHashOfRow(mix, key.flags, key.ix - 1), CellHashOfRow(mix, key.flags, key.ix),
+                              CellHashOfRow(mix, key.flags, key.ix + 1)};
     for (const int *o : NeighbourOffsets)
     {
       GridCell probe = key;
       probe.ix += o[0];
       probe.iy += o[1];
       probe.iz += o[2];
-      const int found = cells.Find(probe);
+      const int found = cells.Find(probe, CellHashInRow(mix, rows[o[0] + 1], probe.iy, probe.iz));
       if (found >= 0) a.cells[a.count++] = found;
     }
     return a;
@@ -377,21 +242,17 @@ public:
   }
 };
 
-// As BinPoints, into the table, over the listed places that are still their own
-// representatives (live: rising places, some of them welded away): false when the
-// lookups took more than allowance slots each on average (keys that crowd the table's
-// runs, as crafted ones would), and the binning stops.
-bool BinHashed(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
-               const std::vector<int> &live, double size, float dist2, HashedCells &cells, double allowance,
-               PassResult &pass)
+// Bins the listed places that are still their own representatives (live: rising places,
+// some of them welded away) into cells of the size: a point closer than dist2 to the
+// owner of a cell around it becomes the partner of the nearest such owner (unless the
+// owner has a nearer one), any other point owns its cell when the cell has no owner yet.
+void BinPoints(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
+               const std::vector<int> &live, double size, float dist2, BinnedCells &cells, PassResult &pass)
 {
-  double lookups = 1024;
   AroundCache around;
   for (int k : live)
   {
     if (rep[size_t(k)] != k) continue;
-    lookups += 28;
-    if (cells.Probes() > allowance * lookups) return false;
     ++pass.points;
     const ObjPoint &pt = level.Point(taking[size_t(k)]);
     const Vector3P p = pt.Position();
@@ -402,7 +263,7 @@ bool BinHashed(const ObjectData &level, const std::vector<int> &taking, const st
     const auto &found = around.Get(key, cells);
     for (int i = 0; i < found.count; ++i)
     {
-      HashedCells::Cell &c = cells[found.cells[i]];
+      BinnedCells::Cell &c = cells[found.cells[i]];
       GridCell &cell = c.cell;
       own = own || (cell.ix == key.ix && cell.iy == key.iy && cell.iz == key.iz);
       ++cell.seen;
@@ -425,7 +286,6 @@ bool BinHashed(const ObjectData &level, const std::vector<int> &taking, const st
       around.Added(key);
     }
   }
-  return true;
 }
 
 // The steps (cell lookups) of a pass that bins the points.
@@ -434,12 +294,10 @@ double BinningSteps(int points)
   return 27.0 * points;
 }
 
-// One pass with cells of the size: each cell owner absorbs its partner, which then
-// stands for the owner in rep. The welds go to revisiting's log when it keeps cells;
-// revisit becomes what deciding again after the welds would take (in steps: a weld
-// takes a few lookups, an owner that moved sends every later point that measured its
-// distance to it back to decide again).
-// Welds the partner of a cell of a pass into its owner (see WeldPass).
+// Welds the partner of a cell of a pass into its owner, which then stands for it in rep.
+// The welds go to revisiting's log when it keeps cells; revisit grows by what deciding
+// again after the weld would take (in steps: a weld takes a few lookups, an owner that
+// moved sends every later point that measured its distance to it back to decide again).
 void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
               const AutoArray<NamedSelection *> &named, const GridCell &cell, PassResult &pass,
               RevisitingPasses *revisiting, double &revisit)
@@ -460,43 +318,30 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
   if (std::memcmp(&before, &after, sizeof before) != 0) revisit += 28.0 * cell.seen;
 }
 
-PassResult WeldPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                    const AutoArray<NamedSelection *> &named, double size, float dist2, CellFilter &occupied,
-                    RevisitingPasses *revisiting, double &revisit)
+// One pass that bins every listed place still its own with cells of the size (about
+// expected of them), its welds applied.
+// (out of line: a profile names what binning every point costs)
+[[gnu::noinline]] PassResult BinningPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
+                                         const std::vector<int> &live, const AutoArray<NamedSelection *> &named,
+                                         double size, float dist2, int expected, BinnedCells &cells,
+                                         RevisitingPasses *revisiting, double &revisit)
 {
   PassResult pass;
-  BTree<GridCell, GridCellCompare> cells(BTreeDefaultDegree);
-  occupied.Clear();
-  BinPoints(level, taking, rep, size, dist2, cells, occupied, pass);
+  cells.Reset(expected);
+  BinPoints(level, taking, rep, live, size, dist2, cells, pass);
   revisit = 0;
-  BTreeIterator<GridCell, GridCellCompare> it(cells);
-  for (GridCell *cell = it.Next(); cell; cell = it.Next())
-    WeldCell(level, taking, rep, named, *cell, pass, revisiting, revisit);
+  for (const BinnedCells::Cell &cell : cells.Cells())
+    WeldCell(level, taking, rep, named, cell.cell, pass, revisiting, revisit);
   return pass;
 }
 
-// The same pass with the cells in the table (about expected of them), over the listed
-// places in live; false, with nothing welded, where the table gave up.
-bool HashedPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                const std::vector<int> &live, const AutoArray<NamedSelection *> &named, double size, float dist2,
-                int expected, HashedCells &cells, double allowance, RevisitingPasses *revisiting, double &revisit,
-                PassResult &pass)
-{
-  pass = PassResult{};
-  cells.Reset(expected);
-  if (!BinHashed(level, taking, rep, live, size, dist2, cells, allowance, pass)) return false;
-  revisit = 0;
-  for (const HashedCells::Cell &cell : cells.Cells())
-    WeldCell(level, taking, rep, named, cell.cell, pass, revisiting, revisit);
-  return true;
-}
-
-// What each pass costs by either route, for the choice between them: a pass revisits
+// The way each pass is made: by binning every point still its own (BinningPass), or by
+// revisiting (RevisitingPasses), where that is asked for or costs less. A pass revisits
 // only where its cells are kept (or worth keeping) and what it would take is a small
 // part of binning every point (a quarter). Keeping cells costs a binning of its own and
 // memory (a few dozen bytes a point), so the cells of one size are kept at most, and new
 // ones are made only where the divisor stays, the points crowding the cells that weld
-// promise more passes (four a weld), and what the passes spent beyond the plain route's
+// promise more passes (four a weld), and what the passes spent beyond the binnings'
 // work (binnings for kept cells, passes that gave up) stays within a third of it after
 // the new binning. A pass that gives up is made by binning every point.
 class PassRoutes
@@ -507,25 +352,30 @@ class PassRoutes
   const AutoArray<NamedSelection *> &_named;
   const float _dist2;
   const WeldOptions _options;
-  CellFilter _occupied;
-  HashedCells _hashed;
-  std::vector<int> _live; // the places the hashed passes bin (some welded away since)
-  bool _crowded = false;  // the last pass's points crowded into few cells
-  int _cells = 0;         // the cells of the last pass
-  double _ahead = 0;      // the passes the crowd around a weld of the last pass promises
-  bool _hashing = true;   // the table has not given up
+  BinnedCells _cells;
+  std::vector<int> _live; // the places the binnings go over (some welded away since)
   std::unique_ptr<RevisitingPasses> _revisiting;
-  double _estimate = 0;   // what revisiting the next pass would take (steps)
-  double _plain = 0;      // the steps the plain route would have taken so far
-  double _extra = 0;      // the steps taken beyond them
-  double _last = 0;       // the cell size of the last pass
-  uint32_t _turn = 0;     // the passes made (InTurns)
+  int _lastCells = 0;   // the cells of the last binning
+  double _ahead = 0;    // the passes the crowd around a weld of the last pass promises
+  double _estimate = 0; // what revisiting the next pass would take (steps)
+  double _binnings = 0; // the steps that binning every point in every pass would have taken
+  double _extra = 0;    // the steps the revisiting passes took beyond them
+  double _last = 0;     // the cell size of the last pass
+  uint32_t _turn = 0;   // the passes made (InTurns)
 
-  // Notes how crowded the pass found the cells.
-  PassResult Seen(const PassResult &pass)
+  // What the revisiting passes that follow may go by; the welded places leave the list
+  // that the binnings go over once they are half of it.
+  PassResult Binned(double size, int points)
   {
-    _crowded = 4.0 * pass.cells < pass.points;
-    _cells = pass.cells;
+    if (_live.empty() || size_t(points) < _live.size() / 2)
+    {
+      _live.clear();
+      for (int k = 0; k < int(_taking.size()); ++k)
+        if (_rep[size_t(k)] == k) _live.push_back(k);
+    }
+    const PassResult pass = BinningPass(_level, _taking, _rep, _live, _named, size, _dist2,
+                                        _lastCells ? _lastCells : points, _cells, _revisiting.get(), _estimate);
+    _lastCells = pass.cells;
     _ahead = pass.welds > 0 ? pass.crowd / pass.welds : 0;
     return pass;
   }
@@ -533,8 +383,7 @@ class PassRoutes
 public:
   PassRoutes(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
              const AutoArray<NamedSelection *> &named, float dist2, const WeldOptions &options)
-    : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options),
-      _occupied(int(taking.size()))
+    : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options)
   {
     const int keep = options.which == WeldOptions::Revisiting::ByCost ? 1 : RevisitingPasses::MostKept;
     if (options.revisit) _revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2, keep);
@@ -542,32 +391,30 @@ public:
 
   PassResult Pass(double size, int points)
   {
-    PassResult pass;
+    if (!_revisiting) return Binned(size, points);
     const double binning = BinningSteps(points);
     using enum WeldOptions::Revisiting;
-    const bool kept = _revisiting && _revisiting->Keeps(size);
-    bool revisit = _revisiting && _options.which == Always;
+    const bool kept = _revisiting->Keeps(size);
+    bool revisit = _options.which == Always;
     double budget = std::numeric_limits<double>::infinity();
-    if (_revisiting && _options.which == ByCost && _estimate < binning / 4)
+    if (_options.which == ByCost && _estimate < binning / 4)
     {
-      revisit = kept || (size == _last && _ahead >= 4 && _extra + binning <= _plain / 3);
+      revisit = kept || (size == _last && _ahead >= 4 && _extra + binning <= _binnings / 3);
       budget = binning / 2;
     }
-    double allowance = 4; // slots a lookup of the table may take on average
-    if (_revisiting && _options.which == InTurns)
+    if (_options.which == InTurns)
     {
-      // revisiting or not, a small budget, the table or the tree, a table that gives up
+      // revisiting or not, and a small budget, in an irregular turn
       uint32_t h = ++_turn * 0x9E3779B1u;
       h ^= h >> 15;
       revisit = h & 1;
       if ((h & 6) == 0) budget = 1 + (h >> 9) % 64;
-      _crowded = h & 8;
-      if ((h & 48) == 0) allowance = 0.05;
     }
     _last = size;
-    _plain += binning;
+    _binnings += binning;
     if (revisit)
     {
+      PassResult pass;
       const bool done = _revisiting->Pass(size, budget, pass);
       const double steps = _revisiting->Steps();
       _extra += kept ? std::max(0.0, steps - binning) : steps;
@@ -577,23 +424,7 @@ public:
         return pass;
       }
     }
-    // where the points crowd into few cells (more than four a cell in the last pass),
-    // the table, over the places still their own
-    if (_revisiting && _crowded && _hashing)
-    {
-      if (_live.empty() || size_t(points) < _live.size() / 2)
-      {
-        _live.clear();
-        for (int k = 0; k < int(_taking.size()); ++k)
-          if (_rep[size_t(k)] == k) _live.push_back(k);
-      }
-      if (HashedPass(_level, _taking, _rep, _live, _named, size, _dist2, _cells, _hashed, allowance,
-                     _revisiting.get(), _estimate, pass))
-        return Seen(pass);
-      _hashing = _options.which == InTurns; // (else the tree from here on)
-      _hashed = HashedCells();
-    }
-    return Seen(WeldPass(_level, _taking, _rep, _named, size, _dist2, _occupied, _revisiting.get(), _estimate));
+    return Binned(size, points);
   }
 };
 

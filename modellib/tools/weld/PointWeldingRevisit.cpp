@@ -108,6 +108,12 @@ struct Step
   bool operator>(const Step &o) const { return t > o.t; }
 };
 
+CellKey KeyOfCell(const Cell &cell)
+{
+  return cell.key;
+}
+using Slots = OpenTable<CellSlot, CellTableTraits<Cell, KeyOfCell>>;
+
 } // namespace
 
 struct RevisitingPasses::State
@@ -123,7 +129,7 @@ struct RevisitingPasses::State
   size_t synced = 0; // the welds of the log this state has seen (counted from its start)
   std::vector<Cell> cells;
   std::vector<Lists> lists;       // of the cells with more points than one or partners
-  CellSlots slots;                // the cells by their keys
+  Slots slots;                    // the cells by their keys
   std::vector<Vector3P> at;       // per place: the position the decisions were made by
   std::vector<int> cellOf;        // per place: its cell
   std::vector<Decided> decided;   // per place
@@ -137,8 +143,9 @@ struct RevisitingPasses::State
   double budget = 0;        // the steps it may take before it gives up
 
   State(ObjectData &l, const std::vector<int> &t, std::vector<int> &r, float d2, double s)
-    : level(l), taking(t), rep(r), dist2(d2), size(s)
+    : level(l), taking(t), rep(r), dist2(d2), size(s), slots(64)
   {
+    slots.GetTraits().cells = &cells;
     const size_t count = taking.size();
     at.resize(count);
     cellOf.assign(count, -1);
@@ -157,7 +164,7 @@ struct RevisitingPasses::State
   std::vector<uint64_t> filter;
   uint32_t filterMask = 0;
 
-  static uint64_t Hash(const CellKey &key) { return CellHash(key.flags, key.ix, key.iy, key.iz); }
+  uint64_t Hash(const CellKey &key) const { return slots.GetTraits().Hash(key); }
   uint32_t FilterBit(uint64_t hash) const { return uint32_t(hash >> 7) & filterMask; }
   void SizeFilter(size_t points)
   {
@@ -166,13 +173,6 @@ struct RevisitingPasses::State
     filterMask = bits - 1;
     filter.assign(bits / 64, 0);
   }
-  // Room in the table for cells at half load.
-  void SizeSlots(size_t count)
-  {
-    if (CellSlots::SizeFor(count) <= slots.Size()) return;
-    slots.Reset(count);
-    for (size_t c = 0; c < cells.size(); ++c) slots.Place(Hash(cells[c].key), int32_t(c));
-  }
 
   int Find(const CellKey &key) const
   {
@@ -180,23 +180,22 @@ struct RevisitingPasses::State
     const uint64_t hash = Hash(key);
     const uint32_t bit = FilterBit(hash);
     if (!((filter[bit >> 6] >> (bit & 63)) & 1)) return -1;
-    int looked;
-    return slots.At(slots.Seek(hash, [&](int32_t c) { return cells[size_t(c)].key == key; }, looked));
+    const CellSlot *slot = slots.Find(key, hash);
+    return slot ? slot->cell : -1;
   }
   int FindOrAdd(const CellKey &key)
   {
     ++steps;
     const uint64_t hash = Hash(key);
-    int looked;
-    const uint32_t i = slots.Seek(hash, [&](int32_t c) { return cells[size_t(c)].key == key; }, looked);
-    if (slots.At(i) >= 0) return slots.At(i);
+    bool added;
+    CellSlot &slot = slots.FindOrAdd(key, hash, added);
+    if (!added) return slot.cell;
     const int c = int(cells.size());
+    slot.cell = c;
     cells.emplace_back();
     cells.back().key = key;
-    slots.Set(i, c);
     const uint32_t bit = FilterBit(hash);
     filter[bit >> 6] |= uint64_t(1) << (bit & 63);
-    if (2 * (cells.size() + 1) > slots.Size()) SizeSlots(cells.size() + 1);
     return c;
   }
   CellKey Neighbour(const CellKey &key, const int *o) const
@@ -205,9 +204,7 @@ struct RevisitingPasses::State
   }
   CellKey KeyOf(int place) const
   {
-    const ObjPoint &point = level.Point(taking[size_t(place)]);
-    return CellKey{point.flags, CellOf(at[size_t(place)][0], size), CellOf(at[size_t(place)][1], size),
-                   CellOf(at[size_t(place)][2], size)};
+    return CellKeyOf(level.Point(taking[size_t(place)]).flags, at[size_t(place)], size);
   }
 
   std::span<const int> PointsOf(int c) const
@@ -434,7 +431,7 @@ struct RevisitingPasses::State
     for (int k = 0; k < int(taking.size()); ++k) count += Live(k);
     // room for a cell a point; what the cells leave unused is never touched
     cells.reserve(count + count / 8);
-    SizeSlots(std::min(count, size_t(1) << 16));
+    slots.Reserve(std::min(count, size_t(1) << 16));
     for (int k = 0; k < int(taking.size()); ++k)
     {
       if (!Live(k)) continue;
@@ -609,6 +606,16 @@ void RevisitingPasses::Drop()
   _logStart = 0;
 }
 
+void RevisitingPasses::FreshCells(State &s)
+{
+  s.Bin();
+}
+
+bool RevisitingPasses::CatchUpAndRevisit(State &s)
+{
+  return s.CatchUp(_log, s.synced - _logStart) && s.Revisit();
+}
+
 bool RevisitingPasses::Pass(double size, double budget, PassResult &pass)
 {
   // the kept cells of the size, moved to the front; else new ones in place of the
@@ -631,10 +638,10 @@ bool RevisitingPasses::Pass(double size, double budget, PassResult &pass)
   if (fresh)
   {
     s.budget = std::numeric_limits<double>::infinity();
-    s.Bin();
+    FreshCells(s);
   }
   else
-    done = s.CatchUp(_log, s.synced - _logStart) && s.Revisit();
+    done = CatchUpAndRevisit(s);
   _steps = s.steps;
   if (!done)
   {

@@ -4,11 +4,11 @@
 //
 // This folder holds the welding. Read this header first (what the welding does and the
 // routes it may take), then WeldingCells.hpp (what the routes share: the cells, one weld,
-// what a pass did, the revisiting state's interface). PointWelding.cpp has the cells,
-// the weld, the passes over every point (in the tree, or in a hash table where points
-// crowd), the choice of route for each pass (PassRoutes), the pass driver with its end
-// condition and the result step; PointWeldingRevisit.cpp the passes that revisit only
-// what changed, with the cells of the sizes it keeps.
+// what a pass did, the revisiting state's interface). PointWelding.cpp has the weld, the
+// passes that bin every point (their cells in an open table), the choice of route for
+// each pass (PassRoutes), the pass driver with its end condition and the result step;
+// PointWeldingRevisit.cpp the passes that revisit only what changed, with the cells of
+// the sizes it keeps.
 
 #include "modellib/ObjectData.hpp"
 

@@ -7,6 +7,9 @@
 // NeighbourOffsets, then to the earlier point), any other point owns its cell when the
 // cell has no owner yet; then each owner absorbs its last partner.
 
+#include "Es/Containers/NumberHash.hpp"
+#include "Es/Containers/OpenTable.hpp"
+#include "modellib/GridCells.hpp"
 #include "modellib/ObjectData.hpp"
 
 #include <cstdint>
@@ -26,12 +29,6 @@ constexpr int NeighbourOffsets[27][3] = {
   {-1, 0, -1}, {-1, 1, 0},  {1, 1, 0},   {-1, -1, 0}, {1, -1, 0},  {-1, 1, 1},  {1, 1, 1},
   {-1, -1, 1}, {1, -1, 1},  {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},  {-1, -1, -1}};
 
-/// The cell number of a coordinate: floor(c / size) rounded to single precision, cut to
-/// the int range so that the neighbour offsets stay in it. Huge coordinates share the end
-/// cells, and so does a quotient that is not a number (an infinite coordinate in cells of
-/// infinite size): nothing out of range reaches a cast.
-int32_t CellOf(float c, double size);
-
 /// A point's cell: its flags (points whose flags differ never weld) and the cell numbers.
 struct CellKey
 {
@@ -40,62 +37,62 @@ struct CellKey
   bool operator==(const CellKey &) const = default;
 };
 
-/// The cell of a point at cells of the size.
-CellKey CellKeyOf(const ObjPoint &point, double size);
-
-/// The hash of a cell for the tables of cells, under a key that each process draws at
-/// random once: cell numbers come from the level's coordinates, and a fixed hash would let
-/// a level be built whose cells all share one run of a table. Nothing that the welding
-/// gives depends on it.
-uint64_t CellHash(int32_t flags, int32_t ix, int32_t iy, int32_t iz);
-
-/// The indices of cells found by their hashes (CellHash): open addressing with linear
-/// probing, kept at most half full by its user, for the binning's table of cells and the
-/// revisiting passes' kept cells. The cells and their keys are the user's: a lookup asks
-/// whether the cell at an index has the key it seeks.
-class CellSlots
+/// The cell of a point of the flags at the position, at cells of the size: its cell
+/// numbers rounded to single precision (GridCells::SingleRoundedCellOf), cut to the int
+/// range less one at each end so that the neighbour offsets stay in it. Huge coordinates
+/// share the end cells, and so does a quotient that is not a number (an infinite
+/// coordinate in cells of infinite size): nothing out of range reaches a cast.
+inline CellKey CellKeyOf(int32_t flags, const Vector3P &at, double size)
 {
-  std::vector<int32_t> _slots; // indices of cells, -1 for none
-  uint32_t _mask = 0;
+  auto cell = [size](float c) {
+    return int32_t(GridCells::SingleRoundedCellOf<INT32_MIN + 1, INT32_MAX - 1>(c, size));
+  };
+  return CellKey{flags, cell(at[0]), cell(at[1]), cell(at[2])};
+}
 
-public:
-  /// Empty, with room for count cells at half load (the old slots go before the new ones
-  /// come: no two tables at once at the peak).
-  void Reset(size_t count)
+/// The hash of a cell for the tables of cells, under the keyed mixer (NumberHash.hpp):
+/// cell numbers come from the level's coordinates, and a fixed hash would let a level be
+/// built whose cells all share one run of a table. Nothing that the welding gives
+/// depends on it.
+inline uint64_t CellHashOfRow(const KeyedMix &mix, int32_t flags, int32_t ix)
+{
+  return mix(uint64_t(uint32_t(flags)) << 32 | uint32_t(ix));
+}
+/// The hash of a cell from that of its row (flags and x: the 27 cells around a point lie
+/// in three rows, whose hashes a binning takes once).
+inline uint64_t CellHashInRow(const KeyedMix &mix, uint64_t row, int32_t iy, int32_t iz)
+{
+  return mix(row ^ (uint64_t(uint32_t(iy)) << 32 | uint32_t(iz)));
+}
+inline uint64_t CellHash(const KeyedMix &mix, const CellKey &key)
+{
+  return CellHashInRow(mix, CellHashOfRow(mix, key.flags, key.ix), key.iy, key.iz);
+}
+
+/// A slot of a table of cells: the index of a cell in its user's list, -1 for none.
+struct CellSlot
+{
+  int32_t cell = -1;
+};
+
+/// The traits of a table of cells (OpenTable of CellSlot) whose cells, with their keys,
+/// the user keeps in a list: KeyOfCell gives the key of a cell of it. The list's address
+/// is set before the table is used (SetCells) and must stay.
+template <class Cell, CellKey (*KeyOfCell)(const Cell &)>
+struct CellTableTraits
+{
+  using Key = CellKey;
+  static constexpr TableHash HashChoice = TableHash::Keyed;
+
+  const std::vector<Cell> *cells = nullptr;
+  KeyedMix mix;
+
+  uint64_t Hash(const CellKey &key) const { return CellHash(mix, key); }
+  CellKey KeyOf(CellSlot slot) const { return KeyOfCell((*cells)[size_t(slot.cell)]); }
+  static bool IsFree(CellSlot slot) { return slot.cell < 0; }
+  bool Holds(CellSlot slot, const CellKey &key) const
   {
-    const uint32_t size = SizeFor(count);
-    _slots = std::vector<int32_t>();
-    _slots.assign(size, -1);
-    _mask = size - 1;
-  }
-  /// The slots that Reset(count) makes.
-  static uint32_t SizeFor(size_t count)
-  {
-    uint32_t size = 64;
-    while (size < 2 * count && size < (1u << 30)) size <<= 1;
-    return size;
-  }
-  size_t Size() const { return _slots.size(); }
-  /// The slot of the cell for which same(index) holds, else the free slot where it would
-  /// go; looked counts the slots looked at, that one too.
-  template <class Same>
-  uint32_t Seek(uint64_t hash, Same same, int &looked) const
-  {
-    uint32_t i = uint32_t(hash >> 32) & _mask;
-    for (looked = 1; _slots[i] >= 0 && !same(_slots[i]); ++looked) i = (i + 1) & _mask;
-    return i;
-  }
-  /// The cell at the slot (-1 for none).
-  int32_t At(uint32_t slot) const { return _slots[slot]; }
-  /// Puts the cell into the free slot Seek gave.
-  void Set(uint32_t slot, int32_t cell) { _slots[slot] = cell; }
-  /// Puts a cell known not to be there; the slots passed over before the free one.
-  int Place(uint64_t hash, int32_t cell)
-  {
-    int looked;
-    const uint32_t i = Seek(hash, [](int32_t) { return false; }, looked);
-    _slots[i] = cell;
-    return looked - 1;
+    return slot.cell >= 0 && KeyOfCell((*cells)[size_t(slot.cell)]) == key;
   }
 };
 
@@ -155,6 +152,9 @@ public:
 
 private:
   struct State;
+  // (out of line: a profile names what binning new cells and revisiting kept ones cost)
+  [[gnu::noinline]] static void FreshCells(State &s);
+  [[gnu::noinline]] bool CatchUpAndRevisit(State &s);
   ObjectData &_level;
   const std::vector<int> &_taking;
   std::vector<int> &_rep;
