@@ -144,15 +144,12 @@ struct Declaration
   std::string line;
 };
 
-/// The lines of the programs' sources (not the tests' nor the benchmarks') that declare
-/// a table of texts: a name map, or a standard container keyed by std::string or by a
-/// C text.
-std::vector<Declaration> DeclarationsInTheSources(const std::filesystem::path &root)
+/// Calls `take(file, line)` for every line of code (not a comment line) of the programs'
+/// sources below `root`: not the tests', the benchmarks' nor a build's.
+template <class Take>
+void ForEachSourceLine(const std::filesystem::path &root, Take take)
 {
   namespace fs = std::filesystem;
-  const std::regex stdTable(R"(unordered_(multi)?(map|set)<\s*(const\s+)?(std::string|RString|const char\s*\*))");
-  const std::regex hashOfText(R"(std::hash<\s*(std::string|RString))");
-  std::vector<Declaration> found;
   for (fs::recursive_directory_iterator it(root), end; it != end; ++it)
   {
     std::string relative = fs::relative(it->path(), root).generic_string();
@@ -165,17 +162,30 @@ std::vector<Declaration> DeclarationsInTheSources(const std::filesystem::path &r
     }
     std::string extension = it->path().extension().string();
     if (extension != ".hpp" && extension != ".cpp" && extension != ".h") continue;
-    if (relative == "Es/Containers/MapStringToClass.hpp") continue;
     std::ifstream in(it->path());
     for (std::string line; std::getline(in, line);)
     {
       size_t text = line.find_first_not_of(" \t");
       if (text == std::string::npos || line.compare(text, 2, "//") == 0) continue;
-      if (line.find("MapStringToClass<") != std::string::npos || std::regex_search(line, stdTable) ||
-          std::regex_search(line, hashOfText))
-        found.push_back({relative, line});
+      take(relative, line);
     }
   }
+}
+
+/// The lines of the programs' sources (not the tests' nor the benchmarks') that declare
+/// a table of texts: a name map, or a standard container keyed by std::string or by a
+/// C text.
+std::vector<Declaration> DeclarationsInTheSources(const std::filesystem::path &root)
+{
+  const std::regex stdTable(R"(unordered_(multi)?(map|set)<\s*(const\s+)?(std::string|RString|const char\s*\*))");
+  const std::regex hashOfText(R"(std::hash<\s*(std::string|RString))");
+  std::vector<Declaration> found;
+  ForEachSourceLine(root, [&](const std::string &file, const std::string &line) {
+    if (file == "Es/Containers/MapStringToClass.hpp") return;
+    if (line.find("MapStringToClass<") != std::string::npos || std::regex_search(line, stdTable) ||
+        std::regex_search(line, hashOfText))
+      found.push_back({file, line});
+  });
   return found;
 }
 
@@ -240,33 +250,15 @@ const std::vector<Walk> &Walks()
 /// The lines of the programs' sources that walk buckets or order by address.
 std::vector<Declaration> WalksInTheSources(const std::filesystem::path &root)
 {
-  namespace fs = std::filesystem;
   const std::regex walk(R"((\.|->|Base::)(ForEach|ForEachVariable|GetTable)\()");
   const std::regex byAddress(R"(std::less<[^>]*\*\s*>)");
   std::vector<Declaration> found;
-  for (fs::recursive_directory_iterator it(root), end; it != end; ++it)
-  {
-    std::string relative = fs::relative(it->path(), root).generic_string();
-    if (it->is_directory())
-    {
-      std::string top = relative.substr(0, relative.find('/'));
-      if (top == "tests" || top == "bench" || top.rfind("build", 0) == 0 || top[0] == '.')
-        it.disable_recursion_pending();
-      continue;
-    }
-    std::string extension = it->path().extension().string();
-    if (extension != ".hpp" && extension != ".cpp" && extension != ".h") continue;
-    std::ifstream in(it->path());
-    for (std::string line; std::getline(in, line);)
-    {
-      size_t text = line.find_first_not_of(" \t");
-      if (text == std::string::npos || line.compare(text, 2, "//") == 0) continue;
-      bool candidate = line.find("ForEach") != std::string::npos || line.find("GetTable") != std::string::npos ||
-                       line.find("std::less<") != std::string::npos;
-      if (candidate && (std::regex_search(line, walk) || std::regex_search(line, byAddress)))
-        found.push_back({relative, line});
-    }
-  }
+  ForEachSourceLine(root, [&](const std::string &file, const std::string &line) {
+    bool candidate = line.find("ForEach") != std::string::npos || line.find("GetTable") != std::string::npos ||
+                     line.find("std::less<") != std::string::npos;
+    if (candidate && (std::regex_search(line, walk) || std::regex_search(line, byAddress)))
+      found.push_back({file, line});
+  });
   return found;
 }
 
