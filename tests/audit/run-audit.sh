@@ -74,6 +74,15 @@ join)
   status 70
   line "script.zqkvs:1:49: error: Out of memory (536870921 bytes)"
   ;;
+doubled)
+  # In 1 GiB of address space and just above, the readied heap included: the result.
+  native_only
+  for kib in 1048576 1049600; do
+    run -v\ $kib --
+    status 0
+    line '<result>"doubled"</result>'
+  done
+  ;;
 join-unlimited)
   # (bench only) the whole doubling to 2^30 characters, then the join past the length
   # limit of a text, reported as that limit

@@ -56,6 +56,13 @@ Bytes Model(const Bytes &block, float resolution = 0)
   return Container("MLOD", 257, {{block, resolution}});
 }
 
+// A text doubled to 2^29 characters, which fits in 1 GiB of address space: the heap's
+// readying at the start once held so much of it that the last doubling failed there.
+void Doubled()
+{
+  Script("_s = \"x\"; for \"_i\" from 1 to 29 do {_s = _s + _s}; \"doubled\"");
+}
+
 // A text of 2^30 characters joined to itself: past the 32-bit capacity of a text block,
 // which once wrapped into a block of one byte. Under a memory limit the doubling stops
 // earlier, at the out-of-memory report of the run; without one the join itself is
@@ -354,6 +361,7 @@ void IncludeTree(const std::string &leaf)
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
+  {"doubled", Doubled},
   {"contents-angle", [] { Contents("angle 0.5"); }},
   {"contents-sg", [] { Contents("sg"); }},
   {"contents-normals", [] { Contents("normals"); }},
