@@ -111,6 +111,15 @@ face-copies)
   status 0
   line "[32000,3]"
   ;;
+load-end)
+  # 15 MB of "1;" lines in 130 MB of address space: the lines are read, and memory runs
+  # out where the load keeps the whole text and a place for each of its lines, which is
+  # reported as the load's, not at a line.
+  native_only
+  run -v\ 130000 --
+  status 70
+  expect "^script\.zqkvs: error: in the load of the script, after its last line: Out of memory"
+  ;;
 run-memory)
   # The parsed form of 4 MB of "1;" (some 180 MB) in 100 MB of address space: reported at
   # the statement being read.

@@ -315,6 +315,15 @@ void Ones(int bytes)
   Write("script.zqkvs", t);
 }
 
+// "1;" on each of count lines.
+void OnesOnLines(int count)
+{
+  std::string t;
+  t.reserve(size_t(count) * 3);
+  for (int i = 0; i < count; ++i) t += "1;\n";
+  Write("script.zqkvs", t);
+}
+
 // A script that includes 13 MB of short statements at its line 3: the preprocessor's
 // output doubles as it reads them, which memory may not allow.
 void LoadMemory()
@@ -390,6 +399,8 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"include-tree", [] { IncludeTree(""); }},
   {"include-comment", [] { IncludeTree("/*" + std::string(1 << 20, '-') + "*/\n"); }},
   {"include-skipped", [] { IncludeTree("#ifdef NOTHING\n" + std::string(100000, '\n') + "#endif\n"); }},
+  // 5,000,000 lines, read whole before memory runs out in what the load does after them
+  {"load-end", [] { OnesOnLines(5000000); }},
 };
 
 } // namespace
