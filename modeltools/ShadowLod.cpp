@@ -11,6 +11,7 @@
 #include "modellib/tools/weld/Welding.hpp"
 #include "modeltools/ShadowLod.hpp"
 #include "modeltools/SplitPlanarComponents.hpp"
+#include "support/base/AppFrame.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -529,7 +530,9 @@ private:
       for (int i = f >> 6; i > 0; i -= i & -i) count += _tree[size_t(i)];
       return count;
     }
-    /// The item in with k items in before it.
+    /// The item in with k items in before it. k must lie from 0 to one less than the
+    /// items in: past the last item in there is none, and the walk through the word's
+    /// bits would not end; such a k is reported as a failure and gives -1.
     int Find(int k) const
     {
       int word = 0;
@@ -539,6 +542,11 @@ private:
           word += step;
           k -= _tree[size_t(word)];
         }
+      if (k < 0 || word >= int(_words.size()) || k >= std::popcount(_words[size_t(word)]))
+      {
+        Fail("ItemBits::Find: no item in has that many items in before it");
+        return -1;
+      }
       uint64_t bits = _words[size_t(word)];
       int at = word * 64;
       for (int count; k >= (count = std::popcount(bits & 0xFF)); bits >>= 8, at += 8) k -= count;

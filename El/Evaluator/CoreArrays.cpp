@@ -4,6 +4,7 @@
 
 #include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
+#include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
 #include "support/base/AppFrame.hpp"
 
@@ -11,9 +12,17 @@
 
 namespace
 {
-// Indexes of this magnitude or more cannot be told apart after rounding; they are out
-// of range, so that no script can make an array grow past this many items.
-constexpr float MaxIndexMagnitude = 4194304.0f;
+// Index and count operands up to this are converted exactly; past it they are refused
+// with the limit named, so that no script can make an array longer.
+constexpr int MaxItems = EvalLimits::MaxArrayItems;
+
+// The error of an index or count operand that is out of range: the limit named when the
+// operand is past it, else the plain one.
+void IndexError(GameState *state, float value)
+{
+  if (value >= float(MaxItems)) state->SetEvalError(EvalDivZero, MaxItems);
+  else state->SetEvalError(EvalDivZero);
+}
 
 // The index of the first item equal to value, -1 when none.
 int FindItem(const GameArrayType &items, const GameValue &value)
@@ -37,7 +46,7 @@ namespace CoreHandlers
 
 bool ArrayIndex(float value, int &index)
 {
-  if (!(std::fabs(value) < MaxIndexMagnitude)) return false;
+  if (!(std::fabs(value) <= float(MaxItems))) return false;
   index = int(std::nearbyint(value));
   return true;
 }
@@ -65,7 +74,8 @@ GameValue Select(GameState *state, const GameValue &array, const GameValue &inde
   bool valid = ArrayIndex(index.GetScalar(), i);
   if (valid && i >= 0 && i < items.Size()) return items[i];
   if (valid && i == items.Size()) return GameValue();
-  state->SetEvalError(EvalDivZero);
+  // An index of MaxItems or more names no item of any array.
+  IndexError(state, index.GetScalar());
   return GameValue();
 }
 
@@ -74,9 +84,9 @@ GameValue Set(GameState *state, const GameValue &array, const GameValue &element
   const GameArrayType &pair = element.GetArray();
   if (!CheckPair(state, pair, GameScalar)) return GameValue();
   int index = 0;
-  if (!ArrayIndex(pair[0].GetScalar(), index) || index < 0)
+  if (!ArrayIndex(pair[0].GetScalar(), index) || index < 0 || index >= MaxItems)
   {
-    state->SetEvalError(EvalDivZero);
+    IndexError(state, pair[0].GetScalar());
     return GameValue();
   }
   GameData *data = array.GetData();
@@ -109,7 +119,7 @@ GameValue Resize(GameState *state, const GameValue &array, const GameValue &coun
   int n = 0;
   if (!ArrayIndex(count.GetScalar(), n) || n < 0)
   {
-    state->SetEvalError(EvalDivZero);
+    IndexError(state, count.GetScalar());
     return GameValue();
   }
   data->GetArrayWritable().Resize(n);

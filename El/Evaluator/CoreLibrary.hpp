@@ -86,7 +86,8 @@ GameValue CountIf(GameState *state, const GameValue &condition, const GameValue 
 
 // Arrays (CoreArrays.cpp).
 /// An index or count operand: rounded to the nearest whole number, halves to the even
-/// neighbour. False (out of range) for a NaN or a magnitude of 4194304 or more.
+/// neighbour, exactly. False (out of range) for a NaN or a magnitude past
+/// EvalLimits::MaxArrayItems (16777216).
 bool ArrayIndex(float value, int &index);
 /// True when pair holds exactly 2 items, the first of type first; else DIM (items
 /// held, 2) or a type error.

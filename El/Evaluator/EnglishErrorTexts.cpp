@@ -15,7 +15,8 @@ struct KeyText
 // word before and the symbol), or only the name that no command or variable has; TYPE
 // the type found and the type expected, the operator or command put in front by the
 // engine; GEN from an operator the operator and the operands' types; DIM the size found
-// and the size expected; LINE_LONG for a text too long to run its length and the
+// and the size expected; DIV_ZERO from an array command, for an index or count past
+// what an array may hold, that limit; LINE_LONG for a text too long to run its length and the
 // limit; FOREIGN the command's own text; SCOPE_NOT_FOUND the scope's
 // name; UNHANDLED_EXCEPTION the value thrown.
 constexpr KeyText Texts[] = {
@@ -29,6 +30,7 @@ constexpr KeyText Texts[] = {
   {"STR_EVAL_VAR/1", "Undefined variable %s"},
   {"STR_EVAL_BAD_VAR", "Cannot assign to this name: it is read-only or no variable"},
   {"STR_EVAL_DIV_ZERO", "Division by zero or index out of range"},
+  {"STR_EVAL_DIV_ZERO/1", "Index out of range: an array holds at most %s items"},
   {"STR_EVAL_TG90", "Tangent of 90 degrees"},
   {"STR_EVAL_OPENB", "')' without a matching '('"},
   {"STR_EVAL_CLOSEB", "'(' is not closed: ')' expected"},

@@ -21,6 +21,11 @@ constexpr int ExpressionStackSize = 256;
 /// read from the standard input, is held to the size of a script that could hold it.
 /// A longer one is refused with LINE_LONG before any of it is read.
 constexpr int MaxCodeLength = 16 << 20;
+/// Items of a script array. A number is a 32-bit float, exact for every integer up to
+/// this, so index and count operands are converted exactly up to it; "set" and "resize"
+/// refuse to make an array longer, and an operand past it is refused with a message that
+/// names the limit.
+constexpr int MaxArrayItems = 16 << 20;
 /// Characters of a name in script text; further characters are read and ignored.
 constexpr int MaxNameLength = 1023;
 /// Characters of an error text, terminator included.

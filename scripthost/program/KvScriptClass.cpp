@@ -166,6 +166,7 @@ bool KvScriptClass::LoadScript(const char *fileName)
   _open.clear();
   _removedByPath.clear();
   _lines.runs.clear();
+  _allRead = false;
   _loadError = RString();
   _scriptMissing = false;
   // The output grows by doubling while the files are read; the text keeps its exact
@@ -183,6 +184,7 @@ bool KvScriptClass::LoadScript(const char *fileName)
 
 void KvScriptClass::LoadScriptText(const char *text, int length, const char *name)
 {
+  _allRead = true;
   _text = length > 0 ? RString(text, length) : RString();
   _source = new ScriptSource(RString(name), _text);
 }
@@ -200,8 +202,13 @@ int KvScriptClass::LineNow() const
 bool KvScriptClass::WriteLoadPlace(char *buffer, size_t size, const char *name) const
 {
   if (size == 0) return false;
-  int n = _open.empty() ? NumText::Format(buffer, size, "%s:1: error: ", name)
-                        : NumText::Format(buffer, size, "%s:%d: error: ", _open.back().shown.Data(), LineNow() + 1);
+  int n = 0;
+  if (!_open.empty())
+    n = NumText::Format(buffer, size, "%s:%d: error: ", _open.back().shown.Data(), LineNow() + 1);
+  else if (_allRead)
+    n = NumText::Format(buffer, size, "%s: error: in the load of the script, after its last line: ", name);
+  else
+    n = NumText::Format(buffer, size, "%s:1: error: ", name);
   if (n < 0) buffer[size - 1] = 0;
   return true;
 }
@@ -304,6 +311,7 @@ void KvScriptClass::CloseInclude(QIStream *stream)
   int parentLine = _open.back().parentLine;
   _open.pop_back();
   if (!_open.empty()) _lines.runs.push_back({Written(), _open.back().shown, parentLine, _open.back().removed});
+  else _allRead = true;
 }
 
 GameValue KvScriptClass::Run(GameState &state)

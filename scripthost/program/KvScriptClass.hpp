@@ -74,6 +74,8 @@ class KvScriptClass : public GameVarSpace, public Preproc
   /// that a file included again and again is scanned once.
   std::map<std::string, std::shared_ptr<const std::vector<int>>> _removedByPath;
   ScriptLineMap _lines;
+  /// Every line has been read: what is left of the load keeps the whole text.
+  bool _allRead = false;
   RString _loadError;
   bool _scriptMissing = false;
 
@@ -99,9 +101,10 @@ public:
   /// "FILE:LINE: error: TEXT" (a missing #include: the file and line of the #include).
   const RString &GetLoadError() const { return _loadError; }
   /// Where a load has got to, as a report of its failure begins ("FILE:LINE: error: "):
-  /// the file being read and its line, or `name` while no file is open; written into
-  /// buffer (size bytes, terminated) without taking any memory. False for an empty
-  /// buffer.
+  /// the file being read and its line; `name` at line 1 before a file opens; once every
+  /// line has been read, `name` and the step ("NAME: error: in the load of the script,
+  /// after its last line: "). Written into buffer (size bytes, terminated) without
+  /// taking any memory. False for an empty buffer.
   bool WriteLoadPlace(char *buffer, size_t size, const char *name) const;
   /// Where the lines of the loaded text come from.
   const ScriptSource *GetSource() const { return _source.GetRef(); }

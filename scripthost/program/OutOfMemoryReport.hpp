@@ -2,13 +2,13 @@
 // KvScript's report of memory running out while a script loads or runs. The program
 // ends as a failed run ends: a line in the form compilers use, at the place the load or
 // the run had reached ("FILE:LINE:COLUMN: error: Out of memory (N bytes)"; a load names
-// the file and line being read), on the error output, and exit status 70
-// (ScriptFailedExit); with no place known, the plain "Out of memory" line and 70 all
-// the same. A text asked for past the longest a text may hold ends the run the same
-// way, with "Text too long: N characters, more than the 2147483646 that a text may hold"
-// in place of "Out of memory (N bytes)". Memory that runs out before a script loads
-// (while the libraries register) ends the program with the plain report and code 3.
-// The report takes no memory.
+// the file and line being read, and once every line is read the load itself), on the
+// error output, and exit status 70 (ScriptFailedExit); with no place known, the plain
+// "Out of memory" line and 70 all the same. A text asked for past the longest a text
+// may hold ends the run the same way, with "Text too long: N characters, more than the
+// 2147483646 that a text may hold" in place of "Out of memory (N bytes)". Memory that
+// runs out before a script loads (while the libraries register) ends the program with
+// the plain report and code 3. The report takes no memory.
 
 #include <cstddef>
 

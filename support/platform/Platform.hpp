@@ -40,8 +40,11 @@ uint64_t WorkingSetSize();
 /// much, so that the next arrays reuse pages already there: a page that comes fresh
 /// from the system costs a fault, and a model of 80,000 faces faults in some 80 MB
 /// between its load and its hull. Past the stretch the heap grows as by default. Left
-/// as it is under a limit on the address space or the data below 1 GB, under another
-/// allocator (sanitizers, valgrind), in a 32-bit process and on Windows.
+/// as it is wherever something bounds the process's memory (a limit on the address
+/// space or the data of any size, a memory limit of its control group, strict
+/// accounting of committed memory), since what is kept could then make an allocation
+/// fail that the default heap would give; and under another allocator (sanitizers,
+/// valgrind), in a 32-bit process and on Windows.
 void PrepareHeapForLargeWork();
 
 /// The name of the logged-on user, cut to size - 1 characters; "" when unknown.

@@ -74,6 +74,15 @@ join)
   status 70
   line "script.zqkvs:1:49: error: Out of memory (536870921 bytes)"
   ;;
+doubled)
+  # In 1 GiB of address space and just above, the readied heap included: the result.
+  native_only
+  for kib in 1048576 1049600; do
+    run -v\ $kib --
+    status 0
+    line '<result>"doubled"</result>'
+  done
+  ;;
 join-unlimited)
   # (bench only) the whole doubling to 2^30 characters, then the join past the length
   # limit of a text, reported as that limit
@@ -101,6 +110,15 @@ face-copies)
   if $sanitized; then capped 64 --; else run -v\ 512000 --; fi
   status 0
   line "[32000,3]"
+  ;;
+load-end)
+  # 15 MB of "1;" lines in 130 MB of address space: the lines are read, and memory runs
+  # out where the load keeps the whole text and a place for each of its lines, which is
+  # reported as the load's, not at a line.
+  native_only
+  run -v\ 130000 --
+  status 70
+  expect "^script\.zqkvs: error: in the load of the script, after its last line: Out of memory"
   ;;
 run-memory)
   # The parsed form of 4 MB of "1;" (some 180 MB) in 100 MB of address space: reported at

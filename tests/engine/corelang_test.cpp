@@ -92,8 +92,8 @@ TEST(ArrayCommands, IndexesFromTheLimitUpAllocateNothing)
   run.Run("_a = [1, 2]");
   GameValue array = run.Get("_a");
   int capacity = array.GetArray().MaxSize();
-  for (const char *script : {"_a resize 4194304", "_a resize 1e9", "_a set [4194304, 0]", "_a set [1e30, 0]",
-                             "_a resize -4194304", "_a set [-1e30, 0]"})
+  for (const char *script : {"_a resize 16777218", "_a resize 1e9", "_a set [16777216, 0]", "_a set [1e30, 0]",
+                             "_a resize -16777218", "_a set [-1e30, 0]"})
   {
     messages.lines.clear();
     EXPECT_EQ("<null>", run.Run(script)) << script;

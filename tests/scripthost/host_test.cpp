@@ -346,14 +346,29 @@ GameValue Exhaust(GameState *, const GameValue &bytes)
   FatalOutOfMemory(size_t(bytes.GetScalar()));
 }
 
-// A script whose include "huge.h" cannot be had: opening it runs out of memory.
+// A script whose include "huge.h" cannot be had: opening it runs out of memory. One that
+// includes "late.h" (which reads inc.h) runs out once its last line is read, where the
+// load keeps the whole text.
 class ExhaustingScript : public KvScriptClass
 {
+  int _depth = 0;
+  bool _late = false;
+
 public:
   QIStream *OpenInclude(const char *name) override
   {
     if (strcmp(name, "huge.h") == 0) FatalOutOfMemory(4096);
-    return KvScriptClass::OpenInclude(name);
+    bool late = strcmp(name, "late.h") == 0;
+    _late |= late;
+    QIStream *stream = KvScriptClass::OpenInclude(late ? "inc.h" : name);
+    _depth += stream != nullptr;
+    return stream;
+  }
+  void CloseInclude(QIStream *stream) override
+  {
+    _depth -= stream != nullptr;
+    KvScriptClass::CloseInclude(stream);
+    if (_late && _depth == 0) FatalOutOfMemory(12288);
   }
 };
 
@@ -397,6 +412,8 @@ TEST(HostOutOfMemoryDeathTest, ReportedWhereTheLoadOrTheRunHadGot)
     {"include", "// one\n_x = 1;\n#include \"huge.h\"\n_x\n", "", "t.zqkvs:3: error: Out of memory \\(4096 bytes\\)"},
     {"nested include", "#include \"inc.h\"\n", "_y = 2;\n\n#include \"huge.h\"\n",
      "inc.h:3: error: Out of memory \\(4096 bytes\\)"},
+    {"after the last line", "_a = 1;\n#include \"late.h\"\n_a\n", "_b = 2;\n",
+     "t.zqkvs: error: in the load of the script, after its last line: Out of memory \\(12288 bytes\\)"},
   };
   for (const auto &c : cases)
   {

@@ -33,6 +33,10 @@ constexpr Note NoteTable[] = {
   {"SCALAR",
    "A number is a 32-bit float: integers are exact up to 16,777,216 and no further, and `str` writes 6 "
    "significant digits ([Numbers](#numbers))."},
+  {"ARRAY",
+   "An array holds at most 16,777,216 items, as far as a number counts exactly: an index or count past "
+   "that (of `select`, `set` or `resize`) is refused with the error \"Index out of range: an array holds at "
+   "most 16777216 items\" ([Numbers](#numbers), [Limits](#limits))."},
   {"str ANY",
    "A number is written with 6 significant digits, in the exponent form from 1e+006 on (`str 1000000` is "
    "\"1e+006\"); `inForm` writes every digit ([Numbers](#numbers)). `str nil` is nil, not a text ([Nil](#nil))."},
@@ -418,6 +422,9 @@ and no "missing.txt" (which writes "Cannot open missing.txt" on the error output
 `examples/read-lines.zqkvs` is the same loop as a script that takes the file's name; it also
 prints the count of lines, with `(count _lines) inForm ".0"`, which writes every digit (`str`
 would write a million lines as 1e+006; a count is exact up to 16,777,216: [Numbers](#numbers)).
+An array holds at most 16,777,216 items, so the loop reads at most that many lines: on a longer
+file the `set` of line 16,777,217 is refused with "Index out of range: an array holds at most
+16777216 items", which ends the loop, and `KvScript` exits with 70.
 )";
 
 constexpr Worked WritingExamples[] = {
@@ -919,8 +926,8 @@ constexpr Task TaskTable[] = {
 };
 
 constexpr Limit LimitTableRows[] = {
-  {"items of an array (`set`, `resize`, `select`)", 16777216,
-   "the error \"Division by zero or index out of range\"; the array is unchanged"},
+  {"items of an array (`set`, `resize`, `select`)", EvalLimits::MaxArrayItems,
+   "the error \"Index out of range: an array holds at most 16777216 items\"; the array is unchanged"},
   {"characters of a text", RStringMaxLength, "the program ends with \"Text too long\" (exit code 70)"},
   {"characters of a script once preprocessed, and of a text run as code (`call`, `compile`, `-c`)",
    EvalLimits::MaxCodeLength,

@@ -56,6 +56,13 @@ Bytes Model(const Bytes &block, float resolution = 0)
   return Container("MLOD", 257, {{block, resolution}});
 }
 
+// A text doubled to 2^29 characters, which fits in 1 GiB of address space: the heap's
+// readying at the start once held so much of it that the last doubling failed there.
+void Doubled()
+{
+  Script("_s = \"x\"; for \"_i\" from 1 to 29 do {_s = _s + _s}; \"doubled\"");
+}
+
 // A text of 2^30 characters joined to itself: past the 32-bit capacity of a text block,
 // which once wrapped into a block of one byte. Under a memory limit the doubling stops
 // earlier, at the out-of-memory report of the run; without one the join itself is
@@ -308,6 +315,15 @@ void Ones(int bytes)
   Write("script.zqkvs", t);
 }
 
+// "1;" on each of count lines.
+void OnesOnLines(int count)
+{
+  std::string t;
+  t.reserve(size_t(count) * 3);
+  for (int i = 0; i < count; ++i) t += "1;\n";
+  Write("script.zqkvs", t);
+}
+
 // A script that includes 13 MB of short statements at its line 3: the preprocessor's
 // output doubles as it reads them, which memory may not allow.
 void LoadMemory()
@@ -354,6 +370,7 @@ void IncludeTree(const std::string &leaf)
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
+  {"doubled", Doubled},
   {"contents-angle", [] { Contents("angle 0.5"); }},
   {"contents-sg", [] { Contents("sg"); }},
   {"contents-normals", [] { Contents("normals"); }},
@@ -382,6 +399,8 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"include-tree", [] { IncludeTree(""); }},
   {"include-comment", [] { IncludeTree("/*" + std::string(1 << 20, '-') + "*/\n"); }},
   {"include-skipped", [] { IncludeTree("#ifdef NOTHING\n" + std::string(100000, '\n') + "#endif\n"); }},
+  // 5,000,000 lines, read whole before memory runs out in what the load does after them
+  {"load-end", [] { OnesOnLines(5000000); }},
 };
 
 } // namespace
