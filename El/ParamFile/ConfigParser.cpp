@@ -615,9 +615,9 @@ int ParamFile::Save(const char *name, RString *why) const
       SaveText(out, 0, "\r\n");
       // (the stream keeps only its own code of what went wrong)
       if (!out.Close())
-        problem = FileProblem(out.GetError() == LSDiskFull       ? Platform::ErrorDiskFull
-                              : out.GetError() == LSAccessDenied ? Platform::ErrorAccessDenied
-                                                                 : 0,
+        problem = FileProblem(out.GetError() == LSDiskFull       ? uint32_t(Platform::ErrorDiskFull)
+                              : out.GetError() == LSAccessDenied ? uint32_t(Platform::ErrorAccessDenied)
+                                                                 : 0u,
                               true);
     }
     error = out.GetError();
