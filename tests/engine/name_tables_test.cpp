@@ -239,8 +239,8 @@ const std::vector<Walk> &Walks()
     {"El/QStream/QFBank.cpp", "_files.GetTable(b)) byOrder", "placed by the entries' order in the file"},
     {"El/QStream/QFBank.cpp", "_files.ForEach(", "moves each entry's offset: nothing comes out"},
     {"El/QStream/QFBank.cpp", "_files.GetTable(i).Realloc", "trims each bucket: nothing comes out"},
-    {"modeltools/ShadowLod.cpp", "_faces.ForEach(p,", "a point's faces, not a table of texts"},
-    {"modeltools/ShadowLod.cpp", "_edges.ForEach(p,", "a point's edges, not a table of texts"},
+    {"modeltools/ShadowLodGroupMerges.cpp", "_faces.ForEach(p,", "a point's faces, not a table of texts"},
+    {"modeltools/ShadowLodGroupMerges.cpp", "_edges.ForEach(p,", "a point's edges, not a table of texts"},
     {"support/text/StringBank.hpp", "Base::ForEach(", "late releases, sorted by text before the report"},
     {"modeltools/ZqTXTImport.cpp", "std::less<const ObjectData *>", "levels looked up, never listed"},
   };

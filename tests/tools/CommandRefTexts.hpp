@@ -4,6 +4,9 @@
 // the sections on patterns and on reading a file, with the code they show. The tables'
 // own texts stay as they are (supportInfo shows them); the reference prints these beside
 // them, and commandref runs every piece of code here as it runs the tables' examples.
+// The tables live in a file per theme: CommandRefNotes.cpp (notes, description fixes),
+// CommandRefRuns.cpp (prelude, scratch files, corrected and checked forms),
+// CommandRefFrontPage.cpp (tasks, limits, routines) and CommandRefSections.cpp (sections).
 
 #include <span>
 
