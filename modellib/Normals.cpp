@@ -12,6 +12,7 @@
 // of the lists. That lets copies of one face share one node of the graph: copies lie
 // across the same faces and never across each other, so a face that lies across one lies
 // across all, and n copies run one way and n the other cost 2n entries instead of n^2.
+#include "Es/Containers/NumberHash.hpp"
 #include "modellib/CEdges.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
@@ -99,7 +100,7 @@ public:
     _next.assign(size_t(nf), -1);
     for (int f = 0; f < nf; ++f) _leader[size_t(f)] = f;
     if (!together) return;
-    // The faces by a hash of their cycle (counted, then placed, in face order), each
+    // The faces by a keyed hash of their cycle (counted, then placed, in face order), each
     // bucket sorted by cycle: most buckets hold a face or two, and however the cycles
     // fall the sorts cost no more than one sort of every face.
     std::vector<Cycle> cycles(static_cast<size_t>(nf));
@@ -107,12 +108,12 @@ public:
     while (buckets < size_t(nf)) buckets *= 2;
     std::vector<uint32_t> bucket(static_cast<size_t>(nf));
     std::vector<int> start(buckets + 1, 0), order;
+    const KeyedMix mix;
     for (int f = 0; f < nf; ++f)
       if (CycleOf(level, level.Face(f), cycles[size_t(f)]))
       {
         const Cycle &c = cycles[size_t(f)];
-        const uint64_t h = (c.high * 0x9E3779B97F4A7C15ull) ^ (c.low * 0xC2B2AE3D27D4EB4Full);
-        bucket[size_t(f)] = uint32_t((h ^ h >> 29) * 0x94D049BB133111EBull >> 32) & uint32_t(buckets - 1);
+        bucket[size_t(f)] = uint32_t(mix(c.high ^ mix(c.low)) >> 32) & uint32_t(buckets - 1);
         ++start[bucket[size_t(f)] + 1];
       }
     for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];

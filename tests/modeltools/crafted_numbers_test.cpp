@@ -108,7 +108,10 @@ TEST(CraftedNumbers, TrianglesWhoseEdgesShareABucketCostTheShadowLevelWhatTheyCo
   ASSERT_EQ(plain.size(), size_t(3 * faces));
   // (with a size_t of 32 bits the standard hash keeps a key's low half only, and these
   // keys are crafted for one of 64)
-  if constexpr (sizeof(size_t) == 8) EXPECT_GT(plain.bucket_size(0), size_t(faces * 9 / 10));
+  if constexpr (sizeof(size_t) == 8)
+  {
+    EXPECT_GT(plain.bucket_size(0), size_t(faces * 9 / 10));
+  }
   uint64_t probes[2];
   int k = 0;
   for (const std::vector<int> *numbering : {&crafted, &scattered})
