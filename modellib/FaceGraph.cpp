@@ -94,9 +94,11 @@ public:
 
 // The graph; with table, crowded edges are looked up in the table (else the walk goes
 // round every edge). With among, only the faces it holds are listed (in the place of
-// those that filter passes).
-void BuildGraph(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
-                FaceFilter filter, bool table, const std::function<bool(int)> *among = nullptr)
+// those that filter passes). False, with the graph unfinished, once the lists would pass
+// maxEntries.
+bool BuildGraph(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
+                FaceFilter filter, bool table, const std::function<bool(int)> *among = nullptr,
+                int maxEntries = INT_MAX)
 {
   PointFaces pointFaces;
   if (among) pointFaces.BuildWhere(level, *among);
@@ -111,7 +113,8 @@ void BuildGraph(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sha
   AutoArray<int> listedFor;
   listedFor.Resize(nf);
   for (int &l : listedFor) l = -1;
-  for (int j = 0; j < nf; ++j)
+  bool full = false;
+  for (int j = 0; j < nf && !full; ++j)
   {
     graph.start[j] = graph.list.Size();
     const ObjFace &face = level.Face(j);
@@ -132,6 +135,11 @@ void BuildGraph(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sha
         if (listedFor[c] != j)
         {
           listedFor[c] = j;
+          if (graph.list.Size() == maxEntries)
+          {
+            full = true;
+            return false;
+          }
           graph.list.Add(c);
         }
         return true;
@@ -156,7 +164,9 @@ void BuildGraph(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sha
       }
     }
   }
+  if (full) return false;
   graph.start[nf] = graph.list.Size();
+  return true;
 }
 
 } // namespace
@@ -165,6 +175,12 @@ void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdge
                         FaceFilter filter)
 {
   BuildGraph(level, graph, sharp, context, filter, true);
+}
+
+bool BuildFaceAdjacencyWithin(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,
+                              const void *context, FaceFilter filter, int maxEntries)
+{
+  return BuildGraph(level, graph, sharp, context, filter, true, nullptr, maxEntries);
 }
 
 void BuildFaceAdjacencyAmong(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,

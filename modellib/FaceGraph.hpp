@@ -39,6 +39,10 @@ bool SharpEdgeInTable(const void *table, int a, int b);
 /// lists, however many faces share an edge.
 void BuildFaceAdjacency(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp, const void *context,
                         FaceFilter filter);
+/// The same graph while its lists hold at most maxEntries faces: false, with the graph
+/// unfinished, where they would hold more (the work done is bounded by maxEntries too).
+bool BuildFaceAdjacencyWithin(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,
+                              const void *context, FaceFilter filter, int maxEntries);
 /// The same graph with only the faces that among(f) holds listed as neighbours (every
 /// face still gets its list): the graph over one face of each set of copies.
 void BuildFaceAdjacencyAmong(const ObjectData &level, FaceAdjacency &graph, SharpEdgeTest sharp,

@@ -12,6 +12,8 @@
 // of the lists. That lets copies of one face share one node of the graph: copies lie
 // across the same faces and never across each other, so a face that lies across one lies
 // across all, and n copies run one way and n the other cost 2n entries instead of n^2.
+// Finding the copies costs as much as a fifth of the rebuild, so it is done only where
+// the graph with a node for every face would outgrow the level.
 #include "Es/Containers/NumberHash.hpp"
 #include "modellib/CEdges.hpp"
 #include "modellib/FaceGraph.hpp"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -92,14 +95,12 @@ class FaceCopies
   }
 
 public:
-  /// With together false, every face leads itself.
-  void Build(const ObjectData &level, bool together)
+  void Build(const ObjectData &level)
   {
     const int nf = level.NFaces();
     _leader.resize(size_t(nf));
     _next.assign(size_t(nf), -1);
     for (int f = 0; f < nf; ++f) _leader[size_t(f)] = f;
-    if (!together) return;
     // The faces by a keyed hash of their cycle (counted, then placed, in face order), each
     // bucket sorted by cycle: most buckets hold a face or two, and however the cycles
     // fall the sorts cost no more than one sort of every face.
@@ -139,6 +140,7 @@ public:
     }
   }
 
+  static constexpr bool Shared = true;
   int Leader(int f) const { return _leader[size_t(f)]; }
   bool Leads(int f) const { return _leader[size_t(f)] == f; }
   /// Calls visit(c) for the copies that leader leads, ascending (leader first).
@@ -149,26 +151,39 @@ public:
   }
 };
 
+// The graph with a node for every face: each face is its own set of copies.
+struct EveryFaceApart
+{
+  static constexpr bool Shared = false;
+  static int Leader(int f) { return f; }
+  template <class Visit>
+  static void ForEachCopy(int leader, Visit visit)
+  {
+    visit(leader);
+  }
+};
+
 // Index assignment over a prepared graph, whose lists name the leaders of copies.
 // handled holds, per face, a bit per vertex slot: the point of that slot (its first
 // slot in the face) has been spread from there.
+template <class Copies>
 class IndexAssigner
 {
   ObjectData &_level;
   const FaceAdjacency &_graph;
-  const FaceCopies &_copies;
+  const Copies &_copies;
   AutoArray<uint8_t> _handled;
   AutoArray<int> _stack;
   std::vector<uint32_t> _spreadIn; // per leader: the spread that went round its copies' neighbours
   uint32_t _spread = 0;
 
 public:
-  IndexAssigner(ObjectData &level, const FaceAdjacency &graph, const FaceCopies &copies)
+  IndexAssigner(ObjectData &level, const FaceAdjacency &graph, const Copies &copies)
     : _level(level), _graph(graph), _copies(copies)
   {
     _handled.Resize(level.NFaces());
     for (uint8_t &h : _handled) h = 0;
-    _spreadIn.assign(size_t(level.NFaces()), 0);
+    if constexpr (Copies::Shared) _spreadIn.assign(size_t(level.NFaces()), 0);
   }
 
   bool Handled(int face, int slot) const { return (_handled[face] >> slot) & 1; }
@@ -186,9 +201,12 @@ public:
     {
       int g = _stack[_stack.Size() - 1];
       _stack.Resize(_stack.Size() - 1);
-      uint32_t &spreadIn = _spreadIn[size_t(_copies.Leader(g))];
-      if (spreadIn == _spread) continue;
-      spreadIn = _spread;
+      if constexpr (Copies::Shared)
+      {
+        uint32_t &spreadIn = _spreadIn[size_t(_copies.Leader(g))];
+        if (spreadIn == _spread) continue;
+        spreadIn = _spread;
+      }
       for (int e = _graph.Begin(g); e < _graph.End(g); ++e)
         _copies.ForEachCopy(_graph.list[e], [&](int c) {
           ObjFace &face = _level.Face(c);
@@ -254,15 +272,28 @@ public:
   }
 };
 
-// With copiesTogether, the copies of a face share one node of the graph.
-void AssignIndices(ObjectData &level, SharpEdgeTest sharp, const void *context, bool copiesTogether)
+// The graph with a node for every face holds, in a level without faces that run one
+// edge the same way, an entry per edge of each face at most; twice as many mean copies
+// (or faces crowding an edge) and the copies route.
+constexpr int64_t ApartEntriesPerFace = 2 * MaxFaceVertices;
+
+void AssignIndices(ObjectData &level, SharpEdgeTest sharp, const void *context, FaceCopiesRoute route)
 {
-  FaceCopies copies;
-  copies.Build(level, copiesTogether);
   FaceAdjacency graph;
+  if (route != FaceCopiesRoute::Together)
+  {
+    const int64_t bound = route == FaceCopiesRoute::Apart ? INT_MAX : 64 + ApartEntriesPerFace * level.NFaces();
+    if (BuildFaceAdjacencyWithin(level, graph, sharp, context, NormalGraphFilter, int(std::min<int64_t>(bound, INT_MAX))))
+    {
+      IndexAssigner<EveryFaceApart>(level, graph, EveryFaceApart()).Run();
+      return;
+    }
+  }
+  FaceCopies copies;
+  copies.Build(level);
   BuildFaceAdjacencyAmong(level, graph, sharp, context,
                           [&](int f) { return copies.Leads(f) && NormalGraphFilter(level.Face(f)); });
-  IndexAssigner(level, graph, copies).Run();
+  IndexAssigner<FaceCopies>(level, graph, copies).Run();
 }
 
 } // namespace
@@ -288,7 +319,7 @@ void ObjectData::ResetNormalIndices()
 
 void ObjectData::AssignNormalIndices(const CEdges &sharp)
 {
-  AssignIndices(*this, SharpEdgeInTable, &sharp, true);
+  AssignIndices(*this, SharpEdgeInTable, &sharp, FaceCopiesRoute::Chosen);
 }
 
 void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
@@ -328,7 +359,7 @@ void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
   for (Vector3P &n : _normals) n.Normalize();
 }
 
-void ObjectData::RecalcNormals(bool copiesTogether)
+void ObjectData::RecalcNormals(FaceCopiesRoute route)
 {
   AutoArray<Vector3P> fixedNormals;
   SaveFixedNormals(fixedNormals);
@@ -343,7 +374,7 @@ void ObjectData::RecalcNormals(bool copiesTogether)
     sharp[i] = SharpEdge{std::min(e.first, e.second), std::max(e.first, e.second)};
   }
   std::sort(sharp.begin(), sharp.end());
-  AssignIndices(*this, SharpInSortedList, &sharp, copiesTogether);
+  AssignIndices(*this, SharpInSortedList, &sharp, route);
   AccumulateNormals(fixedNormals);
 }
 

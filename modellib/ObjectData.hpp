@@ -40,6 +40,14 @@ namespace KorvaneLib
 class CEdges;
 class PointFaces;
 
+/// How the normal rebuild's face graph holds copies of a face (ObjectData::RecalcNormals).
+enum class FaceCopiesRoute
+{
+  Chosen,
+  Apart,
+  Together,
+};
+
 class ObjectData
 {
   AutoArray<ObjPoint> _points;
@@ -351,11 +359,12 @@ public:
   /// Rebuilds the normal table and every normal index from the geometry: faces that
   /// meet across an edge that is not sharp and run it in opposite directions share one
   /// normal at their common points; face kinds (FaceKindMask) and the point flags
-  /// PointFlagFixedNormal and PointFlagAngleWeightedNormal change the rule. Copies of a
-  /// face (the same cycle of points) share one node of the face graph; copiesTogether
-  /// false gives each its own, as the rebuild was first written (the same normals, in
-  /// time and memory that grow with the square of the copies run both ways).
-  void RecalcNormals(bool copiesTogether = true);
+  /// PointFlagFixedNormal and PointFlagAngleWeightedNormal change the rule. The face
+  /// graph it spreads over gives every face a node (Apart) or copies of a face (the same
+  /// cycle of points) one node (Together): the same normals, but with a node each, copies
+  /// run both ways cost time and memory that grow with their square. Chosen gives every
+  /// face a node while the graph stays within a small multiple of the face vertices.
+  void RecalcNormals(FaceCopiesRoute route = FaceCopiesRoute::Chosen);
   /// Per point (out: one entry per point), the current normal of the last vertex of a
   /// point with PointFlagFixedNormal; (0, 0, 0) elsewhere.
   void SaveFixedNormals(AutoArray<Vector3P> &normals) const;

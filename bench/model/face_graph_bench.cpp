@@ -117,32 +117,35 @@ void FaceGraphPlainWalk(benchmark::State &state)
 {
   FaceGraph<true>(state);
 }
-// The whole rebuild of the normals with the copies of a face in one node of the graph
-// (range 2: 1) or a node for every face (0): the ordinary levels must not lose, and
-// copies run both ways (every second copy turned over) cost the square of the copies
-// with a node for each.
+// The whole rebuild of the normals with a node of the graph for every face (range 2:
+// 0), the copies of a face in one node (1), or the route chosen by the graph's size (2):
+// on the ordinary levels the chosen route must not lose to the first, and copies run
+// both ways (every second copy turned over) cost the square of the copies with a node
+// for each.
 void RecalcNormals(benchmark::State &state)
 {
   ObjectData read;
   Build(read, Shape(state.range(0)), int(state.range(1)));
   if (state.range(0) == Copies)
     for (int f = 1; f < read.NFaces(); f += 2) std::swap(read.Face(f).vs[1].point, read.Face(f).vs[2].point);
+  const FaceCopiesRoute routes[] = {FaceCopiesRoute::Apart, FaceCopiesRoute::Together, FaceCopiesRoute::Chosen};
   for (auto _ : state)
   {
     state.PauseTiming();
     ObjectData level(read);
     state.ResumeTiming();
-    level.RecalcNormals(state.range(2) != 0);
+    level.RecalcNormals(routes[state.range(2)]);
     benchmark::DoNotOptimize(level.NNormals());
   }
   state.SetItemsProcessed(state.iterations() * read.NFaces());
 }
 BENCHMARK(RecalcNormals)
-  ->ArgNames({"shape", "faces", "together"})
-  ->ArgsProduct({{QuadGrid, TriangleGrid, Fan}, {320000}, {1, 0}})
+  ->ArgNames({"shape", "faces", "route"})
+  ->ArgsProduct({{QuadGrid, TriangleGrid, Fan}, {320000}, {0, 1, 2}})
   ->Args({Copies, 4000, 0})
   ->Args({Copies, 4000, 1})
-  ->Args({Copies, 320000, 1})
+  ->Args({Copies, 4000, 2})
+  ->Args({Copies, 320000, 2})
   ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(FaceGraphEdgeTable)->Apply(CrowdedShapes)->ArgNames({"shape", "faces"})->Unit(benchmark::kMillisecond);

@@ -258,10 +258,18 @@ TEST(FaceGraph, CopiesOfOneTriangleInBothDirections)
     std::vector<int> r(graph.list.begin() + graph.Begin(f), graph.list.begin() + graph.End(f));
     EXPECT_EQ(r, f % 2 ? (std::vector<int>{0, 2, 4}) : (std::vector<int>{1, 3, 5})) << f;
   }
+  // Built within a bound on its entries: the same lists where they fit, refused a short.
+  FaceAdjacency within;
+  EXPECT_FALSE(BuildFaceAdjacencyWithin(level, within, SharpEdgeInTable, &sharp, nullptr, 17));
+  ASSERT_TRUE(BuildFaceAdjacencyWithin(level, within, SharpEdgeInTable, &sharp, nullptr, 18));
+  auto entries = [](const AutoArray<int> &a) { return std::vector<int>(a.begin(), a.end()); };
+  EXPECT_EQ(entries(within.start), entries(graph.start));
+  EXPECT_EQ(entries(within.list), entries(graph.list));
 }
 
-// The rebuild with the copies of a face in one node of the graph gives the level, byte
-// for byte, that the graph with a node for every face gives, on random small levels
+// The rebuild with the copies of a face in one node of the graph, and the one that
+// chooses between the two by the graph's size, give the level, byte for byte, that the
+// graph with a node for every face gives, on random small levels
 // crowded with copies: a few cycles of points run both ways and from any vertex (so that
 // copies lie across copies), beside faces at random with repeated points, counts outside
 // 3 and 4, every face kind, sharp edges and fixed-normal and
@@ -314,15 +322,17 @@ TEST(Normals, CopiesInOneNodeGiveWhatANodeForEveryFaceGives)
     read.AddNormal(Vector3P(0.6f, 0.8f, 0));
     read.AddNormal(Vector3P(0, 0, 1));
     for (int e = next(4); e > 0; --e) read.AddSharpEdge(next(np), next(np));
-    std::string bytes[2];
-    for (bool together : {false, true})
+    std::string bytes[3];
+    for (const FaceCopiesRoute route : {FaceCopiesRoute::Apart, FaceCopiesRoute::Together, FaceCopiesRoute::Chosen})
     {
       ObjectData level(read);
-      level.RecalcNormals(together);
-      bytes[together] = LevelBytes::Of(level);
+      level.RecalcNormals(route);
+      bytes[int(route) % 3] = LevelBytes::Of(level);
     }
-    ASSERT_FALSE(bytes[0].empty()) << "round " << round;
-    EXPECT_TRUE(bytes[1] == bytes[0]) << "round " << round << ", from " << LevelBytes::FirstDifference(bytes[0], bytes[1]);
+    ASSERT_FALSE(bytes[1].empty()) << "round " << round;
+    for (int route : {2, 0})
+      EXPECT_TRUE(bytes[route] == bytes[1]) << "round " << round << ", route " << route << ", from "
+                                            << LevelBytes::FirstDifference(bytes[1], bytes[route]);
   }
 }
 
