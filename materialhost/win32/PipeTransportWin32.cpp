@@ -81,9 +81,25 @@ uint32_t SendPackagePipe::Write(const void *data, uint32_t size, bool blocking)
     return 0;
   }
   SetBlocking(_writeEnd, _blocking, blocking);
-  DWORD written = 0;
-  if (!WriteFile(_writeEnd, data, size, &written, nullptr)) _state = StateFailed;
-  return written;
+  // In pieces: under wine a pipe write reaches the wine server as one request, and one
+  // larger than the channel it travels (64 KB) waits half sent; a signal then ends the
+  // writing thread. A piece of 32 KB goes whole. On Windows the pieces change nothing.
+  constexpr uint32_t Piece = 32 * 1024;
+  const char *bytes = static_cast<const char *>(data);
+  uint32_t total = 0;
+  do
+  {
+    const DWORD piece = size - total < Piece ? size - total : Piece;
+    DWORD written = 0;
+    if (!WriteFile(_writeEnd, bytes + total, piece, &written, nullptr))
+    {
+      _state = StateFailed;
+      break;
+    }
+    total += written;
+    if (written < piece) break; // a pipe that does not wait took what it could
+  } while (total < size);
+  return total;
 }
 
 bool SendPackagePipe::SetOption(int id, uintptr_t value)

@@ -37,8 +37,8 @@ FileHandle DuplicateFileHandle(FileHandle h);
 /// Reads up to size bytes at the file pointer: the count read, 0 at the end of data
 /// (also when the writing end of a pipe is closed), -1 on error.
 int32_t ReadAtPointer(FileHandle h, void *data, int32_t size);
-/// Writes up to size bytes at the file pointer with one system call: the count written,
-/// -1 on error.
+/// Writes up to size bytes (on Windows at most 32 KB) at the file pointer with one system
+/// call: the count written, -1 on error.
 int32_t WriteAtPointer(FileHandle h, const void *data, int32_t size);
 /// Moves the file pointer by offset from the start (origin 0), the current position (1)
 /// or the end (2): the new position, -1 on failure (a handle that cannot seek fails).

@@ -46,8 +46,12 @@ int32_t ReadAtPointer(FileHandle h, void *data, int32_t size)
 
 int32_t WriteAtPointer(FileHandle h, const void *data, int32_t size)
 {
+  // At most 32 KB a call: under wine a pipe write reaches the wine server as one request,
+  // and one larger than the channel it travels (64 KB) waits half sent, where a signal
+  // ends the writing thread. The callers write the rest with further calls.
+  constexpr int32_t Piece = 32 * 1024;
   DWORD done = 0;
-  if (!WriteFile(Win(h), data, DWORD(size > 0 ? size : 0), &done, nullptr)) return -1;
+  if (!WriteFile(Win(h), data, DWORD(size > Piece ? Piece : size > 0 ? size : 0), &done, nullptr)) return -1;
   return int32_t(done);
 }
 
