@@ -282,8 +282,10 @@ void AssignIndices(ObjectData &level, SharpEdgeTest sharp, const void *context, 
   FaceAdjacency graph;
   if (route != FaceCopiesRoute::Together)
   {
-    const int64_t bound = route == FaceCopiesRoute::Apart ? INT_MAX : 64 + ApartEntriesPerFace * level.NFaces();
-    if (BuildFaceAdjacencyWithin(level, graph, sharp, context, NormalGraphFilter, int(std::min<int64_t>(bound, INT_MAX))))
+    const int bound = route == FaceCopiesRoute::Apart
+                        ? INT_MAX
+                        : int(std::min<int64_t>(INT_MAX, 64 + ApartEntriesPerFace * level.NFaces()));
+    if (BuildFaceAdjacencyWithin(level, graph, sharp, context, NormalGraphFilter, bound))
     {
       IndexAssigner<EveryFaceApart>(level, graph, EveryFaceApart()).Run();
       return;

@@ -211,6 +211,15 @@ private:
   }
 };
 
+/// The key and hash of traits whose keys are numbers from data, one 64-bit word each.
+struct NumberKeyTraits
+{
+  using Key = uint64_t;
+  static constexpr TableHash HashChoice = TableHash::Keyed;
+  KeyedMix mix;
+  uint64_t Hash(uint64_t key) const { return mix(key); }
+};
+
 /// A slot of the commonest table: a number from data (a key of cell numbers, an edge's
 /// two points) to an int (an index, a number given to the key); NoNumber is no key.
 struct NumberSlot
@@ -219,12 +228,8 @@ struct NumberSlot
   uint64_t key = NoNumber;
   int32_t value = -1;
 };
-struct NumberSlotTraits
+struct NumberSlotTraits : NumberKeyTraits
 {
-  using Key = uint64_t;
-  static constexpr TableHash HashChoice = TableHash::Keyed;
-  KeyedMix mix;
-  uint64_t Hash(uint64_t key) const { return mix(key); }
   static uint64_t KeyOf(const NumberSlot &slot) { return slot.key; }
   static bool IsFree(const NumberSlot &slot) { return slot.key == NumberSlot::NoNumber; }
   static bool Holds(const NumberSlot &slot, uint64_t key) { return slot.key == key; }

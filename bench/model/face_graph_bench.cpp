@@ -141,7 +141,7 @@ void RecalcNormals(benchmark::State &state)
 }
 BENCHMARK(RecalcNormals)
   ->ArgNames({"shape", "faces", "route"})
-  ->ArgsProduct({{QuadGrid, TriangleGrid, Fan}, {320000}, {0, 1, 2}})
+  ->ArgsProduct({{QuadGrid, TriangleGrid, Fan}, {320000, 1000000}, {0, 1, 2}})
   ->Args({Copies, 4000, 0})
   ->Args({Copies, 4000, 1})
   ->Args({Copies, 4000, 2})

@@ -136,13 +136,9 @@ private:
     int value = 0;
     uint32_t stamp = 0;
   };
-  struct EdgeTraits
+  struct EdgeTraits : NumberKeyTraits
   {
-    using Key = uint64_t;
-    static constexpr TableHash HashChoice = TableHash::Keyed;
-    KeyedMix mix;
     uint32_t current = 1; // the stamp of this region's slots (never 0: a new slot is free)
-    uint64_t Hash(uint64_t key) const { return mix(key); }
     static uint64_t KeyOf(const EdgeSlot &slot) { return slot.key; }
     bool IsFree(const EdgeSlot &slot) const { return slot.stamp != current; }
     bool Holds(const EdgeSlot &slot, uint64_t key) const { return slot.stamp == current && slot.key == key; }

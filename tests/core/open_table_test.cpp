@@ -119,12 +119,8 @@ struct CountedSlot
   uint64_t key = NumberSlot::NoNumber;
   int count = 0;
 };
-struct CountedTraits
+struct CountedTraits : NumberKeyTraits
 {
-  using Key = uint64_t;
-  static constexpr TableHash HashChoice = TableHash::Keyed;
-  KeyedMix mix;
-  uint64_t Hash(uint64_t key) const { return mix(key); }
   static uint64_t KeyOf(const CountedSlot &slot) { return slot.key; }
   static bool IsFree(const CountedSlot &slot) { return slot.key == NumberSlot::NoNumber; }
   static bool Holds(const CountedSlot &slot, uint64_t key) { return slot.key == key; }
@@ -152,13 +148,9 @@ struct StampSlot
   uint64_t key = 0;
   uint32_t stamp = 0;
 };
-struct StampTraits
+struct StampTraits : NumberKeyTraits
 {
-  using Key = uint64_t;
-  static constexpr TableHash HashChoice = TableHash::Keyed;
-  KeyedMix mix;
   uint32_t current = 1;
-  uint64_t Hash(uint64_t key) const { return mix(key); }
   static uint64_t KeyOf(const StampSlot &slot) { return slot.key; }
   bool IsFree(const StampSlot &slot) const { return slot.stamp != current; }
   bool Holds(const StampSlot &slot, uint64_t key) const { return slot.stamp == current && slot.key == key; }
