@@ -1,6 +1,8 @@
 #include "materialhost/win32/PackagesWin32.hpp"
 #include "materialhost/win32/PeerWin32.hpp"
+#include "support/platform/Handles.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -81,23 +83,21 @@ uint32_t SendPackagePipe::Write(const void *data, uint32_t size, bool blocking)
     return 0;
   }
   SetBlocking(_writeEnd, _blocking, blocking);
-  // In pieces: under wine a pipe write reaches the wine server as one request, and one
-  // larger than the channel it travels (64 KB) waits half sent; a signal then ends the
-  // writing thread. A piece of 32 KB goes whole. On Windows the pieces change nothing.
-  constexpr uint32_t Piece = 32 * 1024;
+  // Through the platform's write, which goes in pieces that wine's pipes take whole.
+  const Platform::FileHandle handle = HandleToLong(_writeEnd);
   const char *bytes = static_cast<const char *>(data);
   uint32_t total = 0;
   do
   {
-    const DWORD piece = size - total < Piece ? size - total : Piece;
-    DWORD written = 0;
-    if (!WriteFile(_writeEnd, bytes + total, piece, &written, nullptr))
+    const uint32_t left = size - total;
+    const int32_t written = Platform::WriteAtPointer(handle, bytes + total, int32_t(left < INT32_MAX ? left : INT32_MAX));
+    if (written < 0)
     {
       _state = StateFailed;
       break;
     }
-    total += written;
-    if (written < piece) break; // a pipe that does not wait took what it could
+    total += uint32_t(written);
+    if (written == 0) break; // a pipe that does not wait takes nothing more now
   } while (total < size);
   return total;
 }
