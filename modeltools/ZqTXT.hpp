@@ -124,7 +124,9 @@ protected:
   void SetError(int code);
 
   bool IsWord(int id) const { return (_kind == TokSection || _kind == TokKeyword) && _keyword == id; }
-  /// Lines ("\n") and characters before the lexer's position, both counted from 1.
+  /// Lines ("\n") and characters before the lexer's position, both counted from 1. A
+  /// word is read with the blank that ends it; when that blank is a line end, the place
+  /// stays on the word's line, just after the word.
   void ErrorPosition(int &line, int &character) const;
 
   int _kind = TokEof;
@@ -143,6 +145,10 @@ protected:
   const char *_text = nullptr;
   size_t _size = 0;
   size_t _pos = 0;
+  /// The last token read was a word that a line end ended (see ErrorPosition).
+  bool _wordEndedLine = false;
+  /// What GetErrorText says after the place, when the code's text alone would mislead.
+  std::string _errorDetail;
 
 private:
   void ReadNumber();
@@ -173,7 +179,8 @@ public:
   void ImportText(const char *text, size_t size, LODObject &model);
 
   /// "%s at line %d character %d": the error's text and the place where it was found,
-  /// at most size - 1 characters and a terminator.
+  /// then for some errors ": " and what was wrong (a level's name without its double
+  /// quotes names the word); at most size - 1 characters and a terminator.
   void GetErrorText(char *buffer, size_t size) const;
 
 private:

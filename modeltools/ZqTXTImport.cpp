@@ -65,7 +65,9 @@ void CZqTXTImport::GetErrorText(char *buffer, size_t size) const
   int line, character;
   ErrorPosition(line, character);
   if (size == 0) return;
-  if (NumText::Format(buffer, size, "%s at line %d character %d", ErrorText(_error), line, character) < 0)
+  const char *separator = _errorDetail.empty() ? "" : ": ";
+  if (NumText::Format(buffer, size, "%s at line %d character %d%s%s", ErrorText(_error), line, character, separator,
+                      _errorDetail.c_str()) < 0)
     buffer[size - 1] = 0;
 }
 
@@ -139,6 +141,17 @@ void CZqTXTImport::ReadBody(LODObject &model)
 
 void CZqTXTImport::ReadLod(LODObject &model)
 {
+  // A level's name written without its double quotes reads as a word: a keyword, or a
+  // word that the lexer took for an unknown command. What it lacks is the quotes.
+  bool unknownWord = Failed() && _error == ErrUnknownCommand && !_tokenText.empty() && _tokenText[0] != ':';
+  if (_kind == TokKeyword || unknownWord)
+  {
+    std::string word = _tokenText.size() > 64 ? _tokenText.substr(0, 64) + "..." : _tokenText;
+    _kind = TokError;
+    _error = ErrExpectResolution;
+    _errorDetail = word + " stands without double quotes, and a level's name is written in them (:lod \"" + word + "\")";
+    return;
+  }
   float resolution;
   if (_kind == TokFloat)
     resolution = _floatValue;

@@ -113,6 +113,8 @@ void CZqTXTCommon::StartText(const char *text, size_t size)
   _size = size;
   _pos = 0;
   _kind = TokEof;
+  _wordEndedLine = false;
+  _errorDetail.clear();
 }
 
 void CZqTXTCommon::SetError(int code)
@@ -125,6 +127,7 @@ void CZqTXTCommon::SetError(int code)
 void CZqTXTCommon::NextToken()
 {
   if (_kind == TokError) return;
+  _wordEndedLine = false;
   while (_pos < _size && IsBlank(_text[_pos])) ++_pos;
   if (_pos >= _size)
   {
@@ -201,7 +204,12 @@ void CZqTXTCommon::ReadWord()
   size_t start = _pos, length = 0;
   while (_pos < _size && length < size_t(ZqTXTTokenMaxLength))
   {
-    if (IsBlank(_text[_pos++])) break;
+    char c = _text[_pos++];
+    if (IsBlank(c))
+    {
+      _wordEndedLine = c == '\n' || c == '\r';
+      break;
+    }
     ++length;
   }
   _tokenText.assign(_text + start, length);
@@ -219,7 +227,8 @@ void CZqTXTCommon::ErrorPosition(int &line, int &character) const
 {
   line = 1;
   character = 1;
-  for (size_t i = 0; i < _pos && i < _size; ++i)
+  size_t end = _wordEndedLine ? _pos - 1 : _pos;
+  for (size_t i = 0; i < end && i < _size; ++i)
   {
     if (_text[i] == '\n')
     {

@@ -16,9 +16,11 @@ struct KeyText
 // the type found and the type expected, the operator or command put in front by the
 // engine; GEN from an operator the operator and the operands' types; DIM the size found
 // and the size expected; DIV_ZERO from an array command, for an index or count past
-// what an array may hold, that limit; LINE_LONG for a text too long to run its length and the
-// limit; FOREIGN the command's own text; SCOPE_NOT_FOUND the scope's
-// name; UNHANDLED_EXCEPTION the value thrown.
+// what an array may hold, that limit; LINE_LONG for a text too long to run its length
+// and the limit; CLOSEB, CLOSE_BRACKETS, CLOSE_BRACES, QUOTE and SINGLE_QUOTE the place
+// of the opening left open (CLOSE_BRACES then that of a string in it that does not
+// end); FOREIGN the command's own text; SCOPE_NOT_FOUND the scope's name;
+// UNHANDLED_EXCEPTION the value thrown.
 constexpr KeyText Texts[] = {
   {"STR_EVAL_OK", "No error"},
   {"STR_EVAL_GEN", "The operation cannot be done with these values"},
@@ -34,14 +36,20 @@ constexpr KeyText Texts[] = {
   {"STR_EVAL_TG90", "Tangent of 90 degrees"},
   {"STR_EVAL_OPENB", "')' without a matching '('"},
   {"STR_EVAL_CLOSEB", "'(' is not closed: ')' expected"},
+  {"STR_EVAL_CLOSEB/1", "'(' at %s is not closed: ')' expected"},
   {"STR_EVAL_OPEN_BRACKETS", "']' without a matching '['"},
   {"STR_EVAL_CLOSE_BRACKETS", "'[' is not closed: ']' expected"},
+  {"STR_EVAL_CLOSE_BRACKETS/1", "'[' at %s is not closed: ']' expected"},
   {"STR_EVAL_OPEN_BRACES", "'}' without a matching '{'"},
   {"STR_EVAL_CLOSE_BRACES", "'{' is not closed: '}' expected"},
+  {"STR_EVAL_CLOSE_BRACES/1", "'{' at %s is not closed: '}' expected"},
+  {"STR_EVAL_CLOSE_BRACES/2", "'{' at %s is not closed: the string at %s in it does not end"},
   {"STR_EVAL_EQU", "'=' expected in the assignment"},
   {"STR_EVAL_SEMICOLON", "';' expected after the statement"},
   {"STR_EVAL_QUOTE", "The string is not closed: '\"' expected"},
+  {"STR_EVAL_QUOTE/1", "The string at %s is not closed: '\"' expected"},
   {"STR_EVAL_SINGLE_QUOTE", "The string is not closed: \"'\" expected"},
+  {"STR_EVAL_SINGLE_QUOTE/1", "The string at %s is not closed: \"'\" expected"},
   {"STR_EVAL_OPER", "An operator was expected"},
   {"STR_EVAL_OPER/1", "Unknown command or variable %s"},
   {"STR_EVAL_OPER/2", "An operator or ';' was expected after %2$s, not %1$s"},

@@ -263,6 +263,32 @@ bool GameState::WriteCurrentPlace(char *buffer, size_t size) const
   return true;
 }
 
+RString GameState::PlaceText(int position) const
+{
+  const GameEvaluator *context = _context;
+  TextPlace at;
+  int line = 0, column = 0;
+  RString file;
+  if (!PlaceAt(position, at)) ScriptSource::LineAndColumn(context->_start ? context->_start : "", position, line, column);
+  else if (at.made)
+  {
+    line = at.line;
+    column = at.column;
+  }
+  else
+  {
+    line = at.place.line;
+    column = at.place.column;
+    // (named only when the report's own place, where the text has read to, is elsewhere)
+    TextPlace now;
+    int reached = context->_cursor && context->_start ? int(context->_cursor - context->_start) : position;
+    if (PlaceAt(ShownPosition(context, reached), now) && now.place.file != at.place.file) file = at.place.file;
+  }
+  char numbers[48];
+  NumText::Format(numbers, sizeof(numbers), "line %d, column %d", line, column);
+  return file.IsEmpty() ? RString(numbers) : RString(RString(numbers, " of "), file);
+}
+
 void GameState::ShowError()
 {
   GameEvaluator *context = _context;

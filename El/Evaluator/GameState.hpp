@@ -273,6 +273,10 @@ public:
   /// terminated) without taking any memory: for a report when memory has run out. False
   /// when no text on the context stack came from a script source.
   bool WriteCurrentPlace(char *buffer, size_t size) const;
+  /// The place of the character at position of the running text as an error's text
+  /// names it: "line L, column C", with " of FILE" when the text read to now is in
+  /// another file; for a text made at run time, the line and column in that text.
+  RString PlaceText(int position) const;
 
   // The text interpreter (Interpreter.cpp). A null namespace means "default" (unless
   // the options refuse it); null options mean the defaults.

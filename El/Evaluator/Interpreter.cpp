@@ -509,14 +509,14 @@ void ScriptInterpreter::FindBinaryAt(GameState &state, ScriptOperandToken &token
     {
       if (context->_parenDepth != 0)
       {
-        state.SetEvalError(EvalCloseB);
+        ReportUnclosed(state, EvalCloseB, context->_statementOffset);
         result = GameValue(0.0f);
         return false;
       }
       // (a "," inside brackets separates items and never comes here)
       if (context->_bracketDepth != 0)
       {
-        state.SetEvalError(EvalCloseBrackets);
+        ReportUnclosed(state, EvalCloseBrackets, context->_statementOffset);
         result = GameValue(0.0f);
         return false;
       }
@@ -763,6 +763,10 @@ GameValue ScriptInterpreter::ReadOperand(GameState &state, ScriptToken &token, G
     literal._literalSource = source;
     return literal._literal;
   }
-  default: state.SetEvalError(token._error); return GameValue(); // (numbers OperandState reads)
+  default:
+    // (numbers OperandState reads)
+    if (token._error == EvalNum) state.SetEvalError(token._error);
+    else ReportUnclosed(state, token._error, token._at);
+    return GameValue();
   }
 }

@@ -1,8 +1,10 @@
 // How the interpreter reports a token in an operator's place that names no binary
-// command: most often a misspelled command, reported by its name.
+// command (most often a misspelled command, reported by its name), and an opening that
+// is not closed (by the place where it was opened).
 
 #include "El/Evaluator/InterpreterState.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -87,4 +89,28 @@ void ScriptInterpreter::ReportNoOperator(GameState &state, const ScriptToken &to
   RString before = WordBefore(context->_start, written);
   if (named) state.SetEvalError(EvalOper, RString(written, length), before);
   else state.SetEvalError(EvalOper, "", before, RString(written, 1));
+}
+
+// An opening left open is found where the statement or the text ends, often many lines
+// later: the report names where it was opened, which is where the fault began. The scan
+// runs on the error's path only.
+void ScriptInterpreter::ReportUnclosed(GameState &state, int code, int from)
+{
+  GameEvaluator *context = state._context;
+  const char *start = context->_start;
+  int to = int(std::min(context->_cursor, context->_block->End()) - start);
+  OpenMarks open = FindOpenMarks(start, std::max(from, 0), to);
+  int at = -1;
+  switch (code)
+  {
+  case EvalCloseB: at = open.paren; break;
+  case EvalCloseBrackets: at = open.bracket; break;
+  case EvalCloseBraces: at = open.brace; break;
+  default: at = open.quote; break;
+  }
+  if (at < 0) state.SetEvalError(code);
+  // (a "{" whose text ends inside a string is left open by that string)
+  else if (code == EvalCloseBraces && open.quote >= 0)
+    state.SetEvalError(code, state.PlaceText(at), state.PlaceText(open.quote));
+  else state.SetEvalError(code, state.PlaceText(at));
 }

@@ -45,6 +45,11 @@ private:
   /// The error of a token in an operator's place that names no binary command: an
   /// unknown command (by its name) or a missing operator.
   static void ReportNoOperator(GameState &state, const ScriptToken &token);
+  /// The error code of a "(", "[", "{" or string left open (CLOSEB, CLOSE_BRACKETS,
+  /// CLOSE_BRACES, QUOTE, SINGLE_QUOTE), found where the cursor stands, with the place
+  /// where it was opened: the text from position `from` (the statement's start, or the
+  /// "{" or quote) up to the cursor is read again for it.
+  static void ReportUnclosed(GameState &state, int code, int from);
   /// The operator a token names in the current tables, null for none.
   /// (token: one read where an operand or an operator is due, other than "(" and "[")
   static const UnaryFunctionGroup *UnaryAt(GameState &state, ScriptToken &read)

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -99,6 +100,49 @@ RString WordBefore(const char *start, const char *at)
   if (begin == end && end > start) begin--;
   if (end - begin > EvalLimits::MaxNameLength) begin = end - EvalLimits::MaxNameLength;
   return RString(begin, int(end - begin));
+}
+
+OpenMarks FindOpenMarks(const char *text, int from, int to)
+{
+  OpenMarks marks;
+  std::vector<int> parens, brackets, braces;
+  for (int p = from; p < to; p++)
+  {
+    char c = text[p];
+    if (c == '"' || c == '\'')
+    {
+      // (two quotes in a row close a string and open the next: the same to the scan)
+      const void *close = memchr(text + p + 1, c, size_t(to - p - 1));
+      if (!close)
+      {
+        marks.quote = p;
+        break;
+      }
+      p = int(static_cast<const char *>(close) - text);
+    }
+    else if (c == '{')
+      braces.push_back(p);
+    else if (c == '}')
+    {
+      if (!braces.empty()) braces.pop_back();
+    }
+    else if (!braces.empty())
+      continue;
+    else if (c == '(')
+      parens.push_back(p);
+    else if (c == ')')
+    {
+      if (!parens.empty()) parens.pop_back();
+    }
+    else if (c == '[')
+      brackets.push_back(p);
+    else if (c == ']' && !brackets.empty())
+      brackets.pop_back();
+  }
+  if (!parens.empty()) marks.paren = parens.back();
+  if (!brackets.empty()) marks.bracket = brackets.back();
+  if (!braces.empty()) marks.brace = braces.back();
+  return marks;
 }
 
 // --- The block ---------------------------------------------------------------------------

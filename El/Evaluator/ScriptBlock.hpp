@@ -372,6 +372,20 @@ const char *FindAssignment(const char *text);
 /// The word (a name or a number) that ends, but for blanks, just before at; else the one
 /// character there. For the error texts: what stands before an unknown operator.
 RString WordBefore(const char *start, const char *at);
+/// The innermost "(", "[" and "{" that a text leaves open, and the quote of a string that
+/// does not close (-1 for none of a kind), as the interpreter reads the text: characters
+/// in strings of either quote count for nothing, and brackets and parentheses only
+/// outside the code blocks that the text opens and closes. For an error that is found
+/// where the text ends: it names where the fault began.
+struct OpenMarks
+{
+  int paren = -1;
+  int bracket = -1;
+  int brace = -1;
+  int quote = -1;
+};
+/// The marks of the characters from `from` up to `to` of text.
+OpenMarks FindOpenMarks(const char *text, int from, int to);
 /// The C locale's white space.
 inline bool IsScriptBlank(char c)
 {

@@ -136,9 +136,10 @@ bool RunWithThis(RunContext &context, const GameValue &item, const char *shown)
   int errors = context.state->GetErrorsShown();
   GameValue result = context.script->Run(*context.state);
   context.runs++;
-  if (context.state->GetErrorsShown() != errors && context.failedRuns++ == 0) context.firstFailure = shown;
-  if (JudgeResult(context, result)) return true;
-  if (ReadsAsTrue(result))
+  bool failed = context.state->GetErrorsShown() != errors;
+  if (failed && context.failedRuns++ == 0) context.firstFailure = shown;
+  if (JudgeResult(context, result, failed)) return true;
+  if (!failed && ReadsAsTrue(result))
   {
     context.stopped = true;
     context.stoppedBy = shown;
@@ -249,10 +250,12 @@ bool RunScriptWithArray(RunContext &context, const char *const *texts, int count
   return RunWithThis(context, array, shown);
 }
 
-bool JudgeResult(RunContext &context, const GameValue &result)
+bool JudgeResult(RunContext &context, const GameValue &result, bool failed)
 {
   context.lastResult = result;
-  if (ReadsAsTrue(result))
+  // A run that an error ended gives whatever its last finished statement left (the true
+  // of a save, say): that is not the script's answer, so it never stops the batch.
+  if (!failed && ReadsAsTrue(result))
   {
     if (!context.quiet) Say("true result returned, stopping processing\n");
     return false;

@@ -84,8 +84,9 @@ struct RunContext
 bool RunScriptWithText(RunContext &context, const char *text);
 /// One run with an array of texts as `this`.
 bool RunScriptWithArray(RunContext &context, const char *const *texts, int count);
-/// Keeps the result and decides: a true result or a terminated debugger stops.
-bool JudgeResult(RunContext &context, const GameValue &result);
+/// Keeps the result and decides: a true result of a run that reported no error, or a
+/// terminated debugger, stops.
+bool JudgeResult(RunContext &context, const GameValue &result, bool failed);
 
 /// One walk per remaining argument (a file or wildcard pattern); once a run stopped the
 /// batch the walks only count the files left (notRun). A pattern whose folder does not

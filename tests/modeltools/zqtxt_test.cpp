@@ -64,6 +64,17 @@ const ErrorCase ErrorCases[] = {
   {":header version 1.0 sharp angle :end", "Excepting float number at line 1 character 37"},
   {":header version 1.0 sharp edges index-base 1.0 :end", "Excepting integer number at line 1 character 47"},
   {":header\nversion 1.0\nfoo sharp", "Unknown command at line 3 character 5"},
+  // a word that a line end ends is placed on its own line, after it
+  {":header\nversion 1.0\nfoo\nsharp", "Unknown command at line 3 character 4"},
+  {":header\r\nversion 1.0\r\nfoo\r\nsharp", "Unknown command at line 3 character 4"},
+  // a level's name without its quotes: the word, and where the quotes go
+  {":header version 1.0 sharp edges\n:lod Geometry\n:object :points :end",
+   "Excepting float number or integer number or string with name of special LOD at line 2 character 14: Geometry "
+   "stands without double quotes, and a level's name is written in them (:lod \"Geometry\")"},
+  {":header version 1.0 sharp edges\n:lod sharp :object :points :end",
+   "Excepting float number or integer number or string with name of special LOD at line 2 character 12: sharp "
+   "stands without double quotes, and a level's name is written in them (:lod \"sharp\")"},
+  {":header version 1.0 sharp edges\n:lod \"Geometry\"\n:object :points :end", ""},
   {":header version 1.0 sharp edges\n#", "Unknown token found at line 2 character 2"},
   {":header version 1.0 sharp edges\n+ :end", "Invalid number at line 2 character 2"},
   {":header version 1.0 sharp edges\n:lod 99999999999 :object", "Invalid number at line 2 character 17"},

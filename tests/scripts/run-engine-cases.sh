@@ -8,7 +8,8 @@
 #
 # What differs from the engine's own driver:
 # - a result that reads as true stops a batch, so KvScript writes "true result returned,
-#   stopping processing" where the case expects "<result>true</result>";
+#   stopping processing" where the case expects "<result>true</result>", unless the case
+#   reported an error (such a run never stops a batch);
 # - the messages are the debugger output, which is the error output on POSIX; under wine
 #   the wine runner shows them there too (VEXA_WINE_DEBUGSTR), one quoted record a line,
 #   and they are read back from those lines;
@@ -72,7 +73,7 @@ while [ $i -lt $count ]; do
   (cd "$work" && VEXA_WINE_DEBUGSTR=1 timeout 300 "${emulator[@]}" "$kvscript" -c < "$work/script" > "$work/stdout" \
     2> "$work/stderr")
   expected=('Executing script with ""' "${errors[@]}")
-  if [ "$expect" = "<result>true</result>" ]; then
+  if [ "$expect" = "<result>true</result>" ] && [ ${#errors[@]} = 0 ]; then
     expected+=("true result returned, stopping processing")
   else
     expected+=("$expect")

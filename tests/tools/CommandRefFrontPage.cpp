@@ -66,6 +66,16 @@ constexpr const char *BatchTask[] = {
   "isNil STRING", "IF exitWith STRING", "scopeName STRING", "breakOut STRING", "try STRING", "throw ANY",
   "SCALAR inForm STRING"};
 
+constexpr const char *MatrixTask[] = {
+  "mxMove ARRAY", "mxRotate ARRAY", "mxScale ARRAY", "mxScale SCALAR", "mxPivot ARRAY", "mxUnpivot ARRAY",
+  "ARRAY mxPivotRotate ARRAY", "ARRAY mxPivotScale SCALAR", "Matrix * Matrix", "Matrix transform ARRAY",
+  "Selection transform Matrix", "mxInverse Matrix", "mxLoad ARRAY", "mxGet Matrix", "ARRAY mxPush Matrix",
+  "mxTop ARRAY", "mxPop ARRAY", "ARRAY ** ARRAY", "ARRAY . ARRAY", "vectorSize ARRAY", "determinant ARRAY",
+  "ARRAY solveEquation ARRAY"};
+
+constexpr const char *ConfigTask[] = {"#Changing a config file", "#Reading a file line by line", "#Writing a file",
+                                      "LODObject mergeTextures STRING", "#Limits"};
+
 constexpr const char *InstallerTask[] = {"#Limits"};
 
 constexpr Task TaskTable[] = {
@@ -85,6 +95,15 @@ constexpr Task TaskTable[] = {
    "ends, how to stop, and counts printed exactly. The switches, exit codes and closing lines are in the "
    "README's [Batches](../README.md#batches).",
    BatchTask},
+  {"Matrices",
+   "Move, turn and scale points and selections with 4x4 matrices, combine them, keep them on a stack; vectors, "
+   "determinants and linear equations.",
+   MatrixTask},
+  {"Config files",
+   "No command gives a script the classes and values of a config file (a \".qtx\" texture-merge definition, a "
+   "\".cfg\" parameter file), nor writes one: the commands that take one read it for their own work. A script "
+   "changes a config file line by line.",
+   ConfigTask},
   {"Installer data",
    "No command of `KvScript` reads the installer's data: its string tables, data volumes and CRCs are read by "
    "the tool `setuptool` ([Building and testing](building-and-testing.md#installer-data)), and the installer's "

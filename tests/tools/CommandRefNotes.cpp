@@ -8,6 +8,89 @@ namespace
 {
 
 constexpr Note NoteTable[] = {
+  {"WHILE do STRING",
+   "A loop runs as long as its condition is true, for ever when it stays true (end such a run with Ctrl+C): "
+   "`KvScript` stops no loop after a count of turns. Here 100,000 turns:",
+   "_n = 0;\nwhile {_n < 100000} do {_n = _n + 1};\n_n",
+   "100000"},
+  {"ARRAY mxPivotRotate ARRAY",
+   "A point v becomes rotation(v + pivot) - pivot, as with `mxPivotScale`: the point that stays where it is is "
+   "minus the pivot, not the pivot (`[1,1,0] mxPivotRotate [0,0,1,90]` keeps [-1,-1,0] and takes [1,1,0] to "
+   "[-3,1,0]). To turn about a point p, give its negation (`[-1,-1,0] mxPivotRotate ...`), or chain "
+   "`(mxPivot p) * (mxRotate r) * (mxUnpivot p)`: p to the origin, the turn, back again (`*` applies its left "
+   "operand first). Each of them here on [1,1,0]:",
+   "_p = [1,1,0];\n_r = [0,0,1,90];\n[(_p mxPivotRotate _r) transform _p, (_p mxPivotRotate _r) transform [-1,-1,0],\n"
+   " ([-1,-1,0] mxPivotRotate _r) transform _p, ((mxPivot _p) * (mxRotate _r) * (mxUnpivot _p)) transform _p,\n"
+   " ((mxPivot _p) * (mxRotate _r) * (mxUnpivot _p)) transform [2,1,0]]",
+   "[[-3,1,0],[-1,-1,0],[1,1,0],[1,1,0],[1,2,0]]"},
+  {"ARRAY mxPivotScale SCALAR",
+   "The point that stays where it is is minus the pivot: `[1,1,0] mxPivotScale 2` keeps [-1,-1,0] and takes "
+   "[1,1,0] to [3,3,0]. To scale about a point p, give its negation, or chain `(mxPivot p) * (mxScale f) * "
+   "(mxUnpivot p)`, which keeps p:",
+   "_p = [1,1,0];\n[(_p mxPivotScale 2) transform _p, (_p mxPivotScale 2) transform [-1,-1,0],\n"
+   " ((mxPivot _p) * (mxScale 2) * (mxUnpivot _p)) transform _p, ((mxPivot _p) * (mxScale 2) * (mxUnpivot _p)) transform [2,1,0]]",
+   "[[3,3,0],[-1,-1,0],[1,1,0],[3,1,0]]"},
+  {"ARRAY mxPivotScale ARRAY",
+   "As with a factor (`ARRAY mxPivotScale SCALAR`), minus the pivot stays where it is; `(mxPivot p) * (mxScale "
+   "[x,y,z]) * (mxUnpivot p)` scales about p itself:",
+   "_p = [1,1,0];\n[(_p mxPivotScale [2,3,1]) transform [-1,-1,0], ((mxPivot _p) * (mxScale [2,3,1]) * (mxUnpivot _p)) transform [2,2,0]]",
+   "[[-1,-1,0],[3,4,0]]"},
+  {"supportInfo STRING",
+   "What a mask matches: `\"\"` every entry (447); `\"t:*\"` every type and `\"t:NAME\"` the type of that name; "
+   "`\"b:NAME*\"` and `\"u:NAME*\"` every binary or unary form of the command of that whole name, `\"u:NAME TYPE\"` "
+   "(`\"b:LEFT NAME RIGHT\"`) one form; `\"n:*\"` every nullary command, `\"n:NAME\"` one. A `*` stands only at the "
+   "end, and after a command's name it stands for the operand types, not for more of the name: `\"u:SS*\"`, "
+   "`\"t:Sel*\"`, `\"u:*\"` and `\"b:*\"` find nothing. `*` in front of the colon takes every kind the rest "
+   "matches: `\"*:count*\"` every form of `count`, `\"*:*\"` the types and the nullary commands (45). Names are "
+   "compared without case; the entries give command names in lower case and types as they are spelled.",
+   "[supportInfo \"*:count*\", supportInfo \"t:selection\", supportInfo \"u:count array\", supportInfo \"u:SS*\",\n"
+   " supportInfo \"t:Sel*\", count supportInfo \"u:*\", count supportInfo \"*:*\", count supportInfo \"\"]",
+   "[[\"b:STRING count ARRAY\",\"u:count ARRAY\",\"u:count LODObject\",\"u:count STRING\"],[\"t:Selection\"],"
+   "[\"u:count ARRAY\"],[],[],0,45,447]"},
+  {"tellInput IOStream",
+   "The position counts what the stream has taken from its file or text: what was read, and what was only looked "
+   "at. `eatWS`, `exploreFor` and the tests look at the characters after the read position and keep them for the "
+   "next read, and those count: after `eatWS` on \"    x=1\" the position is 5 (the x included), not 4, and a "
+   "read of what was looked at does not move it. Once a read has run into the end of the input (`eof` true) it "
+   "is -1.",
+   "_s = openMemoryStream \"    x=1\";\n_start = tellInput _s;\neatWS _s;\n_blanks = tellInput _s;\n"
+   "_x = _s get 1;\n_after = tellInput _s;\n_l = getLine _s;\n[_start, _blanks, _x, _after, _l, tellInput _s]",
+   "[0,5,\"x\",5,\"=1\",-1]"},
+  {"openFile ARRAY",
+   "Modes 3 and 4 start at the start of the file, for writing as for reading: `<<` writes over the bytes there, "
+   "and what it does not reach stays (\"one\" and a line end, written over by \"X\", is \"Xne\" and a line end). "
+   "To append, move the output to the end first: `_f seekOutput (fileSize _f)`.",
+   "_w = openFile [\"log.txt\", 2]; _w << (\"one\" + chr 10); _w = nil;\n"
+   "_w = openFile [\"log.txt\", 4]; _start = tellOuput _w; _w << \"X\"; _w = nil;\n"
+   "_over = readTextFile \"log.txt\";\n"
+   "_w = openFile [\"log.txt\", 4]; _w seekOutput (fileSize _w); _w << (\"two\" + chr 10); _w = nil;\n"
+   "[_start, _over == \"Xne\" + chr 10, readTextFile \"log.txt\" == \"Xne\" + chr 10 + \"two\" + chr 10]",
+   "[0,true,true]"},
+  {"IOStream seekOutput SCALAR",
+   "`_f seekOutput (fileSize _f)` moves to the end of the file, so that what `<<` writes next is appended: "
+   "`openFile` with mode 3 or 4 starts at the start of the file ([`openFile ARRAY`](#openfile-array))."},
+  {"ObjectData shadowLod BOOL",
+   "It prepares a shadow level (a shadow volume, [Special level resolutions](#special-level-resolutions)): every "
+   "edge of the level becomes sharp, so that each face has its own normal, and the points of its open edges (an "
+   "edge is open when its faces do not use it once each way) that lie within 0.01 of each other are merged: first "
+   "among faces that face the same way, then among faces that face the same or the opposite way (the two sides "
+   "of a wall). So a level built of pieces with points of their own along their seams comes out closed. Faces, "
+   "their textures and the points of closed edges stay as they are, and nothing else is joined or re-cut. With "
+   "`true` it first parts the level into flat pieces: a flat region of faces whose outline edges have no other "
+   "face, or only one turned the opposite way, gets points of its own where it touches the rest, so two "
+   "triangles that meet at one point part there. It reports nothing. What it costs on large levels: "
+   "[What large or crowded inputs cost](performance.md#what-large-or-crowded-inputs-cost). Two flat quads "
+   "side by side with points of their own along their shared edge (8 points), with `false` and with `true`, "
+   "and two triangles that share one point, in two planes (5 points), with `false` and with `true`: each as "
+   "its count of points and whether its edge 1-2 is sharp (1) or not (-1), before and after:",
+   "_make = {\n  _m = newLODObject; _l = getActiveObject _m;\n  {_l addPoint _x} forEach (_this select 0);\n"
+   "  {_g = _l face (addFace _l); _g setVertices _x} forEach (_this select 1);\n  _l\n};\n"
+   "_quads = [[[0,0,0],[1,0,0],[1,1,0],[0,1,0],[1,0,0],[2,0,0],[2,1,0],[1,1,0]], [[0,1,2,3],[4,5,6,7]]];\n"
+   "_bow = [[[0,0,0],[1,0,0],[1,1,0],[-1,0,0],[-1,0,1]], [[0,1,2],[0,3,4]]];\n_r = [];\n"
+   "{\n  _l = (_x select 0) call _make;\n  _before = [countPoints _l, _l testSharpEdges [1,2]];\n  _l shadowLod (_x select 1);\n"
+   "  _r set [count _r, _before + [countPoints _l, _l testSharpEdges [1,2]]]\n"
+   "} forEach [[_quads, false], [_quads, true], [_bow, false], [_bow, true]];\n_r",
+   "[[8,-1,6,1],[8,-1,6,1],[5,-1,5,1],[5,-1,6,1]]"},
   {"LODObject importZqTXT STRING",
    "A model written to the text format and read back keeps its levels, points, faces (sorted by texture name), "
    "textures, materials, "
@@ -197,6 +280,14 @@ constexpr Note NoteTable[] = {
 };
 
 constexpr DescriptionFix FixTable[] = {
+  {"WHILE do STRING",
+   "Note: the maximum repeat count for the loop is 10000. If the condition is still true after the loop was repeated "
+   "10000 times, the loop will be terminated and an error message is shown.",
+   "In `KvScript` a loop has no limit of turns."},
+  {"supportInfo STRING", "t:name*", "u:name\\*"},
+  {"ObjectData shadowLod BOOL", "Optimalizates shadow lod be joining components and retesellating faces.",
+   "Prepares a shadow level: makes every edge sharp and closes the level by merging the points of its open edges; "
+   "with true, first parts it into flat pieces."},
   {"LODObject setActiveSpecial SCALAR", "one of constants declared in LODObject.inc",
    "the resolution of a special level ([Special level resolutions](#special-level-resolutions): 1e13 the geometry)"},
   {"LODObject setResolution SCALAR", "You can use special constants declared in LODObject.inc",

@@ -72,8 +72,9 @@ void Reference::Section(const CommandRefTexts::Section &section)
         std::string items = worked.batch;
         for (char &c : items)
           if (c == '\n') c = ' ';
-        _out += Format("\nrun as a script `batch.zqkvs` by `KvScript -f batch.zqkvs %s`, gives `%s` in its last run.",
-                       items.c_str(), worked.result);
+        std::string reported = worked.error ? "reports the error " + Code(std::string(worked.error)) + ", " : "";
+        _out += Format("\nrun as a script `batch.zqkvs` by `KvScript -f batch.zqkvs %s`, %sgives `%s` in its last run.",
+                       items.c_str(), reported.c_str(), worked.result);
       }
       else if (strncmp(worked.result, "error: ", 7) == 0)
         _out += Format("\nstops with the error \"%s\".", worked.result + 7);

@@ -30,8 +30,9 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// The interpreter of the runs: what echo writes is dropped.
-class QuietState : public GameState
+// The interpreter of the runs, as KvScript's (while loops have no limit of turns); what
+// echo writes is dropped.
+class QuietState : public UnlGameState
 {
 public:
   void Echo(const char *) const override {}

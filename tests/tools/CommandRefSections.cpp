@@ -187,6 +187,16 @@ released, here when the block that holds it ends. With no folder "missing" (whic
 @CODE 0@
 )";
 
+constexpr Worked ErrorExamples[] = {
+  {"if (isNil \"tries\") then {tries = 0};\n"
+   "tries = tries + 1;\n"
+   "_saved = tries < 3;\n"
+   "_saved;\n"
+   "_x = 1 + (if (_saved) then {\"a\"} else {0});\n"
+   "tries",
+   "3", "a.q3m\nb.q3m\nc.q3m", "+ cannot take Number and String together"},
+};
+
 constexpr const char ErrorText[] = R"(## What an error stops
 
 An error of a script (a command given an operand it does not take, a local variable that was
@@ -206,6 +216,20 @@ error's text. What it stops depends on where it happens:
 
 `try` takes only what `throw` throws: an error inside its block ends the block as any other,
 and `catch` does not run.
+
+In a batch a run that reported an error never stops the batch, whatever its result: a result
+of true stops a batch only from a run without an error, so the true of a `save` or a
+`loadQ3M` just before the failing statement does not end the batch. Here the first two runs
+fail right after a statement that gave true, and the third run still comes:
+
+@CODE 0@
+
+A fault of writing (an unclosed `[`, `(` or `{`, a misspelled command, an operator missing) is
+found only when the run reaches the statement: the statements before it have done their work,
+and in a batch each run finds it again. The report gives the place where the fault was found; a
+bracket, parenthesis, brace or string left open is found where its statement or the script ends,
+and the report names the line and column where it was opened as well: `s.zqkvs:5:8: error: '{'
+at line 3, column 17 is not closed: '}' expected`. Try a new script on one file before a batch.
 )";
 
 constexpr Worked StopExamples[] = {
@@ -524,6 +548,48 @@ constexpr Worked TextModelExamples[] = {
    "[\"a_co.paa\",\"b_co.paa\",\"c_co.paa\"],[\"a_co.paa\",\"b_co.paa\",\"c_co.paa\"]]"},
 };
 
+constexpr Worked TextModelUnitExamples[] = {
+  {"_m = newLODObject;\n"
+   "(getActiveObject _m) addPoint [1,2,3];\n"
+   "_m setResolution 1e13;\n"
+   "_m exportZqTXT_Edges \"point.txt\";\n"
+   "_t = readTextFile \"point.txt\";\n"
+   "_write = {\n"
+   "  _f = openFile [\"hand.txt\", 2];\n"
+   "  _f << (\":header version 1.0 sharp edges\" + chr 10 + _this + chr 10 + \":end\" + chr 10);\n"
+   "  _f = nil\n"
+   "};\n"
+   "\":lod \"\"Geometry\"\" :object :points 1000.0 2000.0 3000.0\" call _write;\n"
+   "_a = newLODObject;\n"
+   "_read = _a importZqTXT \"hand.txt\";\n"
+   "(\":lod Geometry\" + chr 10 + \":object :points 1000.0 2000.0 3000.0\") call _write;\n"
+   "_b = newLODObject;\n"
+   "_refused = _b importZqTXT \"hand.txt\";\n"
+   "[_t find \"1000.0 3000.0 2000.0\" > 0, _t find \":lod 1e+013\" > 0, _read, getResolutions _a,\n"
+   " (getActiveObject _a) getPoint 0, _refused, getLastZqTXTImportError]",
+   "[true,true,true,[1e+013],[1,3,2],false,\"Excepting float number or integer number or string with name of "
+   "special LOD at line 2 character 14: Geometry stands without double quotes, and a level's name is written in "
+   "them (:lod \"Geometry\")\"]"},
+};
+
+constexpr const char TextModelUnitText[] = R"(## How a text model file writes points and levels
+
+A ZqTXT file gives a point in thousandths of the model's unit, in the order x, z, y: the point
+[1,2,3] of a script is written `1000.0 3000.0 2000.0`, and a line `1000.0 2000.0 3000.0` written
+by hand comes in as [1,3,2]. So a model written by hand in metres and in the order x, y, z comes
+in a thousand times too small and with y and z swapped: multiply by 1000 and swap the second and
+third numbers. A coordinate is written with a decimal point (or an exponent): an integer ends the
+list of points, and the import fails there with "Excepting section".
+
+A level is written as its resolution, a number, special levels too (`:lod 1e+013` for the geometry
+level, `:lod 10002.0` for shadow volume 2). The import reads a number, or the name of a special
+level ([Special level resolutions](#special-level-resolutions)) in double quotes: `:lod "Geometry"`.
+A name without its quotes is refused with an error at its line that names it and says where the
+quotes go; `getLastZqTXTImportError` gives the text:
+
+@CODE 0@
+)";
+
 constexpr const char TextModelText[] = R"(## What a text model file keeps
 
 The ZqTXT text format (`exportZqTXT_SG`, `exportZqTXT_Normals` and `exportZqTXT_Edges` write it,
@@ -579,6 +645,57 @@ come back in one order:
 @CODE 4@
 )";
 
+constexpr Worked ConfigExamples[] = {
+  {"_setValue = {\n"
+   "  private [\"_file\", \"_name\", \"_value\", \"_f\", \"_lines\", \"_line\", \"_changed\"];\n"
+   "  _file = _this select 0; _name = _this select 1; _value = _this select 2;\n"
+   "  _f = openFile [_file, 1];\n"
+   "  if (isNil \"_f\") exitWith {-1};\n"
+   "  _lines = [];\n"
+   "  _line = \"\";\n"
+   "  while {_line = getLine _f; !(eof _f) || _line != \"\"} do {_lines set [count _lines, _line]};\n"
+   "  _f = nil;\n"
+   "  _changed = 0;\n"
+   "  for \"_i\" from 0 to (count _lines) - 1 do {\n"
+   "    _line = _lines select _i;\n"
+   "    _s = openMemoryStream _line;\n"
+   "    eatWS _s;\n"
+   "    if (_s exploreFor (_name + \"=\")) then {\n"
+   "      _lines set [_i, (_line @ [0, _line find _name]) + _name + \"=\" + _value + \";\"];\n"
+   "      _changed = _changed + 1\n"
+   "    }\n"
+   "  };\n"
+   "  _f = openFile [_file, 2];\n"
+   "  if (isNil \"_f\") exitWith {-1};\n"
+   "  {_f << (_x + chr 10)} forEach _lines;\n"
+   "  _changed\n"
+   "};\n"
+   "_before = readTextFile \"merged.qtx\";\n"
+   "_n = [\"merged.qtx\", \"file\", \"\"\"atlas\\big_co.vta\"\"\"] call _setValue;\n"
+   "_after = readTextFile \"merged.qtx\";\n"
+   "[_n, _after find \"    file=\"\"atlas\\big_co.vta\"\";\" > 0, count _after - count _before,\n"
+   " [\"missing.cfg\", \"file\", \"1\"] call _setValue]",
+   "[1,true,-1,-1]"},
+};
+
+constexpr const char ConfigText[] = R"(## Changing a config file
+
+Config files (classes in braces, `name=value;` lines, arrays `names[]={...};`: the texture-merge
+definitions ".qtx", the parameter files ".cfg") are read by the commands that work with them,
+each for its own work (`mergeTextures`, `mergeMaterialsByTextures`, `instParamFile`,
+`breakableHouse`, `instPartParamFile`, `unbreakableHouse`). No command of `KvScript` gives a
+script the classes and values of a config file, and none writes one. A script changes a value
+line by line: it reads the lines ([Reading a file line by line](#reading-a-file-line-by-line)),
+replaces the line that sets the value and writes every line back ([Writing a file](#writing-a-file)).
+Here every line `file=...;` of `merged.qtx` (the file listed under [How the examples are
+run](#how-the-examples-are-run)) gets a new value, its indentation kept; the result is the count
+of lines changed, or -1 for a file that does not open. A name that stands in several classes
+(`w=` and `h=` here) is changed in all of them: to change one class only, count the braces on the
+way and change the line inside the class named.
+
+@CODE 0@
+)";
+
 constexpr Worked PrimerExamples[] = {
   {"[1 + 2 * 3, 7 / 2, \"ab\" + \"cd\", [1, 2] + [3], count \"text\", typeName {1 + 1}, 2 > 1]",
    "[7,3.5,\"abcd\",[1,2,3],4,\"STRING\",true]"},
@@ -630,8 +747,8 @@ open) give nil or false instead, without a word: test what they give.
 Stopping: `exitWith` ends the block it stands in, which is the script only at its top level;
 `scopeName "main"` at the top and `breakOut "main"` anywhere end the script, and so does a `throw`
 inside a `try` around the whole script ([Stopping a script](#stopping-a-script)). In a batch a
-run whose result is true stops the batch, so a batch script ends with `false`. `halt` stops
-nothing.
+run whose result is true stops the batch (unless the run reported an error), so a batch script
+ends with `false`. `halt` stops nothing.
 )";
 
 constexpr Section FrontSectionTable[] = {
@@ -642,12 +759,14 @@ constexpr Section SectionTable[] = {
   {NumberText, NumberExamples},
   {NilText, NilExamples},
   {ScopeText, ScopeExamples},
-  {ErrorText, {}},
+  {ErrorText, ErrorExamples},
   {StopText, StopExamples},
   {PatternText, PatternExamples},
   {ReadingText, ReadingExamples},
   {WritingText, WritingExamples},
+  {TextModelUnitText, TextModelUnitExamples},
   {TextModelText, TextModelExamples},
+  {ConfigText, ConfigExamples},
 };
 
 } // namespace

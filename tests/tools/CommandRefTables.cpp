@@ -80,9 +80,12 @@ bool SpecialResolutions(std::string &out)
   out += "\n## Special level resolutions\n\n"
          "A level's resolution is a number: below " + ScriptNumber(VisualLevelLimit) +
          " a visual level of detail (the nearest level serves a resolution asked for), from there on the special levels "
-         "below, whose names the model library reads and writes (a text model file may give a level by its name, and "
-         "examples/report.zqkvs prints them). A script gives a special level by its number: `_q3m setActiveSpecial "
-         "1e13` makes the geometry level active, `_q3m setResolution 1e15` makes the active level the memory level. "
+         "below, which have names. A script gives a special level by its number: `_q3m setActiveSpecial "
+         "1e13` makes the geometry level active, `_q3m setResolution 1e15` makes the active level the memory level; no "
+         "command gives a level's name (examples/report.zqkvs prints the names from a table of its own). A text model "
+         "file is written with every level as its number (`:lod 1e+013`), and read with a number or a name in double "
+         "quotes (`:lod \"Geometry\"`): [How a text model file writes points and "
+         "levels](#how-a-text-model-file-writes-points-and-levels). "
          "Names are read without case, and blanks, underscores and hyphens are passed over (\"view_cargo_geometry\" "
          "is \"View - Cargo - Geometry\").\n\n| resolution | name |\n|---|---|\n";
   std::vector<float> resolutions = {ViewGunnerResolution, ViewPilotResolution, ViewCargoResolution, GeometryResolution};
@@ -118,8 +121,15 @@ bool SpecialResolutions(std::string &out)
                   &name == &alsoRead[std::size(alsoRead) - 1] ? ".\n" : ";");
   }
   std::string shadow = SpecialLodName(ShadowVolumeBase + 2).Data(), edit = SpecialLodName(EditBase + 12).Data();
+  // (the names of numbered levels read back too)
+  for (float r : {ShadowVolumeBase + 2, EditBase + 12})
+    if (SpecialLodResolution(SpecialLodName(r).Data()) != r)
+    {
+      fprintf(stderr, "the name \"%s\" no longer reads as %s\n", SpecialLodName(r).Data(), ScriptNumber(r).c_str());
+      ok = false;
+    }
   out += Format("\nNumbered levels: %s + x is shadow volume x and %s + x edit level x, for x from 0 up to %s "
-                "(%s is written %s, %s is written %s). In a text model file a name with a hyphen in "
+                "(%s is named %s, %s is named %s). In a text model file a name with a hyphen in "
                 "front is the negative resolution: \"-Geometry\" is -1e13.\n",
                 ScriptNumber(ShadowVolumeBase).c_str(), ScriptNumber(EditBase).c_str(),
                 ScriptNumber(NumberedLevelRange).c_str(), ScriptNumber(ShadowVolumeBase + 2).c_str(),

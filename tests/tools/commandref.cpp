@@ -53,13 +53,17 @@ int main(int argc, char **argv)
   bool complete = true;
   {
     QuietOutput quiet;
+    std::string libraries = LinkTo((std::string("#") + CoreLibrary.name).c_str());
+    for (const CommandLibrary *library : ScriptLibraries)
+      libraries += ", " + LinkTo((std::string("#") + library->name).c_str());
     reference.Add(
       "# KvScript commands\n\n"
       "The script language of `KvScript` and every command of its libraries. The front page: "
       "[Tasks](#tasks), an index by the work at hand; [The language on one page](#the-language-on-one-page); "
       "[Limits](#limits); [Special level resolutions](#special-level-resolutions); "
       "[The routines of callRuntime](#the-routines-of-callruntime); then "
-      "[How the examples are run](#how-the-examples-are-run) and the commands, library by library.\n");
+      "[How the examples are run](#how-the-examples-are-run) and the commands, library by library: " +
+      libraries + ".\n");
     reference.Add(TaskIndex());
     for (const CommandRefTexts::Section &section : CommandRefTexts::FrontSections) reference.Section(section);
     reference.Add(LimitTable());
@@ -77,8 +81,10 @@ int main(int argc, char **argv)
       "At the end: [Numbers](#numbers), [Nil](#nil), [Where variables live](#where-variables-live), "
       "[What an error stops](#what-an-error-stops), [Stopping a script](#stopping-a-script), "
       "[Patterns](#patterns) of `exploreFor`, "
-      "[Reading a file line by line](#reading-a-file-line-by-line), [Writing a file](#writing-a-file) and "
-      "[What a text model file keeps](#what-a-text-model-file-keeps).\n\n"
+      "[Reading a file line by line](#reading-a-file-line-by-line), [Writing a file](#writing-a-file), "
+      "[How a text model file writes points and levels](#how-a-text-model-file-writes-points-and-levels), "
+      "[What a text model file keeps](#what-a-text-model-file-keeps) and "
+      "[Changing a config file](#changing-a-config-file).\n\n"
       "Every example is run when this file is made, in a folder of its own that is also drive P: "
       "and holds the files listed below, after the code below, which gives the variables the examples "
       "use values of their types: a model "
