@@ -3,6 +3,7 @@
 #include "El/Evaluator/EvalLimits.hpp"
 #include "scripthost/program/CrashGuard.hpp"
 #include "support/base/NumberText.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstdint>
@@ -16,16 +17,6 @@ namespace
 
 /// Longest module or folder name read from the system.
 constexpr int MaxSystemPath = 1040;
-
-/// Opens a script stream on a file; null (and the stream deleted) when it does not open.
-KvScriptStream *OpenScriptStream(const char *path)
-{
-  KvScriptStream *stream = new KvScriptStream;
-  stream->Open(path);
-  if (!stream->Fail()) return stream;
-  delete stream;
-  return nullptr;
-}
 
 /// The name with "\\" for every "/": the system accepts both, path resolution splits at
 /// "\\" only (absolute POSIX paths come with "/").
@@ -224,22 +215,46 @@ RString KvScriptClass::GetPreprocessError() const
   return message;
 }
 
+KvScriptStream *KvScriptClass::OpenScriptStream(const char *path)
+{
+  KvScriptStream *stream = new KvScriptStream;
+  stream->OpenRegularFile(path);
+  if (!stream->Fail()) return stream;
+  NoteOpenFailure(path);
+  delete stream;
+  return nullptr;
+}
+
+void KvScriptClass::NoteOpenFailure(const char *path)
+{
+  // The error first: the question whether it is a folder may change it.
+  const uint32_t error = Platform::LastFileError();
+  const char *folder = FolderProblem(path);
+  const bool missing = !folder && (error == Platform::ErrorFileNotFound || error == Platform::ErrorPathNotFound);
+  if (_openProblem && !(_openProblemMissing && !missing)) return;
+  _openProblem = folder ? folder : missing ? "there is no such file" : FileProblem(error, false);
+  _openProblemMissing = missing;
+}
+
 QIStream *KvScriptClass::OpenInclude(const char *fileName)
 {
+  _openProblem = nullptr;
+  _openProblemMissing = false;
   RString name = WithBackslashes(fileName);
-  KvScriptStream *stream = new KvScriptStream;
-  stream->_savedPath = _currentPath;
   Pathname resolved(name, _currentPath);
   if (resolved.IsNull()) resolved.SetPathName(name);
-  _currentPath = resolved;
-  stream->Open(_currentPath.GetFullPath());
+  Pathname saved = _currentPath;
+  KvScriptStream *stream = OpenScriptStream(resolved.GetFullPath());
   // Shown as written: the script as on the command line, an include found beside the
   // file that names it within that file's folder as written there.
   RString shown(fileName);
   if (!_open.empty() && !IsAbsoluteName(fileName)) shown = FolderOf(_open.back().shown) + fileName;
-  if (!stream->Fail()) return Opened(stream, shown);
-  _currentPath = stream->_savedPath;
-  delete stream;
+  if (stream)
+  {
+    stream->_savedPath = saved;
+    _currentPath = resolved;
+    return Opened(stream, shown);
+  }
   // found in an include folder: its whole path
   if (KvScriptStream *found = FindInIncludeFolders(name))
     return Opened(found, _open.empty() ? RString(fileName) : RString(_currentPath.GetFullPath()));
@@ -249,9 +264,14 @@ QIStream *KvScriptClass::OpenInclude(const char *fileName)
   {
     char line[24];
     NumText::Format(line, sizeof(line), ":%d: error: ", LineNow() + 1);
-    _loadError = _open.back().shown + line + "Cannot open the #include file \"" + fileName + "\"";
+    _loadError = _open.back().shown + line + "Cannot open the #include file \"" + fileName + "\": " + _openProblem;
   }
   return nullptr;
+}
+
+void KvScriptClass::ReportNotOpened(const char *name)
+{
+  if (!_open.empty()) Preproc::ReportNotOpened(name);
 }
 
 KvScriptStream *KvScriptClass::Opened(KvScriptStream *stream, const RString &shown)

@@ -78,6 +78,10 @@ class KvScriptClass : public GameVarSpace, public Preproc
   bool _allRead = false;
   RString _loadError;
   bool _scriptMissing = false;
+  /// While a name is looked for: the words of why it did not open so far (null: it did
+  /// not fail yet), and whether they say that nothing of that name is there.
+  const char *_openProblem = nullptr;
+  bool _openProblemMissing = false;
 
 public:
   KvScriptClass();
@@ -95,8 +99,11 @@ public:
   void LoadScriptText(const char *text, int length, const char *name = "<stdin>");
   /// "Preprocess error: <code text> at <file> line <line>" of the last load.
   RString GetPreprocessError() const;
-  /// Whether the last load failed because the script file itself did not open.
+  /// Whether the last load failed because the script file itself did not open, and then
+  /// why, in words ("there is no such file", "it is a folder", "it is a pipe or a device,
+  /// not a file" ...).
   bool IsScriptMissing() const { return _scriptMissing; }
+  const char *GetScriptProblem() const { return _openProblem ? _openProblem : ""; }
   /// The place and reason of the last load's failure in the form compilers use,
   /// "FILE:LINE: error: TEXT" (a missing #include: the file and line of the #include).
   const RString &GetLoadError() const { return _loadError; }
@@ -117,8 +124,13 @@ public:
   /// with the crash guard on; returns the value of the last statement.
   GameValue Run(GameState &state);
 
+  /// The script and its includes open only as regular files (QIFStream::OpenRegularFile):
+  /// a folder, a pipe or a device of that name is passed over, and none makes the load
+  /// wait.
   QIStream *OpenInclude(const char *name) override;
   void CloseInclude(QIStream *stream) override;
+  /// Silent for the script itself, whose failure the host words (GetScriptProblem).
+  void ReportNotOpened(const char *name) override;
 
 private:
   /// While a script loads: the length of the text written so far, and the line (0 the
@@ -126,6 +138,11 @@ private:
   int Written() const;
   int LineNow() const;
   KvScriptStream *FindInIncludeFolders(const char *name);
+  /// Opens a script stream on a file; null (and the reason noted) when it does not open.
+  KvScriptStream *OpenScriptStream(const char *path);
+  /// Notes why path, just looked at, did not open: the words of a place where something
+  /// of the name stood win over those of a missing name.
+  void NoteOpenFailure(const char *path);
   /// Records a file that opened (shown under that name) and skips its byte-order mark.
   KvScriptStream *Opened(KvScriptStream *stream, const RString &shown);
 };

@@ -354,7 +354,7 @@ bool Preproc::ProcessFile(QOStream &output, const char *name)
   QIStream *in = OpenInclude(name);
   if (!in)
   {
-    ErrorMessage("Cannot include file %s", name);
+    ReportNotOpened(name);
     _error = PreprocIncludeNotFound;
     return false;
   }
@@ -369,6 +369,11 @@ bool Preproc::ProcessFile(QOStream &output, const char *name)
   }
   CloseInclude(in);
   return ok;
+}
+
+void Preproc::ReportNotOpened(const char *name)
+{
+  ErrorMessage("Cannot include file %s", name);
 }
 
 // The main loop over a block of text, up to the end of input (true), an error, or an

@@ -254,6 +254,9 @@ public:
   virtual QIStream *OpenInclude(const char *name) = 0;
   /// Releases a stream that OpenInclude returned.
   virtual void CloseInclude(QIStream *stream) = 0;
+  /// Reports a file that OpenInclude could not open: "Cannot include file NAME" through
+  /// the error message function. A user that words it better itself replaces this.
+  virtual void ReportNotOpened(const char *name);
   virtual ~Preproc();
 
   /// Preprocesses the file into output. On failure GetError tells why and GetLine and
