@@ -32,34 +32,6 @@ RString WithBackslashes(const char *name)
 /// The UTF-8 byte-order mark, skipped where a file begins.
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
-/// The blanks that the preprocessor drops at the start of each line of a file's text:
-/// every character of code 32 or less but the line end. The stream is read from where
-/// it stands to its end, a block at a time.
-std::shared_ptr<const std::vector<int>> RemovedBlanks(QIStream &stream)
-{
-  auto removed = std::make_shared<std::vector<int>>();
-  bool atStart = true;
-  int count = 0;
-  char block[4096];
-  for (int32_t got; (got = stream.Read(block, int32_t(sizeof(block)))) > 0;)
-    for (int32_t i = 0; i < got; i++)
-    {
-      unsigned char c = static_cast<unsigned char>(block[i]);
-      if (c == '\n')
-      {
-        removed->push_back(count);
-        atStart = true;
-        count = 0;
-      }
-      else if (atStart && c <= 32)
-        count++;
-      else
-        atStart = false;
-    }
-  removed->push_back(count);
-  return removed;
-}
-
 bool IsAbsoluteName(const char *name)
 {
   return name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':');
@@ -84,6 +56,23 @@ int CountLineEnds(const char *from, const char *to)
 }
 
 } // namespace
+
+void LineBlanks::Set(int line, int count)
+{
+  if (line < 0) return;
+  if (size_t(line) >= _counts.size()) _counts.resize(size_t(line) + 1);
+  _counts[size_t(line)] = uint8_t(count < 255 ? count : 255);
+  if (count >= 255) _large[line] = count;
+}
+
+int LineBlanks::At(int line) const
+{
+  if (line < 0 || size_t(line) >= _counts.size()) return 0;
+  int count = _counts[size_t(line)];
+  if (count < 255) return count;
+  auto large = _large.find(line);
+  return large != _large.end() ? large->second : count;
+}
 
 int ScriptLineMap::LineAt(const char *text, int end) const
 {
@@ -110,7 +99,7 @@ Ref<ScriptSource> ScriptLineMap::MakeSource(const RString &whole) const
     }
     if (moved) line = runs[r].line + CountLineEnds(text + runs[r].offset, text + start);
     const Run &run = runs[r];
-    int removed = run.removed && line < int(run.removed->size()) ? (*run.removed)[line] : 0;
+    int removed = run.removed ? run.removed->At(line) : 0;
     source->AddLine(run.file, line, removed);
     const char *end = strchr(text + start, '\n');
     if (!end) break;
@@ -274,17 +263,18 @@ void KvScriptClass::ReportNotOpened(const char *name)
   if (!_open.empty()) Preproc::ReportNotOpened(name);
 }
 
+void KvScriptClass::LineBlanksDropped(int32_t line, int32_t count)
+{
+  if (!_open.empty()) _open.back().removed->Set(line, count);
+}
+
 KvScriptStream *KvScriptClass::Opened(KvScriptStream *stream, const RString &shown)
 {
   char start[3] = {};
   bool mark = stream->Read(start, 3) == 3 && memcmp(start, ByteOrderMark, 3) == 0;
   stream->SeekG(mark ? 3 : 0);
-  std::shared_ptr<const std::vector<int>> &removed = _removedByPath[_currentPath.GetFullPath()];
-  if (!removed)
-  {
-    removed = RemovedBlanks(*stream);
-    stream->SeekG(mark ? 3 : 0);
-  }
+  std::shared_ptr<LineBlanks> &removed = _removedByPath[_currentPath.GetFullPath()];
+  if (!removed) removed = std::make_shared<LineBlanks>();
   int parentLine = _open.empty() ? 0 : LineNow();
   OpenFile file{shown, removed, parentLine};
   _lines.runs.push_back({Written(), file.shown, 0, file.removed});

@@ -15,6 +15,7 @@
 #include "support/files/Pathname.hpp"
 #include "support/preproc/Preproc.hpp"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,22 @@ public:
   KvScriptStream() : _savedPath(nullptr) {}
 };
 
+/// The blanks that the preprocessor dropped at the start of the lines of one file, told
+/// line by line in the pass that reads them (Preproc::LineBlanksDropped), so that they
+/// cost nothing before the preprocessor's limits can stop a file: a byte a line up to the
+/// last line told of, counts from 255 up kept aside.
+class LineBlanks
+{
+public:
+  void Set(int line, int count);
+  /// 0 for a line not told of.
+  int At(int line) const;
+
+private:
+  std::vector<uint8_t> _counts;
+  std::map<int, int> _large;
+};
+
 /// Where the lines of a preprocessed script come from, recorded while it loads: the
 /// text is made of runs, each a piece of one file from one of its lines on.
 struct ScriptLineMap
@@ -39,8 +56,8 @@ struct ScriptLineMap
     int offset; ///< in the text
     RString file;
     int line; ///< of the file, 0 the first, at offset
-    /// blanks that the preprocessor dropped at the start of each of the file's lines
-    std::shared_ptr<const std::vector<int>> removed;
+    /// blanks that the preprocessor dropped at the start of the file's lines
+    std::shared_ptr<const LineBlanks> removed;
   };
   std::vector<Run> runs;
 
@@ -66,13 +83,13 @@ class KvScriptClass : public GameVarSpace, public Preproc
   struct OpenFile
   {
     RString shown;
-    std::shared_ptr<const std::vector<int>> removed;
+    std::shared_ptr<LineBlanks> removed;
     int parentLine; ///< the line of the #include in the including file
   };
   std::vector<OpenFile> _open;
-  /// While a script loads: the dropped blanks of each file read so far, by full path, so
-  /// that a file included again and again is scanned once.
-  std::map<std::string, std::shared_ptr<const std::vector<int>>> _removedByPath;
+  /// While a script loads: the dropped blanks of each file read so far, by full path (a
+  /// file included again and again drops the same blanks each time).
+  std::map<std::string, std::shared_ptr<LineBlanks>> _removedByPath;
   ScriptLineMap _lines;
   /// Every line has been read: what is left of the load keeps the whole text.
   bool _allRead = false;
@@ -131,6 +148,8 @@ public:
   void CloseInclude(QIStream *stream) override;
   /// Silent for the script itself, whose failure the host words (GetScriptProblem).
   void ReportNotOpened(const char *name) override;
+  /// Kept for the file being read, for the columns of its lines in error reports.
+  void LineBlanksDropped(int32_t line, int32_t count) override;
 
 private:
   /// While a script loads: the length of the text written so far, and the line (0 the
