@@ -51,7 +51,7 @@ constexpr Note NoteTable[] = {
    "An element of arrayA goes when it equals an element of arrayB as `in` and `find` compare: numbers "
    "exactly (0 and -0 are equal, a NaN equals nothing), texts with their case, truth values; arrays, nil "
    "and nothing equal nothing, so they always stay. What stays keeps the order of arrayA. The time grows "
-   "with the two counts added, not multiplied: 100,000 numbers minus 100,000 take some milliseconds."},
+   "with the two counts added, not multiplied: 100,000 numbers minus 100,000 take some 25 ms."},
   {"+ ARRAY",
    "The copy is deep: every array inside is copied too, and an array that stands in several places of "
    "the operand is copied once, its copy standing in each of those places, as in the original (`set` on "
