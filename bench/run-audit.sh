@@ -3,7 +3,8 @@
 # tests/audit/run-audit.sh) in the release build: each case once, with GNU time (wall
 # and CPU seconds, peak resident memory); the aim is under 2 s and under 100 MB each, but
 # for big-script, the largest script (16 MB) run in a 32-bit program's address space, which
-# takes some 750 MB.
+# takes some 750 MB, and for flat-sets and joined-past-limit, whose array of 16,777,216
+# items takes 128 MB by itself.
 # A measurement, not a test.
 #   bash bench/run-audit.sh [CASE...]
 # KVSCRIPT=<path> measures another KvScript build; AUDITINPUTS=<path> another generator;

@@ -4,6 +4,7 @@
 // smoothing groups and the sections give their output.
 #include "modelscript/ObjectDataLibrary.hpp"
 
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "modellib/CEdges.hpp"
@@ -197,6 +198,8 @@ GameValue CallRuntime(GameState *state, const GameValue &object, ObjectData &lev
     }
     if (routine != entry.name) continue;
     GameValue result = entry.run(level);
+    // (a list by the level's faces may pass what an array holds)
+    if (!CoreHandlers::ArrayFits(state, result.GetArray().Size())) return GameValue();
     return result.GetData() ? result : object;
   }
   state->SetEvalError(EvalForeign, "Run-time routine has not been found.");

@@ -2,6 +2,7 @@
 // selected, weights, the selected indices, counts and the centre.
 #include "modelscript/SelectionLibrary.hpp"
 
+#include "El/Evaluator/CoreLibrary.hpp"
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "modelscript/ModelOperands.hpp"
@@ -31,26 +32,31 @@ GameValue Weight(GameState *state, const GameValue &, Selection &sel, const Game
   return GameValue(WeightNumber(sel.PointWeight(i)));
 }
 
-GameValue GetPointWeights(GameState *, const GameValue &, Selection &sel)
+// A level may hold more points or faces than an array holds items: such a list is
+// refused as every array past the limit is.
+GameValue GetPointWeights(GameState *state, const GameValue &, Selection &sel)
 {
+  if (!CoreHandlers::ArrayFits(state, sel.GetOwner()->NPoints())) return GameValue();
   GameArrayType weights;
   for (int i = 0; i < sel.GetOwner()->NPoints(); ++i) weights.Add(GameValue(WeightNumber(sel.PointWeight(i))));
   return GameValue(weights);
 }
 
-GameValue GetSelectedFaces(GameState *, const GameValue &, Selection &sel)
+GameValue GetSelectedFaces(GameState *state, const GameValue &, Selection &sel)
 {
   GameArrayType faces;
   for (int i = 0; i < sel.GetOwner()->NFaces(); ++i)
     if (sel.FaceSelected(i)) faces.Add(GameValue(float(i)));
+  if (!CoreHandlers::ArrayFits(state, faces.Size())) return GameValue();
   return GameValue(faces);
 }
 
-GameValue GetSelectedPoints(GameState *, const GameValue &, Selection &sel)
+GameValue GetSelectedPoints(GameState *state, const GameValue &, Selection &sel)
 {
   GameArrayType points;
   for (int i = 0; i < sel.GetOwner()->NPoints(); ++i)
     if (sel.PointSelected(i)) points.Add(GameValue(float(i)));
+  if (!CoreHandlers::ArrayFits(state, points.Size())) return GameValue();
   return GameValue(points);
 }
 

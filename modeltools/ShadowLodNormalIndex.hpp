@@ -58,7 +58,7 @@ protected:
     };
     return cell(n.X(), dx) << 42 | cell(n.Y(), dy) << 21 | cell(n.Z(), dz);
   }
-  /// The cells' lists by their keys (a key has 63 bits: never NumberSlot::NoNumber).
+  /// The cells' lists by their keys.
   using CellTable = NumberTable;
 
   /// The list of the cell of key in lists, made when there is none.
@@ -69,8 +69,7 @@ protected:
     NumberSlot &slot = table.FindOrAdd(key, added);
     if (added)
     {
-      slot.key = key;
-      slot.value = int32_t(lists.size());
+      slot = NumberSlot{key, int32_t(lists.size())};
       lists.emplace_back();
     }
     return lists[size_t(slot.value)];

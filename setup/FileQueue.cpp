@@ -1,14 +1,18 @@
 // The file list and the queue of files to copy: folder scans and CRC assignment.
 
+#include "Es/Containers/NameHash.hpp"
 #include "setup/FileList.hpp"
 #include "setup/SetupObject.hpp"
 #include "setup/SetupLimits.hpp"
 #include "setup/SetupPaths.hpp"
+#include "setup/WideText.hpp"
 #include "support/base/AppFrame.hpp"
 #include "support/platform/Folders.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -26,6 +30,15 @@ bool EqualNoCase(const std::string &a, const std::string &b)
 bool StartsWithNoCase(const std::string &text, const std::string &prefix)
 {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+/// The key under which the CRC lines find their files: the name without a final ".gz",
+/// A-Z as a-z (names equal so exactly when EqualNoCase holds for them without ".gz"), its
+/// UTF-16 units as bytes.
+std::string CrcNameKey(const WString &name)
+{
+  const WString folded = FoldCase(StripGzExtension(name));
+  return std::string(reinterpret_cast<const char *>(folded.data()), folded.size() * sizeof(char16_t));
 }
 
 /// Puts an item of a scan into the queue at the position and moves the position on.
@@ -118,6 +131,25 @@ void CSetupObject::ScanFolder(const WStringList *logs, const WString &root, cons
 }
 
 void CSetupObject::AssignCrcs(int from, int to)
+{
+  const int begin = std::max(from, 0), end = std::min<int>(to, int(_fileItems.size()));
+  // The first item of each name, as the walk over the items would meet it first.
+  std::unordered_map<std::string, CSetupFileItem *, NameHasher> firstOfName;
+  for (int i = begin; i < end; i++)
+  {
+    CSetupFileItem *item = _fileItems[size_t(i)].get();
+    if (item && !item->_folderToScan) firstOfName.emplace(CrcNameKey(item->_sourceName), item);
+  }
+  for (const std::unique_ptr<CCrcFile> &crc : _crcList)
+  {
+    auto found = firstOfName.find(CrcNameKey(crc->_fileName));
+    if (found == firstOfName.end()) continue;
+    found->second->_expectedCrc = crc->_crc;
+    found->second->_hasCrc = true;
+  }
+}
+
+void CSetupObject::AssignCrcsPlain(int from, int to)
 {
   int end = std::min<int>(to, int(_fileItems.size()));
   for (const std::unique_ptr<CCrcFile> &crc : _crcList)

@@ -140,8 +140,12 @@ public:
   void ScanFiles(const WStringList *logs, const WString &root, const WString &sourceFolder,
                  const WString &destinationFolder, CCdRom *disc, int &position);
   /// Gives each CRC line's value to the first queued file in [from, to) of that name
-  /// (a final ".gz" ignored on both sides, any case).
+  /// (a final ".gz" ignored on both sides, any case), through one table of the files'
+  /// names: the time grows with the files and lines added, not multiplied.
   void AssignCrcs(int from, int to);
+  /// The same by a walk over the files for every line: the route that the table stands
+  /// in for, which the tests compare it with.
+  void AssignCrcsPlain(int from, int to);
 
   // --- DataBlocks.cpp: data blocks and named texts ---
   /// Unpacks "SETUP_3RD_PARTY_AND_DATA" into the temporary installer folder, once.

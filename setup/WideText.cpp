@@ -49,6 +49,13 @@ bool EqualNoCase(const WString &a, const WString &b)
   return true;
 }
 
+WString FoldCase(const WString &text)
+{
+  WString folded(text);
+  for (char16_t &c : folded) c = Fold(c);
+  return folded;
+}
+
 WString ReplaceAll(const WString &text, const WString &from, const WString &to)
 {
   if (from.empty()) return text;

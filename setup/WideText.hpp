@@ -16,5 +16,7 @@ WString Widen(const char *ascii);
 
 /// Whether two wide texts are equal with A-Z and a-z taken as the same.
 bool EqualNoCase(const WString &a, const WString &b);
+/// The text with A-Z as a-z: two texts are EqualNoCase exactly when these are equal.
+WString FoldCase(const WString &text);
 /// Every "from" in text replaced by "to".
 WString ReplaceAll(const WString &text, const WString &from, const WString &to);

@@ -6,9 +6,16 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/GameDataBasic.hpp"
+#include "Es/Containers/NameHash.hpp"
+#include "Es/Containers/NumberHash.hpp"
 #include "support/base/AppFrame.hpp"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <typeinfo>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -32,6 +39,103 @@ int FindItem(const GameArrayType &items, const GameValue &value)
   return -1;
 }
 
+// The items of the right operand of "-", in tables where the value equality of
+// numbers, truth values and texts is a lookup, so that a subtraction costs the sum of the
+// counts, not their product. Values of other classes (the libraries' types, a class
+// derived from a text) keep their own equality: a left item of such a class is compared
+// with every right item, and a right item of such a class with every left item of its
+// type, as "-" always did.
+class RemovedValues
+{
+public:
+  explicit RemovedValues(const GameArrayType &right)
+  {
+    for (int j = 0; j < right.Size(); j++)
+    {
+      const GameValue &item = right[j];
+      if (item.IsNil()) continue; // equals nothing
+      Kind kind = KindOf(item);
+      if (kind == Kind::Number)
+      {
+        float value = item.GetScalar();
+        if (value == value) _numbers.insert(NumberKey(value)); // a NaN equals nothing
+      }
+      else if (kind == Kind::Bool)
+        _numbers.insert(BoolKey(item.GetBool()));
+      else if (kind == Kind::Text)
+        _texts.insert(TextKey(item));
+      else
+        _others.push_back(&item);
+    }
+    _right = &right;
+  }
+
+  /// Whether an item of the right operand equals value (GameValue::IsEqualTo, value
+  /// first).
+  bool Holds(const GameValue &value) const
+  {
+    if (value.IsNil()) return false;
+    Kind kind = KindOf(value);
+    if (kind == Kind::Other)
+    {
+      for (int j = 0; j < _right->Size(); j++)
+        if (value.IsEqualTo((*_right)[j])) return true;
+      return false;
+    }
+    bool found = false;
+    if (kind == Kind::Number)
+    {
+      float number = value.GetScalar();
+      found = number == number && _numbers.count(NumberKey(number)) > 0;
+    }
+    else if (kind == Kind::Bool)
+      found = _numbers.count(BoolKey(value.GetBool())) > 0;
+    else
+      found = _texts.count(TextKey(value)) > 0;
+    if (found) return true;
+    for (const GameValue *other : _others)
+      if (value.IsEqualTo(*other)) return true;
+    return false;
+  }
+
+private:
+  enum class Kind
+  {
+    Number,
+    Bool,
+    Text,
+    Other,
+  };
+  const GameArrayType *_right = nullptr;
+  std::unordered_set<uint64_t, NumberHasher> _numbers; ///< numbers and truth values
+  std::unordered_set<std::string, NameHasher> _texts;
+  std::vector<const GameValue *> _others;
+
+  /// The class of a value that is not nil: the number, truth value and text classes of
+  /// the engine, whose equality the tables give, or another.
+  static Kind KindOf(const GameValue &value)
+  {
+    if (value.InlineTypeRecord()) return value.GetType() == GameBool ? Kind::Bool : Kind::Number;
+    const GameData *data = value.GetData();
+    const std::type_info &type = typeid(*data);
+    if (type == typeid(GameDataScalar)) return Kind::Number;
+    if (type == typeid(GameDataBool)) return Kind::Bool;
+    if (type == typeid(GameDataString) || type == typeid(GameDataCode)) return Kind::Text;
+    return Kind::Other;
+  }
+  /// Numbers equal as floats: 0 and -0 are one key.
+  static uint64_t NumberKey(float value)
+  {
+    if (value == 0) value = 0;
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return bits;
+  }
+  static uint64_t BoolKey(bool value) { return (uint64_t(1) << 32) | (value ? 1u : 0u); }
+  /// Texts equal up to their first zero byte, as RString compares them.
+  static std::string TextKey(const GameValue &value) { return std::string(value.GetString().Data()); }
+};
+
 // A new writable array with room for count items.
 GameValue NewArray(int count)
 {
@@ -49,6 +153,13 @@ bool ArrayIndex(float value, int &index)
   if (!(std::fabs(value) <= float(MaxItems))) return false;
   index = int(std::nearbyint(value));
   return true;
+}
+
+bool ArrayFits(GameState *state, int64_t count)
+{
+  if (count <= MaxItems) return true;
+  state->SetEvalError(EvalDivZero, MaxItems);
+  return false;
 }
 
 
@@ -141,10 +252,11 @@ GameValue Find(GameState *, const GameValue &array, const GameValue &value)
   return GameValue(float(FindItem(array.GetArray(), value)));
 }
 
-GameValue ArrayAdd(GameState *, const GameValue &a, const GameValue &b)
+GameValue ArrayAdd(GameState *state, const GameValue &a, const GameValue &b)
 {
   const GameArrayType &left = a.GetArray();
   const GameArrayType &right = b.GetArray();
+  if (!ArrayFits(state, int64_t(left.Size()) + right.Size())) return GameValue();
   GameValue result = NewArray(left.Size() + right.Size());
   GameArrayType &items = result.GetData()->GetArrayWritable();
   for (int i = 0; i < left.Size(); i++) items.Add(left[i]);
@@ -154,6 +266,18 @@ GameValue ArrayAdd(GameState *, const GameValue &a, const GameValue &b)
 
 // Every occurrence goes; arrays never equal anything, so they always stay.
 GameValue ArraySubtract(GameState *, const GameValue &a, const GameValue &b)
+{
+  const GameArrayType &left = a.GetArray();
+  const GameArrayType &right = b.GetArray();
+  GameValue result = NewArray(left.Size());
+  GameArrayType &items = result.GetData()->GetArrayWritable();
+  RemovedValues removed(right);
+  for (int i = 0; i < left.Size(); i++)
+    if (!removed.Holds(left[i])) items.Add(left[i]);
+  return result;
+}
+
+GameValue ArraySubtractPlain(GameState *, const GameValue &a, const GameValue &b)
 {
   const GameArrayType &left = a.GetArray();
   const GameArrayType &right = b.GetArray();

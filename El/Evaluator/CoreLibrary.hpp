@@ -89,6 +89,10 @@ GameValue CountIf(GameState *state, const GameValue &condition, const GameValue 
 /// neighbour, exactly. False (out of range) for a NaN or a magnitude past
 /// EvalLimits::MaxArrayItems (16777216).
 bool ArrayIndex(float value, int &index);
+/// Whether an array of count items may be made: past EvalLimits::MaxArrayItems the
+/// error that "set" gives for an index past it is set (DIV_ZERO with the limit named)
+/// and the result is false. Every command that makes an array asks it.
+bool ArrayFits(GameState *state, int64_t count);
 /// True when pair holds exactly 2 items, the first of type first; else DIM (items
 /// held, 2) or a type error.
 bool CheckPair(GameState *state, const GameArrayType &pair, const GameType &first);
@@ -100,6 +104,9 @@ GameValue In(GameState *state, const GameValue &value, const GameValue &array);
 GameValue Find(GameState *state, const GameValue &array, const GameValue &value);
 GameValue ArrayAdd(GameState *state, const GameValue &a, const GameValue &b);
 GameValue ArraySubtract(GameState *state, const GameValue &a, const GameValue &b);
+/// "-" as a walk over the right operand for every left item: the route that
+/// ArraySubtract's tables stand in for, which the tests compare them with.
+GameValue ArraySubtractPlain(GameState *state, const GameValue &a, const GameValue &b);
 
 // Texts (CoreStrings.cpp).
 GameValue StringEqual(GameState *state, const GameValue &a, const GameValue &b);

@@ -102,10 +102,11 @@ GameValue ToLower(GameState *, const GameValue &text)
   return ConvertCase(text, Platform::LowerCaseUtf16);
 }
 
-GameValue ToArray(GameState *, const GameValue &text)
+GameValue ToArray(GameState *state, const GameValue &text)
 {
   Utf16Buffer units;
   TextToUnits(text.GetString(), units);
+  if (!ArrayFits(state, units.Size())) return GameValue();
   GameValue result(new GameDataArray);
   GameArrayType &items = result.GetData()->GetArrayWritable();
   items.Realloc(units.Size());

@@ -10,9 +10,10 @@ constexpr int ContextInlineCount = 64;
 /// refuses with STACK OVERFLOW instead of letting a runaway recursion exhaust the
 /// thread's stack (the shipped program has a 1 MB stack).
 constexpr int MaxContextDepth = 400;
-/// Nesting of arrays that printing, cloning and the containment test follow: deeper
-/// items print as "...", do not clone and count as contained. Scripts can nest arrays
-/// (or close a cycle through several arrays) without limit.
+/// Nesting of arrays that printing, cloning and the containment test of "set" follow:
+/// deeper items print as "..." and do not clone, and a deeper array that holds arrays
+/// counts as contained. Scripts can nest arrays (or close a cycle through several arrays)
+/// without limit.
 constexpr int MaxArrayNesting = 512;
 /// Entries of the expression stack of one context.
 constexpr int ExpressionStackSize = 256;
@@ -23,8 +24,9 @@ constexpr int ExpressionStackSize = 256;
 constexpr int MaxCodeLength = 16 << 20;
 /// Items of a script array. A number is a 32-bit float, exact for every integer up to
 /// this, so index and count operands are converted exactly up to it; "set" and "resize"
-/// refuse to make an array longer, and an operand past it is refused with a message that
-/// names the limit.
+/// refuse to make an array longer, as do the commands that make arrays ("+", "toArray",
+/// CoreHandlers::ArrayFits), and an operand past it is refused with a message that names
+/// the limit.
 constexpr int MaxArrayItems = 16 << 20;
 /// Characters of a name in script text; further characters are read and ignored.
 constexpr int MaxNameLength = 1023;

@@ -4,15 +4,19 @@
 #include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalLimits.hpp"
 #include "El/Evaluator/ScriptBlock.hpp"
+#include "support/base/AppFrame.hpp"
 #include "support/base/NumberText.hpp"
 
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
-// Depth of the array walks (text, clone, containment) running on this thread. The walks
-// recurse once per nesting level, so they stop at a fixed depth instead of exhausting
-// the stack on arrays that a script nested without limit.
+// Depth of the array walks (text, clone) running on this thread. The walks recurse once
+// per nesting level, so they stop at a fixed depth instead of exhausting the stack on
+// arrays that a script nested without limit.
 thread_local int ArrayWalkDepth = 0;
 
 struct ArrayWalk
@@ -39,6 +43,51 @@ void TakeDoomedArrays(GameArrayType &items, GameArrayType &doomed)
   {
     if (SoleArray(items[i])) doomed.Add(std::move(items[i]));
   }
+}
+
+// The copies that one deep copy has made of the arrays held in more than one place (an
+// array held once is met once). The copies live in the copy being built.
+using ArrayCopies = std::unordered_map<const GameDataArray *, GameData *>;
+
+// A deep copy of source, made with the copies so far; null when source lies too deep
+// (the caller reports it, while the walk is still as deep as when it met it).
+GameData *CopyArray(const GameDataArray &source, ArrayCopies &copies)
+{
+  ArrayWalk walk;
+  if (walk.tooDeep) return nullptr;
+  GameDataArray *copy = new GameDataArray;
+  const GameArrayType &items = source.GetArray();
+  GameArrayType &out = copy->GetArrayWritable();
+  int n = items.Size();
+  out.Resize(n);
+  for (int i = 0; i < n; i++)
+  {
+    const GameDataArray *inner = ArrayData(items[i]);
+    if (!inner)
+    {
+      out[i].Duplicate(items[i]);
+      continue;
+    }
+    bool shared = inner->RefCounter() > 1;
+    if (shared)
+    {
+      auto made = copies.find(inner);
+      if (made != copies.end())
+      {
+        out[i] = made->second;
+        continue;
+      }
+    }
+    GameData *innerCopy = CopyArray(*inner, copies);
+    if (!innerCopy)
+    {
+      FailureMessage("Data not cloned: %s", items[i].GetDebugText().Data());
+      innerCopy = new GameDataNil(GameAny);
+    }
+    out[i] = innerCopy;
+    if (shared) copies.emplace(inner, innerCopy);
+  }
+  return copy;
 }
 } // namespace
 
@@ -135,13 +184,25 @@ const GameType &GameDataArray::GetType() const
 
 GameData *GameDataArray::Clone() const
 {
-  ArrayWalk walk;
-  if (walk.tooDeep) return nullptr;
-  GameDataArray *clone = new GameDataArray;
-  int n = _value.Size();
-  clone->_value.Resize(n);
-  for (int i = 0; i < n; i++) clone->_value[i].Duplicate(_value[i]);
-  return clone;
+  ArrayCopies copies;
+  return CopyArray(*this, copies);
+}
+
+bool GameDataArray::HoldsNoArrays() const
+{
+  if (_nesting == NestingUnknown)
+  {
+    _nesting = NestingNone;
+    for (int i = 0; i < _value.Size(); i++)
+    {
+      if (_value[i].GetType() == GameArray)
+      {
+        _nesting = NestingSome;
+        break;
+      }
+    }
+  }
+  return _nesting == NestingNone;
 }
 
 RString GameDataArray::GetText() const
@@ -183,16 +244,41 @@ IDebugValue *GameDataArray::GetItem(int index)
   return item;
 }
 
+const GameDataArray *ArrayData(const GameValue &value)
+{
+  if (value.GetType() != GameArray) return nullptr;
+  return dynamic_cast<const GameDataArray *>(value.GetData());
+}
+
 bool ArrayContains(const GameArrayType &array, const GameValue &value)
 {
-  if (value.GetType() != GameArray) return false;
-  const GameArrayType &items = value.GetArray();
-  if (&items == &array) return true;
-  ArrayWalk walk;
-  if (walk.tooDeep) return true; // too deep to tell: treat as contained
-  for (int i = 0; i < items.Size(); i++)
+  const GameDataArray *top = ArrayData(value);
+  if (!top) return false;
+  if (&top->GetArray() == &array) return true;
+  // A walk with a list of its own, not the stack: arrays to look into, with their level
+  // below value. An array held in several places goes on the list the first time only.
+  struct Pending
   {
-    if (ArrayContains(array, items[i])) return true;
+    const GameDataArray *array;
+    int level;
+  };
+  std::vector<Pending> pending{{top, 0}};
+  std::unordered_set<const GameDataArray *> listed{top};
+  while (!pending.empty())
+  {
+    Pending next = pending.back();
+    pending.pop_back();
+    if (next.array->HoldsNoArrays()) continue;
+    if (next.level >= EvalLimits::MaxArrayNesting) return true; // too deep to tell
+    const GameArrayType &items = next.array->GetArray();
+    for (int i = 0; i < items.Size(); i++)
+    {
+      const GameDataArray *inner = ArrayData(items[i]);
+      if (!inner) continue;
+      if (&inner->GetArray() == &array) return true;
+      if (inner->RefCounter() > 1 && !listed.insert(inner).second) continue;
+      pending.push_back({inner, next.level + 1});
+    }
   }
   return false;
 }

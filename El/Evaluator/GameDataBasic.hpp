@@ -97,6 +97,15 @@ class GameDataArray : public GameData
 {
   GameArrayType _value;
   bool _readOnly = false;
+  /// Whether an item is an array, once a walk has found out; every change of the items
+  /// goes through GetArrayWritable (or a load), which forgets it.
+  enum Nesting : uint8_t
+  {
+    NestingUnknown,
+    NestingNone,
+    NestingSome,
+  };
+  mutable Nesting _nesting = NestingUnknown;
 
 public:
   GameDataArray() {}
@@ -106,8 +115,19 @@ public:
 
   const GameType &GetType() const override;
   const GameArrayType &GetArray() const override { return _value; }
-  GameArrayType &GetArrayWritable() override { return _value; }
-  /// A deep copy (every item duplicated), writable.
+  GameArrayType &GetArrayWritable() override
+  {
+    _nesting = NestingUnknown;
+    return _value;
+  }
+  /// True when no item is an array: a walk over the items the first time it is asked
+  /// after a change, then at once. A caller that keeps the writable items across a call
+  /// that may ask this must ask GetArrayWritable again before it changes them.
+  bool HoldsNoArrays() const;
+  /// A deep copy (every item duplicated), writable. An array that the value holds in
+  /// several places is copied once, and its copy stands in each of them, so a copy costs
+  /// the distinct arrays it holds, however often they are shared. Arrays nested deeper
+  /// than EvalLimits::MaxArrayNesting are not copied (a nil stands for them, reported).
   GameData *Clone() const override;
   /// Only a mark: the commands that change arrays test it.
   void SetReadOnly(bool readOnly) override { _readOnly = readOnly; }
@@ -124,7 +144,15 @@ public:
   IDebugValue *GetItem(int index) override;
 };
 
-/// True when value is an array that is array itself or holds it at any depth.
+/// The array object of a value, null when the value is no array (a nil of the array
+/// type is none either).
+const GameDataArray *ArrayData(const GameValue &value);
+
+/// True when value is an array that is array itself or holds it at any depth. Each
+/// distinct array is looked into once, and an array that holds no arrays not at all, so
+/// the test costs the distinct arrays that hold arrays, not the paths to them. An array
+/// that holds arrays EvalLimits::MaxArrayNesting levels below value counts as holding it
+/// (too deep to tell), as printing and copying stop there.
 bool ArrayContains(const GameArrayType &array, const GameValue &value);
 
 class GameDataNothing : public GameData

@@ -416,6 +416,7 @@ int GameDataString::Serialize(ParamArchive &ar)
 
 int GameDataArray::Serialize(ParamArchive &ar)
 {
+  _nesting = NestingUnknown; // (a load changes the items)
   if (int result = Failed(GameData::Serialize(ar), "base::Serialize(ar)")) return result;
   return Failed(SerializeGameArray(ar, "value", _value, MinVersion), "ar.Serialize(\"value\", _value, 1)");
 }

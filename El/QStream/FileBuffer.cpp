@@ -95,9 +95,10 @@ void FileBufferSub::Prefetch(int64_t position, int64_t size)
   _base->Prefetch(position + _offset, size);
 }
 
-FileBufferLoading::FileBufferLoading(const char *name) : _name(name)
+FileBufferLoading::FileBufferLoading(const char *name, bool regularOnly) : _name(name)
 {
-  QFileHandle handle = GFileServerFunctions->OpenReadHandle(name);
+  QFileHandle handle = regularOnly ? GFileServerFunctions->OpenRegularReadHandle(name)
+                                   : GFileServerFunctions->OpenReadHandle(name);
   if (GFileServerFunctions->IsHandleValid(handle))
   {
     _handle = handle;
@@ -177,12 +178,22 @@ QIStreamPiece QIStreamDataSource::ReadBuffer(QIStreamPiece &current, int64_t pos
 
 void QIFStream::Open(const char *name, uint32_t start, uint32_t size)
 {
+  OpenContent(name, start, size, false);
+}
+
+void QIFStream::OpenRegularFile(const char *name)
+{
+  OpenContent(name, 0, QFileRest, true);
+}
+
+void QIFStream::OpenContent(const char *name, uint32_t start, uint32_t size, bool regularOnly)
+{
   _fail = true;
   _eof = false;
   _error = LSNoError;
   DropPiece();
   Platform::SetLastFileError(0);
-  Ref<IFileBuffer> file = new FileBufferLoading(name);
+  Ref<IFileBuffer> file = new FileBufferLoading(name, regularOnly);
   if (file->IsError())
   {
     uint32_t code = Platform::LastFileError();

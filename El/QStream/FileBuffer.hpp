@@ -160,7 +160,9 @@ class FileBufferLoading : public IFileBuffer
   uint32_t _size = 0;
 
 public:
-  explicit FileBufferLoading(const char *name);
+  /// The file of that name; with regularOnly a regular file only (the file server's
+  /// OpenRegularReadHandle).
+  explicit FileBufferLoading(const char *name, bool regularOnly = false);
   ~FileBufferLoading() override;
 
   bool IsError() const override { return !GFileServerFunctions->IsHandleValid(_handle); }
@@ -218,6 +220,13 @@ public:
 
   /// Opens a file or a part of it; QFileRest as the size means the rest of the file.
   void Open(const char *name, uint32_t start = 0, uint32_t size = QFileRest);
+  /// Opens a regular file whole, for a text read in whole (a script, an include, a list
+  /// of names): a folder, a pipe, a device or a socket does not open, and the open never
+  /// waits. After a failure Platform::LastFileError tells why (FileProblem.hpp words it).
+  void OpenRegularFile(const char *name);
   /// Releases the piece and the content.
   void Close();
+
+private:
+  void OpenContent(const char *name, uint32_t start, uint32_t size, bool regularOnly);
 };

@@ -47,6 +47,11 @@ QFileHandle QIFileServerFunctions::OpenReadHandle(const char *name)
   return Platform::OpenFileRead(name);
 }
 
+QFileHandle QIFileServerFunctions::OpenRegularReadHandle(const char *name)
+{
+  return Platform::OpenRegularFileRead(name);
+}
+
 QFileHandle QIFileServerFunctions::OpenWriteHandle(const char *name)
 {
   return Platform::OpenFileReplace(name);

@@ -30,6 +30,9 @@ public:
   /// length is the count read (0 when nothing could be read).
   virtual QIStreamPiece ReadBlock(QFileHandle handle, int64_t position, int32_t size);
   virtual QFileHandle OpenReadHandle(const char *name);
+  /// A regular file only, for a reader that must never wait (Platform::OpenRegularFileRead):
+  /// a folder, a pipe, a device or a socket does not open.
+  virtual QFileHandle OpenRegularReadHandle(const char *name);
   /// A file for writing from its start. Its old content stays whole until the handle is
   /// closed with CloseFileHandle; DiscardWriteHandle leaves it as it was.
   virtual QFileHandle OpenWriteHandle(const char *name);

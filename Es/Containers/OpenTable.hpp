@@ -63,10 +63,12 @@ public:
   using Key = typename Traits::Key;
   static constexpr TableHash HashChoice = Traits::HashChoice;
 
-  /// An empty table that takes firstSize slots (a power of two) at its first entry; with
-  /// a sweep floor above 0 it sweeps (Traits::Sweep) as the header says.
+  /// An empty table that takes firstSize slots at its first entry (the power of two at or
+  /// above it, 2 at the least: one slot would be filled by the first key, and a lookup
+  /// that finds no free slot never ends); with a sweep floor above 0 it sweeps
+  /// (Traits::Sweep) as the header says.
   explicit OpenTable(size_t firstSize = 16, int sweepFloor = 0, Traits traits = Traits())
-    : _traits(std::move(traits)), _firstSize(firstSize), _sweepAt(sweepFloor), _sweepFloor(sweepFloor)
+    : _traits(std::move(traits)), _firstSize(FirstSize(firstSize)), _sweepAt(sweepFloor), _sweepFloor(sweepFloor)
   {
   }
   OpenTable(OpenTable &&other) noexcept { *this = std::move(other); }
@@ -160,6 +162,15 @@ public:
   }
 
 private:
+  /// The first size of a table asked for `asked` slots: a power of two, at least 2, so
+  /// that the half load leaves a free slot where every lookup ends.
+  static size_t FirstSize(size_t asked)
+  {
+    size_t size = 2;
+    while (size < asked && size <= (SIZE_MAX >> 2)) size *= 2;
+    return size;
+  }
+
   Traits _traits;
   std::unique_ptr<Slot[]> _slots;
   size_t _size = 0; ///< a power of two, or 0
@@ -221,18 +232,26 @@ struct NumberKeyTraits
 };
 
 /// A slot of the commonest table: a number from data (a key of cell numbers, an edge's
-/// two points) to an int (an index, a number given to the key); NoNumber is no key.
+/// two points) to an int (an index, a number given to the key). Every 64-bit number is a
+/// key, all ones too (the edge between two points numbered -1), so a slot is told free by
+/// a flag of its own, which a slot made with a key sets: a slot is filled whole
+/// (slot = NumberSlot{key, value}). The flag lies in the padding after the int, and the
+/// slot keeps its 16 bytes.
 struct NumberSlot
 {
-  static constexpr uint64_t NoNumber = ~uint64_t(0);
-  uint64_t key = NoNumber;
+  uint64_t key = 0;
   int32_t value = -1;
+  bool used = false;
+
+  NumberSlot() = default;
+  NumberSlot(uint64_t slotKey, int32_t slotValue) : key(slotKey), value(slotValue), used(true) {}
 };
+static_assert(sizeof(NumberSlot) == 16);
 struct NumberSlotTraits : NumberKeyTraits
 {
   static uint64_t KeyOf(const NumberSlot &slot) { return slot.key; }
-  static bool IsFree(const NumberSlot &slot) { return slot.key == NumberSlot::NoNumber; }
-  static bool Holds(const NumberSlot &slot, uint64_t key) { return slot.key == key; }
+  static bool IsFree(const NumberSlot &slot) { return !slot.used; }
+  static bool Holds(const NumberSlot &slot, uint64_t key) { return slot.used && slot.key == key; }
 };
-/// Numbers from data (any but NumberSlot::NoNumber) to ints.
+/// Numbers from data (any 64-bit number) to ints.
 using NumberTable = OpenTable<NumberSlot, NumberSlotTraits>;

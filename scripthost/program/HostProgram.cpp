@@ -9,6 +9,7 @@
 #include "scripthost/scc/SourceSafeLibrary.hpp"
 #include "support/math/FloatMath.hpp"
 #include "support/base/NumberText.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/platform/Crash.hpp"
 #include "support/platform/Files.hpp"
 #include "support/platform/Handles.hpp"
@@ -319,12 +320,13 @@ void RunListFiles(RunContext &context, char **args, int count, int &index)
 
 bool RunListFile(RunContext &context, const char *name)
 {
-  QIFStream file(name);
+  QIFStream file;
+  file.OpenRegularFile(name);
   if (file.Fail())
   {
     // (after the stop a list file is only counted: one that is not there holds nothing)
     if (context.stopped) return false;
-    Say("Unable to open file: ", name, "\n");
+    Say("Unable to open file: ", name, (std::string(": ") + ReadProblem(name) + "\n").c_str());
     context.inputMissing = true;
     return true;
   }
@@ -468,7 +470,8 @@ bool LoadNamedScript(KvScriptClass &script, const SwitchSet &switches, char **ar
   if (switches.c) return ReadScriptFromInput(script);
   if (script.LoadScript(argv[index++])) return true;
   if (script.IsScriptMissing())
-    Say("Cannot open the script: ", argv[index - 1], "\n");
+    Say(("Cannot open the script \"" + std::string(argv[index - 1]) + "\": ").c_str(), script.GetScriptProblem(),
+        "\n");
   else
   {
     if (!script.GetLoadError().IsEmpty()) Say(script.GetLoadError(), "\n");

@@ -3,6 +3,7 @@
 #include "El/Evaluator/EvalLimits.hpp"
 #include "scripthost/program/CrashGuard.hpp"
 #include "support/base/NumberText.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/platform/Files.hpp"
 
 #include <cstdint>
@@ -17,16 +18,6 @@ namespace
 /// Longest module or folder name read from the system.
 constexpr int MaxSystemPath = 1040;
 
-/// Opens a script stream on a file; null (and the stream deleted) when it does not open.
-KvScriptStream *OpenScriptStream(const char *path)
-{
-  KvScriptStream *stream = new KvScriptStream;
-  stream->Open(path);
-  if (!stream->Fail()) return stream;
-  delete stream;
-  return nullptr;
-}
-
 /// The name with "\\" for every "/": the system accepts both, path resolution splits at
 /// "\\" only (absolute POSIX paths come with "/").
 RString WithBackslashes(const char *name)
@@ -40,34 +31,6 @@ RString WithBackslashes(const char *name)
 
 /// The UTF-8 byte-order mark, skipped where a file begins.
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
-
-/// The blanks that the preprocessor drops at the start of each line of a file's text:
-/// every character of code 32 or less but the line end. The stream is read from where
-/// it stands to its end, a block at a time.
-std::shared_ptr<const std::vector<int>> RemovedBlanks(QIStream &stream)
-{
-  auto removed = std::make_shared<std::vector<int>>();
-  bool atStart = true;
-  int count = 0;
-  char block[4096];
-  for (int32_t got; (got = stream.Read(block, int32_t(sizeof(block)))) > 0;)
-    for (int32_t i = 0; i < got; i++)
-    {
-      unsigned char c = static_cast<unsigned char>(block[i]);
-      if (c == '\n')
-      {
-        removed->push_back(count);
-        atStart = true;
-        count = 0;
-      }
-      else if (atStart && c <= 32)
-        count++;
-      else
-        atStart = false;
-    }
-  removed->push_back(count);
-  return removed;
-}
 
 bool IsAbsoluteName(const char *name)
 {
@@ -94,6 +57,23 @@ int CountLineEnds(const char *from, const char *to)
 
 } // namespace
 
+void LineBlanks::Set(int line, int count)
+{
+  if (line < 0) return;
+  if (size_t(line) >= _counts.size()) _counts.resize(size_t(line) + 1);
+  _counts[size_t(line)] = uint8_t(count < 255 ? count : 255);
+  if (count >= 255) _large[line] = count;
+}
+
+int LineBlanks::At(int line) const
+{
+  if (line < 0 || size_t(line) >= _counts.size()) return 0;
+  int count = _counts[size_t(line)];
+  if (count < 255) return count;
+  auto large = _large.find(line);
+  return large != _large.end() ? large->second : count;
+}
+
 int ScriptLineMap::LineAt(const char *text, int end) const
 {
   if (runs.empty()) return 0;
@@ -119,7 +99,7 @@ Ref<ScriptSource> ScriptLineMap::MakeSource(const RString &whole) const
     }
     if (moved) line = runs[r].line + CountLineEnds(text + runs[r].offset, text + start);
     const Run &run = runs[r];
-    int removed = run.removed && line < int(run.removed->size()) ? (*run.removed)[line] : 0;
+    int removed = run.removed ? run.removed->At(line) : 0;
     source->AddLine(run.file, line, removed);
     const char *end = strchr(text + start, '\n');
     if (!end) break;
@@ -224,22 +204,46 @@ RString KvScriptClass::GetPreprocessError() const
   return message;
 }
 
+KvScriptStream *KvScriptClass::OpenScriptStream(const char *path)
+{
+  KvScriptStream *stream = new KvScriptStream;
+  stream->OpenRegularFile(path);
+  if (!stream->Fail()) return stream;
+  NoteOpenFailure(path);
+  delete stream;
+  return nullptr;
+}
+
+void KvScriptClass::NoteOpenFailure(const char *path)
+{
+  // The error first: the question whether it is a folder may change it.
+  const uint32_t error = Platform::LastFileError();
+  const char *folder = FolderProblem(path);
+  const bool missing = !folder && (error == Platform::ErrorFileNotFound || error == Platform::ErrorPathNotFound);
+  if (_openProblem && !(_openProblemMissing && !missing)) return;
+  _openProblem = folder ? folder : missing ? "there is no such file" : FileProblem(error, false);
+  _openProblemMissing = missing;
+}
+
 QIStream *KvScriptClass::OpenInclude(const char *fileName)
 {
+  _openProblem = nullptr;
+  _openProblemMissing = false;
   RString name = WithBackslashes(fileName);
-  KvScriptStream *stream = new KvScriptStream;
-  stream->_savedPath = _currentPath;
   Pathname resolved(name, _currentPath);
   if (resolved.IsNull()) resolved.SetPathName(name);
-  _currentPath = resolved;
-  stream->Open(_currentPath.GetFullPath());
+  Pathname saved = _currentPath;
+  KvScriptStream *stream = OpenScriptStream(resolved.GetFullPath());
   // Shown as written: the script as on the command line, an include found beside the
   // file that names it within that file's folder as written there.
   RString shown(fileName);
   if (!_open.empty() && !IsAbsoluteName(fileName)) shown = FolderOf(_open.back().shown) + fileName;
-  if (!stream->Fail()) return Opened(stream, shown);
-  _currentPath = stream->_savedPath;
-  delete stream;
+  if (stream)
+  {
+    stream->_savedPath = saved;
+    _currentPath = resolved;
+    return Opened(stream, shown);
+  }
   // found in an include folder: its whole path
   if (KvScriptStream *found = FindInIncludeFolders(name))
     return Opened(found, _open.empty() ? RString(fileName) : RString(_currentPath.GetFullPath()));
@@ -249,9 +253,19 @@ QIStream *KvScriptClass::OpenInclude(const char *fileName)
   {
     char line[24];
     NumText::Format(line, sizeof(line), ":%d: error: ", LineNow() + 1);
-    _loadError = _open.back().shown + line + "Cannot open the #include file \"" + fileName + "\"";
+    _loadError = _open.back().shown + line + "Cannot open the #include file \"" + fileName + "\": " + _openProblem;
   }
   return nullptr;
+}
+
+void KvScriptClass::ReportNotOpened(const char *name)
+{
+  if (!_open.empty()) Preproc::ReportNotOpened(name);
+}
+
+void KvScriptClass::LineBlanksDropped(int32_t line, int32_t count)
+{
+  if (!_open.empty()) _open.back().removed->Set(line, count);
 }
 
 KvScriptStream *KvScriptClass::Opened(KvScriptStream *stream, const RString &shown)
@@ -259,12 +273,8 @@ KvScriptStream *KvScriptClass::Opened(KvScriptStream *stream, const RString &sho
   char start[3] = {};
   bool mark = stream->Read(start, 3) == 3 && memcmp(start, ByteOrderMark, 3) == 0;
   stream->SeekG(mark ? 3 : 0);
-  std::shared_ptr<const std::vector<int>> &removed = _removedByPath[_currentPath.GetFullPath()];
-  if (!removed)
-  {
-    removed = RemovedBlanks(*stream);
-    stream->SeekG(mark ? 3 : 0);
-  }
+  std::shared_ptr<LineBlanks> &removed = _removedByPath[_currentPath.GetFullPath()];
+  if (!removed) removed = std::make_shared<LineBlanks>();
   int parentLine = _open.empty() ? 0 : LineNow();
   OpenFile file{shown, removed, parentLine};
   _lines.runs.push_back({Written(), file.shown, 0, file.removed});

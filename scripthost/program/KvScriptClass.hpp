@@ -15,6 +15,7 @@
 #include "support/files/Pathname.hpp"
 #include "support/preproc/Preproc.hpp"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,22 @@ public:
   KvScriptStream() : _savedPath(nullptr) {}
 };
 
+/// The blanks that the preprocessor dropped at the start of the lines of one file, told
+/// line by line in the pass that reads them (Preproc::LineBlanksDropped), so that they
+/// cost nothing before the preprocessor's limits can stop a file: a byte a line up to the
+/// last line told of, counts from 255 up kept aside.
+class LineBlanks
+{
+public:
+  void Set(int line, int count);
+  /// 0 for a line not told of.
+  int At(int line) const;
+
+private:
+  std::vector<uint8_t> _counts;
+  std::map<int, int> _large;
+};
+
 /// Where the lines of a preprocessed script come from, recorded while it loads: the
 /// text is made of runs, each a piece of one file from one of its lines on.
 struct ScriptLineMap
@@ -39,8 +56,8 @@ struct ScriptLineMap
     int offset; ///< in the text
     RString file;
     int line; ///< of the file, 0 the first, at offset
-    /// blanks that the preprocessor dropped at the start of each of the file's lines
-    std::shared_ptr<const std::vector<int>> removed;
+    /// blanks that the preprocessor dropped at the start of the file's lines
+    std::shared_ptr<const LineBlanks> removed;
   };
   std::vector<Run> runs;
 
@@ -66,18 +83,22 @@ class KvScriptClass : public GameVarSpace, public Preproc
   struct OpenFile
   {
     RString shown;
-    std::shared_ptr<const std::vector<int>> removed;
+    std::shared_ptr<LineBlanks> removed;
     int parentLine; ///< the line of the #include in the including file
   };
   std::vector<OpenFile> _open;
-  /// While a script loads: the dropped blanks of each file read so far, by full path, so
-  /// that a file included again and again is scanned once.
-  std::map<std::string, std::shared_ptr<const std::vector<int>>> _removedByPath;
+  /// While a script loads: the dropped blanks of each file read so far, by full path (a
+  /// file included again and again drops the same blanks each time).
+  std::map<std::string, std::shared_ptr<LineBlanks>> _removedByPath;
   ScriptLineMap _lines;
   /// Every line has been read: what is left of the load keeps the whole text.
   bool _allRead = false;
   RString _loadError;
   bool _scriptMissing = false;
+  /// While a name is looked for: the words of why it did not open so far (null: it did
+  /// not fail yet), and whether they say that nothing of that name is there.
+  const char *_openProblem = nullptr;
+  bool _openProblemMissing = false;
 
 public:
   KvScriptClass();
@@ -95,8 +116,11 @@ public:
   void LoadScriptText(const char *text, int length, const char *name = "<stdin>");
   /// "Preprocess error: <code text> at <file> line <line>" of the last load.
   RString GetPreprocessError() const;
-  /// Whether the last load failed because the script file itself did not open.
+  /// Whether the last load failed because the script file itself did not open, and then
+  /// why, in words ("there is no such file", "it is a folder", "it is a pipe or a device,
+  /// not a file" ...).
   bool IsScriptMissing() const { return _scriptMissing; }
+  const char *GetScriptProblem() const { return _openProblem ? _openProblem : ""; }
   /// The place and reason of the last load's failure in the form compilers use,
   /// "FILE:LINE: error: TEXT" (a missing #include: the file and line of the #include).
   const RString &GetLoadError() const { return _loadError; }
@@ -117,8 +141,15 @@ public:
   /// with the crash guard on; returns the value of the last statement.
   GameValue Run(GameState &state);
 
+  /// The script and its includes open only as regular files (QIFStream::OpenRegularFile):
+  /// a folder, a pipe or a device of that name is passed over, and none makes the load
+  /// wait.
   QIStream *OpenInclude(const char *name) override;
   void CloseInclude(QIStream *stream) override;
+  /// Silent for the script itself, whose failure the host words (GetScriptProblem).
+  void ReportNotOpened(const char *name) override;
+  /// Kept for the file being read, for the columns of its lines in error reports.
+  void LineBlanksDropped(int32_t line, int32_t count) override;
 
 private:
   /// While a script loads: the length of the text written so far, and the line (0 the
@@ -126,6 +157,11 @@ private:
   int Written() const;
   int LineNow() const;
   KvScriptStream *FindInIncludeFolders(const char *name);
+  /// Opens a script stream on a file; null (and the reason noted) when it does not open.
+  KvScriptStream *OpenScriptStream(const char *path);
+  /// Notes why path, just looked at, did not open: the words of a place where something
+  /// of the name stood win over those of a missing name.
+  void NoteOpenFailure(const char *path);
   /// Records a file that opened (shown under that name) and skips its byte-order mark.
   KvScriptStream *Opened(KvScriptStream *stream, const RString &shown);
 };

@@ -11,6 +11,7 @@ const char *FileProblem(uint32_t error, bool writing)
   case Platform::ErrorAccessDenied: return writing ? "the file is read-only, or access is denied" : "access is denied";
   case Platform::ErrorSharingViolation: return "another program holds the file";
   case Platform::ErrorDiskFull: return "the disk is full";
+  case Platform::ErrorBadFileType: return "it is a pipe or a device, not a file";
   default: return writing ? "it cannot be written" : "it cannot be opened";
   }
 }
@@ -28,4 +29,11 @@ const char *WriteProblem(const char *path)
   const uint32_t error = Platform::LastFileError();
   if (const char *folder = FolderProblem(path)) return folder;
   return FileProblem(error, true);
+}
+
+const char *ReadProblem(const char *path)
+{
+  const uint32_t error = Platform::LastFileError();
+  if (const char *folder = FolderProblem(path)) return folder;
+  return FileProblem(error, false);
 }

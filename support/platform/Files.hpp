@@ -48,6 +48,7 @@ enum FileErrorCode : uint32_t
   ErrorDirNotEmpty = 145,
   ErrorAlreadyExists = 183,
   ErrorFilenameTooLong = 206,
+  ErrorBadFileType = 222, ///< a pipe, a device or a socket where a file is wanted
 };
 
 /// The error of the last failed call of this layer on the calling thread.
@@ -58,6 +59,12 @@ void SetLastFileError(uint32_t code);
 FileHandle OpenFileRead(const char *path);
 /// The same for one pass from start to end, while others may also write the file.
 FileHandle OpenFileReadSequential(const char *path);
+/// A regular file for reading (others may read and write it meanwhile), for the texts a
+/// program reads in whole (scripts, their includes, lists of names): what is not one does
+/// not open, and the open never waits. A folder fails with ErrorAccessDenied; a pipe, a
+/// device or a socket (on Windows a device name: NUL, CON, COM1..., a name in "\.")
+/// with ErrorBadFileType, without waiting for a pipe's writer or opening a device.
+FileHandle OpenRegularFileRead(const char *path);
 /// A file for writing from its start: the content replaces the file's when CloseFile
 /// succeeds (a pipe or a device of that name is written in place). A read-only file or a
 /// folder of that name fails with ErrorAccessDenied.

@@ -175,18 +175,21 @@ int Preproc::ReadChar(Reader &reader)
 
 // Drops blanks (codes up to 32) but not the newline. The skipping loops stop where the
 // input limit is passed, for the caller's next check to report.
-void Preproc::SkipBlanks(Reader &reader)
+int32_t Preproc::SkipBlanks(Reader &reader)
 {
+  int32_t count = 0;
   while (_read <= _inputLimit)
   {
     int c = reader.ReadRaw();
-    if (c < 0) return;
+    if (c < 0) break;
     if (c == '\n' || c > ' ')
     {
       reader.PushBack(c);
-      return;
+      break;
     }
+    count++;
   }
+  return count;
 }
 
 // Skips the rest of a "//" comment; the newline stays for the next token. Comments are
@@ -354,7 +357,7 @@ bool Preproc::ProcessFile(QOStream &output, const char *name)
   QIStream *in = OpenInclude(name);
   if (!in)
   {
-    ErrorMessage("Cannot include file %s", name);
+    ReportNotOpened(name);
     _error = PreprocIncludeNotFound;
     return false;
   }
@@ -369,6 +372,11 @@ bool Preproc::ProcessFile(QOStream &output, const char *name)
   }
   CloseInclude(in);
   return ok;
+}
+
+void Preproc::ReportNotOpened(const char *name)
+{
+  ErrorMessage("Cannot include file %s", name);
 }
 
 // The main loop over a block of text, up to the end of input (true), an error, or an
@@ -408,7 +416,7 @@ bool Preproc::ProcessBlock(Reader &reader, QOStream *output)
         }
       }
       int32_t lineStart = _token;
-      SkipBlanks(reader);
+      if (int32_t blanks = SkipBlanks(reader)) LineBlanksDropped(_line, blanks);
       NextToken(reader);
       if (lineStart == TokNewLine && output) Emit(*output, '\n');
       if (_token != TokHash) continue;

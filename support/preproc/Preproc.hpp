@@ -249,11 +249,19 @@ public:
 
   /// Called with the output when a file starts and after every line end that is counted.
   virtual void PreprocHook(QOStream *output) {}
+  /// Called where the blanks that begin a line (every character of code 32 or less but
+  /// the line end) have been dropped: the line of the file (0 the first) and how many
+  /// there were; lines that begin with none are not told of. A user that maps places in
+  /// the output back to the files counts them here, in the pass that reads them.
+  virtual void LineBlanksDropped(int32_t line, int32_t count) {}
   /// The stream of a file, or null when it cannot be opened. Called for the top file and
   /// for every #include.
   virtual QIStream *OpenInclude(const char *name) = 0;
   /// Releases a stream that OpenInclude returned.
   virtual void CloseInclude(QIStream *stream) = 0;
+  /// Reports a file that OpenInclude could not open: "Cannot include file NAME" through
+  /// the error message function. A user that words it better itself replaces this.
+  virtual void ReportNotOpened(const char *name);
   virtual ~Preproc();
 
   /// Preprocesses the file into output. On failure GetError tells why and GetLine and
@@ -314,7 +322,8 @@ protected:
 
   // Reader and tokenizer.
   int ReadChar(Reader &reader);
-  void SkipBlanks(Reader &reader);
+  /// Drops blanks but not the line end; returns how many.
+  int32_t SkipBlanks(Reader &reader);
   void SkipLineComment(Reader &reader);
   void SkipBlockComment(Reader &reader, QOStream *output);
   int32_t Tokenize(Reader &reader);

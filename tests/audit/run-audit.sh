@@ -233,6 +233,24 @@ include-tree | include-comment | include-skipped)
       ;;
   esac
   ;;
+shared-arrays)
+  run --; status 2; line "<result>2</result>" ;;
+flat-sets)
+  run --; status 0; line '<result>"1001"</result>' ;;
+subtraction)
+  run --; status 0; line '<result>"50000"</result>' ;;
+joined-past-limit)
+  run --
+  status 70
+  line "script.zqkvs:1:43: error: Index out of range: an array holds at most 16777216 items (STR_EVAL_DIV_ZERO)"
+  ;;
+include-line-ends)
+  # Refused at the limit of the expanded text, 16,777,216 line ends in; the 256 MB go.
+  run --
+  rm -f lines.h
+  status 255
+  line "lines.h:16777216: error: Preprocessed text too large (preprocess error 14)"
+  ;;
 *)
   echo "run-audit.sh: no case $case"; exit 1 ;;
 esac

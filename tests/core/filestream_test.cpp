@@ -4,13 +4,18 @@
 #include "common/FaultyFileServer.hpp"
 #include "common/MessageCapture.hpp"
 #include "common/TempFolder.hpp"
+#include "support/files/FileProblem.hpp"
 #include "support/platform/Files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -248,6 +253,47 @@ TEST(QIFStream, OpenEdgeCases)
   empty.Open(dir.Path("120.bin").c_str());
   EXPECT_FALSE(empty.Eof());
   EXPECT_EQ(empty.Get(), 0);
+}
+
+TEST(QIFStream, ARegularFileOnlyOpensAndTheRestSaysWhatItIs)
+{
+  TempFolder dir;
+  dir.Write("text.txt", "abc");
+  std::filesystem::create_directories(dir.Native("folder"));
+  QIFStream text;
+  text.OpenRegularFile(dir.Path("text.txt").c_str());
+  ASSERT_FALSE(text.Fail());
+  EXPECT_EQ(ReadStream(text), "abc");
+  struct Refused
+  {
+    std::string path;
+    const char *words;
+  } const refused[] = {
+    {dir.Path("missing.txt"), "there is no such file"},
+    {dir.Path("folder"), "it is a folder"},
+#ifndef _WIN32
+    {"/dev/null", "it is a pipe or a device, not a file"},
+#else
+    {"NUL", "it is a pipe or a device, not a file"},
+#endif
+  };
+  for (const Refused &r : refused)
+  {
+    SCOPED_TRACE(r.path);
+    QIFStream stream;
+    stream.OpenRegularFile(r.path.c_str());
+    EXPECT_TRUE(stream.Fail());
+    EXPECT_STREQ(ReadProblem(r.path.c_str()), r.words);
+  }
+#ifndef _WIN32
+  // A named pipe with no writer: the open neither waits for one nor takes it.
+  ASSERT_EQ(mkfifo(dir.Native("pipe").c_str(), 0600), 0);
+  QIFStream pipe;
+  pipe.OpenRegularFile(dir.Path("pipe").c_str());
+  EXPECT_TRUE(pipe.Fail());
+  EXPECT_EQ(Platform::LastFileError(), Platform::ErrorBadFileType);
+  EXPECT_EQ(Platform::OpenRegularFileRead(dir.Path("pipe").c_str()), Platform::InvalidFileHandle);
+#endif
 }
 
 TEST(FileBuffer, PagesAndWindows)

@@ -113,16 +113,66 @@ TEST(OpenTable, FindsAddsAndGrowsAtHalfLoad)
   EXPECT_EQ(table.Find(14), nullptr);
 }
 
+TEST(OpenTable, AFirstSizeOfOneOrOfNoPowerOfTwoLeavesAFreeSlotForEveryLookup)
+{
+  // One slot would hold the first key with no free slot left where a lookup of another
+  // key ends; a size of 3 would probe two of its slots only.
+  for (size_t first : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(5)})
+  {
+    SCOPED_TRACE(first);
+    NumberTable table(first);
+    table.Add(7) = NumberSlot{7, 0};
+    EXPECT_GE(table.Size(), 2u);
+    EXPECT_EQ(table.Size() & (table.Size() - 1), 0u);
+    EXPECT_EQ(table.Find(8), nullptr);
+    ASSERT_NE(table.Find(7), nullptr);
+    for (uint64_t k = 100; k < 140; ++k) table.Add(k) = NumberSlot{k, int32_t(k)};
+    for (uint64_t k = 140; k < 180; ++k) EXPECT_EQ(table.Find(k), nullptr);
+    EXPECT_EQ(table.Find(139)->value, 139);
+  }
+  NumberTable reserved(1);
+  reserved.Reserve(0);
+  EXPECT_EQ(reserved.Find(1), nullptr);
+}
+
+TEST(OpenTable, EveryNumberIsAKeyOfANumberTableAllOnesAndZeroToo)
+{
+  // The edge between two points numbered -1 has the key of all ones.
+  const uint64_t ones = ~uint64_t(0);
+  NumberTable table(2);
+  EXPECT_EQ(table.Find(ones), nullptr);
+  EXPECT_EQ(table.Find(0), nullptr);
+  bool added = false;
+  table.FindOrAdd(ones, added) = NumberSlot{ones, 11};
+  EXPECT_TRUE(added);
+  EXPECT_EQ(table.Find(0), nullptr);
+  table.FindOrAdd(0, added) = NumberSlot{0, 12};
+  EXPECT_TRUE(added);
+  for (uint64_t k = 1; k < 50; ++k) table.Add(ones - k) = NumberSlot{ones - k, int32_t(k)};
+  EXPECT_EQ(table.Count(), 51u);
+  ASSERT_NE(table.Find(ones), nullptr);
+  EXPECT_EQ(table.Find(ones)->value, 11);
+  EXPECT_EQ(table.Find(0)->value, 12);
+  EXPECT_EQ(table.FindOrAdd(ones, added).value, 11);
+  EXPECT_FALSE(added);
+  int seen = 0;
+  table.ForEach([&](NumberSlot &) { ++seen; });
+  EXPECT_EQ(seen, 51);
+  table.Clear();
+  EXPECT_EQ(table.Find(ones), nullptr);
+}
+
 /// A table of names that sweeps those whose count fell to 0.
 struct CountedSlot
 {
-  uint64_t key = NumberSlot::NoNumber;
+  static constexpr uint64_t NoKey = ~uint64_t(0);
+  uint64_t key = NoKey;
   int count = 0;
 };
 struct CountedTraits : NumberKeyTraits
 {
   static uint64_t KeyOf(const CountedSlot &slot) { return slot.key; }
-  static bool IsFree(const CountedSlot &slot) { return slot.key == NumberSlot::NoNumber; }
+  static bool IsFree(const CountedSlot &slot) { return slot.key == CountedSlot::NoKey; }
   static bool Holds(const CountedSlot &slot, uint64_t key) { return slot.key == key; }
   static void Sweep(CountedSlot *slots, size_t size)
   {

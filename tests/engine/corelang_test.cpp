@@ -4,13 +4,17 @@
 // buffers.
 
 #include "El/Evaluator/CoreLibrary.hpp"
+#include "El/Evaluator/GameDataHelpers.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "tests/common/MessageCapture.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -181,6 +185,86 @@ TEST(TextConversions, LongTextsOfWideCharacters)
               run.Run("toLower toString toArray \"" + Repeat("\xF0\x9F\x98\x80", count) + "\""));
   }
   EXPECT_TRUE(messages.lines.empty()) << messages.Joined();
+}
+
+} // namespace
+
+namespace
+{
+
+/// A text whose equality ignores the case of A-Z: a class of the text type that keeps
+/// an equality of its own, as a library's class may.
+class LooseText : public GameDataString
+{
+public:
+  explicit LooseText(const char *text) : GameDataString(RString(text)) {}
+  bool IsEqualTo(const GameData *other) const override
+  {
+    std::string a = GetString().Data(), b = other->GetString().Data();
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+      if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+  }
+  const char *GetTypeName() const override { return "loose"; }
+};
+
+/// Values of every class that "-" meets: numbers held in the handle and as objects (0,
+/// -0, a NaN), truth values both ways and an "if", texts, code, texts of their own
+/// equality, nils, empty values, nothing and arrays.
+std::vector<GameValue> SubtractionPool()
+{
+  const float nan = std::nanf("");
+  std::vector<GameValue> pool;
+  for (float x : {0.0f, -0.0f, 1.0f, 2.5f, nan}) pool.push_back(GameValue(x));
+  for (float x : {0.0f, -0.0f, 1.0f, nan}) pool.push_back(MakeGameValue<GameDataScalar>(x));
+  for (bool b : {true, false}) pool.push_back(GameValue(b));
+  pool.push_back(MakeGameValue<GameDataBool>(true));
+  pool.push_back(MakeGameValue<GameDataIf>(true));
+  for (const char *t : {"a", "A", "", "ab"}) pool.push_back(GameValue(t));
+  pool.push_back(MakeGameValue<GameDataCode>(nullptr, nullptr, 0)); // (its text is empty)
+  for (const char *t : {"a", "B"}) pool.push_back(MakeGameValue<LooseText>(t));
+  pool.push_back(MakeNil(GameScalar));
+  pool.push_back(MakeNil(GameString));
+  pool.push_back(GameValue());
+  pool.push_back(MakeGameValue<GameDataNothing>());
+  pool.push_back(MakeArray({GameValue(1.0f)}));
+  return pool;
+}
+
+std::vector<std::string> DebugTexts(const GameValue &array)
+{
+  std::vector<std::string> texts;
+  const GameArrayType &items = array.GetArray();
+  for (int i = 0; i < items.Size(); i++) texts.push_back(items[i].GetDebugText().Data());
+  return texts;
+}
+
+TEST(ArrayCommands, SubtractionByTablesGivesWhatTheWalkGives)
+{
+  const std::vector<GameValue> pool = SubtractionPool();
+  UnlGameState state;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 400; round++)
+  {
+    GameArrayType left, right;
+    for (uint32_t i = 0, n = next(12); i < n; i++) left.Add(pool[next(uint32_t(pool.size()))]);
+    for (uint32_t i = 0, n = next(8); i < n; i++) right.Add(pool[next(uint32_t(pool.size()))]);
+    GameValue a(left), b(right);
+    GameValue fast = CoreHandlers::ArraySubtract(&state, a, b);
+    GameValue plain = CoreHandlers::ArraySubtractPlain(&state, a, b);
+    ASSERT_EQ(DebugTexts(fast), DebugTexts(plain)) << Text(a) << " - " << Text(b);
+  }
+  // The asymmetric equality: a left item of its own class decides, a plain text on the
+  // left compares exactly.
+  GameValue loose = MakeGameValue<LooseText>("a");
+  EXPECT_EQ(Text(CoreHandlers::ArraySubtract(&state, MakeArray({loose, GameValue("a")}), MakeArray({GameValue("A")}))),
+            "[\"a\"]");
+  EXPECT_EQ(Text(CoreHandlers::ArraySubtract(&state, MakeArray({GameValue("A")}), MakeArray({loose}))), "[\"A\"]");
 }
 
 } // namespace

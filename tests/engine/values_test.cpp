@@ -444,3 +444,69 @@ TEST(ArrayNesting, CyclesThroughSeveralArraysEnd)
 }
 
 } // namespace
+
+namespace
+{
+
+/// An array of two items that are both the array of the step before, depth steps deep:
+/// depth + 1 arrays, 2^depth paths to the innermost one.
+GameValue Doubled(int depth, GameValue &innermost)
+{
+  innermost = MakeArray({});
+  GameValue value = innermost;
+  for (int i = 0; i < depth; i++) value = MakeArray({value, value});
+  return value;
+}
+
+TEST(ArraySharing, TheContainmentTestLooksIntoEachDistinctArrayOnce)
+{
+  GameValue innermost;
+  GameValue doubled = Doubled(60, innermost);
+  EXPECT_FALSE(ArrayContains(MakeArray({}).GetArray(), doubled));
+  EXPECT_TRUE(ArrayContains(innermost.GetArray(), doubled));
+  EXPECT_TRUE(ArrayContains(doubled.GetArray(), doubled));
+  EXPECT_FALSE(ArrayContains(doubled.GetArray(), innermost));
+}
+
+TEST(ArraySharing, AnArrayThatHoldsNoArraysIsLookedIntoAgainOnceItChanges)
+{
+  GameValue target = MakeArray({GameValue(1.0f)});
+  GameValue flat = MakeArray({GameValue(2.0f), GameValue("x")});
+  GameValue holder = MakeArray({flat});
+  EXPECT_FALSE(ArrayContains(target.GetArray(), holder)); // flat now known to hold no arrays
+  EXPECT_TRUE(static_cast<const GameDataArray *>(flat.GetData())->HoldsNoArrays());
+  flat.GetData()->GetArrayWritable().Add(target);
+  EXPECT_FALSE(static_cast<const GameDataArray *>(flat.GetData())->HoldsNoArrays());
+  EXPECT_TRUE(ArrayContains(target.GetArray(), holder));
+}
+
+TEST(ArraySharing, ACopyHoldsOneCopyOfEachSharedArrayWhereverItStood)
+{
+  GameValue innermost;
+  GameValue doubled = Doubled(60, innermost);
+  GameValue copy;
+  copy.Duplicate(doubled);
+  const GameArrayType &items = copy.GetArray();
+  ASSERT_EQ(items.Size(), 2);
+  EXPECT_EQ(&items[0].GetArray(), &items[1].GetArray());
+  EXPECT_NE(&items[0].GetArray(), &doubled.GetArray()[0].GetArray());
+  // the copy of the innermost array, 60 levels down, is one array too
+  GameValue a = copy, b = copy;
+  for (int i = 0; i < 60; i++)
+  {
+    a = a.GetArray()[0];
+    b = b.GetArray()[1];
+  }
+  EXPECT_EQ(&a.GetArray(), &b.GetArray());
+  EXPECT_NE(&a.GetArray(), &innermost.GetArray());
+  // an array held once, beside a shared one, is copied on its own
+  GameValue shared = MakeArray({GameValue(1.0f)});
+  GameValue mixed = MakeArray({shared, MakeArray({GameValue(2.0f)}), shared});
+  GameValue mixedCopy;
+  mixedCopy.Duplicate(mixed);
+  EXPECT_EQ(Text(mixedCopy), "[[1],[2],[1]]");
+  EXPECT_EQ(&mixedCopy.GetArray()[0].GetArray(), &mixedCopy.GetArray()[2].GetArray());
+  EXPECT_NE(&mixedCopy.GetArray()[0].GetArray(), &shared.GetArray());
+}
+
+} // namespace

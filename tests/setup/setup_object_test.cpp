@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -160,17 +161,80 @@ TEST_F(SetupObjectTest, AssignCrcs)
   } const lines[] = {{u"data\\A.txt.GZ", 1}, {u"data\\a.txt", 2}, {u"data\\b.txt", 3}, {u"data\\c.txt", 4},
                      {u"data\\d.txt", 5}};
   for (const Line &l : lines) setup._crcList.push_back(std::make_unique<CCrcFile>(CCrcFile{l.name, l.crc}));
-  setup.AssignCrcs(0, 5); // the last item is outside the range
   struct Expected
   {
     bool has;
     uint32_t crc;
   } const expected[] = {{true, 2}, {true, 3}, {false, 0}, {false, 0}, {false, 0}, {false, 0}};
-  for (size_t i = 0; i < 6; i++)
+  for (bool plain : {false, true})
   {
-    if (!setup._fileItems[i]) continue;
-    EXPECT_EQ(setup._fileItems[i]->_hasCrc, expected[i].has) << i;
-    EXPECT_EQ(setup._fileItems[i]->_expectedCrc, expected[i].crc) << i;
+    SCOPED_TRACE(plain ? "the walk" : "the table");
+    for (auto &item : setup._fileItems)
+      if (item) item->_hasCrc = false, item->_expectedCrc = 0;
+    if (plain) setup.AssignCrcsPlain(0, 5); // the last item is outside the range
+    else setup.AssignCrcs(0, 5);
+    for (size_t i = 0; i < 6; i++)
+    {
+      if (!setup._fileItems[i]) continue;
+      EXPECT_EQ(setup._fileItems[i]->_hasCrc, expected[i].has) << i;
+      EXPECT_EQ(setup._fileItems[i]->_expectedCrc, expected[i].crc) << i;
+    }
+  }
+}
+
+TEST_F(SetupObjectTest, AssignCrcsByTheTableGivesWhatTheWalkGives)
+{
+  // Names of a few files in their case variants, with a final ".gz" in any case or not,
+  // several items and several lines of one name, empty places, folders to scan, and
+  // ranges that leave items out.
+  const WString stems[] = {u"data\a.txt", u"data\b", u"x.gz", u"c", u"data\a", u"\u00e9.txt", u"\u00c9.txt", u""};
+  uint32_t seed = 2024;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto name = [&]() {
+    WString text = stems[next(8)];
+    for (char16_t &c : text)
+      if (c < 128 && isalpha(int(c)) && next(2)) c = char16_t(isupper(int(c)) ? tolower(int(c)) : toupper(int(c)));
+    const char16_t *endings[] = {u"", u"", u".gz", u".GZ", u".Gz", u".gz.gz"};
+    return text + endings[next(6)];
+  };
+  for (int round = 0; round < 300; round++)
+  {
+    CSetupObject table, walk;
+    const int items = int(next(25));
+    for (int i = 0; i < items; i++)
+    {
+      const uint32_t kind = next(10);
+      const WString source = name();
+      for (CSetupObject *setupObject : {&table, &walk})
+      {
+        if (kind == 0)
+        {
+          setupObject->_fileItems.emplace_back();
+          continue;
+        }
+        setupObject->_fileItems.push_back(std::make_unique<CSetupFileItem>());
+        setupObject->_fileItems.back()->_sourceName = source;
+        setupObject->_fileItems.back()->_folderToScan = kind == 1;
+      }
+    }
+    for (int line = 0, lines = int(next(25)); line < lines; line++)
+    {
+      const CCrcFile crc{name(), next(1u << 20)};
+      table._crcList.push_back(std::make_unique<CCrcFile>(crc));
+      walk._crcList.push_back(std::make_unique<CCrcFile>(crc));
+    }
+    const int from = int(next(uint32_t(items) + 3)) - 2, to = int(next(uint32_t(items) + 4)) - 1;
+    table.AssignCrcs(from, to);
+    walk.AssignCrcsPlain(from, to);
+    for (size_t i = 0; i < table._fileItems.size(); i++)
+    {
+      if (!table._fileItems[i]) continue;
+      ASSERT_EQ(table._fileItems[i]->_hasCrc, walk._fileItems[i]->_hasCrc) << round << " item " << i;
+      ASSERT_EQ(table._fileItems[i]->_expectedCrc, walk._fileItems[i]->_expectedCrc) << round << " item " << i;
+    }
   }
 }
 

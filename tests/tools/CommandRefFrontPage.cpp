@@ -113,8 +113,11 @@ constexpr Task TaskTable[] = {
 };
 
 constexpr Limit LimitTableRows[] = {
-  {"items of an array (`set`, `resize`, `select`)", EvalLimits::MaxArrayItems,
-   "the error \"Index out of range: an array holds at most 16777216 items\"; the array is unchanged"},
+  {"items of an array (`set`, `resize`, `select`; every command that makes an array: `+`, `toArray`, the lists "
+   "of a level's points and faces)",
+   EvalLimits::MaxArrayItems,
+   "the error \"Index out of range: an array holds at most 16777216 items\"; the array is unchanged, and no "
+   "longer array is made"},
   {"characters of a text", RStringMaxLength, "the program ends with \"Text too long\" (exit code 70)"},
   {"characters of a script once preprocessed, and of a text run as code (`call`, `compile`, `-c`)",
    EvalLimits::MaxCodeLength,
@@ -122,8 +125,10 @@ constexpr Limit LimitTableRows[] = {
   {"characters of a name (variable or command)", EvalLimits::MaxNameLength, "the rest of the name is ignored"},
   {"blocks inside each other (`call`, `if`, the loops, the model iterators)", EvalLimits::MaxContextDepth,
    "the error \"Blocks run inside each other too deep: a recursion that does not end?\""},
-  {"arrays inside each other that printing, copying and `in` follow", EvalLimits::MaxArrayNesting,
-   "deeper items print as \"...\", are not copied and count as contained"},
+  {"arrays inside each other that printing, copying and `set`'s test for an array that holds itself follow",
+   EvalLimits::MaxArrayNesting,
+   "deeper items print as \"...\" and are not copied; a deeper array that holds arrays counts as holding the one "
+   "`set` changes"},
   {"characters of a line that `getLine` reads", StreamLimits::MaxLineLength,
    "an error of the script; nothing of the line is read"},
   {"width and precision of an `inForm` format", StreamLimits::InFormMaxField, "an invalid format"},

@@ -111,7 +111,8 @@ constexpr Note NoteTable[] = {
   {"ARRAY",
    "An array holds at most 16,777,216 items, as far as a number counts exactly: an index or count past "
    "that (of `select`, `set` or `resize`) is refused with the error \"Index out of range: an array holds at "
-   "most 16777216 items\" ([Numbers](#numbers), [Limits](#limits))."},
+   "most 16777216 items\", and so is an array longer than that which `+` or `toArray` would make "
+   "([Numbers](#numbers), [Limits](#limits))."},
   {"str ANY",
    "A number is written with 6 significant digits, in the exponent form from 1e+006 on (`str 1000000` is "
    "\"1e+006\"); `inForm` writes every digit ([Numbers](#numbers)). `str nil` is nil, not a text ([Nil](#nil))."},
@@ -126,7 +127,19 @@ constexpr Note NoteTable[] = {
    "The result is a new array: the elements of both operands are copied into it and neither operand "
    "changes. So `_a = _a + [x]` in a loop copies the whole array on every turn, and the time grows "
    "with the square of the count (a file of 20,000 lines read so took seconds, 40,000 lines minutes); "
-   "append in place with `_a set [count _a, x]` ([Reading a file line by line](#reading-a-file-line-by-line))."},
+   "append in place with `_a set [count _a, x]` ([Reading a file line by line](#reading-a-file-line-by-line)). "
+   "A result of more than 16,777,216 items is refused with the error that `set` gives past that count "
+   "([Limits](#limits))."},
+  {"ARRAY - ARRAY",
+   "An element of arrayA goes when it equals an element of arrayB as `in` and `find` compare: numbers "
+   "exactly (0 and -0 are equal, a NaN equals nothing), texts with their case, truth values; arrays, nil "
+   "and nothing equal nothing, so they always stay. What stays keeps the order of arrayA. The time grows "
+   "with the two counts added, not multiplied: 100,000 numbers minus 100,000 take some 25 ms."},
+  {"+ ARRAY",
+   "The copy is deep: every array inside is copied too, and an array that stands in several places of "
+   "the operand is copied once, its copy standing in each of those places, as in the original (`set` on "
+   "one of them shows in all). So a copy costs the distinct arrays inside, however often they are "
+   "shared. Arrays deeper than 512 levels are not copied ([Limits](#limits))."},
   {"ARRAY set ARRAY",
    "`set` changes the array in place: every variable that holds the array sees the change. An index at "
    "or past the end grows the array to index + 1 elements (those in between are nil), so "

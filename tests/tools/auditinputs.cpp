@@ -367,6 +367,48 @@ void IncludeTree(const std::string &leaf)
   Write(name(levels), leaf);
 }
 
+// An array of two items that are both the array of the step before, 40 steps deep (41
+// arrays, 2^40 paths to the innermost), stored by set and copied by unary +: the test
+// for an array that holds itself once walked every path (hours), the copy copied the
+// innermost array once for every path (tens of GB).
+void SharedArrays()
+{
+  Script("_a = []; for \"_i\" from 1 to 40 do {_a = [_a, _a]}; _b = []; _b set [0, _a]; _c = +_a; count _c");
+}
+
+// A flat array of 16,777,216 items stored by set 1,001 times: its items were walked each
+// time (71 s).
+void FlatSets()
+{
+  Script("_big = []; _big resize 16777216; _c = []; for \"_i\" from 0 to 1000 do {_c set [_i, _big]}; "
+         "str count _c");
+}
+
+// 100,000 numbers minus 100,000 others, half of them in both: each item of the left was
+// compared with every item of the right (70 s).
+void Subtraction()
+{
+  Script("_l = []; _r = []; for \"_i\" from 0 to 99999 do {_l set [_i, _i]; _r set [_i, 2 * _i]}; "
+         "str count (_l - _r)");
+}
+
+// Two arrays joined past 16,777,216 items: once made, with a count that a number no
+// longer held exactly.
+void JoinedPastLimit()
+{
+  Script("_a = []; _a resize 16777216; _b = _a + [7]; count _b");
+}
+
+// An include of 256 MB of line ends: the blanks of its every line were counted before the
+// preprocessor read a byte, one int a line (36 s, 2.1 GB).
+void IncludeLineEnds()
+{
+  Script("1;\n#include \"lines.h\"\n2");
+  std::ofstream out(Folder / "lines.h", std::ios::binary);
+  const std::string block(1 << 20, '\n');
+  for (int i = 0; i < 256; ++i) out.write(block.data(), std::streamsize(block.size()));
+}
+
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
@@ -401,6 +443,11 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"include-skipped", [] { IncludeTree("#ifdef NOTHING\n" + std::string(100000, '\n') + "#endif\n"); }},
   // 5,000,000 lines, read whole before memory runs out in what the load does after them
   {"load-end", [] { OnesOnLines(5000000); }},
+  {"shared-arrays", SharedArrays},
+  {"flat-sets", FlatSets},
+  {"subtraction", Subtraction},
+  {"joined-past-limit", JoinedPastLimit},
+  {"include-line-ends", IncludeLineEnds},
 };
 
 } // namespace

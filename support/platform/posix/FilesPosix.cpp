@@ -189,6 +189,41 @@ FileHandle OpenFileReadSequential(const char *path)
   return OpenFileRead(path);
 }
 
+namespace
+{
+/// Whether a status is a regular file; else LastFileError says what it is not.
+bool RegularFile(const struct stat &st)
+{
+  if (S_ISREG(st.st_mode)) return true;
+  TheLastError = S_ISDIR(st.st_mode) ? ErrorAccessDenied : ErrorBadFileType;
+  return false;
+}
+} // namespace
+
+FileHandle OpenRegularFileRead(const char *path)
+{
+  std::string native;
+  if (!Native(path, native)) return InvalidFileHandle;
+  // What the name is, before anything opens it: a pipe's open waits for a writer, and
+  // some devices act on being opened.
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return FailErrno(), InvalidFileHandle;
+  if (!RegularFile(st)) return InvalidFileHandle;
+  // The name may have been given to something else meanwhile: the open does not wait,
+  // and what opened is looked at again.
+  int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FailErrno(), InvalidFileHandle;
+  if (fstat(fd, &st) != 0) FailErrno();
+  else if (RegularFile(st))
+  {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return Handle(fd);
+  }
+  close(fd);
+  return InvalidFileHandle;
+}
+
 FileHandle OpenFileReplace(const char *path)
 {
   Posix::SeeWritesPastTheSizeLimit();

@@ -102,6 +102,31 @@ FileHandle OpenFileReadSequential(const char *path)
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
+FileHandle OpenRegularFileRead(const char *path)
+{
+  if (!path || !*path)
+  {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return InvalidFileHandle;
+  }
+  // A device is never opened (CON would read the console); a folder does not open.
+  if (IsDeviceName(path))
+  {
+    SetLastError(ErrorBadFileType);
+    return InvalidFileHandle;
+  }
+  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return InvalidFileHandle;
+  if (GetFileType(h) != FILE_TYPE_DISK)
+  {
+    CloseHandle(h);
+    SetLastError(ErrorBadFileType);
+    return InvalidFileHandle;
+  }
+  return Handle(h);
+}
+
 FileHandle OpenFileReplace(const char *path)
 {
   if (!path || !*path)

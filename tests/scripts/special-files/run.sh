@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Replacing writes of a script, seen from outside KvScript:
+# Named pipes and devices where a script reads and where it writes, seen from outside KvScript:
 #   run.sh pipe    KVSCRIPT MODELS WORK  a model saved to a named pipe reaches the reader
 #                                        waiting on it, and the pipe stays a pipe
 #   run.sh device  KVSCRIPT MODELS WORK  a model saved onto a character device (a copy of
@@ -12,6 +12,9 @@
 #                                        move written through) and, on POSIX, the folder
 #                                        after: seen by strace (skipped, 77, where it cannot
 #                                        trace), under wine by its relay trace
+#   run.sh reads   KVSCRIPT MODELS WORK  a script, an #include and a list file that name a
+#                                        named pipe with no writer, or a device, end at
+#                                        once with a message that says what the name is
 # MODELS is the folder of the sample models (crate.q3m is saved).
 set -u
 mode=$1 kvscript=$2 models=$3 work=$4
@@ -120,7 +123,28 @@ for name in ("saved.q3m", "saved.txt", "copied.q3m"):
 sys.exit(0 if ok else 1)
 PY
   ;;
-*) echo "usage: run.sh pipe|device|flush KVSCRIPT MODELS WORK"; exit 2 ;;
+reads)
+  # Each run must end by itself: one that waits for a writer is cut off after a minute.
+  mkfifo fifo.zqkvs fifo.h fifo.lst
+  printf '1;\n#include "fifo.h"\n2\n' > include.zqkvs
+  printf 'false\n' > s.zqkvs
+  not_file="it is a pipe or a device, not a file"
+  reads() { # expected-exit expected-line args...
+    local expected=$1 line=$2
+    shift 2
+    timeout 60 "$kvscript" "$@" > out.txt 2> err.txt < /dev/null
+    local code=$?
+    [ "$code" = 124 ] && { fail "KvScript $* waited"; return; }
+    [ "$code" = "$expected" ] || fail "KvScript $*: exit code $code, expected $expected"
+    grep -qxF -- "$line" err.txt || { fail "KvScript $*: no line \"$line\":"; cat err.txt; }
+  }
+  reads 255 "Cannot open the script \"fifo.zqkvs\": $not_file" fifo.zqkvs
+  reads 255 "Cannot open the script \"/dev/null\": $not_file" /dev/null
+  reads 255 "include.zqkvs:2: error: Cannot open the #include file \"fifo.h\": $not_file" include.zqkvs
+  reads 70 "Unable to open file: fifo.lst: $not_file" -l s.zqkvs fifo.lst
+  for name in fifo.zqkvs fifo.h fifo.lst; do [ -p "$name" ] || fail "$name is no longer a named pipe"; done
+  ;;
+*) echo "usage: run.sh pipe|device|flush|reads KVSCRIPT MODELS WORK"; exit 2 ;;
 esac
 [ $status = 0 ] && echo "$mode: as expected"
 exit $status
