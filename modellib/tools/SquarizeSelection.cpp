@@ -71,12 +71,6 @@ bool TryJoin(ObjectData &level, int a, int p)
   return true;
 }
 
-// The points of triangle face.
-std::array<int, 3> PointsOf(const ObjFace &face)
-{
-  return {face.vs[0].point, face.vs[1].point, face.vs[2].point};
-}
-
 // The faces that triangle a tries, from the highest below a down: those that hold two of
 // its points, from the faces of each point (the selected ones from the first face on), and
 // with crowds, those of the crowded edges that may take it or change (TriangleCrowds.hpp).
@@ -229,13 +223,13 @@ void SquarizeSelection(ObjectData &level, int firstFace, const SquarizeOptions &
         joined.push_back(a);
         break;
       }
-      const ObjFace &fa = level.Face(a), &fp = level.Face(p);
-      const std::array<int, 3> aBefore = PointsOf(fa), pBefore = PointsOf(fp);
+      const ObjFace &fp = level.Face(p);
+      const TriangleCrowds::Order aBefore = crowds->OrderOf(a), pBefore = crowds->OrderOf(p);
       const bool triangle = fp.n == 3;
       const bool took = TryJoin(level, a, p);
-      const bool aTurned = PointsOf(fa) != aBefore;
-      // the crowds keep the faces by their points in order
-      if (triangle && (fp.n != 3 || PointsOf(fp) != pBefore)) crowds->Changed(p, pBefore);
+      const bool aTurned = crowds->OrderOf(a) != aBefore;
+      // the crowds keep the faces by their vertex order
+      if (triangle && (fp.n != 3 || crowds->OrderOf(p) != pBefore)) crowds->Changed(p, pBefore);
       if (aTurned) crowds->Changed(a, aBefore);
       if (took)
       {

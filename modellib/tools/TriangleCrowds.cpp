@@ -44,15 +44,30 @@ bool TriangleCrowds::Crowded(int a, int b) const
   return a != b && _selected.Of(a).size() > _above && _selected.Of(b).size() > _above;
 }
 
-int TriangleCrowds::CopiesOf(int f, const std::array<int, 3> &points)
+TriangleCrowds::Order TriangleCrowds::OrderOf(int f) const
 {
-  const auto [at, added] = _copiesOf.try_emplace(points, int(_copies.size()));
+  const ObjFace &face = _level.Face(f);
+  const FaceT accessor(_level, f);
+  Order order;
+  for (int k = 0; k < 3; ++k)
+  {
+    const UVPair uv = accessor.GetUV(k);
+    order[size_t(k)] = uint32_t(face.vs[k].point);
+    order[size_t(k) + 3] = uint32_t(face.vs[k].normal);
+    order[size_t(k) + 6] = std::bit_cast<uint32_t>(uv.u);
+    order[size_t(k) + 9] = std::bit_cast<uint32_t>(uv.v);
+  }
+  return order;
+}
+
+int TriangleCrowds::CopiesOf(int f, const Order &order)
+{
+  const auto [at, added] = _copiesOf.try_emplace(order, int(_copies.size()));
   const int c = at->second;
   if (!added) return c;
-  // the normal of every face of these points in this order, as the join computes it
+  // the normal of every face of this vertex order, as the join computes it
   const Vector3P normal = FaceT(_level, f).CalculateNormal();
   Copies copies;
-  copies.points = points;
   copies.reach = ReachOf(normal);
   if (copies.reach == Reach::Cells || copies.reach == Reach::Anything)
   {
@@ -62,27 +77,41 @@ int TriangleCrowds::CopiesOf(int f, const std::array<int, 3> &points)
                   int(std::floor(double(normal.Z()) * 10)));
     for (int k = 0; k < 3; ++k)
     {
-      const int a = points[size_t(k)], b = points[size_t((k + 1) % 3)];
+      const int a = int(order[size_t(k)]), b = int(order[size_t((k + 1) % 3)]);
       if (!Crowded(a, b)) continue;
+      bool added_;
       const uint64_t edgeKey = UndirectedEdgeKey(a, b);
-      bool new_;
-      NumberSlot &edge = _edges.FindOrAdd(edgeKey, new_);
-      if (new_)
+      NumberSlot &edge = _edges.FindOrAdd(edgeKey, added_);
+      if (added_)
       {
         edge.key = edgeKey;
         edge.value = int(_edges.Count()) - 1;
       }
       const int low = std::min(a, b), high = std::max(a, b);
-      const int first = points[0] == low ? 0 : points[0] == high ? 1 : 2;
-      const uint64_t key = BucketKey(edge.value, RunsUp(points, low, high), first, cell);
-      NumberSlot &bucket = _bucketOf.FindOrAdd(key, new_);
-      if (new_)
+      const int start = int(order[0]) == low ? 0 : int(order[0]) == high ? 1 : 2;
+      const uint64_t key = BucketKey(edge.value, RunsUp(order, low, high), start, order, low, high, cell);
+      NumberSlot &bucket = _buckets.FindOrAdd(key, added_);
+      if (added_)
       {
         bucket.key = key;
-        bucket.value = int(_buckets.size());
-        _buckets.emplace_back();
+        bucket.value = int(_buckets.Count()) - 1;
       }
-      copies.buckets[k] = bucket.value;
+      // once with each point of the edge first; a coordinate without a number never
+      // continues a mapping
+      for (int first = 0; first < 2; ++first)
+      {
+        const float u = FloatAt(order, first ? high : low, 6), v = FloatAt(order, first ? low : high, 9);
+        if (!std::isfinite(u) || !std::isfinite(v)) continue;
+        const uint64_t partKey = PartKey(bucket.value, first, MappingCell(u), MappingCell(v));
+        NumberSlot &part = _partOf.FindOrAdd(partKey, added_);
+        if (added_)
+        {
+          part.key = partKey;
+          part.value = int(_parts.size());
+          _parts.emplace_back();
+        }
+        copies.parts.push_back(part.value);
+      }
     }
   }
   _copies.push_back(std::move(copies));
@@ -93,39 +122,38 @@ void TriangleCrowds::Add(int f)
 {
   const ObjFace &face = _level.Face(f);
   if (face.n != 3) return;
-  const std::array<int, 3> points = {face.vs[0].point, face.vs[1].point, face.vs[2].point};
-  if (!Crowded(points[0], points[1]) && !Crowded(points[1], points[2]) && !Crowded(points[2], points[0])) return;
-  const int c = CopiesOf(f, points);
+  const Order order = OrderOf(f);
+  if (!Crowded(int(order[0]), int(order[1])) && !Crowded(int(order[1]), int(order[2])) &&
+      !Crowded(int(order[2]), int(order[0])))
+    return;
+  const int c = CopiesOf(f, order);
   Copies &copies = _copies[size_t(c)];
-  if (copies.reach != Reach::Cells && copies.reach != Reach::Anything) return;
+  if (copies.parts.empty()) return;
   copies.members.insert(f);
   if (copies.apart) return;
   if (copies.members.size() <= ManyCopies)
   {
-    for (const int b : copies.buckets)
-      if (b >= 0) _buckets[size_t(b)].faces.insert(f);
+    for (const int p : copies.parts) _parts[size_t(p)].faces.insert(f);
     return;
   }
-  // now many: their faces leave the buckets' faces for an entry of their own
+  // now many: their faces leave the parts' faces for an entry of their own
   copies.apart = true;
-  for (const int b : copies.buckets)
+  for (const int p : copies.parts)
   {
-    if (b < 0) continue;
     for (const int g : copies.members)
-      if (g != f) _buckets[size_t(b)].faces.erase(g);
-    _buckets[size_t(b)].apart.push_back(c);
+      if (g != f) _parts[size_t(p)].faces.erase(g);
+    _parts[size_t(p)].apart.push_back(c);
   }
 }
 
-void TriangleCrowds::Changed(int f, const std::array<int, 3> &before)
+void TriangleCrowds::Changed(int f, const Order &before)
 {
   const auto at = _copiesOf.find(before);
   if (at != _copiesOf.end())
   {
     Copies &copies = _copies[size_t(at->second)];
     if (copies.members.erase(f) && !copies.apart)
-      for (const int b : copies.buckets)
-        if (b >= 0) _buckets[size_t(b)].faces.erase(f);
+      for (const int p : copies.parts) _parts[size_t(p)].faces.erase(f);
   }
   Add(f);
 }

@@ -3,17 +3,23 @@
 // tries, from the highest down, every lower selected face that holds two of its points,
 // so copies of a triangle, or a hinge of triangles on one edge, would make each try all
 // the others. Where both points of an edge have more faces than a bound, the triangles on
-// it are kept here instead, so that a triangle meets only those that its try may change
-// or that may take it:
-//   - a try changes nothing unless the two unit normals (FaceT::CalculateNormal) meet
-//     within the join's 0.999, so the triangles are kept by the cell of their normal, and
-//     a triangle looks at the cells within 0.05 of its own on each axis (outside them the
-//     dot product stays below 0.99886);
+// it are kept here instead, by what a try needs before it changes anything, so that a
+// triangle meets only those that its try may change or that may take it:
+//   - the two unit normals (FaceT::CalculateNormal) must meet within the join's 0.999:
+//     the triangles are kept by the cell of their normal, and a triangle looks at the
+//     cells within 0.05 of its own on each axis (outside them the dot product stays below
+//     0.99886);
+//   - the normal indices at the two shared points must be the same: they are kept by
+//     those too (15 bits of a hash of them; a bucket may hold others, which are tried);
+//   - the mapping must continue across the edge (u at the first shared point, v at the
+//     second, within 0.001): they are kept by the cells of 1/450 of those coordinates,
+//     once for each of the two points coming first, and a triangle looks at the cells
+//     within 0.0011 of its own;
 //   - a triangle that starts at the first point the two share and runs their edge the
-//     same way is neither turned nor taken, so those are passed over whole;
-//   - its own copies (the same points from the same vertex) neither; the copies of a
-//     vertex order that has many are kept apart from the others, so that the triangle
-//     passes over its own at once.
+//     same way is neither turned nor taken: those are passed over whole;
+//   - the triangle's own copies (the same vertex order) neither; the copies of a vertex
+//     order that has many are kept apart from the others, so that it passes over its own
+//     at once.
 // A normal that holds no number never meets the join; one without a length (a triangle
 // without area, or with a repeated point) meets only one that holds an infinity, which
 // is kept apart and looked at by every triangle; a triangle whose own normal holds an
@@ -29,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <set>
@@ -65,94 +72,123 @@ public:
   bool Crowded(int a, int b) const;
   /// A set of faces in ascending order.
   using Faces = std::set<int>;
-  /// Calls use(s) for each set s (a number for FacesOf) on the kept edges of triangle a,
-  /// of normal reach Cells or Infinite, as it stands now, that holds the faces that may
+  /// Calls use(s) for each set s (a number for FacesOf) on the kept edges of triangle a
+  /// (of normal reach Cells or Infinite, as it stands now) that holds the faces that may
   /// take it or change in its try; each set once. The sets may hold its own copies too,
   /// which nothing changes: the caller passes them over, and walks the faces below a.
   template <class F>
   void Candidates(int a, const Vector3P &normal, F &&use);
   const Faces &FacesOf(int set) const
   {
-    return set % 2 ? _copies[size_t(set / 2)].members : _buckets[size_t(set / 2)].faces;
+    return set % 2 ? _copies[size_t(set / 2)].members : _parts[size_t(set / 2)].faces;
   }
-  /// Face f changed in a try: before holds its points as they were; it is now turned, or
-  /// a quad.
-  void Changed(int f, const std::array<int, 3> &before);
+
+  /// A triangle's vertex order: its points, normal indices, and the bits of its u and v
+  /// in the active set, vertex by vertex.
+  using Order = std::array<uint32_t, 12>;
+  Order OrderOf(int f) const;
+  /// Face f changed in a try: before holds its vertex order as it was; it is now turned,
+  /// or a quad.
+  void Changed(int f, const Order &before);
 
 private:
   /// The copies of a vertex order that has more faces than this are kept apart.
   static constexpr size_t ManyCopies = 8;
-  /// The faces of one vertex order of three points.
+  /// The faces of one vertex order.
   struct Copies
   {
-    std::array<int, 3> points;
     Reach reach;
-    bool apart = false; // the faces are kept here, not in the faces of the buckets
-    int buckets[3] = {-1, -1, -1};
+    bool apart = false; // the faces are kept here, not in the faces of the parts
+    std::vector<int> parts;
     Faces members;
   };
-  /// The triangles of one edge that run it one way, start at one of its points or at
-  /// their third, and whose normal lies in one cell.
-  struct Bucket
+  /// The triangles of one bucket (an edge that they run one way, from one of its points
+  /// or from their third, with one hash of their normal indices at its points, and a
+  /// normal in one cell) whose mapping lies in one cell, for one of the edge's points
+  /// coming first.
+  struct Part
   {
-    Faces faces;              // those of the vertex orders of few copies
-    std::vector<int> apart;   // the vertex orders of many
+    Faces faces;            // those of the vertex orders of few copies
+    std::vector<int> apart; // the vertex orders of many
   };
-  struct PointsHash
+  struct OrderHash
   {
     KeyedMix mix;
-    size_t operator()(const std::array<int, 3> &p) const
+    size_t operator()(const Order &o) const
     {
-      return size_t(mix(mix(uint64_t(uint32_t(p[0])), uint64_t(uint32_t(p[1]))), uint64_t(uint32_t(p[2]))));
+      uint64_t h = 0;
+      for (size_t k = 0; k < o.size(); k += 2) h = mix(h ^ (uint64_t(o[k]) << 32 | o[k + 1]));
+      return size_t(h);
     }
   };
 
   ObjectData &_level;
   const PointFaces &_selected;
   const size_t _above;
+  KeyedMix _mix;
   std::vector<Copies> _copies;
-  std::unordered_map<std::array<int, 3>, int, PointsHash> _copiesOf;
-  NumberTable _edges;     // a kept edge's key to its number
-  NumberTable _bucketOf;  // (edge, direction, first point, cell) to its bucket
-  std::vector<Bucket> _buckets;
-  RegionMarks _offered;   // the vertex orders this call of Candidates has offered
+  std::unordered_map<Order, int, OrderHash> _copiesOf;
+  NumberTable _edges;    // a kept edge's key to its number
+  NumberTable _buckets;  // a bucket's key (BucketKey) to its number
+  NumberTable _partOf;   // a part's key (PartKey) to its number
+  std::vector<Part> _parts;
+  RegionMarks _offered;  // the vertex orders this call of Candidates has offered
 
-  /// The vertex order of face f's points, made and put in its buckets when new.
-  int CopiesOf(int f, const std::array<int, 3> &points);
+  /// The entry of face f's vertex order, made and put in its parts when new.
+  int CopiesOf(int f, const Order &order);
   /// Adds face f as it stands, when it is a triangle on a kept edge whose normal can
   /// meet another.
   void Add(int f);
   int EdgeOf(int a, int b) const;
   /// Cells of a tenth on each axis, numbered from -11 (a unit normal's components lie
-  /// within 1.00005); the last number holds the normals that meet anything.
+  /// within 1.00005, so the numbers stay below 2^14); the last number holds the normals
+  /// that meet anything.
   static constexpr int WildCell = 23 * 23 * 23;
   static int Cell(int x, int y, int z) { return ((x + 11) * 23 + (y + 11)) * 23 + (z + 11); }
-  /// The bucket of the triangles on the edge that run it from its lower point to its
-  /// higher one (runs 1) or back, start at its lower point (first 0), its higher one (1)
-  /// or their third (2), and whose normal lies in the cell.
-  static uint64_t BucketKey(int edge, int runs, int first, int cell)
+  /// The key of the bucket of the triangles on the edge that run it from its lower point
+  /// to its higher one (runs 1) or back, start at its lower point (first 0), its higher
+  /// one (1) or their third (2), have the normal indices of the order at its points, and
+  /// a normal in the cell.
+  uint64_t BucketKey(int edge, int runs, int first, const Order &order, int low, int high, int cell) const
   {
-    return uint64_t(uint32_t(edge)) << 32 | uint64_t(runs) << 31 | uint64_t(first) << 29 | uint64_t(cell);
+    const uint64_t normals = _mix(At(order, low, 3), At(order, high, 3));
+    return uint64_t(uint32_t(edge)) << 32 | uint64_t(runs) << 31 | uint64_t(first) << 29 | (normals & 0x7FFF) << 14 |
+           uint64_t(cell);
   }
-  /// Whether the triangle runs its edge from point low to high.
-  static int RunsUp(const std::array<int, 3> &points, int low, int high)
+  /// The key of the part of bucket whose u at the edge's point z (its lower one: first 0)
+  /// and v at the other lie in the cells of 1/450.
+  uint64_t PartKey(int bucket, int first, double uCell, double vCell) const
   {
-    for (int k = 0; k < 3; ++k)
-      if (points[size_t(k)] == low && points[size_t((k + 1) % 3)] == high) return 1;
+    const uint64_t key = _mix(_mix(uint64_t(bucket) << 1 | uint64_t(first), std::bit_cast<uint64_t>(uCell)),
+                              std::bit_cast<uint64_t>(vCell));
+    return key == NumberSlot::NoNumber ? 0 : key;
+  }
+  static double MappingCell(double x) { return std::floor(x * 450); }
+  /// The field of the order at point p: 3 its normal index, 6 its u, 9 its v.
+  static uint32_t At(const Order &order, int p, size_t field)
+  {
+    return order[(order[0] == uint32_t(p) ? 0 : order[1] == uint32_t(p) ? 1 : 2) + field];
+  }
+  static float FloatAt(const Order &order, int p, size_t field) { return std::bit_cast<float>(At(order, p, field)); }
+  /// Whether the triangle runs its edge from point low to high.
+  static int RunsUp(const Order &order, int low, int high)
+  {
+    for (size_t k = 0; k < 3; ++k)
+      if (order[k] == uint32_t(low) && order[(k + 1) % 3] == uint32_t(high)) return 1;
     return 0;
   }
   template <class F>
-  void FromBucket(uint64_t key, int own, F &&use);
+  void FromPart(uint64_t key, int own, F &&use);
 };
 
 template <class F>
-void TriangleCrowds::FromBucket(uint64_t key, int own, F &&use)
+void TriangleCrowds::FromPart(uint64_t key, int own, F &&use)
 {
-  const NumberSlot *slot = _bucketOf.Find(key);
+  const NumberSlot *slot = _partOf.Find(key);
   if (!slot) return;
-  const Bucket &bucket = _buckets[size_t(slot->value)];
-  if (!bucket.faces.empty()) use(2 * slot->value);
-  for (const int c : bucket.apart)
+  const Part &part = _parts[size_t(slot->value)];
+  if (!part.faces.empty()) use(2 * slot->value);
+  for (const int c : part.apart)
   {
     if (c == own || _offered.Marked(c) || _copies[size_t(c)].members.empty()) continue;
     _offered.Mark(c);
@@ -163,11 +199,10 @@ void TriangleCrowds::FromBucket(uint64_t key, int own, F &&use)
 template <class F>
 void TriangleCrowds::Candidates(int a, const Vector3P &normal, F &&use)
 {
-  const ObjFace &face = _level.Face(a);
-  const std::array<int, 3> points = {face.vs[0].point, face.vs[1].point, face.vs[2].point};
+  const Order order = OrderOf(a);
   const Reach reach = ReachOf(normal);
   _offered.Start(int(_copies.size()));
-  const auto own = _copiesOf.find(points);
+  const auto own = _copiesOf.find(order);
   const int ownCopies = own == _copiesOf.end() ? -1 : own->second;
   // the cells within 0.05 of the normal on each axis: two at most on each
   int lows[3] = {0, 0, 0}, highs[3] = {-1, -1, -1};
@@ -180,22 +215,36 @@ void TriangleCrowds::Candidates(int a, const Vector3P &normal, F &&use)
   for (int k = 0; k < 3; ++k)
   {
     // the edge of vertices 0 and 1, 1 and 2, or 0 and 2: i is the first point the two
-    // share in the triangle's order
+    // share in the triangle's order, j the second
     const int i = k == 1 ? 1 : 0, j = k == 0 ? 1 : 2;
-    const int edge = EdgeOf(points[size_t(i)], points[size_t(j)]);
+    const int z = int(order[size_t(i)]), w = int(order[size_t(j)]);
+    const int edge = EdgeOf(z, w);
     if (edge < 0) continue;
-    const int low = std::min(points[size_t(i)], points[size_t(j)]), high = std::max(points[size_t(i)], points[size_t(j)]);
-    const int runs = RunsUp(points, low, high), first = points[size_t(i)] == low ? 0 : 1;
+    const float u = FloatAt(order, z, 6), v = FloatAt(order, w, 9);
+    if (!std::isfinite(u) || !std::isfinite(v)) continue; // the mapping never continues
+    const int low = std::min(z, w), high = std::max(z, w);
+    const int runs = RunsUp(order, low, high), first = z == low ? 0 : 1;
+    // the cells of the mapping within 0.0011: one or two on each coordinate (the same
+    // one twice where a coordinate is so large that 0.0011 is lost in it)
+    const double uCells[2] = {MappingCell(double(u) - 0.0011), MappingCell(double(u) + 0.0011)};
+    const double vCells[2] = {MappingCell(double(v) - 0.0011), MappingCell(double(v) + 0.0011)};
+    auto fromBucket = [&](uint64_t bucketKey) {
+      const NumberSlot *bucket = _buckets.Find(bucketKey);
+      if (!bucket) return;
+      for (int m = 0; m < 2; ++m)
+        for (int n = 0; n < 2; ++n)
+          if ((m == 0 || uCells[1] != uCells[0]) && (n == 0 || vCells[1] != vCells[0]))
+            FromPart(PartKey(bucket->value, first, uCells[m], vCells[n]), ownCopies, use);
+    };
     for (int way = 0; way < 2; ++way)
       for (int start = 0; start < 3; ++start)
       {
         // from the triangle's first vertex, run the same way: nothing changes
         if (i == 0 && way == runs && start == first) continue;
-        FromBucket(BucketKey(edge, way, start, WildCell), ownCopies, use);
+        fromBucket(BucketKey(edge, way, start, order, low, high, WildCell));
         for (int x = lows[0]; x <= highs[0]; ++x)
           for (int y = lows[1]; y <= highs[1]; ++y)
-            for (int z = lows[2]; z <= highs[2]; ++z)
-              FromBucket(BucketKey(edge, way, start, Cell(x, y, z)), ownCopies, use);
+            for (int c = lows[2]; c <= highs[2]; ++c) fromBucket(BucketKey(edge, way, start, order, low, high, Cell(x, y, c)));
       }
   }
 }

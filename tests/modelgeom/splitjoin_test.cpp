@@ -199,7 +199,8 @@ void RandomLevel(ObjectData &level, std::mt19937 &random, bool extreme)
       for (int a = 0; a < 3; ++a) at[a] = (random() % 2 ? 1 : -1) * far[random() % 4];
     level.Point(first + i).SetPosition(at);
   }
-  static const float coordinates[] = {0, 1, 0.5f, 0.0005f, 0.002f, 2};
+  // (0.0015 and 0.0023 lie within 0.001 of each other across a multiple of 1/450)
+  static const float coordinates[] = {0, 1, 0.5f, 0.0005f, 0.002f, 2, 0.0015f, 0.0023f};
   const int faces = 2 + int(random() % 24);
   for (int f = 0; f < faces; ++f)
   {
@@ -235,7 +236,7 @@ void RandomLevel(ObjectData &level, std::mt19937 &random, bool extreme)
       const Vector3P at = level.Point(face[k]).Position();
       level.Face(g).vs[k].normal = random() % 10 ? 0 : 1;
       UVPair uv{at.X(), at.Z()};
-      if (random() % 10 == 0) uv = {coordinates[random() % 6], coordinates[random() % 6]};
+      if (random() % 6 == 0) uv = {coordinates[random() % 8], coordinates[random() % 8]};
       level.GetActiveUVSet()->Set(int(k), g, uv);
     }
     if (random() % 8) level.GetSelection().SetFaceSelected(g);
