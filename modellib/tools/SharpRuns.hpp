@@ -2,21 +2,40 @@
 // The faces of each point of a level that more than a given number of faces share, in
 // runs that share one sharp edge, for the growth of smoothing groups (SmoothGroups.cpp).
 
-#include "modellib/CEdges.hpp"
 #include "modellib/ObjectData.hpp"
 #include "modellib/PointFaces.hpp"
 
+
+#include <algorithm>
 #include <span>
 #include <vector>
 
 namespace KorvaneLib
 {
 
-/// Whether the edge of points a and b is in the table of sharp edges, either way.
-inline bool IsSharpEdge(const CEdges &sharp, int a, int b)
+/// The sharp edges of a level, kept by their lower point: for two points of the level,
+/// what its table of sharp edges (ObjectData::BuildSharpEdgeTable) answers either way.
+class SharpEdgeSet
 {
-  return sharp.IsEdge(b, a) || sharp.IsEdge(a, b);
-}
+public:
+  explicit SharpEdgeSet(const ObjectData &level);
+  bool Empty() const { return _upper.empty(); }
+  /// Whether the edge of points a and b of the level is sharp.
+  bool Has(int a, int b) const
+  {
+    const std::span<const int> above = Above(a < b ? a : b);
+    return std::binary_search(above.begin(), above.end(), a < b ? b : a);
+  }
+  /// The points of the sharp edges of point a that are not below it, ascending.
+  std::span<const int> Above(int a) const
+  {
+    if (_upper.empty()) return {};
+    return {_upper.data() + _start[size_t(a)], size_t(_start[size_t(a) + 1] - _start[size_t(a)])};
+  }
+
+private:
+  std::vector<int> _start, _upper;
+};
 
 // The faces of each point that more than a given number of faces share, in runs that
 // share one sharp edge (of the sharp edges of a face, the one that most of these faces
@@ -35,7 +54,7 @@ public:
 
   /// The runs of the points of more than above of the faces (a table of each point's
   /// faces of the level); none where the level has no sharp edge.
-  void Build(const ObjectData &level, const CEdges &sharp, const PointFaces &faces, size_t above);
+  void Build(const ObjectData &level, const SharpEdgeSet &sharp, const PointFaces &faces, size_t above);
   /// The runs of point p; none for a point of few faces.
   std::span<const Run> Of(int p) const
   {

@@ -48,7 +48,7 @@ class GroupGrowth
 {
 public:
   /// runsAbove: see SmoothGroupOptions.
-  GroupGrowth(const ObjectData &level, const CEdges &sharp, size_t runsAbove);
+  GroupGrowth(const ObjectData &level, const SharpEdgeSet &sharp, size_t runsAbove);
   /// Grows the group of the seed; Group() holds it, in the order its faces joined.
   void Grow(int seed);
   const std::vector<int> &Group() const { return _group; }
@@ -62,7 +62,7 @@ public:
 
 private:
   const ObjectData &_level;
-  const CEdges &_sharp;
+  const SharpEdgeSet &_sharp;
   const int _nf, _np, _nn;
   PointFaces _faces, _normalFaces; // the faces of each point, and of each normal
   SharpRuns _runs;                  // the faces of points of many faces, by sharp edge
@@ -103,7 +103,7 @@ private:
   void RaiseLevels(size_t from, size_t end);
 };
 
-GroupGrowth::GroupGrowth(const ObjectData &level, const CEdges &sharp, size_t runsAbove)
+GroupGrowth::GroupGrowth(const ObjectData &level, const SharpEdgeSet &sharp, size_t runsAbove)
   : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals()),
     _countsAbove(runsAbove)
 {
@@ -168,7 +168,7 @@ bool GroupGrowth::Joins(int f) const
   {
     int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
     if (a >= 0 && a < _np && b >= 0 && b < _np && _pointLevel[a] == 1 && _pointLevel[b] == 1 &&
-        IsSharpEdge(_sharp, a, b))
+        _sharp.Has(a, b))
       return false;
   }
   return true;
@@ -330,7 +330,7 @@ void GroupGrowth::Clear()
 // The groups as their steps read: each pass clears every level, and each round raises
 // the points of every face of level 1 or 2 and then tests every face of level 0 in turn.
 // A pass costs the level's size times its rounds; GroupGrowth gives the same masks.
-void SweptGroups(const ObjectData &level, const CEdges &sharp, AutoArray<int> &masks)
+void SweptGroups(const ObjectData &level, const SharpEdgeSet &sharp, AutoArray<int> &masks)
 {
   const int nf = level.NFaces(), np = level.NPoints(), nn = level.NNormals();
   std::vector<uint8_t> pointLevel, used, faceLevel;
@@ -378,7 +378,7 @@ void SweptGroups(const ObjectData &level, const CEdges &sharp, AutoArray<int> &m
         {
           const int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
           smooth = !(a >= 0 && a < np && b >= 0 && b < np && pointLevel[size_t(a)] == 1 &&
-                     pointLevel[size_t(b)] == 1 && IsSharpEdge(sharp, a, b));
+                     pointLevel[size_t(b)] == 1 && sharp.Has(a, b));
         }
         if (!smooth) continue;
         faceLevel[size_t(f)] = 1;
@@ -423,8 +423,7 @@ void SweptGroups(const ObjectData &level, const CEdges &sharp, AutoArray<int> &m
 bool SmoothGroups(ObjectData &level, AutoArray<int> &masks, const SmoothGroupOptions &options)
 {
   level.RecalcNormals();
-  CEdges sharp;
-  level.BuildSharpEdgeTable(sharp);
+  const SharpEdgeSet sharp(level);
   const int nf = level.NFaces();
   Fill(masks, nf, 0);
   if (options.sweep)
