@@ -86,6 +86,8 @@ public:
   bool Start(int a, int below);
   /// The next face, or -1 when there is none.
   int Next();
+  /// Without crowds, all the faces to try, descending.
+  const std::vector<int> &Plain() const { return _plain; }
 
 private:
   ObjectData &_level;
@@ -214,15 +216,19 @@ void SquarizeSelection(ObjectData &level, int firstFace, const SquarizeOptions &
   {
     if (!selection.FaceSelected(a) || level.Face(a).n != 3) continue;
     if (!tried.Start(a, a)) continue;
+    if (!crowds)
+    {
+      for (int p : tried.Plain())
+        if (selection.FaceSelected(p) && TryJoin(level, a, p))
+        {
+          joined.push_back(a);
+          break;
+        }
+      continue;
+    }
     for (int p = tried.Next(); p >= 0; p = tried.Next())
     {
       if (!selection.FaceSelected(p)) continue;
-      if (!crowds)
-      {
-        if (!TryJoin(level, a, p)) continue;
-        joined.push_back(a);
-        break;
-      }
       const ObjFace &fp = level.Face(p);
       const TriangleCrowds::Order aBefore = crowds->OrderOf(a), pBefore = crowds->OrderOf(p);
       const bool triangle = fp.n == 3;
