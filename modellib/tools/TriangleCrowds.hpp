@@ -15,8 +15,9 @@
 //     second, within 0.001): they are kept by the cells of 1/450 of those coordinates,
 //     once for each of the two points coming first, and a triangle looks at the cells
 //     within 0.0011 of its own;
-//   - a triangle that starts at the first point the two share and runs their edge the
-//     same way is neither turned nor taken: those are passed over whole;
+//   - where the trying triangle starts at a point of the edge, one that starts at the same
+//     point and runs the edge the same way is neither turned nor taken: those are passed
+//     over whole;
 //   - the triangle's own copies (the same vertex order) neither; the copies of a vertex
 //     order that has many are kept apart from the others, so that it passes over its own
 //     at once.
