@@ -3,10 +3,15 @@
 #include "modellib/PointFaces.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/SharpRuns.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include "support/base/ProgressBar.hpp"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <span>
 #include <vector>
 
 namespace KorvaneLib
@@ -37,60 +42,74 @@ void EachDistinct(const ObjFace &face, int32_t FaceVertex::*field, int count, F 
   }
 }
 
-bool IsSharp(const CEdges &sharp, int a, int b)
-{
-  return sharp.IsEdge(b, a) || sharp.IsEdge(a, b);
-}
-
 // The growth of one group after another over a level (see SmoothGroups): the faces of
 // each point, and the marks of the group that grows now.
 class GroupGrowth
 {
 public:
-  GroupGrowth(const ObjectData &level, const CEdges &sharp);
+  /// runsAbove: see SmoothGroupOptions.
+  GroupGrowth(const ObjectData &level, const SharpEdgeSet &sharp, size_t runsAbove);
   /// Grows the group of the seed; Group() holds it, in the order its faces joined.
   void Grow(int seed);
   const std::vector<int> &Group() const { return _group; }
   /// The lowest bit that no face touching the group (outside it) has in its mask; 31
   /// when they have every bit.
   int FreeBit(const AutoArray<int> &masks);
-  /// The group's faces took bit into their masks.
-  void Took(int bit);
+  /// The group's faces take bit into their masks.
+  void Take(int bit, AutoArray<int> &masks);
   /// Takes back the marks of the group, point by point.
   void Clear();
 
 private:
   const ObjectData &_level;
-  const CEdges &_sharp;
+  const SharpEdgeSet &_sharp;
   const int _nf, _np, _nn;
   PointFaces _faces, _normalFaces; // the faces of each point, and of each normal
+  SharpRuns _runs;                  // the faces of points of many faces, by sharp edge
   std::vector<int> _pointMasks; // the masks of each point's faces, or-ed
+  // For each point of more faces than _countsAbove: how many of its faces have each bit,
+  // and how many faces of the group that FreeBit weighs; -1 for the others. Counted when
+  // a group first holds a face of an earlier one (CountBits), kept from then on.
+  const size_t _countsAbove;
+  std::vector<int> _countsOf;
+  std::vector<std::array<int, 32>> _bitFaces, _groupBitFaces;
   size_t _markedFaces = 0;      // the faces of the marked normals, counted per normal
   AutoArray<uint8_t> _pointLevel, _normalUsed, _faceLevel;
-  RegionMarks _looked; // the faces this look has taken
+  RegionMarks _looked;       // the faces this look has taken
+  RegionMarks _pointsLooked; // the points whose faces this round has looked at
   std::vector<int> _group, _points, _normals;
+  std::vector<int> _levelOne; // the points of level 1 this round
 
   /// Calls use(p) for each point of face f in the level, once.
   template <class F>
   void EachPoint(int f, F &&use) const;
-  /// Calls use(g) for each face g of point p that this look has not taken yet.
+  /// What looking at the faces of point p (of level 1) costs, the runs that cannot join a
+  /// step each; counted up to limit.
+  size_t AroundCost(int p, size_t limit) const;
+  /// Calls use(g) for each face g of point p that this look has not taken yet, less the
+  /// runs that cannot join.
   template <class F>
   void Around(int p, F &&use);
-  /// The same for the faces of point p that share a marked normal (the only ones that
-  /// can join), found through the marked normals: for a point of more faces than theirs.
-  template <class F>
-  void AroundMarked(int p, F &&use);
+  /// The faces of the run cannot join: its sharp edge joins two points of level 1.
+  bool Blocked(const SharpRuns::Run &run) const
+  {
+    return run.a >= 0 && _pointLevel[run.a] == 1 && _pointLevel[run.b] == 1;
+  }
   bool Joins(int f) const;
+  /// Counts the bits of the faces of the points of many faces.
+  void CountBits(const AutoArray<int> &masks);
   /// Raises the levels of the points of the faces _group[from, end) and marks their
   /// normals.
   void RaiseLevels(size_t from, size_t end);
 };
 
-GroupGrowth::GroupGrowth(const ObjectData &level, const CEdges &sharp)
-  : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals())
+GroupGrowth::GroupGrowth(const ObjectData &level, const SharpEdgeSet &sharp, size_t runsAbove)
+  : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals()),
+    _countsAbove(runsAbove)
 {
   auto every = [](int) { return true; };
   _faces.BuildWhere(level, every);
+  _runs.Build(level, sharp, _faces, runsAbove);
   _normalFaces.BuildWhere(level, every, &FaceVertex::normal);
   _pointMasks.assign(size_t(_np), 0);
   Fill<uint8_t>(_pointLevel, _np, 0);
@@ -104,30 +123,32 @@ void GroupGrowth::EachPoint(int f, F &&use) const
   EachDistinct(_level.Face(f), &FaceVertex::point, _np, use);
 }
 
-template <class F>
-void GroupGrowth::Around(int p, F &&use)
+size_t GroupGrowth::AroundCost(int p, size_t limit) const
 {
-  for (const int g : _faces.Of(p))
+  if (!_runs.Has(p)) return _faces.Of(p).size();
+  size_t cost = 0;
+  for (const SharpRuns::Run &run : _runs.Of(p))
   {
-    if (_looked.Marked(g)) continue;
-    _looked.Mark(g);
-    use(g);
+    cost += Blocked(run) ? 1 : size_t(run.end - run.begin);
+    if (cost > limit) break;
   }
+  return cost;
 }
 
 template <class F>
-void GroupGrowth::AroundMarked(int p, F &&use)
+void GroupGrowth::Around(int p, F &&use)
 {
-  for (int n : _normals)
-    for (const int g : _normalFaces.Of(n))
+  auto take = [&](std::span<const int> faces) {
+    for (const int g : faces)
     {
       if (_looked.Marked(g)) continue;
-      bool around = false;
-      EachPoint(g, [&](int q) { around = around || q == p; });
-      if (!around) continue;
       _looked.Mark(g);
       use(g);
     }
+  };
+  if (!_runs.Has(p)) return take(_faces.Of(p));
+  for (const SharpRuns::Run &run : _runs.Of(p))
+    if (!Blocked(run)) take(_runs.Faces(run));
 }
 
 bool GroupGrowth::Joins(int f) const
@@ -147,7 +168,7 @@ bool GroupGrowth::Joins(int f) const
   {
     int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
     if (a >= 0 && a < _np && b >= 0 && b < _np && _pointLevel[a] == 1 && _pointLevel[b] == 1 &&
-        IsSharp(_sharp, a, b))
+        _sharp.Has(a, b))
       return false;
   }
   return true;
@@ -192,20 +213,37 @@ void GroupGrowth::Grow(int seed)
     joined = false;
     const size_t end = _group.size();
     RaiseLevels(levelTwo, end);
-    _looked.Start(_nf);
+    _levelOne.clear();
+    _pointsLooked.Start(_np);
     for (size_t i = levelOne; i < end; ++i)
       EachPoint(_group[i], [&](int p) {
-        if (_pointLevel[p] != 1) return;
-        // Which faces join a round does not depend on the order they are looked at in.
-        auto join = [&](int g) {
-          if (_faceLevel[g] != 0 || !Joins(g)) return;
-          _faceLevel[g] = 1;
-          _group.push_back(g);
-          joined = true;
-        };
-        if (_faces.Of(p).size() > _markedFaces) AroundMarked(p, join);
-        else Around(p, join);
+        if (_pointLevel[p] != 1 || _pointsLooked.Marked(p)) return;
+        _pointsLooked.Mark(p);
+        _levelOne.push_back(p);
       });
+    // Which faces join a round does not depend on the order they are looked at in.
+    auto join = [&](int g) {
+      if (_faceLevel[g] != 0 || !Joins(g)) return;
+      _faceLevel[g] = 1;
+      _group.push_back(g);
+      joined = true;
+    };
+    // A face that joins holds a point of level 1 and a marked normal: it is found around
+    // those points, or among the faces of the marked normals where they are fewer.
+    size_t around = 0;
+    for (size_t i = 0; i < _levelOne.size() && around <= _markedFaces; ++i)
+      around += AroundCost(_levelOne[i], _markedFaces - around);
+    _looked.Start(_nf);
+    if (around <= _markedFaces)
+      for (int p : _levelOne) Around(p, join);
+    else
+      for (int n : _normals)
+        for (const int g : _normalFaces.Of(n))
+        {
+          if (_looked.Marked(g)) continue;
+          _looked.Mark(g);
+          join(g);
+        }
     levelTwo = levelOne;
     levelOne = end;
   }
@@ -222,20 +260,63 @@ int GroupGrowth::FreeBit(const AutoArray<int> &masks)
     for (int p : _points) used |= _pointMasks[size_t(p)];
   else
   {
-    _looked.Start(_nf);
+    // A point of many faces has a bit outside the group when more of its faces have it
+    // than faces of the group do.
+    if (_countsOf.empty()) CountBits(masks);
+    auto counts = [&](int p) { return _countsOf.empty() ? -1 : _countsOf[size_t(p)]; };
+    for (int f : _group)
+      if (masks[f] != 0)
+        EachPoint(f, [&](int p) {
+          if (counts(p) < 0) return;
+          for (uint32_t bits = uint32_t(masks[f]); bits; bits &= bits - 1)
+            ++_groupBitFaces[size_t(counts(p))][size_t(std::countr_zero(bits))];
+        });
     for (int p : _points)
-      Around(p, [&](int g) {
-        if (_faceLevel[g] == 0 && masks[g] != 0) used |= masks[g];
-      });
+    {
+      const int c = counts(p);
+      if (c < 0)
+      {
+        for (const int g : _faces.Of(p))
+          if (_faceLevel[g] == 0) used |= masks[g];
+        continue;
+      }
+      for (int b = 0; b < 32; ++b)
+        if (_bitFaces[size_t(c)][size_t(b)] > _groupBitFaces[size_t(c)][size_t(b)]) used |= int(1u << b);
+      _groupBitFaces[size_t(c)] = {};
+    }
   }
   for (int b = 0; b < 32; ++b)
     if (!(used & (1 << b))) return b;
   return 31;
 }
 
-void GroupGrowth::Took(int bit)
+void GroupGrowth::CountBits(const AutoArray<int> &masks)
 {
-  for (int f : _group) EachPoint(f, [&](int p) { _pointMasks[size_t(p)] |= int(1u << bit); });
+  _countsOf.assign(size_t(_np), -1);
+  for (int p = 0; p < _np; ++p)
+  {
+    if (_faces.Of(p).size() <= _countsAbove) continue;
+    _countsOf[size_t(p)] = int(_bitFaces.size());
+    std::array<int, 32> &counts = _bitFaces.emplace_back();
+    counts.fill(0);
+    for (const int g : _faces.Of(p))
+      for (uint32_t bits = uint32_t(masks[g]); bits; bits &= bits - 1) ++counts[size_t(std::countr_zero(bits))];
+  }
+  _groupBitFaces.assign(_bitFaces.size(), {});
+}
+
+void GroupGrowth::Take(int bit, AutoArray<int> &masks)
+{
+  const int taken = int(1u << bit);
+  for (int f : _group)
+  {
+    if (masks[f] & taken) continue;
+    masks[f] |= taken;
+    EachPoint(f, [&](int p) {
+      _pointMasks[size_t(p)] |= taken;
+      if (!_countsOf.empty() && _countsOf[size_t(p)] >= 0) ++_bitFaces[size_t(_countsOf[size_t(p)])][size_t(bit)];
+    });
+  }
 }
 
 void GroupGrowth::Clear()
@@ -246,6 +327,86 @@ void GroupGrowth::Clear()
   for (int n : _normals) _normalUsed[n] = 0;
 }
 
+// The groups as their steps read: each pass clears every level, and each round raises
+// the points of every face of level 1 or 2 and then tests every face of level 0 in turn.
+// A pass costs the level's size times its rounds; GroupGrowth gives the same masks.
+void SweptGroups(const ObjectData &level, const SharpEdgeSet &sharp, AutoArray<int> &masks)
+{
+  const int nf = level.NFaces(), np = level.NPoints(), nn = level.NNormals();
+  std::vector<uint8_t> pointLevel, used, faceLevel;
+  ProgressBar<int> progress(nf);
+  for (int seed = 0;; ++seed)
+  {
+    while (seed < nf && masks[seed] != 0) ++seed;
+    if (seed >= nf) return;
+    progress.SetPos(seed);
+    pointLevel.assign(size_t(np), 0);
+    used.assign(size_t(nn), 0);
+    faceLevel.assign(size_t(nf), 0);
+    faceLevel[size_t(seed)] = 1;
+    for (bool joined = true; joined;)
+    {
+      for (int f = 0; f < nf; ++f)
+      {
+        uint8_t &own = faceLevel[size_t(f)];
+        if (own != 1 && own != 2) continue;
+        const ObjFace &face = level.Face(f);
+        for (int k = 0; k < UsedVertices(face); ++k)
+        {
+          const int p = face.vs[k].point, n = face.vs[k].normal;
+          if (p >= 0 && p < np) pointLevel[size_t(p)] = std::max(pointLevel[size_t(p)], own);
+          if (n >= 0 && n < nn) used[size_t(n)] = 1;
+        }
+        ++own;
+      }
+      joined = false;
+      for (int f = 0; f < nf; ++f)
+      {
+        if (faceLevel[size_t(f)] != 0) continue;
+        const ObjFace &face = level.Face(f);
+        const int n = UsedVertices(face);
+        bool shares = false;
+        int highest = 0;
+        for (int k = 0; k < n; ++k)
+        {
+          const int ni = face.vs[k].normal, p = face.vs[k].point;
+          shares = shares || (ni >= 0 && ni < nn && used[size_t(ni)]);
+          if (p >= 0 && p < np) highest = std::max<int>(highest, pointLevel[size_t(p)]);
+        }
+        bool smooth = shares && highest == 1;
+        for (int k = 0; k < n && smooth; ++k)
+        {
+          const int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
+          smooth = !(a >= 0 && a < np && b >= 0 && b < np && pointLevel[size_t(a)] == 1 &&
+                     pointLevel[size_t(b)] == 1 && sharp.Has(a, b));
+        }
+        if (!smooth) continue;
+        faceLevel[size_t(f)] = 1;
+        joined = true;
+      }
+    }
+    int taken = 0;
+    for (int f = 0; f < nf; ++f)
+    {
+      if (faceLevel[size_t(f)] != 0 || masks[f] == 0) continue;
+      const ObjFace &face = level.Face(f);
+      for (int k = 0; k < UsedVertices(face); ++k)
+      {
+        const int p = face.vs[k].point;
+        if (p >= 0 && p < np && pointLevel[size_t(p)] != 0)
+        {
+          taken |= masks[f];
+          break;
+        }
+      }
+    }
+    int bit = 0;
+    while (bit < 31 && (uint32_t(taken) >> bit & 1u)) ++bit;
+    for (int f = 0; f < nf; ++f)
+      if (faceLevel[size_t(f)] != 0) masks[f] |= int(1u << bit);
+  }
+}
+
 } // namespace
 
 // A group grows from its seed in rounds: each round the faces that joined last (level
@@ -254,16 +415,23 @@ void GroupGrowth::Clear()
 // point of level 1 and none of level 2, and crosses no sharp edge between two points of
 // level 1. A face can only join through a point of level 1, so each round looks at the
 // faces around the points of the last faces to join (from a table of each point's
-// faces), and the marks are taken back point by point: a group costs time in proportion
-// to the faces around it, not to the level.
-bool SmoothGroups(ObjectData &level, AutoArray<int> &masks)
+// faces), or at those of the marked normals where they are fewer; around a point of many
+// faces, those that share a sharp edge between two points of level 1 are passed over
+// together (SharpRuns). The marks are taken back point by point: a group costs time in
+// proportion to the faces around it, not to the level, also where copies of a face or
+// faces folded over one sharp edge make every face a group of its own.
+bool SmoothGroups(ObjectData &level, AutoArray<int> &masks, const SmoothGroupOptions &options)
 {
   level.RecalcNormals();
-  CEdges sharp;
-  level.BuildSharpEdgeTable(sharp);
+  const SharpEdgeSet sharp(level);
   const int nf = level.NFaces();
   Fill(masks, nf, 0);
-  GroupGrowth growth(level, sharp);
+  if (options.sweep)
+  {
+    SweptGroups(level, sharp, masks);
+    return true;
+  }
+  GroupGrowth growth(level, sharp, options.runsAbove);
   ProgressBar<int> progress(nf);
   for (int seed = 0;; ++seed)
   {
@@ -271,9 +439,7 @@ bool SmoothGroups(ObjectData &level, AutoArray<int> &masks)
     if (seed >= nf) return true;
     progress.SetPos(seed);
     growth.Grow(seed);
-    int bit = growth.FreeBit(masks);
-    for (int f : growth.Group()) masks[f] |= int(1u << bit);
-    growth.Took(bit);
+    growth.Take(growth.FreeBit(masks), masks);
     growth.Clear();
   }
 }

@@ -95,9 +95,21 @@ void AutoSharp(ObjectData &level, float angle);
 /// "makesharp": every face edge with both points selected becomes sharp; then the
 /// normals are rebuilt.
 void MakeSharp(ObjectData &level);
+/// The routes SmoothGroups may take; each gives the same masks, which the tests compare.
+struct SmoothGroupOptions
+{
+  /// Each round of a group's growth tests every face of the level, as the steps of the
+  /// groups read; else only the faces around the points that the last faces to join
+  /// brought in.
+  bool sweep = false;
+  /// The faces of a point of more of them than this are looked at in runs that share a
+  /// sharp edge, and a run that cannot join is passed over at once; the tests lower it.
+  size_t runsAbove = 32;
+};
 /// "smoothgroups": one 32-bit mask per face (masks is sized to the face count); faces
-/// joined by smooth edges share a bit, groups that touch get different bits. True.
-bool SmoothGroups(ObjectData &level, AutoArray<int> &masks);
+/// joined by smooth edges share a bit, groups that touch get different bits. The normals
+/// are rebuilt first. True.
+bool SmoothGroups(ObjectData &level, AutoArray<int> &masks, const SmoothGroupOptions &options = {});
 /// Sharp edges between neighbouring faces whose masks share no bit; the list is kept
 /// sorted.
 void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks);

@@ -210,6 +210,17 @@ closing-star)
 closing-copies)
   # 58 copies close with 58^2 turned over
   run --; status 0; line "<result>[3422,3364]</result>" ;;
+group-copies)
+  # every face a smoothing group of its own, written
+  run --; status 0; line "[true,64000]" ;;
+group-folds)
+  run --; status 0; line "[true,16000]" ;;
+squarize-copies)
+  # copies that run one edge the same way never join
+  run --; status 0; line "[32000,3]" ;;
+squarize-hinge)
+  # each triangle joins the one across the edge that lies in its plane
+  run --; status 0; line "[16227,32002]" ;;
 include-tree | include-comment | include-skipped)
   # 20 files each including the next one twice: the leaf read 2^20 times. The run is
   # refused at the limit of included files (an empty leaf) or of the bytes read from

@@ -1,9 +1,19 @@
-// Splitting selected quads and joining selected triangle pairs.
+// Splitting selected quads and joining selected triangle pairs; the joining by its
+// routes (each triangle against every lower face, against the faces of its points, and
+// with the triangles of crowded edges kept by normal) on small random levels and on
+// copies and hinges of triangles.
 
 #include "GeomFixtures.hpp"
+#include "common/LevelBytes.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -90,6 +100,165 @@ TEST(SplitJoin, TriangulateThenSquarizeGivesTheQuadBack)
   SquarizeSelection(level);
   ASSERT_EQ(level.NFaces(), 1);
   EXPECT_EQ(level.Face(0).n, 4);
+}
+
+// The faces of the level as squarizing leaves them (points, normal indices, coordinates
+// of the active set), the normals' count and the level's bytes where it saves.
+std::string Squarized(const ObjectData &start, const SquarizeOptions &options)
+{
+  ObjectData level(start);
+  SquarizeSelection(level, 0, options);
+  std::ostringstream out;
+  out << level.NNormals() << " normals;";
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    const ObjFace &face = level.Face(f);
+    out << " [";
+    for (int k = 0; k < face.n; ++k)
+    {
+      const UVPair uv = level.GetActiveUVSet()->Get(k, f);
+      out << face.vs[k].point << "/" << face.vs[k].normal << "/" << uv.u << "," << uv.v << " ";
+    }
+    out << "]";
+  }
+  return out.str() + LevelBytes::Of(level);
+}
+
+// Every route joins and turns what each triangle against every lower face does.
+void ExpectRoutesAgree(const ObjectData &level, const std::string &name)
+{
+  SquarizeOptions literal, points, everywhere;
+  literal.everyLowerFace = true;
+  points.crowdedAbove = -1;
+  everywhere.crowdedAbove = 0;
+  const std::string expected = Squarized(level, literal);
+  EXPECT_EQ(Squarized(level, points), expected) << name << ", by the faces of the points";
+  EXPECT_EQ(Squarized(level, everywhere), expected) << name << ", every edge kept by normal";
+  EXPECT_EQ(Squarized(level, {}), expected) << name;
+}
+
+// n triangles on the edge of points 0 and 1: copies of one triangle (every second turned
+// over, or from another vertex), a hinge whose third points lie on a circle around the
+// edge (every second turned over), or flat hinges whose third points lie on one side of
+// the edge or on both.
+void OnOneEdge(ObjectData &level, const std::string &shape, int n)
+{
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(2, 0, 0)});
+  const double step = 2 * std::acos(-1.0) / n;
+  const bool copies = shape.rfind("copies", 0) == 0;
+  for (int k = 0; k < (copies ? 1 : n); ++k)
+  {
+    float y = float(std::cos(k * step)), z = float(std::sin(k * step));
+    if (shape == "flat hinge") y = 0, z = 1 + 0.01f * float(k);
+    if (shape == "two-sided hinge") y = 0, z = (k % 2 ? -1.f : 1.f) * (1 + 0.01f * float(k));
+    AddPoints(level, {Vector3P(k % 3 == 0 ? 0.5f : 1.5f, y, z)});
+  }
+  for (int k = 0; k < n; ++k)
+  {
+    const int x = copies ? 2 : 2 + k;
+    if (shape == "copies turned") AddFace(level, {0, 1, 2});
+    if (shape == "copies turned") continue;
+    if (shape == "copies from every vertex")
+    {
+      if (k % 3 == 0) AddFace(level, {0, 1, x});
+      else if (k % 3 == 1) AddFace(level, {1, x, 0});
+      else AddFace(level, {x, 0, 1});
+    }
+    else if (k % 2 && shape != "copies") AddFace(level, {1, 0, x});
+    else AddFace(level, {0, 1, x});
+  }
+}
+
+TEST(SplitJoin, RoutesJoinAsEveryPairInTurnOnCopiesAndHinges)
+{
+  for (const char *shape : {"copies", "copies both ways", "copies from every vertex", "hinge", "flat hinge",
+                            "two-sided hinge"})
+  {
+    ObjectData level;
+    OnOneEdge(level, shape, 200);
+    SelectAll(level);
+    ExpectRoutesAgree(level, shape);
+  }
+}
+
+// A small random level: the points of a grid of 3 x 3 in a plane, a few lifted, far out,
+// infinite or not a number; mostly the halves of its cells (which join into the cells),
+// from any vertex and some turned over, copies among them, with some triangles and quads
+// of any points; the mapping of the plane and normal index 0 at most vertices (so that
+// they match across shared points), other ones at some; most faces selected.
+void RandomLevel(ObjectData &level, std::mt19937 &random, bool extreme)
+{
+  const int first = level.ReservePoints(9);
+  static const float far[] = {1e30f, -3e38f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+  for (int i = 0; i < 9; ++i)
+  {
+    Vector3P at(float(i % 3), 0, float(i / 3));
+    if (random() % 10 == 0) at[1] = 0.3f;
+    if (extreme && random() % 5 == 0)
+      for (int a = 0; a < 3; ++a) at[a] = (random() % 2 ? 1 : -1) * far[random() % 4];
+    level.Point(first + i).SetPosition(at);
+  }
+  // (0.0015 and 0.0023 lie within 0.001 of each other across a multiple of 1/450)
+  static const float coordinates[] = {0, 1, 0.5f, 0.0005f, 0.002f, 2, 0.0015f, 0.0023f};
+  const int faces = 2 + int(random() % 24);
+  for (int f = 0; f < faces; ++f)
+  {
+    std::vector<int> face;
+    const int cell = int(random() % 4), corner = cell % 2 + cell / 2 * 3; // cells' lower corners 0, 1, 3, 4
+    const int square[4] = {corner, corner + 1, corner + 4, corner + 3};
+    switch (random() % 6)
+    {
+    case 0: // any points
+      face.resize(random() % 3 ? 3 : 4);
+      for (int &p : face) p = int(random() % 9);
+      break;
+    case 1: // an earlier face again
+      if (f > 0)
+      {
+        const ObjFace &earlier = level.Face(int(random() % unsigned(f)));
+        for (int k = 0; k < earlier.n; ++k) face.push_back(earlier.vs[k].point);
+        break;
+      }
+      [[fallthrough]];
+    default: // half a cell: three of its corners in order
+    {
+      const int skip = int(random() % 4);
+      for (int k = 1; k < 4; ++k) face.push_back(square[(skip + k) % 4]);
+    }
+    }
+    std::rotate(face.begin(), face.begin() + random() % face.size(), face.end());
+    if (random() % 4 == 0) std::reverse(face.begin(), face.end());
+    const int g = face.size() == 3 ? AddFace(level, {face[0], face[1], face[2]})
+                                   : AddFace(level, {face[0], face[1], face[2], face[3]});
+    for (size_t k = 0; k < face.size(); ++k)
+    {
+      const Vector3P at = level.Point(face[k]).Position();
+      level.Face(g).vs[k].normal = random() % 10 ? 0 : 1;
+      UVPair uv{at.X(), at.Z()};
+      if (random() % 6 == 0) uv = {coordinates[random() % 8], coordinates[random() % 8]};
+      level.GetActiveUVSet()->Set(int(k), g, uv);
+    }
+    if (random() % 8) level.GetSelection().SetFaceSelected(g);
+  }
+}
+
+TEST(SplitJoin, RoutesJoinAsEveryPairInTurnOnRandomSmallLevels)
+{
+  std::mt19937 random(4108);
+  int joins = 0;
+  for (int round = 0; round < 600; ++round)
+  {
+    ObjectData level;
+    RandomLevel(level, random, round % 3 == 2);
+    const int faces = level.NFaces();
+    ExpectRoutesAgree(level, "round " + std::to_string(round));
+    ObjectData joined(level);
+    SquarizeSelection(joined);
+    joins += faces - joined.NFaces();
+  }
+  // the levels join many pairs
+  EXPECT_GT(joins, 300);
 }
 
 } // namespace

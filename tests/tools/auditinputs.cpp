@@ -348,6 +348,50 @@ void FaceCopies()
   Write("copies.txt", text + ":edges\n\n:end\n");
 }
 
+// A ZqTXT model of n faces on the edge of points 1 and 2: copies of one triangle, a hinge
+// of triangles whose third points lie on a circle around the edge, or quads folded over
+// it (1, 2, 1, x); the triangles every second turned over when asked, the edge sharp when
+// asked.
+std::string OnOneEdge(const std::string &shape, int n, bool turned, bool sharp)
+{
+  std::string text = ":header\nversion 1.0\nsharp edges\n\n:lod 0.0\n:object\n:points\n0.0 0.0 0.0\n1000.0 0.0 0.0\n";
+  const int thirds = shape == "copies" ? 1 : n;
+  for (int k = 0; k < thirds; ++k)
+  {
+    const double angle = 2 * std::acos(-1.0) * k / thirds;
+    text += "500.0 " + Number(1000 * std::cos(angle)) + " " + Number(1000 * std::sin(angle)) + "\n";
+  }
+  text += "\n";
+  for (int k = 0; k < n; ++k)
+  {
+    const std::string x = std::to_string(shape == "copies" ? 3 : 3 + k);
+    if (shape == "folded") text += ":face\nindex 1 2 1 " + x + "\n";
+    else if (turned && k % 2) text += ":face\nindex 2 1 " + x + "\n";
+    else text += ":face\nindex 1 2 " + x + "\n";
+  }
+  return text + (sharp ? ":edges\n0 1\n\n:end\n" : ":edges\n\n:end\n");
+}
+
+// The smoothing groups of a ZqTXT model written with them: 64,000 copies of a triangle,
+// every second turned over, or 16,000 quads folded over one edge, the edge sharp: each
+// face a group of its own, which once looked at every face for each (90 s and 6 s of CPU).
+void GroupsOnOneEdge(const std::string &shape, int n)
+{
+  Script("_m = newLODObject;\n_m importZqTXT \"in.txt\";\n_w = _m exportZqTXT_SG \"out.txt\";\n"
+         "echo str [_w, countFaces getActiveObject _m];");
+  Write("in.txt", OnOneEdge(shape, n, true, true));
+}
+
+// squarizesel on 32,000 copies of one triangle, or on a hinge of 32,000 triangles every
+// second turned over: each triangle once tried every lower one (163 s and 42 s of CPU).
+void SquarizeOnOneEdge(const std::string &shape, bool turned)
+{
+  Script("_m = newLODObject;\n_m importZqTXT \"in.txt\";\n_o = getActiveObject _m;\n"
+         "_o save ((selectAll newSelection _o) as \"_current\");\n_o callRuntime \"squarizesel\";\n"
+         "echo str [countFaces _o, countPoints _o];");
+  Write("in.txt", OnOneEdge(shape, 32000, turned, false));
+}
+
 // 20 files each including the next one twice, the script the first: 2^20 reads of the
 // leaf from 700 bytes of files, once 50 s and 560 MB. The leaf is empty, 1 MB of comment
 // or 100,000 line ends inside a skipped #ifdef, which once cost the same again for every
@@ -438,6 +482,10 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"sections", Sections},
   {"closing-star", ClosingStar},
   {"closing-copies", ClosingCopies},
+  {"group-copies", [] { GroupsOnOneEdge("copies", 64000); }},
+  {"group-folds", [] { GroupsOnOneEdge("folded", 16000); }},
+  {"squarize-copies", [] { SquarizeOnOneEdge("copies", false); }},
+  {"squarize-hinge", [] { SquarizeOnOneEdge("hinge", true); }},
   {"include-tree", [] { IncludeTree(""); }},
   {"include-comment", [] { IncludeTree("/*" + std::string(1 << 20, '-') + "*/\n"); }},
   {"include-skipped", [] { IncludeTree("#ifdef NOTHING\n" + std::string(100000, '\n') + "#endif\n"); }},
