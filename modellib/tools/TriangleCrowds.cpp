@@ -82,20 +82,12 @@ int TriangleCrowds::CopiesOf(int f, const Order &order)
       bool added_;
       const uint64_t edgeKey = UndirectedEdgeKey(a, b);
       NumberSlot &edge = _edges.FindOrAdd(edgeKey, added_);
-      if (added_)
-      {
-        edge.key = edgeKey;
-        edge.value = int(_edges.Count()) - 1;
-      }
+      if (added_) edge = NumberSlot{edgeKey, int(_edges.Count()) - 1};
       const int low = std::min(a, b), high = std::max(a, b);
       const int start = int(order[0]) == low ? 0 : int(order[0]) == high ? 1 : 2;
       const uint64_t key = BucketKey(edge.value, RunsUp(order, low, high), start, order, low, high, cell);
       NumberSlot &bucket = _buckets.FindOrAdd(key, added_);
-      if (added_)
-      {
-        bucket.key = key;
-        bucket.value = int(_buckets.Count()) - 1;
-      }
+      if (added_) bucket = NumberSlot{key, int(_buckets.Count()) - 1};
       // once with each point of the edge first; a coordinate without a number never
       // continues a mapping
       for (int first = 0; first < 2; ++first)
@@ -106,8 +98,7 @@ int TriangleCrowds::CopiesOf(int f, const Order &order)
         NumberSlot &part = _partOf.FindOrAdd(partKey, added_);
         if (added_)
         {
-          part.key = partKey;
-          part.value = int(_parts.size());
+          part = NumberSlot{partKey, int(_parts.size())};
           _parts.emplace_back();
         }
         copies.parts.push_back(part.value);

@@ -160,9 +160,8 @@ private:
   /// and v at the other lie in the cells of 1/450.
   uint64_t PartKey(int bucket, int first, double uCell, double vCell) const
   {
-    const uint64_t key = _mix(_mix(uint64_t(bucket) << 1 | uint64_t(first), std::bit_cast<uint64_t>(uCell)),
-                              std::bit_cast<uint64_t>(vCell));
-    return key == NumberSlot::NoNumber ? 0 : key;
+    return _mix(_mix(uint64_t(bucket) << 1 | uint64_t(first), std::bit_cast<uint64_t>(uCell)),
+                std::bit_cast<uint64_t>(vCell));
   }
   static double MappingCell(double x) { return std::floor(x * 450); }
   /// The field of the order at point p: 3 its normal index, 6 its u, 9 its v.
