@@ -367,6 +367,31 @@ void IncludeTree(const std::string &leaf)
   Write(name(levels), leaf);
 }
 
+// A wavy terrain of 566 x 566 quads (320,356 faces, 321,489 points a metre apart, its
+// heights on two waves, as modelgrid's "wavy"), as a model file, so that what a run takes
+// beyond the level's own is the command's: welded at half a metre, no two of its points
+// weld, and the cells of the welding once took more memory than the level beside it.
+void Terrain(bool weld)
+{
+  const int side = 566;
+  std::vector<Bytes> points;
+  points.reserve(size_t(side + 1) * (side + 1));
+  for (int j = 0; j <= side; ++j)
+    for (int i = 0; i <= side; ++i)
+      points.push_back(Point(float(i), float(0.3 * std::sin(i * 0.7) + 0.2 * std::cos(j * 0.45)), float(j)));
+  Bytes faces;
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i)
+    {
+      const int p = j * (side + 1) + i;
+      faces.Add(QFace(4, {{p, 0}, {p + 1, 0}, {p + side + 2, 0}, {p + side + 1, 0}}, 0, "", ""));
+    }
+  Write("terrain.q3m", Model(Block(points, faces, side * side, Bytes())).b);
+  Script(std::string("_m = newLODObject; _m loadQ3M \"terrain.q3m\"; _o = getActiveObject _m; _s = newSelection _o; "
+                     "selectAll _s; ") +
+         (weld ? "_s mergePoints 0.5; " : "") + "[countPoints _o, countFaces _o]");
+}
+
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
@@ -401,6 +426,9 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"include-skipped", [] { IncludeTree("#ifdef NOTHING\n" + std::string(100000, '\n') + "#endif\n"); }},
   // 5,000,000 lines, read whole before memory runs out in what the load does after them
   {"load-end", [] { OnesOnLines(5000000); }},
+  // (bench only) the terrain welded at half a metre, and loaded alone
+  {"weld-terrain", [] { Terrain(true); }},
+  {"terrain", [] { Terrain(false); }},
 };
 
 } // namespace

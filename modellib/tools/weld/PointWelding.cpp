@@ -165,13 +165,18 @@ private:
   Slots _slots;             // indices into _cells
 
 public:
-  /// Empty, with room for about cells cells at half load (it grows past them).
+  /// Empty, with room for about cells cells, the slots at half load (both grow past
+  /// them). The list's room is made at once: grown by doubling, it would hold up to twice
+  /// the cells, and three times as many while it moves, where every point has a cell of
+  /// its own; the first pass asks for a cell a point, which no later pass passes, and the
+  /// part of that room that the cells leave unused is never touched.
   void Reset(int cells)
   {
     _slots = Slots(64); // (the old slots go before the new ones come)
     _slots.GetTraits().cells = &_cells;
     _slots.Reserve(size_t(std::max(cells, 0)));
     _cells.clear();
+    _cells.reserve(size_t(std::max(cells, 0)));
   }
   /// The mixer of the cells' hashes.
   const KeyedMix &Mix() const { return _slots.GetTraits().mix; }
