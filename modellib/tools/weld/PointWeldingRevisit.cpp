@@ -42,7 +42,7 @@ namespace
 struct Suitor
 {
   int place;
-  float dist2;
+  double dist2;
 };
 
 /// What a point decided: nothing (gone or not yet decided), the owner of its cell, the
@@ -83,13 +83,14 @@ struct Change
 };
 
 /// The distance of the latest partner before place t.
-float PartnerDist2(std::span<const Suitor> suitors, int t)
+double PartnerDist2(std::span<const Suitor> suitors, int t)
 {
   auto at = std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
-  return at == suitors.begin() ? NoDistance : (at - 1)->dist2;
+  return at == suitors.begin() ? NoPartner : (at - 1)->dist2;
 }
 
-bool SameBits(float a, float b)
+template <class Real>
+bool SameBits(Real a, Real b)
 {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -121,7 +122,7 @@ struct RevisitingPasses::State
   ObjectData &level;
   const std::vector<int> &taking;
   std::vector<int> &rep;
-  const float dist2;
+  const double dist2;
   const double size; // the cell size
 
   int round = 0;
@@ -142,7 +143,7 @@ struct RevisitingPasses::State
   mutable double steps = 0; // the steps taken so far
   double budget = 0;        // the steps it may take before it gives up
 
-  State(ObjectData &l, const std::vector<int> &t, std::vector<int> &r, float d2, double s)
+  State(ObjectData &l, const std::vector<int> &t, std::vector<int> &r, double d2, double s)
     : level(l), taking(t), rep(r), dist2(d2), size(s), slots(64)
   {
     slots.GetTraits().cells = &cells;
@@ -159,27 +160,15 @@ struct RevisitingPasses::State
   bool Live(int place) const { return rep[size_t(place)] == place; }
   bool Over() const { return steps > budget; }
 
-  // A filter of the cells there are, in front of the table: most of the 27 cells a
-  // point looks at are empty, and a clear bit answers that without a search.
-  std::vector<uint64_t> filter;
-  uint32_t filterMask = 0;
+  CellFilter filter; // in front of the table
 
   uint64_t Hash(const CellKey &key) const { return slots.GetTraits().Hash(key); }
-  uint32_t FilterBit(uint64_t hash) const { return uint32_t(hash >> 7) & filterMask; }
-  void SizeFilter(size_t points)
-  {
-    uint32_t bits = 64;
-    while (bits < 16 * points && bits < (1u << 30)) bits <<= 1;
-    filterMask = bits - 1;
-    filter.assign(bits / 64, 0);
-  }
 
   int Find(const CellKey &key) const
   {
     ++steps;
     const uint64_t hash = Hash(key);
-    const uint32_t bit = FilterBit(hash);
-    if (!((filter[bit >> 6] >> (bit & 63)) & 1)) return -1;
+    if (!filter.MayHold(hash)) return -1;
     const CellSlot *slot = slots.Find(key, hash);
     return slot ? slot->cell : -1;
   }
@@ -194,8 +183,7 @@ struct RevisitingPasses::State
     slot.cell = c;
     cells.emplace_back();
     cells.back().key = key;
-    const uint32_t bit = FilterBit(hash);
-    filter[bit >> 6] |= uint64_t(1) << (bit & 63);
+    filter.Add(hash);
     return c;
   }
   CellKey Neighbour(const CellKey &key, const int *o) const
@@ -247,19 +235,19 @@ struct RevisitingPasses::State
 
   /// Point t's decision from what the points before it left: the same tests in the same
   /// order as the plain route's binning.
-  void Decide(int t, Decided &kind, int &cell, float &d2) const
+  void Decide(int t, Decided &kind, int &cell, double &d2) const
   {
     const Cell &own = cells[size_t(cellOf[size_t(t)])];
     const Vector3P p = At(t);
     int best = -1;
-    float bestDist2 = NoDistance;
+    double bestDist2 = NoPartner;
     for (const int *o : NeighbourOffsets)
     {
       const int c = o == NeighbourOffsets[0] ? cellOf[size_t(t)] : Find(Neighbour(own.key, o));
       if (c < 0) continue;
       const Cell &around = cells[size_t(c)];
       if (around.owner < 0 || around.owner >= t) continue;
-      const float d = At(around.owner).Distance2(p);
+      const double d = WeldDist2(At(around.owner), p);
       if (d < dist2 && d < PartnerDist2(SuitorsOf(c), t) && d < bestDist2)
       {
         best = c;
@@ -267,7 +255,7 @@ struct RevisitingPasses::State
       }
     }
     cell = best >= 0 ? best : cellOf[size_t(t)];
-    d2 = best >= 0 ? bestDist2 : NoDistance;
+    d2 = best >= 0 ? bestDist2 : NoPartner;
     kind = best >= 0 ? Decided::Partner : own.owner >= 0 && own.owner < t ? Decided::Idle : Decided::Owner;
   }
 
@@ -332,7 +320,7 @@ struct RevisitingPasses::State
     }
   }
 
-  void AddSuitor(int c, int t, float d2)
+  void AddSuitor(int c, int t, double d2)
   {
     Lists &l = ListsOf(c);
     auto place =
@@ -352,13 +340,13 @@ struct RevisitingPasses::State
       std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
     if (place != suitors.end() && place->place == t) suitors.erase(place);
   }
-  /// The distance at which point t courts cell c (NoDistance where it does not).
-  float SuitorDist2(int c, int t) const
+  /// The distance at which point t courts cell c (NoPartner where it does not).
+  double SuitorDist2(int c, int t) const
   {
     const std::span<const Suitor> suitors = SuitorsOf(c);
     auto place =
       std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
-    return place != suitors.end() && place->place == t ? place->dist2 : NoDistance;
+    return place != suitors.end() && place->place == t ? place->dist2 : NoPartner;
   }
 
   /// Point t decides again; a changed decision changes the cells it leaves and joins.
@@ -368,7 +356,7 @@ struct RevisitingPasses::State
     stamp[size_t(t)] = round;
     Decided kind;
     int cell;
-    float d2;
+    double d2;
     Decide(t, kind, cell, d2);
     const Decided was = decided[size_t(t)];
     const int wasCell = was == Decided::Idle ? cellOf[size_t(t)] : target[size_t(t)];
@@ -402,7 +390,7 @@ struct RevisitingPasses::State
   }
 
   /// Point t's decision is kind (of cell at d2); changed: the cells it joins changed.
-  void Record(int t, Decided kind, int cell, float d2, bool changed)
+  void Record(int t, Decided kind, int cell, double d2, bool changed)
   {
     decided[size_t(t)] = kind;
     target[size_t(t)] = cell;
@@ -426,7 +414,7 @@ struct RevisitingPasses::State
   void Bin()
   {
     NextRound();
-    SizeFilter(taking.size());
+    filter.Size(taking.size());
     size_t count = 0;
     for (int k = 0; k < int(taking.size()); ++k) count += Live(k);
     // room for a cell a point; what the cells leave unused is never touched
@@ -446,7 +434,7 @@ struct RevisitingPasses::State
       if (!Live(k)) continue;
       Decided kind;
       int cell;
-      float d2;
+      double d2;
       Decide(k, kind, cell, d2);
       Record(k, kind, cell, d2, false);
     }
@@ -568,7 +556,7 @@ struct RevisitingPasses::State
 };
 
 RevisitingPasses::RevisitingPasses(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                                   const AutoArray<NamedSelection *> &named, float dist2, int keep)
+                                   const AutoArray<NamedSelection *> &named, double dist2, int keep)
   : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _keep(std::clamp(keep, 1, MostKept))
 {
 }
