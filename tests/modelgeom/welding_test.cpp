@@ -1,13 +1,16 @@
 // Point welding: survivors, masses, flags, selections, collapsing faces, inputs that no
-// cell size can separate, extreme coordinates, and both routes on random clouds.
+// cell size can separate, extreme coordinates, the index of a crowd, and both routes on
+// random clouds.
 
 #include "common/CpuTime.hpp"
 #include "common/LevelBytes.hpp"
 #include "model/ModelFixtures.hpp"
+#include "modellib/tools/weld/CrowdIndex.hpp"
 #include "modellib/tools/weld/Welding.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -254,6 +257,49 @@ TEST(Welding, CoincidentPointsAtTheEndOfTheFloatRangeWeldToOneFinitePoint)
   for (int i = 0; i < level.NPoints(); ++i) EXPECT_TRUE(std::isfinite(level.Point(i).x)) << i;
 }
 
+// The index of a crowd against a look at every point: positions on a coarse lattice
+// (many equally near, copies among them), near the end of the float range and tiny
+// ones (squares that underflow), points leaving between the questions.
+TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
+{
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> lattice(-4, 4), pick(0, 9);
+  for (float scale : {0.25f, 1e37f, 1e-22f})
+    for (int round = 0; round < 20; ++round)
+    {
+      std::vector<WeldCells::CrowdIndex::Item> items;
+      const int n = 1 + pick(random) * 20;
+      for (int k = 0; k < n; ++k)
+        items.push_back({3 * k + pick(random) % 3, Vector3P(scale * float(lattice(random)),
+                                                            scale * float(lattice(random)),
+                                                            scale * float(lattice(random)))});
+      WeldCells::CrowdIndex index;
+      index.Build(items);
+      std::vector<bool> gone(items.size(), false);
+      for (int question = 0; question < 30; ++question)
+      {
+        const Vector3P o(scale * 0.5f * float(lattice(random)), scale * 0.5f * float(lattice(random)),
+                         scale * 0.5f * float(lattice(random)));
+        const double reach2 = double(scale) * double(scale) * pick(random);
+        int best = -1;
+        double bestD2 = reach2;
+        for (size_t k = 0; k < items.size(); ++k)
+        {
+          const double d2 = WeldCells::WeldDist2(o, items[k].at);
+          if (gone[k] || !(d2 < reach2)) continue;
+          if (best < 0 || d2 < bestD2 || (d2 == bestD2 && items[k].place < best)) best = items[k].place, bestD2 = d2;
+        }
+        double d2 = 0, steps = 0;
+        ASSERT_EQ(index.Nearest(o, reach2, d2, steps), best) << scale << ", round " << round;
+        if (best >= 0) EXPECT_EQ(d2, bestD2);
+        const size_t leaving = size_t(std::uniform_int_distribution<int>(0, n - 1)(random));
+        index.Remove(items[leaving].place);
+        gone[leaving] = true;
+      }
+      EXPECT_EQ(index.Count(), int(std::count(gone.begin(), gone.end(), false)));
+    }
+}
+
 // A random cloud of n points in a box of the size, with copies of some (exact, and
 // within a small jitter), a few flags, masses, a named selection, an animation phase and
 // faces over them; with far above 0, one point in ten (and some copies of it) has a
@@ -319,6 +365,8 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     {"copies only", 500, 100, 0.001},
     {"huge coordinates beside a crowd: cells of their own", 400, 0.1, 1000, 1e27f},
     {"points 1e20 apart within the distance: distances in double", 300, 0.1, 1e30, 1e19f},
+    {"a crowd alone in its cell beside far points", 400, 0.1, 1000, 1e3f},
+    {"crowds in cells side by side, which disperse", 500, 2, 50, 1e4f},
   };
   std::mt19937 random(72);
   for (const Case &c : cases)

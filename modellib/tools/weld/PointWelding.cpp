@@ -200,6 +200,16 @@ public:
     _cells.push_back(Cell{cell, at});
   }
   const std::vector<Cell> &Cells() const { return _cells; }
+  /// Whether none of the 26 cells around the cell is there.
+  bool Alone(const GridCell &cell) const
+  {
+    for (const int *o : NeighbourOffsets)
+    {
+      const CellKey key{cell.flags, cell.ix + o[0], cell.iy + o[1], cell.iz + o[2]};
+      if (o != NeighbourOffsets[0] && Find(key, CellHash(Mix(), key)) >= 0) return false;
+    }
+    return true;
+  }
 };
 
 // The cells found around a cell: points of one cell find the same ones until a cell
@@ -313,10 +323,11 @@ double BinningSteps(int points)
 // Welds the partner of a cell of a pass into its owner, which then stands for it in rep.
 // The welds go to revisiting's log when it keeps cells; revisit grows by what deciding
 // again after the weld would take (in steps: a weld takes a few lookups, an owner that
-// moved sends every later point that measured its distance to it back to decide again).
+// moved sends every later point that measured its distance to it back to decide again,
+// but for a crowd alone in its cell, whose partner an index finds).
 void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-              const AutoArray<NamedSelection *> &named, const GridCell &cell, PassResult &pass,
-              RevisitingPasses *revisiting, double &revisit)
+              const AutoArray<NamedSelection *> &named, const BinnedCells &cells, const GridCell &cell,
+              PassResult &pass, RevisitingPasses *revisiting, double &revisit)
 {
   ++pass.cells;
   if (cell.partner < 0) return;
@@ -331,7 +342,9 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
   revisiting->Welded(cell.point, cell.partner);
   revisit += 2 * 27;
   const Vector3P after = owner.Position();
-  if (std::memcmp(&before, &after, sizeof before) != 0) revisit += 28.0 * cell.seen;
+  if (std::memcmp(&before, &after, sizeof before) == 0) return;
+  const bool crowd = cell.seen >= CrowdCellPoints && cells.Alone(cell);
+  revisit += crowd ? 4 * std::log2(double(cell.seen)) : 28.0 * cell.seen;
 }
 
 // One pass that bins every listed place still its own with cells of the size (about
@@ -347,7 +360,7 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
   BinPoints(level, taking, rep, live, size, dist2, cells, pass);
   revisit = 0;
   for (const BinnedCells::Cell &cell : cells.Cells())
-    WeldCell(level, taking, rep, named, cell.cell, pass, revisiting, revisit);
+    WeldCell(level, taking, rep, named, cells, cell.cell, pass, revisiting, revisit);
   return pass;
 }
 

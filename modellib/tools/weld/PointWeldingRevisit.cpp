@@ -19,11 +19,19 @@
 // of its own passes; then the points whose view changed decide again. A new size bins
 // every point.
 //
+// An owner that moves sends every later point around its cell back to decide again, so
+// a crowd of k distinct points in one cell (a cluster far smaller than the distance,
+// whose cells cannot refine below a 64th of it) would cost k steps a pass and k passes.
+// A crowded cell whose 26 neighbours are empty needs none of that: its owner is its first
+// point and its partner the nearest of the others, which an index of them finds
+// (CrowdIndex); the cell is a crowd until anything else touches it.
+//
 // The state is kept small, for it lives beside the level through every pass: a cell
 // holds its key, its owner and its one point; a cell with more points or with partners
 // has the lists in a side table of such cells; the cells are found through an open
 // table of their indices; what a pass changes in a cell is kept in a side table of the
 // cells it touched, cleared every round.
+#include "modellib/tools/weld/CrowdIndex.hpp"
 #include "modellib/tools/weld/WeldingCells.hpp"
 
 #include <algorithm>
@@ -71,6 +79,7 @@ struct Lists
   std::vector<Suitor> suitors; // rising places, falling distances
   int stale = 0;               // how many of the points went or moved away
   bool listed = false;         // in the list of cells with partners
+  int crowd = -1;              // its crowd (CrowdIndex) while it is one
 };
 
 /// A cell as the last round left it, once this round's changes touch it.
@@ -140,6 +149,10 @@ struct RevisitingPasses::State
   std::vector<Suitor> oldSuitors; // their partners as the last round left them
   std::vector<int> partnered;     // the cells with partners (some may have lost them)
   std::priority_queue<Step, std::vector<Step>, std::greater<Step>> queue;
+  std::vector<CrowdIndex> crowds; // of the cells that are crowds (some free)
+  std::vector<int> freeCrowds;    // crowds no cell holds
+  std::vector<int> stirred;       // the crowds whose partner is to be found again
+  int crowdCells = 0;
   mutable double steps = 0; // the steps taken so far
   double budget = 0;        // the steps it may take before it gives up
 
@@ -184,6 +197,10 @@ struct RevisitingPasses::State
     cells.emplace_back();
     cells.back().key = key;
     filter.Add(hash);
+    // a crowd beside it is no longer alone: its points decide as every point does
+    if (crowdCells > 0)
+      for (const int *o : NeighbourOffsets)
+        if (const int b = o == NeighbourOffsets[0] ? -1 : Find(Neighbour(key, o)); b >= 0 && Crowd(b)) Disperse(b);
     return c;
   }
   CellKey Neighbour(const CellKey &key, const int *o) const
@@ -440,9 +457,94 @@ struct RevisitingPasses::State
     }
   }
 
+  // Crowds. A cell of CrowdCellPoints points and more whose 26 neighbours hold no cell
+  // has one owner, its first point, and each other point decides by its distance from
+  // the owner alone: the partner the passes leave it is the nearest point (the earliest
+  // among equally near ones). So when its owner moves within it, the cell's points are
+  // not decided again one by one: it becomes a crowd, its points in a CrowdIndex that
+  // finds that partner, and their decisions are left as they were. A crowd disperses (its
+  // points decide again, in order, as every point does) before anything else touches it:
+  // a cell made beside it, a point moving into it, its owner leaving it or going, one of
+  // its other points moving.
+  bool Crowd(int c) const
+  {
+    const Cell &cell = cells[size_t(c)];
+    return cell.lists >= 0 && lists[size_t(cell.lists)].crowd >= 0;
+  }
+  bool Alone(int c) const
+  {
+    for (const int *o : NeighbourOffsets)
+      if (o != NeighbourOffsets[0] && Find(Neighbour(cells[size_t(c)].key, o)) >= 0) return false;
+    return true;
+  }
+  /// Cell c, whose owner stays in it, becomes a crowd where it may.
+  bool Gather(int c)
+  {
+    if (Crowd(c)) return true;
+    const Cell &cell = cells[size_t(c)];
+    if (cell.lists < 0) return false;
+    Lists &l = lists[size_t(cell.lists)];
+    if (int(l.points.size()) - l.stale < CrowdCellPoints || !Alone(c)) return false;
+    std::vector<CrowdIndex::Item> items;
+    for (int p : l.points)
+      if (p != cell.owner && Live(p) && cellOf[size_t(p)] == c) items.push_back({p, At(p)});
+    if (int(items.size()) < CrowdCellPoints) return false;
+    steps += double(items.size());
+    if (freeCrowds.empty())
+    {
+      freeCrowds.push_back(int(crowds.size()));
+      crowds.emplace_back();
+    }
+    l.crowd = freeCrowds.back();
+    freeCrowds.pop_back();
+    crowds[size_t(l.crowd)].Build(std::move(items));
+    ++crowdCells;
+    stirred.push_back(c);
+    return true;
+  }
+  /// The crowd of cell c disperses: its points decide again in order.
+  void Disperse(int c)
+  {
+    Lists &l = lists[size_t(cells[size_t(c)].lists)];
+    crowds[size_t(l.crowd)].Build({});
+    freeCrowds.push_back(l.crowd);
+    l.crowd = -1;
+    --crowdCells;
+    while (!l.suitors.empty()) RemoveSuitor(c, l.suitors.back().place);
+    const int owner = cells[size_t(c)].owner;
+    const std::vector<int> points = l.points;
+    for (int t : points)
+    {
+      if (t == owner || !Live(t) || cellOf[size_t(t)] != c) continue;
+      Decided kind;
+      int cell;
+      double d2;
+      Decide(t, kind, cell, d2);
+      Record(t, kind, cell, d2, false);
+    }
+  }
+  /// The partner of each stirred crowd is found again.
+  void Settle()
+  {
+    for (int c : stirred)
+    {
+      if (!Crowd(c)) continue;
+      while (!SuitorsOf(c).empty()) RemoveSuitor(c, SuitorsOf(c).back().place);
+      double d2;
+      const int nearest =
+        crowds[size_t(lists[size_t(cells[size_t(c)].lists)].crowd)].Nearest(At(cells[size_t(c)].owner), dist2, d2, steps);
+      if (nearest < 0) continue;
+      decided[size_t(nearest)] = Decided::Partner;
+      target[size_t(nearest)] = c;
+      AddSuitor(c, nearest, d2);
+    }
+    stirred.clear();
+  }
+
   /// Point k moved to another cell: its place moves from one list to the other.
   void Move(int k, int to)
   {
+    if (Crowd(to)) Disperse(to);
     const int from = cellOf[size_t(k)];
     Stale(from);
     cellOf[size_t(k)] = to;
@@ -464,6 +566,18 @@ struct RevisitingPasses::State
   void Gone(int j)
   {
     if (decided[size_t(j)] == Decided::Nothing && cellOf[size_t(j)] < 0) return; // (never binned here)
+    const int c = cellOf[size_t(j)];
+    if (c >= 0 && Crowd(c) && cells[size_t(c)].owner != j)
+    {
+      crowds[size_t(lists[size_t(cells[size_t(c)].lists)].crowd)].Remove(j);
+      RemoveSuitor(c, j);
+      decided[size_t(j)] = Decided::Nothing;
+      stirred.push_back(c);
+      --live;
+      Stale(c);
+      return;
+    }
+    if (c >= 0 && Crowd(c)) Disperse(c);
     Leave(j);
     --live;
     Stale(cellOf[size_t(j)]);
@@ -475,6 +589,15 @@ struct RevisitingPasses::State
   {
     const Vector3P now = Now(q);
     if (SamePosition(now, At(q))) return;
+    const int from = cellOf[size_t(q)];
+    if (decided[size_t(q)] == Decided::Owner && target[size_t(q)] == from &&
+        CellKeyOf(level.Point(taking[size_t(q)]).flags, now, size) == cells[size_t(from)].key && Gather(from))
+    {
+      at[size_t(q)] = now;
+      stirred.push_back(from);
+      return;
+    }
+    if (Crowd(from)) Disperse(from);
     if (decided[size_t(q)] == Decided::Owner)
     {
       Snapshot(target[size_t(q)]);
@@ -502,6 +625,7 @@ struct RevisitingPasses::State
   /// queued for the next pass. The welds go to the log.
   int Weld(const AutoArray<NamedSelection *> &named, std::vector<int> &log)
   {
+    Settle();
     NextRound();
     int welded = 0;
     size_t kept = 0;
@@ -537,11 +661,13 @@ struct RevisitingPasses::State
       ++steps;
       const Step step = queue.top();
       queue.pop();
+      // (a crowd's points are not decided one by one: see Crowd)
       if (step.a < 0)
       {
-        if (Live(step.t)) Redecide(step.t);
+        if (Live(step.t) && !(cellOf[size_t(step.t)] >= 0 && Crowd(cellOf[size_t(step.t)]))) Redecide(step.t);
         continue;
       }
+      if (Crowd(step.b)) continue;
       // (a point that went or moved since the step was queued is passed over)
       if (Live(step.t) && cellOf[size_t(step.t)] == step.b)
       {

@@ -8,7 +8,8 @@
 // passes that bin every point (their cells in an open table), the choice of route for
 // each pass (PassRoutes), the pass driver with its end condition and the result step;
 // PointWeldingRevisit.cpp the passes that revisit only what changed, with the cells of
-// the sizes it keeps.
+// the sizes it keeps; CrowdIndex.hpp the index that finds the partner of a crowded cell
+// alone among empty ones.
 
 #include "modellib/ObjectData.hpp"
 

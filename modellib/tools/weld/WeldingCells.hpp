@@ -42,6 +42,11 @@ inline double WeldReach2(double distance)
   return std::isfinite(single) ? double(single) : distance * distance;
 }
 
+/// The points a cell holds at least where the passes that revisit what changed find its
+/// partner through an index of its points (a crowd, CrowdIndex.hpp) once its owner moves,
+/// rather than deciding each point again.
+constexpr int CrowdCellPoints = 32;
+
 /// The order decides ties between cells at the same distance.
 constexpr int NeighbourOffsets[27][3] = {
   {0, 0, 0},   {0, 1, 0},   {0, -1, 0},  {1, 0, 0},   {-1, 0, 0},  {0, 0, 1},   {0, 0, -1},
