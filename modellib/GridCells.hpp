@@ -7,12 +7,17 @@
 // to an integer, so no coordinate, however large, infinite or not a number, reaches an
 // out-of-range cast: a huge one lands in the end cell on its side (which only brings far
 // points closer: the callers test distances exactly), one that is not a number in the
-// first cell. What differs between the grids is said by the name of the call:
+// first cell. The welding's cells alone are not clamped: it cuts passes into one weld a
+// cell, so points crowding an end cell cost it a pass each; beyond the integers it numbers
+// cells by the bits of a float, never by a cast. What differs between the grids is said
+// by the name of the call:
 //   CellOf               floor(c / size), clamped to lo..hi (the point grid, the shadow
 //                        level);
-//   SingleRoundedCellOf  the same with the quotient first rounded to single precision,
-//                        as the welding has always numbered its cells (its results, and so
-//                        the levels it leaves, go by them);
+//   WeldCellOf           the welding's cells, which are not clamped: the quotient
+//                        rounded to single precision, as the welding has always numbered
+//                        its cells (its results, and so the levels it leaves, go by them),
+//                        and beyond the integers that single precision tells apart, a cell
+//                        of its own for each quotient or coordinate (below);
 //   CellIndex            a coordinate already measured in cells from a grid's first cell
 //                        (the hull's searches, whose grids start at a corner of their
 //                        box), among count cells; BoundedCellIndex the same for one known
@@ -54,30 +59,31 @@ inline std::array<int64_t, 3> CellOf(const Vector3P &p, double size, int64_t lo,
   return {CellOf(p.X(), size, lo, hi), CellOf(p.Y(), size, lo, hi), CellOf(p.Z(), size, lo, hi)};
 }
 
-/// The float nearest v on the side of 0 (v itself where a float holds it).
-constexpr float FloatWithin(int64_t v)
+/// The welding's cell of coordinate c at cells of size: floor(c / size) rounded to single
+/// precision, that integer itself where it lies within +-2^62 (WeldExactCells). Beyond it
+/// single precision holds no two neighbouring integers, so no cell there has a neighbour,
+/// and the cells are numbered apart instead of clamped into the end cells (where the
+/// points of huge coordinates would crowd, every pass comparing each with all the
+/// others): each float quotient its own number, two apart from the next; and where the
+/// quotient passes the float range (a coordinate beyond size x 3.4e38), each coordinate
+/// its own, in a range above those. Points whose coordinates differ there lie farther
+/// apart than the distance the cells were made for (single precision's spacing at c is
+/// some c / 2^24, the cell at most c / 3.4e38), so a cell of their own changes no weld.
+/// Numbers stay within +-(2^62 + 2^35): a neighbour offset never leaves the int64 range.
+/// A quotient that is not a number (only from a size that is not finite or 0) gives 0.
+constexpr int64_t WeldExactCells = int64_t(1) << 62;
+inline int64_t WeldCellOf(float c, double size)
 {
-  const float f = float(v);
-  const bool outward = v > 0 ? double(f) > double(v) : double(f) < double(v);
-  return outward ? std::bit_cast<float>(std::bit_cast<uint32_t>(f) - 1) : f;
-}
-
-/// CellOf with the quotient rounded to single precision before it is clamped to Lo..Hi:
-/// a quotient whose single-precision value reaches the float nearest an end cell from
-/// inside takes that cell. Beyond +-1e30 (where single precision ends) and for a quotient
-/// that is not a number, the end cells as CellOf gives them.
-template <int64_t Lo, int64_t Hi>
-inline int64_t SingleRoundedCellOf(double c, double size)
-{
-  static_assert(Lo < 0 && Hi > 0);
-  constexpr float top = FloatWithin(Hi), bottom = FloatWithin(Lo);
-  const double q = std::floor(c / size);
-  if (!(q > -1e30)) return Lo;
-  if (!(q < 1e30)) return Hi;
+  const double q = std::floor(double(c) / size);
+  if (std::isnan(q)) return 0;
   const float f = float(q);
-  if (f >= top) return Hi;
-  if (f <= bottom) return Lo;
-  return int64_t(f);
+  if (std::fabs(f) < float(WeldExactCells)) return int64_t(f);
+  constexpr uint32_t first = std::bit_cast<uint32_t>(float(WeldExactCells));
+  const uint64_t beyond = std::isfinite(f)
+                            ? 2 * uint64_t(std::bit_cast<uint32_t>(std::fabs(f)) - first)
+                            : (uint64_t(1) << 33) + 2 * uint64_t(std::bit_cast<uint32_t>(std::fabs(c)));
+  const int64_t cell = WeldExactCells + int64_t(beyond);
+  return f < 0 ? -cell : cell;
 }
 
 /// The cell of a coordinate measured in cells from a grid's first cell, among count

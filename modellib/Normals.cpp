@@ -36,9 +36,13 @@ namespace
 // Squared length below which a corner vector cancels the sum gathered so far.
 constexpr float CancelledNormal2 = 1e-12f;
 
-// A triangle with a repeated point has no normal.
-bool IsFaceValidForNormals(const ObjFace &face)
+// A face with a point outside the level (the readers and setVertices refuse one, but a
+// level built in code may hold it: its vertex normals would read past the points) or a
+// triangle with a repeated point has no normal.
+bool IsFaceValidForNormals(const ObjectData &level, const ObjFace &face)
 {
+  for (int k = 0; k < UsedVertexCount(face); ++k)
+    if (face.vs[k].point < 0 || face.vs[k].point >= level.NPoints()) return false;
   if (face.n != 3) return true;
   int a = face.vs[0].point, b = face.vs[1].point, c = face.vs[2].point;
   return a != b && b != c && a != c;
@@ -233,7 +237,7 @@ public:
     {
       progress.SetPos(f);
       ObjFace &face = level.Face(f);
-      if (!IsFaceValidForNormals(face)) continue;
+      if (!IsFaceValidForNormals(level, face)) continue;
       const int n = UsedVertexCount(face);
       FaceFlags kind = face.flags & FaceKindMask;
       FaceT accessor(level, f);
@@ -331,7 +335,7 @@ void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
     ObjFace &face = _faces[f];
     FaceFlags kind = face.flags & FaceKindMask;
     if (kind == FaceKindMidpointNormals || kind == FaceKindRadialNormals || kind == FaceKindFlat) continue;
-    if (!IsFaceValidForNormals(face)) continue;
+    if (!IsFaceValidForNormals(*this, face)) continue;
     FaceT accessor(*this, f);
     int separate = -1;
     for (int j = 0; j < UsedVertexCount(face); ++j)

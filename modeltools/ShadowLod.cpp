@@ -1,15 +1,13 @@
 // The shadow level: every edge sharp, then the open-edge points merged between faces
 // that face the same way, then between faces that face the same or the opposite way.
 // The open points are kept in a named selection so that each merge renumbers them.
-// The pieces of a pass live beside this file: the index of the later faces by normal
-// (ShadowLodNormalIndex, ShadowLodKeptIndex, ShadowLodApartFaces), the tests on open
-// points (ShadowLodOpenPoints) and the merges at the cost of a group (ShadowLodGroupMerges).
+// The pieces of a pass live beside this file: the test of two normals and the index of
+// the later faces by normal (ShadowLodNormalIndex), the tests on open points
+// (ShadowLodOpenPoints) and the merges at the cost of a group (ShadowLodGroupMerges).
 #include "modellib/tools/Topology.hpp"
 #include "modellib/tools/weld/Welding.hpp"
 #include "modeltools/ShadowLod.hpp"
-#include "modeltools/ShadowLodApartFaces.hpp"
 #include "modeltools/ShadowLodGroupMerges.hpp"
-#include "modeltools/ShadowLodKeptIndex.hpp"
 #include "modeltools/ShadowLodNormalIndex.hpp"
 #include "modeltools/ShadowLodOpenPoints.hpp"
 #include "modeltools/SplitPlanarComponents.hpp"
@@ -25,20 +23,19 @@ using namespace ShadowLodMerge;
 
 /// One merge pass over the open points of ShadowLodPointsName: for each face i not yet
 /// taken by an earlier face, its open points and those of every later untaken face
-/// with the same first-vertex normal (or the opposite one, when opposite) are merged
-/// where closer than ShadowLodMergeDistance; those later faces are taken.
-/// The later faces are found through a NormalIndex. A merge that can weld nothing
-/// changes nothing once a merge of the pass has left the faces settled (FacesSettled;
-/// it has brought every selection and UV set to the level's counts): such merges are
-/// left out. Until then each merge is one of the whole level (MergePoints); after it,
-/// with options.groupMerges, GroupMerges does them at the cost of the group. taken and i go by
-/// the places of the faces (a merge that deletes faces moves the later ones down). The
-/// index is built again after a merge of the whole level; after a group's merge that
-/// collapsed faces it is built again too, and the places taken again from every face,
-/// unless options.keptIndex: then from the first such merge on a KeptNormalIndex
-/// follows the faces and GroupMerges tells their places. A face whose normal the index
-/// cannot search finds the later faces through ApartFaces (made again after a merge of
-/// the whole level), or with options.apartFaces false by testing every later face.
+/// whose first-vertex normal matches its own (or its reverse, when opposite: NormalsMatch,
+/// so a face whose normal is not finite takes no other face and no face takes it) are
+/// merged where closer than ShadowLodMergeDistance; those later faces are taken.
+/// The later faces are found through the NormalIndex (with options.normalIndex false by
+/// testing every later face). A merge that can weld nothing changes nothing once a merge
+/// of the pass has left the faces settled (FacesSettled; it has brought every selection
+/// and UV set to the level's counts): such merges are left out. Until then each merge is
+/// one of the whole level (MergePoints); after it, with options.groupMerges, GroupMerges
+/// does them at the cost of the group. taken and i go by the places of the faces (a merge
+/// that deletes faces moves the later ones down). The index is built again after a merge
+/// of the whole level; after a group's merge that collapsed faces it is built again too,
+/// and the places taken again from every face, unless options.keptIndex: then the index
+/// follows the faces and GroupMerges tells their places.
 void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &options)
 {
   std::vector<char> taken(size_t(level.NFaces()), 0);
@@ -50,10 +47,8 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
   };
   inOrder();
   NormalIndex index;
-  KeptNormalIndex kept;
-  ApartFaces apart;
   GroupMerges merges(level, options.weld);
-  bool indexed = false, keptIndexed = false, apartIndexed = false, settled = false;
+  bool indexed = false, settled = false;
   std::vector<int> group, points;
   auto count = [&] { return listed ? int(places.size()) : merges.Living(); };
   for (int i = 0; i < count() && size_t(i) < taken.size(); ++i)
@@ -67,45 +62,30 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
     if (!HasOpenPoint(level, face, *open)) continue;
     const Vector3P normal = FirstVertexNormal(level, face), reverse = normal * -1.f;
     auto close = [&](const Vector3P &other) {
-      return other.Distance(normal) < ShadowLodNormalTolerance ||
-             (opposite && other.Distance(reverse) < ShadowLodNormalTolerance);
+      return NormalsMatch(other, normal) || (opposite && NormalsMatch(other, reverse));
     };
     auto match = [&](int k, int f) {
-      if (!close(FirstVertexNormal(level, f))) return;
       taken[size_t(k)] = 1;
       group.push_back(f);
     };
-    auto matchPlace = [&](int k) { match(k, places[size_t(k)]); };
     group.clear();
     group.push_back(face);
-    // (until a group's merge collapses faces, NormalIndex serves: nothing moves)
-    const bool keep = options.keptIndex && merges.Active() && merges.Collapsed() > 0;
-    if (NormalIndex::Searchable(normal) && keep)
+    if (!NormalCells::Finite(normal))
     {
-      if (!keptIndexed) kept.Build(level, merges, i);
-      keptIndexed = true;
-      kept.Take(normal, i, taken, merges, close, match);
-      if (opposite) kept.Take(reverse, i, taken, merges, close, match);
+      // (it matches no normal: the face merges its own open points)
     }
-    else if (NormalIndex::Searchable(normal))
+    else if (options.normalIndex)
     {
-      if (!indexed) index.Build(level, places, i + 1, taken);
+      if (!indexed) index.Build(level, merges, face);
       indexed = true;
-      index.Take(normal, i, taken, matchPlace);
-      if (opposite) index.Take(reverse, i, taken, matchPlace);
-    }
-    else if (options.apartFaces)
-    {
-      if (!apartIndexed) apart.Build(level, merges, face);
-      apartIndexed = true;
-      apart.Take(normal, i, taken, merges, close, match);
+      index.Take(normal, opposite, i, taken, merges, close, match);
     }
     else
     {
       if (!listed) merges.Places(places);
       listed = true;
       for (int k = i + 1; k < int(places.size()) && size_t(k) < taken.size(); ++k)
-        if (!taken[size_t(k)]) matchPlace(k);
+        if (!taken[size_t(k)] && close(FirstVertexNormal(level, places[size_t(k)]))) match(k, places[size_t(k)]);
     }
     points.clear();
     for (int f : group)
@@ -134,7 +114,7 @@ void MergeOpenPoints(ObjectData &level, bool opposite, const ShadowLodOptions &o
     MergePoints(level, true, &work, ShadowLodMergeDistance, options.weld);
     inOrder();
     settled = FacesSettled(level);
-    indexed = apartIndexed = false;
+    indexed = false;
     if (settled && options.groupMerges && FacePointsInRange(level)) merges.Begin();
   }
   merges.Finish();

@@ -30,11 +30,10 @@ struct ShadowLodOptions
   /// changed. Without it both are taken again from every face (a level of many small
   /// groups whose merges collapse faces then costs the square of its faces).
   bool keptIndex = true;
-  /// A face whose normal no cell search serves (not finite, or huge) finds the later
-  /// faces that its normal can match in sets kept by the infinities of their normals.
-  /// Without it such a face tests every later face, as the passes were first written (a
-  /// level of such faces then costs the square of its faces).
-  bool apartFaces = true;
+  /// Each face finds the later faces whose normals can match its own through an index of
+  /// their normals. Without it each face tests every later face, as the passes read (a
+  /// level then costs the square of its faces): the route the tests hold the index to.
+  bool normalIndex = true;
   /// How the merges weld.
   WeldOptions weld;
 };
@@ -43,7 +42,9 @@ struct ShadowLodOptions
 /// true; every edge sharp (MakeSharp); then the points of open edges (CheckClosed) that
 /// lie closer than ShadowLodMergeDistance are merged among each face and the later faces
 /// with the same first-vertex normal, and after a second CheckClosed among each face and
-/// the later faces with the same or the opposite one. Leaves the current selection as
+/// the later faces with the same or the opposite one. Two normals are the same when their
+/// distance is below ShadowLodNormalTolerance and neither holds an infinity or a NaN (a
+/// face of such a normal merges its own open points only). Leaves the current selection as
 /// the last CheckClosed made it and no ShadowLodPointsName selection. options choose the
 /// routes of the merges (the fast ones by default).
 void ShadowLod(ObjectData &level, bool split, const ShadowLodOptions &options = {});

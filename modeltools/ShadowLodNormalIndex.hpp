@@ -1,14 +1,15 @@
 #pragma once
-// The later faces of a merge pass by first-vertex normal: a hash grid of normal cells
-// wider than the tolerance, so that the faces whose normal can match a given one lie in
-// its cell or the 26 around it, and the index of the faces from some place on that
-// ShadowLod searches when the faces stand at their places.
+// The later faces of a merge pass by first-vertex normal: the test of two normals, a
+// hash grid of normal cells wider than the tolerance, so that the faces whose normal can
+// match a given one lie in its cell or the 26 around it, and the one index of the later
+// faces that every route of ShadowLod searches.
 
 #include "Es/Containers/NumberHash.hpp"
 #include "Es/Containers/OpenTable.hpp"
 #include "modellib/GridCells.hpp"
 #include "modellib/ObjectData.hpp"
 #include "modeltools/ShadowLod.hpp"
+#include "modeltools/ShadowLodGroupMerges.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +31,14 @@ inline Vector3P FirstVertexNormal(const ObjectData &level, int f)
 /// The cells of first-vertex normals that the indexes of later faces share: a hash grid
 /// of cells wider than ShadowLodNormalTolerance, so that the faces whose normal lies
 /// within the tolerance of a given one lie in its cell or the 26 around it. Faces whose
-/// normal is not finite are left out (they match no normal); those with a huge one are
-/// kept apart and tried by every search.
+/// normal is not finite are left out (they match no normal: NormalsMatch); those with a
+/// huge one are kept apart and tried by every search.
 class NormalCells
 {
 public:
-  /// Whether an index can search around the normal (else the caller looks at every face).
+  static bool Finite(const Vector3P &n) { return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()); }
+  /// Whether an index can search around the normal (a huge one is tried against the huge
+  /// normals and, where their squared distances can overflow, against every normal).
   static bool Searchable(const Vector3P &n) { return Finite(n) && !Huge(n); }
 
 protected:
@@ -45,7 +48,6 @@ protected:
   static constexpr float HugeCoordinate = 1e6f;
   static constexpr int64_t HugeCells = int64_t(1) << 40; // (beyond HugeCoordinate / CellSize)
 
-  static bool Finite(const Vector3P &n) { return std::isfinite(n.X()) && std::isfinite(n.Y()) && std::isfinite(n.Z()); }
   static bool Huge(const Vector3P &n)
   {
     return std::fabs(n.X()) > HugeCoordinate || std::fabs(n.Y()) > HugeCoordinate || std::fabs(n.Z()) > HugeCoordinate;
@@ -92,59 +94,120 @@ protected:
   }
 };
 
-/// The faces from some place on, by first-vertex normal (NormalCells). Built again after
-/// every merge that deletes faces: the places of the later faces move.
+/// Whether two first-vertex normals count as equal: their distance (Vector3P::Distance,
+/// s x InvSqrt(s) of their squared distance s) is below ShadowLodNormalTolerance, and
+/// neither holds an infinity or a NaN. Such a normal matches no normal: the test alone
+/// would match it with every finite one (s overflows and the distance comes out as -inf,
+/// which passes), so that whether two faces merged would depend on which comes first. A
+/// huge finite normal still matches as the test says, where s overflows too.
+inline bool NormalsMatch(const Vector3P &a, const Vector3P &b)
+{
+  return NormalCells::Finite(a) && NormalCells::Finite(b) && a.Distance(b) < ShadowLodNormalTolerance;
+}
+
+/// The later faces of a pass by first-vertex normal, one index for every route: the
+/// living faces after some face, each with its normal, in the cells of NormalCells (the
+/// huge normals in a list of their own; a normal that is not finite matches none, and its
+/// face is left out). A face is kept by number and asked for its place (GroupMerges,
+/// while it works; else its number) as it is looked at: it leaves once it has collapsed or
+/// its place is at or below the face being merged. One on a taken place is set aside
+/// until a group's merge collapses faces (a collapse may move it down onto a place that
+/// is not taken); without group merges nothing moves until a merge of the whole level,
+/// after which the caller builds the index again.
 class NormalIndex : public NormalCells
 {
 public:
-  /// The places from first on that taken does not hold (faces[k] is the face at place k).
-  void Build(const ObjectData &level, const std::vector<int> &faces, int first, const std::vector<char> &taken)
+  /// The living faces after face.
+  void Build(const ObjectData &level, const GroupMerges &merges, int face)
   {
-    _cells = CellTable();
+    _table = CellTable();
     _lists.clear();
-    _apart.clear();
-    const int end = int(std::min(faces.size(), taken.size()));
-    for (int k = first; k < end; ++k)
+    _huge = List();
+    for (int f = face + 1; f < level.NFaces(); ++f)
     {
-      if (taken[size_t(k)]) continue;
-      const Vector3P n = FirstVertexNormal(level, faces[size_t(k)]);
+      if (merges.Active() && merges.Dead(f)) continue;
+      const Vector3P n = FirstVertexNormal(level, f);
       if (!Finite(n)) continue;
-      if (Huge(n))
-        _apart.push_back(k);
-      else
-        ListOf(_cells, _lists, Key(n, 0, 0, 0)).push_back(k);
+      (Huge(n) ? _huge : ListOf(_table, _lists, Key(n, 0, 0, 0))).entries.push_back(Entry{n, f});
     }
   }
 
-  /// Calls match(k) for every place k above i that taken does not hold whose cell lies
-  /// around the searchable normal n; places at or below i and taken ones leave the index.
-  template <class Match>
-  void Take(const Vector3P &n, int i, const std::vector<char> &taken, Match match)
+  /// Calls match(k, f) for every living face f whose place k lies above i and is not
+  /// taken and whose normal passes close, for a face of the finite normal n (close tests
+  /// the reverse of n too where opposite): the cells around n (and its reverse) and the
+  /// huge normals; for a huge n, the huge normals, and every normal where their squared
+  /// distance from n can overflow.
+  template <class Close, class Match>
+  void Take(const Vector3P &n, bool opposite, int i, const std::vector<char> &taken, const GroupMerges &merges,
+            Close close, Match match)
   {
-    Around(n, [&](uint64_t key) {
-      if (std::vector<int> *cell = FindList(_cells, _lists, key)) Sweep(*cell, i, taken, match);
-    });
-    Sweep(_apart, i, taken, match);
+    auto sweep = [&](List &list) { Sweep(list, i, taken, merges, close, match); };
+    if (!Finite(n)) return;
+    if (Searchable(n))
+    {
+      auto around = [&](uint64_t key) {
+        if (List *list = FindList(_table, _lists, key)) sweep(*list);
+      };
+      Around(n, around);
+      if (opposite) Around(n * -1.f, around);
+    }
+    else if (Reaches(n))
+      for (List &list : _lists) sweep(list);
+    sweep(_huge);
   }
 
 private:
-  template <class Match>
-  static void Sweep(std::vector<int> &faces, int i, const std::vector<char> &taken, Match match)
+  struct Entry
   {
-    size_t kept = 0;
-    for (size_t e = 0; e < faces.size(); ++e)
-    {
-      const int k = faces[e];
-      if (k <= i || taken[size_t(k)]) continue;
-      match(k);
-      if (!taken[size_t(k)]) faces[kept++] = k;
-    }
-    faces.resize(kept);
+    Vector3P normal;
+    int face;
+  };
+  struct List
+  {
+    std::vector<Entry> entries, aside; // aside: on taken places
+    int collapsed = 0; // the faces merges had collapsed when those aside were set aside
+  };
+
+  /// Whether the squared distance of the huge normal n from a normal of the cells can
+  /// overflow: its largest value, from the largest difference in every coordinate (the
+  /// rounding of each step only grows with its operands).
+  static bool Reaches(const Vector3P &n)
+  {
+    float d[3];
+    for (int c = 0; c < 3; ++c) d[c] = std::fabs(n[c]) + HugeCoordinate;
+    return !std::isfinite(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   }
 
-  CellTable _cells;
-  std::vector<std::vector<int>> _lists; // the places in each cell
-  std::vector<int> _apart;
+  template <class Close, class Match>
+  static void Sweep(List &list, int i, const std::vector<char> &taken, const GroupMerges &merges, Close close,
+                    Match match)
+  {
+    const int collapsed = merges.Active() ? merges.Collapsed() : 0;
+    if (list.collapsed != collapsed)
+    {
+      list.entries.insert(list.entries.end(), list.aside.begin(), list.aside.end());
+      list.aside.clear();
+      list.collapsed = collapsed;
+    }
+    size_t kept = 0;
+    for (size_t e = 0; e < list.entries.size(); ++e)
+    {
+      const Entry entry = list.entries[e];
+      if (merges.Active() && merges.Dead(entry.face)) continue;
+      const int k = merges.Active() ? merges.PlaceOf(entry.face) : entry.face;
+      if (k <= i || size_t(k) >= taken.size()) continue;
+      if (!taken[size_t(k)] && close(entry.normal)) match(k, entry.face);
+      if (taken[size_t(k)])
+        list.aside.push_back(entry);
+      else
+        list.entries[kept++] = entry;
+    }
+    list.entries.resize(kept);
+  }
+
+  CellTable _table;
+  std::vector<List> _lists;
+  List _huge;
 };
 
 } // namespace ShadowLodMerge

@@ -8,8 +8,8 @@
 // small triangles whose corners are jittered copies of one point (merges that collapse
 // faces again and again), and a strip of gently sloping ground with a closed box after
 // it (the split detaches region after region beside a box whose seeds keep bounds).
-// Beside them, triangles so large that their normals overflow, whose faces the index of
-// normals cannot serve (ShadowLodOptions::apartFaces against every later face tested).
+// Beside them, triangles so large that their normals overflow, which match no normal
+// (ShadowLodOptions::normalIndex against every later face tested).
 
 #include "modeltools/ShadowLod.hpp"
 #include "modeltools/SplitPlanarComponents.hpp"
@@ -177,12 +177,12 @@ ObjectData FarFlung(int faces)
   return level;
 }
 
-/// ShadowLod on FarFlung triangles with the faces whose normals no cell search serves in
-/// sets of their own (range 1: 1) or each testing every later face (0).
+/// ShadowLod on FarFlung triangles with the later faces found through the index of normals
+/// (range 1: 1) or each face testing every later face (0).
 void ShadowLodFarFlung(benchmark::State &state)
 {
   const ObjectData read = FarFlung(int(state.range(0)));
-  const ShadowLodOptions options{.apartFaces = state.range(1) != 0, .weld = {}};
+  const ShadowLodOptions options{.normalIndex = state.range(1) != 0, .weld = {}};
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -194,7 +194,7 @@ void ShadowLodFarFlung(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * read.NFaces());
 }
 BENCHMARK(ShadowLodFarFlung)
-  ->ArgNames({"faces", "apart"})
+  ->ArgNames({"faces", "index"})
   ->Args({10000, 0})
   ->Args({10000, 1})
   ->Args({80000, 1})

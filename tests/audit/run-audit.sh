@@ -205,6 +205,19 @@ sections)
   grep -Fq '<result>[["t0.paa","m0.rvmat","0",1,false,0],["t10.paa","m0.rvmat","0",1,false,10],["t15.paa","m0.rvmat","0",1,false,45],' stderr ||
     { echo "$case: the sections are not in byte order:"; head -c 2000 stderr; exit 1; }
   ;;
+weld-terrain | terrain)
+  # (bench only) the terrain of 320,356 quads welded at half a metre, and loaded alone:
+  # nothing welds
+  run --; status 0; line "<result>[321489,320356]</result>" ;;
+weld-cube)
+  # (bench only) 60,000 points in a 10 cm cube welded at 1,000 m into one, beside huge
+  # coordinates (where cells were once clamped into the int range's end cells) and beside
+  # far ones: the cube's points crowd one cell, whose partner an index finds
+  run --; status 0; line "<result>[1,0]</result>" ;;
+weld-huge)
+  run --; status 0; line "<result>[2001,0]</result>" ;;
+weld-far)
+  run --; status 0; line "<result>[845,0]</result>" ;;
 closing-star)
   run --; status 0; line "<result>[11416,5851]</result>" ;;
 closing-copies)

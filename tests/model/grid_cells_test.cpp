@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace
@@ -20,43 +22,109 @@ using namespace KorvaneLib::GridCells;
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int64_t WeldLo = INT32_MIN + 1, WeldHi = INT32_MAX - 1;
 
 TEST(GridCells, CoordinatesToClampedCells)
 {
   const struct
   {
     double c, size;
-    int64_t cell;   // CellOf, to -2^20 .. 2^20 - 1
-    int64_t single; // SingleRoundedCellOf, to the int range less one at each end
+    int64_t cell; // CellOf, to -2^20 .. 2^20 - 1
   } cases[] = {
-    {0.0, 1.0, 0, 0},
-    {2.5, 1.0, 2, 2},
-    {-0.5, 1.0, -1, -1},   // floor, not truncation
-    {-3.0, 1.5, -2, -2},   // a cell's start belongs to it
-    {1e6, 0.01, 1048575, 100000000},
-    {-1e6, 0.01, -1048576, -100000000},
-    {16777217.0, 1.0, 1048575, 16777216}, // single precision rounds the quotient
-    {2147483520.0, 1.0, 1048575, WeldHi},  // the float nearest the last cell from inside
-    {2147483519.0, 1.0, 1048575, WeldHi},  // (rounds to it)
-    {2147483000.0, 1.0, 1048575, 2147483008},
-    {-2147483520.0, 1.0, -1048576, WeldLo},
-    {1e38, 0.001, 1048575, WeldHi},        // past single precision
-    {-1e38, 0.001, -1048576, WeldLo},
-    {Inf, 1.0, 1048575, WeldHi},
-    {-Inf, 1.0, -1048576, WeldLo},
-    {NaN, 1.0, -1048576, WeldLo},          // not a number: the first cell
-    {Inf, Inf, -1048576, WeldLo},          // (a quotient that is not a number)
-    {5.0, Inf, 0, 0},
+    {0.0, 1.0, 0},
+    {2.5, 1.0, 2},
+    {-0.5, 1.0, -1},   // floor, not truncation
+    {-3.0, 1.5, -2},   // a cell's start belongs to it
+    {1e6, 0.01, 1048575},
+    {-1e6, 0.01, -1048576},
+    {1e38, 0.001, 1048575},
+    {-1e38, 0.001, -1048576},
+    {Inf, 1.0, 1048575},
+    {-Inf, 1.0, -1048576},
+    {NaN, 1.0, -1048576},  // not a number: the first cell
+    {Inf, Inf, -1048576},  // (a quotient that is not a number)
+    {5.0, Inf, 0},
   };
   for (const auto &c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.c << " at " << c.size);
     EXPECT_EQ(CellOf(c.c, c.size, -(int64_t(1) << 20), (int64_t(1) << 20) - 1), c.cell);
-    EXPECT_EQ((SingleRoundedCellOf<WeldLo, WeldHi>(c.c, c.size)), c.single);
   }
   const std::array<int64_t, 3> point = CellOf(Vector3P(1.5f, -1.5f, 1e38f), 1.0, -100, 100);
   EXPECT_EQ(point, (std::array<int64_t, 3>{1, -2, 100}));
+}
+
+// The welding's cells beyond the integers: a quotient's float bits two apart from the
+// next, past the float range the coordinate's own bits in a range above them.
+int64_t Beyond(float quotient)
+{
+  return WeldExactCells + 2 * int64_t(std::bit_cast<uint32_t>(quotient) - std::bit_cast<uint32_t>(0x1p62f));
+}
+int64_t OwnCoordinate(float c)
+{
+  return WeldExactCells + (int64_t(1) << 33) + 2 * int64_t(std::bit_cast<uint32_t>(c));
+}
+
+TEST(GridCells, TheWeldingsCellsAreTheSingleRoundedQuotientsAndNeverClamped)
+{
+  const float Huge = std::numeric_limits<float>::max(), FInf = std::numeric_limits<float>::infinity();
+  const struct
+  {
+    float c;
+    double size;
+    int64_t cell;
+  } cases[] = {
+    {0.0f, 1.0, 0},
+    {2.5f, 1.0, 2},
+    {-0.5f, 1.0, -1},
+    {-3.0f, 1.5, -2},
+    {1e6f, 0.01, 100000000},
+    {-1e6f, 0.01, -100000000},
+    {16777216.0f, 1.0, 16777216},
+    {16777216.0f, 0.5, 33554432},
+    {1e8f, 3.0, 33333332}, // single precision rounds the floored quotient, 33333333
+    {2147483520.0f, 1.0, 2147483520}, // (once clamped to the int range's end cells)
+    {-2147483520.0f, 1.0, -2147483520},
+    {3e9f, 0.01, int64_t(3e11f)}, // (300,000,000,000 rounded: 299,999,969,280)
+    {0x1p62f, 1.0, WeldExactCells},                 // the last integer, and the first
+    {0x1.fffffep61f, 1.0, WeldExactCells - (int64_t(1) << 38)}, // float below it
+    {0x1p62f, 0.5, Beyond(0x1p63f)},
+    {-0x1p62f, 0.5, -Beyond(0x1p63f)},
+    {3e38f, 1.0, Beyond(3e38f)},
+    {Huge, 1.0, Beyond(Huge)},
+    {1e30f, 1e-9, OwnCoordinate(1e30f)}, // a quotient past the float range
+    {-1e38f, 0.001, -OwnCoordinate(1e38f)},
+    {FInf, 1.0, OwnCoordinate(FInf)},
+    {-FInf, 1.0, -OwnCoordinate(FInf)},
+    {std::numeric_limits<float>::quiet_NaN(), 1.0, 0}, // a quotient that is not a number
+    {FInf, Inf, 0},
+    {5.0f, Inf, 0},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.c << " at " << c.size);
+    EXPECT_EQ(WeldCellOf(c.c, c.size), c.cell);
+  }
+  // Beyond the integers every quotient and coordinate has a number of its own, and no
+  // number is the neighbour of another (whose cells would be searched together); all stay
+  // two away from the int64 range's ends.
+  std::vector<float> coordinates = {Huge, -Huge, 0x1p62f, 0x1p63f, 1e20f, -1e20f};
+  for (float c = 1e19f; c < 1.0001e19f; c = std::nextafter(c, Huge)) coordinates.push_back(c);
+  for (float c = 1e37f; c < 1.0001e37f; c = std::nextafter(c, Huge)) coordinates.push_back(c);
+  for (double size : {1.0, 1e-3, 1e-20})
+  {
+    std::map<int64_t, float> quotients; // the number of each quotient (or coordinate)
+    for (float c : coordinates)
+    {
+      const int64_t cell = WeldCellOf(c, size);
+      const double q = std::floor(double(c) / size);
+      const float key = std::isfinite(float(q)) ? float(q) : c;
+      ASSERT_LT(std::abs(cell), std::numeric_limits<int64_t>::max() - 2);
+      const auto [at, added] = quotients.emplace(cell, key);
+      EXPECT_TRUE(added || at->second == key) << c << " at " << size;
+      if (std::abs(cell) <= WeldExactCells) continue;
+      EXPECT_EQ(quotients.count(cell - 1) + quotients.count(cell + 1), 0u) << c << " at " << size;
+    }
+  }
 }
 
 TEST(GridCells, CoordinatesInCellsToIndicesAndCellsBackToCoordinates)

@@ -123,6 +123,32 @@ TEST(Normals, WindingSharpnessFixedPointsAndCancelling)
   EXPECT_EQ(degenerate.NNormals(), 0);
 }
 
+// A vertex whose point lies outside the level (the readers and setVertices refuse such
+// faces; a level built in code may hold one): its face gets no normal, and nothing reads
+// past the points (the sanitizer build would stop here), by every route of the rebuild.
+TEST(Normals, AFaceWithAPointOutsideTheLevelGetsNoNormal)
+{
+  for (FaceCopiesRoute route : {FaceCopiesRoute::Chosen, FaceCopiesRoute::Apart, FaceCopiesRoute::Together})
+  {
+    ObjectData level;
+    Cube(level);
+    level.Face(2).vs[1].point = level.NPoints(); // just past the points
+    level.Face(5).vs[0].point = -1;
+    level.Face(3).flags = FaceKindFlat;          // (a flat face's normal reads every corner)
+    level.Face(3).vs[2].point = level.NPoints() + 1;
+    level.RecalcNormals(route);
+    // point 0 lies on faces 0, 1 and 4 only: its normal is the smooth cube's
+    const float d = 1 / std::sqrt(3.0f);
+    for (int f : {0, 1, 4})
+    {
+      const int k = FaceT(level, f).FindPoint(0);
+      ASSERT_GE(k, 0);
+      ASSERT_LT(level.Face(f).vs[k].normal, level.NNormals());
+      ExpectNear(VertexNormal(level, f, k), Vector3P(d, d, d));
+    }
+  }
+}
+
 TEST(FaceGraph, NeighboursShareAnEdgeInOppositeDirections)
 {
   ObjectData level;

@@ -1,13 +1,16 @@
 // Point welding: survivors, masses, flags, selections, collapsing faces, inputs that no
-// cell size can separate, extreme coordinates, and both routes on random clouds.
+// cell size can separate, extreme coordinates, the index of a crowd, and both routes on
+// random clouds.
 
 #include "common/CpuTime.hpp"
 #include "common/LevelBytes.hpp"
 #include "model/ModelFixtures.hpp"
+#include "modellib/tools/weld/CrowdIndex.hpp"
 #include "modellib/tools/weld/Welding.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -185,10 +188,11 @@ TEST(Welding, HugeAndNotANumberCoordinatesEnd)
   EXPECT_EQ(nans, 200);
 }
 
-// Points whose cell numbers saturate along one axis, so that cell sizes only separate
-// them along another: the cell count of one size falls short of one cell per eight
-// points and that of the next does not, and the divisor would turn back and forth
-// without a weld for ever. The passes end, by both routes, with the same welds.
+// Points far out along one axis, where single precision holds their cell numbers
+// coarser than the points lie apart (their cells once saturated there), so that cell
+// sizes separate them along another only: the cell count of one size falls short of one
+// cell per eight points and that of the next does not, and the divisor would turn back
+// and forth without a weld for ever. The passes end, by both routes, with the same welds.
 TEST(Welding, PassesEndWhereCellSizesTakeTurnsWithoutAWeld)
 {
   struct Case
@@ -203,9 +207,10 @@ TEST(Welding, PassesEndWhereCellSizesTakeTurnsWithoutAWeld)
   const Case cases[] = {
     {"32 points 2 m apart at 30,000 km, nothing welds", 3e7f, 2, 1, 0.01, 32},
     {"the same row on the negative side", -3e7f, -2, 1, 0.01, 32},
-    // each point twice: the owners of the five cells (one per step along z) absorb their
-    // copies; the other copies share a cell with an owner too far away, to the finest cells
-    {"each point twice", 3e7f, 2, 2, 0.01, 59},
+    // each point twice: single precision holds the cell numbers along x 256 apart where
+    // the points lie 200 cells apart, so that some points share a cell with the point 2 m
+    // away that owns it; their copies wait there for a cell, to the finest cells, and stay
+    {"each point twice", 3e7f, 2, 2, 0.01, 39},
     {"near the end of single precision", 3e38f, -1e32f, 1, 0.01, 32},
     {"clamped along x and y alike", 3e7f, 2, 1, 0.01, 32},
   };
@@ -252,10 +257,54 @@ TEST(Welding, CoincidentPointsAtTheEndOfTheFloatRangeWeldToOneFinitePoint)
   for (int i = 0; i < level.NPoints(); ++i) EXPECT_TRUE(std::isfinite(level.Point(i).x)) << i;
 }
 
+// The index of a crowd against a look at every point: positions on a coarse lattice
+// (many equally near, copies among them), near the end of the float range and tiny
+// ones (squares that underflow), points leaving between the questions.
+TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
+{
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> lattice(-4, 4), pick(0, 9);
+  for (float scale : {0.25f, 1e37f, 1e-22f})
+    for (int round = 0; round < 20; ++round)
+    {
+      std::vector<WeldCells::CrowdIndex::Item> items;
+      const int n = 1 + pick(random) * 20;
+      for (int k = 0; k < n; ++k)
+        items.push_back({3 * k + pick(random) % 3, Vector3P(scale * float(lattice(random)),
+                                                            scale * float(lattice(random)),
+                                                            scale * float(lattice(random)))});
+      WeldCells::CrowdIndex index;
+      index.Build(items);
+      std::vector<bool> gone(items.size(), false);
+      for (int question = 0; question < 30; ++question)
+      {
+        const Vector3P o(scale * 0.5f * float(lattice(random)), scale * 0.5f * float(lattice(random)),
+                         scale * 0.5f * float(lattice(random)));
+        const double reach2 = double(scale) * double(scale) * pick(random);
+        int best = -1;
+        double bestD2 = reach2;
+        for (size_t k = 0; k < items.size(); ++k)
+        {
+          const double d2 = WeldCells::WeldDist2(o, items[k].at);
+          if (gone[k] || !(d2 < reach2)) continue;
+          if (best < 0 || d2 < bestD2 || (d2 == bestD2 && items[k].place < best)) best = items[k].place, bestD2 = d2;
+        }
+        double d2 = 0, steps = 0;
+        ASSERT_EQ(index.Nearest(o, reach2, d2, steps), best) << scale << ", round " << round;
+        if (best >= 0) EXPECT_EQ(d2, bestD2);
+        const size_t leaving = size_t(std::uniform_int_distribution<int>(0, n - 1)(random));
+        index.Remove(items[leaving].place);
+        gone[leaving] = true;
+      }
+      EXPECT_EQ(index.Count(), int(std::count(gone.begin(), gone.end(), false)));
+    }
+}
+
 // A random cloud of n points in a box of the size, with copies of some (exact, and
 // within a small jitter), a few flags, masses, a named selection, an animation phase and
-// faces over them.
-void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, bool masses)
+// faces over them; with far above 0, one point in ten (and some copies of it) has a
+// coordinate moved out to +-far to 10 far.
+void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, bool masses, float far = 0)
 {
   std::uniform_real_distribution<float> coordinate(0, size), jitter(-0.004f, 0.004f);
   std::uniform_int_distribution<int> pick(0, 9);
@@ -263,7 +312,12 @@ void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, boo
   for (int i = 0; i < n; ++i)
   {
     const int kind = pick(random);
-    if (at.empty() || kind < 5) at.push_back(Vector3P(coordinate(random), coordinate(random), coordinate(random)));
+    if (at.empty() || kind < 5)
+    {
+      at.push_back(Vector3P(coordinate(random), coordinate(random), coordinate(random)));
+      if (far > 0 && i % 10 == 0)
+        at.back()[pick(random) % 3] = (pick(random) < 5 ? far : -far) * (1 + pick(random));
+    }
     else
     {
       const Vector3P p = at[size_t(std::uniform_int_distribution<int>(0, int(at.size()) - 1)(random))];
@@ -301,6 +355,7 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     int n;
     float size;
     double distance;
+    float far = 0;
   };
   const Case cases[] = {
     {"sparse: a few welds a pass", 400, 10, 0.05},
@@ -308,6 +363,10 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     {"dense: the cells refine and coarsen again", 800, 0.2, 0.1},
     {"everything within the distance", 300, 1, 5},
     {"copies only", 500, 100, 0.001},
+    {"huge coordinates beside a crowd: cells of their own", 400, 0.1, 1000, 1e27f},
+    {"points 1e20 apart within the distance: distances in double", 300, 0.1, 1e30, 1e19f},
+    {"a crowd alone in its cell beside far points", 400, 0.1, 1000, 1e3f},
+    {"crowds in cells side by side, which disperse", 500, 2, 50, 1e4f},
   };
   std::mt19937 random(72);
   for (const Case &c : cases)
@@ -315,7 +374,7 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     {
       const bool masses = round % 2 == 1, selected = round >= 4;
       ObjectData read;
-      RandomCloud(read, random, c.n, c.size, masses);
+      RandomCloud(read, random, c.n, c.size, masses, c.far);
       ObjectData plain = read;
       MergePoints(plain, selected, nullptr, c.distance, {.revisit = false});
       const std::string a = LevelBytes::Of(plain);

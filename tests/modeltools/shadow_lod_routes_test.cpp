@@ -1,6 +1,7 @@
 // The shadow level's routes on crowds of small faces whose merges collapse faces again
 // and again: the index of later faces and their places kept through the collapses, built
-// again after each, and every merge one of the whole level leave the same level.
+// again after each, and every merge one of the whole level leave the same level; and the
+// index finds what the test of every later face finds, also where normals overflow.
 #include "modeltools/ShadowLod.hpp"
 #include "modelgeom/GeomFixtures.hpp"
 #include "common/LevelBytes.hpp"
@@ -25,8 +26,8 @@ using namespace GeomFixtures;
 /// collapses them), each corner moved by a jitter; some turned the other way (the second
 /// pass takes them with the first), some starting on the last point of the face before
 /// (a weld then reaches a face of another group). With odd, a few faces have a point at
-/// infinity (their normal matches nothing: every later face is looked at) and a few a
-/// point twice (the faces are never settled: every merge is one of the whole level).
+/// infinity (their normal is not finite: it matches no normal) and a few a point twice
+/// (the faces are never settled: every merge is one of the whole level).
 void JitteredFaces(ObjectData &level, std::mt19937 &random, int faces, bool odd)
 {
   auto unit = [&] { return float(random() % 100000) / 100000.f; };
@@ -113,15 +114,18 @@ void FarFlungFaces(ObjectData &level, std::mt19937 &random, int faces)
   }
 }
 
-TEST(ShadowLod, ApartFacesFindWhatTheTestOfEveryLaterFaceFinds)
+TEST(ShadowLod, TheIndexFindsWhatTheTestOfEveryLaterFaceFinds)
 {
-  const ShadowLodOptions every{.apartFaces = false, .weld = {}}, apart{},
-    everyBuiltAgain{.keptIndex = false, .apartFaces = false, .weld = {}}, apartBuiltAgain{.keptIndex = false, .weld = {}};
-  for (unsigned seed = 1; seed <= 16; ++seed)
+  const ShadowLodOptions every{.normalIndex = false, .weld = {}}, apart{},
+    everyBuiltAgain{.keptIndex = false, .normalIndex = false, .weld = {}}, apartBuiltAgain{.keptIndex = false, .weld = {}};
+  for (unsigned seed = 1; seed <= 24; ++seed)
   {
     std::mt19937 random(seed);
     ObjectData read;
-    FarFlungFaces(read, random, 20 + int(random() % 300));
+    if (seed <= 16)
+      FarFlungFaces(read, random, 20 + int(random() % 300));
+    else
+      JitteredFaces(read, random, 20 + int(random() % 300), seed % 2 == 0);
     for (bool split : {false, true})
     {
       const std::string name = "seed " + std::to_string(seed) + (split ? ", split" : "");

@@ -453,6 +453,64 @@ void IncludeLineEnds()
   for (int i = 0; i < 256; ++i) out.write(block.data(), std::streamsize(block.size()));
 }
 
+// A wavy terrain of 566 x 566 quads (320,356 faces, 321,489 points a metre apart, its
+// heights on two waves, as modelgrid's "wavy"), as a model file, so that what a run takes
+// beyond the level's own is the command's: welded at half a metre, no two of its points
+// weld, and the cells of the welding once took more memory than the level beside it.
+void Terrain(bool weld)
+{
+  const int side = 566;
+  std::vector<Bytes> points;
+  points.reserve(size_t(side + 1) * (side + 1));
+  for (int j = 0; j <= side; ++j)
+    for (int i = 0; i <= side; ++i)
+      points.push_back(Point(float(i), float(0.3 * std::sin(i * 0.7) + 0.2 * std::cos(j * 0.45)), float(j)));
+  Bytes faces;
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i)
+    {
+      const int p = j * (side + 1) + i;
+      faces.Add(QFace(4, {{p, 0}, {p + 1, 0}, {p + side + 2, 0}, {p + side + 1, 0}}, 0, "", ""));
+    }
+  Write("terrain.q3m", Model(Block(points, faces, side * side, Bytes())).b);
+  Script(std::string("_m = newLODObject; _m loadQ3M \"terrain.q3m\"; _o = getActiveObject _m; _s = newSelection _o; "
+                     "selectAll _s; ") +
+         (weld ? "_s mergePoints 0.5; " : "") + "[countPoints _o, countFaces _o]");
+}
+
+// 20,000 triangles over 60,000 points in a 10 cm cube (a fixed sequence), welded at
+// 1,000 m: a cube alone has the distance cut to 1.5 times its diagonal, so that the cells
+// refine around its points. With far, one triangle in ten has a coordinate of one point
+// moved out to 10^far to 10^(far + 3) m, either way: the distance stays, and the cube's
+// points crowd one cell of 15 m at the finest. far 27 puts them where single precision
+// holds the cell numbers 2^40 and more apart (their cells were once clamped into the end
+// cells of the int range), far 3 at ordinary distances.
+void WeldCube(int far)
+{
+  const int faces = 20000;
+  uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return double(state >> 11) / double(uint64_t(1) << 53);
+  };
+  std::vector<Bytes> points;
+  Bytes f;
+  for (int k = 0; k < faces; ++k)
+  {
+    for (int c = 0; c < 3; ++c)
+    {
+      float p[3] = {float(0.1 * next()), float(0.1 * next()), float(0.1 * next())};
+      if (far && k % 10 == 0 && c == 0)
+        p[int(3 * next()) % 3] = float((next() < 0.5 ? -1 : 1) * std::pow(10.0, far + 3 * next()));
+      points.push_back(Point(p[0], p[1], p[2]));
+    }
+    f.Add(QFace(3, {{3 * k, 0}, {3 * k + 1, 0}, {3 * k + 2, 0}}, 0, "", ""));
+  }
+  Write("cube.q3m", Model(Block(points, f, faces, Bytes())).b);
+  Script("_m = newLODObject; _m loadQ3M \"cube.q3m\"; _o = getActiveObject _m; _s = newSelection _o; selectAll _s; "
+         "_s mergePoints 1000; [countPoints _o, countFaces _o]");
+}
+
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
@@ -496,6 +554,13 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"subtraction", Subtraction},
   {"joined-past-limit", JoinedPastLimit},
   {"include-line-ends", IncludeLineEnds},
+  // (bench only) the terrain welded at half a metre, and loaded alone
+  {"weld-terrain", [] { Terrain(true); }},
+  {"terrain", [] { Terrain(false); }},
+  // (bench only) the cube welded alone, beside huge coordinates and beside far ones
+  {"weld-cube", [] { WeldCube(0); }},
+  {"weld-huge", [] { WeldCube(27); }},
+  {"weld-far", [] { WeldCube(3); }},
 };
 
 } // namespace

@@ -41,7 +41,7 @@ float SafeMean(float single, float a, double wa, float b, double wb, bool force)
 {
   if ((!force && std::isfinite(single)) || !std::isfinite(a) || !std::isfinite(b)) return single;
   const double mean = (double(a) * wa + double(b) * wb) / (wa + wb);
-  return std::fabs(mean) <= double(NoDistance) ? float(mean) : single;
+  return std::fabs(mean) <= double(std::numeric_limits<float>::max()) ? float(mean) : single;
 }
 
 Vector3P SafeMean(const Vector3P &single, const Vector3P &a, double wa, const Vector3P &b, double wb, bool force)
@@ -102,12 +102,12 @@ using namespace WeldCells;
 
 struct GridCell
 {
-  int32_t ix = 0, iy = 0, iz = 0;
+  int64_t ix = 0, iy = 0, iz = 0;
   int32_t flags = 0;
   int point = -1;
   int partner = -1;
-  float partnerDist2 = NoDistance;
   int seen = 0; // the later points that measured their distance to the owner
+  double partnerDist2 = NoPartner;
 };
 
 // A point's cell at cells of the size, with no owner yet.
@@ -133,7 +133,8 @@ void ListTakingPart(const ObjectData &level, bool selectedOnly, const Selection 
                     double &distance)
 {
   const int np = level.NPoints();
-  Vector3P min(NoDistance, NoDistance, NoDistance), max(-NoDistance, -NoDistance, -NoDistance);
+  constexpr float Largest = std::numeric_limits<float>::max();
+  Vector3P min(Largest, Largest, Largest), max(-Largest, -Largest, -Largest);
   for (int i = 0; i < np; ++i)
   {
     const ObjPoint &p = level.Point(i);
@@ -144,10 +145,10 @@ void ListTakingPart(const ObjectData &level, bool selectedOnly, const Selection 
   distance = WeldDistanceWithin(min, max, int(taking.size()), distance);
 }
 
-// The cells of one binning, in the order they were added, found through an open table
-// (the cell numbers come from the level: its hash is keyed), each owner's position
-// beside its cell. The welds of a pass are independent of each other, so the cells'
-// order serves.
+// The cells of one binning, in the order they were added, found through a filter and an
+// open table (the cell numbers come from the level: its hash is keyed), each owner's
+// position beside its cell. The welds of a pass are independent of each other, so the
+// cells' order serves.
 class BinnedCells
 {
 public:
@@ -163,31 +164,52 @@ private:
 
   std::vector<Cell> _cells; // in the order they were added
   Slots _slots;             // indices into _cells
+  CellFilter _filter;
 
 public:
-  /// Empty, with room for about cells cells at half load (it grows past them).
+  /// Empty, with room for about cells cells, the slots at half load (both grow past
+  /// them). The list's room is made at once: grown by doubling, it would hold up to twice
+  /// the cells, and three times as many while it moves, where every point has a cell of
+  /// its own; the first pass asks for a cell a point, which no later pass passes, and the
+  /// part of that room that the cells leave unused is never touched.
   void Reset(int cells)
   {
     _slots = Slots(64); // (the old slots go before the new ones come)
     _slots.GetTraits().cells = &_cells;
     _slots.Reserve(size_t(std::max(cells, 0)));
     _cells.clear();
+    _cells.reserve(size_t(std::max(cells, 0)));
+    _filter.Size(size_t(std::max(cells, 1)));
   }
   /// The mixer of the cells' hashes.
   const KeyedMix &Mix() const { return _slots.GetTraits().mix; }
   /// The index of the cell of the key (whose CellHash is hash), -1 for none.
-  int Find(const GridCell &key, uint64_t hash) const
+  int Find(const CellKey &key, uint64_t hash) const
   {
-    const CellSlot *slot = _slots.Find(CellKey{key.flags, key.ix, key.iy, key.iz}, hash);
+    if (!_filter.MayHold(hash)) return -1;
+    const CellSlot *slot = _slots.Find(key, hash);
     return slot ? slot->cell : -1;
   }
   Cell &operator[](int i) { return _cells[size_t(i)]; }
   void Add(const GridCell &cell, const Vector3P &at)
   {
-    _slots.Add(CellKey{cell.flags, cell.ix, cell.iy, cell.iz}).cell = int32_t(_cells.size());
+    const CellKey key{cell.flags, cell.ix, cell.iy, cell.iz};
+    const uint64_t hash = CellHash(Mix(), key);
+    _slots.Add(key, hash).cell = int32_t(_cells.size());
+    _filter.Add(hash);
     _cells.push_back(Cell{cell, at});
   }
   const std::vector<Cell> &Cells() const { return _cells; }
+  /// Whether none of the 26 cells around the cell is there.
+  bool Alone(const GridCell &cell) const
+  {
+    for (const int *o : NeighbourOffsets)
+    {
+      const CellKey key{cell.flags, cell.ix + o[0], cell.iy + o[1], cell.iz + o[2]};
+      if (o != NeighbourOffsets[0] && Find(key, CellHash(Mix(), key)) >= 0) return false;
+    }
+    return true;
+  }
 };
 
 // The cells found around a cell: points of one cell find the same ones until a cell
@@ -204,10 +226,11 @@ class AroundCache
   };
   Around _entries[8];
 
+  // (cell numbers reach +-(2^62 + 2^35): their differences could leave the int64 range)
+  static bool Near(int64_t a, int64_t b) { return a >= b - 1 && a <= b + 1; }
   static bool Near(const GridCell &a, const GridCell &b)
   {
-    return a.flags == b.flags && std::abs(int64_t(a.ix) - b.ix) <= 1 && std::abs(int64_t(a.iy) - b.iy) <= 1 &&
-           std::abs(int64_t(a.iz) - b.iz) <= 1;
+    return a.flags == b.flags && Near(a.ix, b.ix) && Near(a.iy, b.iy) && Near(a.iz, b.iz);
   }
 
 public:
@@ -221,15 +244,18 @@ public:
     a.valid = true;
     a.count = 0;
     const KeyedMix &mix = cells.Mix();
-    const uint64_t rows[3] = {CellHashOfRow(mix, key.flags, key.ix - 1), CellHashOfRow(mix, key.flags, key.ix),
-                              CellHashOfRow(mix, key.flags, key.ix + 1)};
+    uint64_t rows[3];
+    uint32_t laneY[3], laneZ[3];
+    for (int d = 0; d < 3; ++d)
+    {
+      rows[d] = CellHashOfRow(mix, key.flags, key.ix + d - 1);
+      laneY[d] = CellLane(mix, key.iy + d - 1);
+      laneZ[d] = CellLane(mix, key.iz + d - 1);
+    }
     for (const int *o : NeighbourOffsets)
     {
-      GridCell probe = key;
-      probe.ix += o[0];
-      probe.iy += o[1];
-      probe.iz += o[2];
-      const int found = cells.Find(probe, CellHashInRow(mix, rows[o[0] + 1], probe.iy, probe.iz));
+      const CellKey probe{key.flags, key.ix + o[0], key.iy + o[1], key.iz + o[2]};
+      const int found = cells.Find(probe, CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
       if (found >= 0) a.cells[a.count++] = found;
     }
     return a;
@@ -247,7 +273,7 @@ public:
 // owner of a cell around it becomes the partner of the nearest such owner (unless the
 // owner has a nearer one), any other point owns its cell when the cell has no owner yet.
 void BinPoints(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
-               const std::vector<int> &live, double size, float dist2, BinnedCells &cells, PassResult &pass)
+               const std::vector<int> &live, double size, double dist2, BinnedCells &cells, PassResult &pass)
 {
   AroundCache around;
   for (int k : live)
@@ -259,7 +285,7 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
     GridCell key = GridKeyOf(pt, size);
     GridCell *best = nullptr;
     bool own = false;
-    float bestDist2 = NoDistance;
+    double bestDist2 = NoPartner;
     const auto &found = around.Get(key, cells);
     for (int i = 0; i < found.count; ++i)
     {
@@ -267,7 +293,7 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
       GridCell &cell = c.cell;
       own = own || (cell.ix == key.ix && cell.iy == key.iy && cell.iz == key.iz);
       ++cell.seen;
-      float d2 = c.at.Distance2(p);
+      const double d2 = WeldDist2(c.at, p);
       if (d2 < dist2 && d2 < cell.partnerDist2 && d2 < bestDist2)
       {
         best = &cell;
@@ -297,10 +323,11 @@ double BinningSteps(int points)
 // Welds the partner of a cell of a pass into its owner, which then stands for it in rep.
 // The welds go to revisiting's log when it keeps cells; revisit grows by what deciding
 // again after the weld would take (in steps: a weld takes a few lookups, an owner that
-// moved sends every later point that measured its distance to it back to decide again).
+// moved sends every later point that measured its distance to it back to decide again,
+// but for a crowd alone in its cell, whose partner an index finds).
 void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-              const AutoArray<NamedSelection *> &named, const GridCell &cell, PassResult &pass,
-              RevisitingPasses *revisiting, double &revisit)
+              const AutoArray<NamedSelection *> &named, const BinnedCells &cells, const GridCell &cell,
+              PassResult &pass, RevisitingPasses *revisiting, double &revisit)
 {
   ++pass.cells;
   if (cell.partner < 0) return;
@@ -315,7 +342,9 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
   revisiting->Welded(cell.point, cell.partner);
   revisit += 2 * 27;
   const Vector3P after = owner.Position();
-  if (std::memcmp(&before, &after, sizeof before) != 0) revisit += 28.0 * cell.seen;
+  if (std::memcmp(&before, &after, sizeof before) == 0) return;
+  const bool crowd = cell.seen >= CrowdCellPoints && cells.Alone(cell);
+  revisit += crowd ? 4 * std::log2(double(cell.seen)) : 28.0 * cell.seen;
 }
 
 // One pass that bins every listed place still its own with cells of the size (about
@@ -323,7 +352,7 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
 // (out of line: a profile names what binning every point costs)
 [[gnu::noinline]] PassResult BinningPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
                                          const std::vector<int> &live, const AutoArray<NamedSelection *> &named,
-                                         double size, float dist2, int expected, BinnedCells &cells,
+                                         double size, double dist2, int expected, BinnedCells &cells,
                                          RevisitingPasses *revisiting, double &revisit)
 {
   PassResult pass;
@@ -331,7 +360,7 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
   BinPoints(level, taking, rep, live, size, dist2, cells, pass);
   revisit = 0;
   for (const BinnedCells::Cell &cell : cells.Cells())
-    WeldCell(level, taking, rep, named, cell.cell, pass, revisiting, revisit);
+    WeldCell(level, taking, rep, named, cells, cell.cell, pass, revisiting, revisit);
   return pass;
 }
 
@@ -350,7 +379,7 @@ class PassRoutes
   const std::vector<int> &_taking;
   std::vector<int> &_rep;
   const AutoArray<NamedSelection *> &_named;
-  const float _dist2;
+  const double _dist2;
   const WeldOptions _options;
   BinnedCells _cells;
   std::vector<int> _live; // the places the binnings go over (some welded away since)
@@ -382,7 +411,7 @@ class PassRoutes
 
 public:
   PassRoutes(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-             const AutoArray<NamedSelection *> &named, float dist2, const WeldOptions &options)
+             const AutoArray<NamedSelection *> &named, double dist2, const WeldOptions &options)
     : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options)
   {
     const int keep = options.which == WeldOptions::Revisiting::ByCost ? 1 : RevisitingPasses::MostKept;
@@ -440,7 +469,7 @@ void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distan
                 const WeldOptions &options)
 {
   static_assert(WeldMaxCellDivisor >= 1 && WeldMaxCellDivisor <= 64, "a bit per divisor");
-  const float dist2 = float(distance * distance);
+  const double dist2 = WeldReach2(distance);
   ProgressBar<int> progress(int(taking.size()));
   AutoArray<NamedSelection *> named;
   for (int s = 0; s < MaxNamedSelections; ++s)
@@ -521,8 +550,12 @@ void ApplyWelds(ObjectData &level, AutoArray<int> &rep)
 
 double WeldDistanceWithin(const Vector3P &min, const Vector3P &max, int taking, double distance)
 {
-  // A level whose points all coincide has no extent: its points still weld.
-  double diagonal = taking > 0 ? double(min.Distance(max)) : 0.0;
+  // A level whose points all coincide has no extent: its points still weld. A diagonal
+  // whose square overflows single precision is taken in double precision (a far point
+  // then still cuts a big distance to what reaches every point).
+  double diagonal = 0;
+  if (taking > 0)
+    diagonal = std::isfinite(min.Distance2(max)) ? double(min.Distance(max)) : std::sqrt(WeldDist2(min, max));
   if (diagonal > 0 && 1.5 * diagonal < distance) distance = 1.5 * diagonal;
   return distance;
 }

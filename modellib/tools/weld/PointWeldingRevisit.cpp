@@ -19,11 +19,19 @@
 // of its own passes; then the points whose view changed decide again. A new size bins
 // every point.
 //
+// An owner that moves sends every later point around its cell back to decide again, so
+// a crowd of k distinct points in one cell (a cluster far smaller than the distance,
+// whose cells cannot refine below a 64th of it) would cost k steps a pass and k passes.
+// A crowded cell whose 26 neighbours are empty needs none of that: its owner is its first
+// point and its partner the nearest of the others, which an index of them finds
+// (CrowdIndex); the cell is a crowd until anything else touches it.
+//
 // The state is kept small, for it lives beside the level through every pass: a cell
 // holds its key, its owner and its one point; a cell with more points or with partners
 // has the lists in a side table of such cells; the cells are found through an open
 // table of their indices; what a pass changes in a cell is kept in a side table of the
 // cells it touched, cleared every round.
+#include "modellib/tools/weld/CrowdIndex.hpp"
 #include "modellib/tools/weld/WeldingCells.hpp"
 
 #include <algorithm>
@@ -42,7 +50,7 @@ namespace
 struct Suitor
 {
   int place;
-  float dist2;
+  double dist2;
 };
 
 /// What a point decided: nothing (gone or not yet decided), the owner of its cell, the
@@ -71,6 +79,7 @@ struct Lists
   std::vector<Suitor> suitors; // rising places, falling distances
   int stale = 0;               // how many of the points went or moved away
   bool listed = false;         // in the list of cells with partners
+  int crowd = -1;              // its crowd (CrowdIndex) while it is one
 };
 
 /// A cell as the last round left it, once this round's changes touch it.
@@ -83,13 +92,14 @@ struct Change
 };
 
 /// The distance of the latest partner before place t.
-float PartnerDist2(std::span<const Suitor> suitors, int t)
+double PartnerDist2(std::span<const Suitor> suitors, int t)
 {
   auto at = std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
-  return at == suitors.begin() ? NoDistance : (at - 1)->dist2;
+  return at == suitors.begin() ? NoPartner : (at - 1)->dist2;
 }
 
-bool SameBits(float a, float b)
+template <class Real>
+bool SameBits(Real a, Real b)
 {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -121,7 +131,7 @@ struct RevisitingPasses::State
   ObjectData &level;
   const std::vector<int> &taking;
   std::vector<int> &rep;
-  const float dist2;
+  const double dist2;
   const double size; // the cell size
 
   int round = 0;
@@ -139,10 +149,14 @@ struct RevisitingPasses::State
   std::vector<Suitor> oldSuitors; // their partners as the last round left them
   std::vector<int> partnered;     // the cells with partners (some may have lost them)
   std::priority_queue<Step, std::vector<Step>, std::greater<Step>> queue;
+  std::vector<CrowdIndex> crowds; // of the cells that are crowds (some free)
+  std::vector<int> freeCrowds;    // crowds no cell holds
+  std::vector<int> stirred;       // the crowds whose partner is to be found again
+  int crowdCells = 0;
   mutable double steps = 0; // the steps taken so far
   double budget = 0;        // the steps it may take before it gives up
 
-  State(ObjectData &l, const std::vector<int> &t, std::vector<int> &r, float d2, double s)
+  State(ObjectData &l, const std::vector<int> &t, std::vector<int> &r, double d2, double s)
     : level(l), taking(t), rep(r), dist2(d2), size(s), slots(64)
   {
     slots.GetTraits().cells = &cells;
@@ -159,27 +173,15 @@ struct RevisitingPasses::State
   bool Live(int place) const { return rep[size_t(place)] == place; }
   bool Over() const { return steps > budget; }
 
-  // A filter of the cells there are, in front of the table: most of the 27 cells a
-  // point looks at are empty, and a clear bit answers that without a search.
-  std::vector<uint64_t> filter;
-  uint32_t filterMask = 0;
+  CellFilter filter; // in front of the table
 
   uint64_t Hash(const CellKey &key) const { return slots.GetTraits().Hash(key); }
-  uint32_t FilterBit(uint64_t hash) const { return uint32_t(hash >> 7) & filterMask; }
-  void SizeFilter(size_t points)
-  {
-    uint32_t bits = 64;
-    while (bits < 16 * points && bits < (1u << 30)) bits <<= 1;
-    filterMask = bits - 1;
-    filter.assign(bits / 64, 0);
-  }
 
   int Find(const CellKey &key) const
   {
     ++steps;
     const uint64_t hash = Hash(key);
-    const uint32_t bit = FilterBit(hash);
-    if (!((filter[bit >> 6] >> (bit & 63)) & 1)) return -1;
+    if (!filter.MayHold(hash)) return -1;
     const CellSlot *slot = slots.Find(key, hash);
     return slot ? slot->cell : -1;
   }
@@ -194,8 +196,11 @@ struct RevisitingPasses::State
     slot.cell = c;
     cells.emplace_back();
     cells.back().key = key;
-    const uint32_t bit = FilterBit(hash);
-    filter[bit >> 6] |= uint64_t(1) << (bit & 63);
+    filter.Add(hash);
+    // a crowd beside it is no longer alone: its points decide as every point does
+    if (crowdCells > 0)
+      for (const int *o : NeighbourOffsets)
+        if (const int b = o == NeighbourOffsets[0] ? -1 : Find(Neighbour(key, o)); b >= 0 && Crowd(b)) Disperse(b);
     return c;
   }
   CellKey Neighbour(const CellKey &key, const int *o) const
@@ -247,19 +252,19 @@ struct RevisitingPasses::State
 
   /// Point t's decision from what the points before it left: the same tests in the same
   /// order as the plain route's binning.
-  void Decide(int t, Decided &kind, int &cell, float &d2) const
+  void Decide(int t, Decided &kind, int &cell, double &d2) const
   {
     const Cell &own = cells[size_t(cellOf[size_t(t)])];
     const Vector3P p = At(t);
     int best = -1;
-    float bestDist2 = NoDistance;
+    double bestDist2 = NoPartner;
     for (const int *o : NeighbourOffsets)
     {
       const int c = o == NeighbourOffsets[0] ? cellOf[size_t(t)] : Find(Neighbour(own.key, o));
       if (c < 0) continue;
       const Cell &around = cells[size_t(c)];
       if (around.owner < 0 || around.owner >= t) continue;
-      const float d = At(around.owner).Distance2(p);
+      const double d = WeldDist2(At(around.owner), p);
       if (d < dist2 && d < PartnerDist2(SuitorsOf(c), t) && d < bestDist2)
       {
         best = c;
@@ -267,7 +272,7 @@ struct RevisitingPasses::State
       }
     }
     cell = best >= 0 ? best : cellOf[size_t(t)];
-    d2 = best >= 0 ? bestDist2 : NoDistance;
+    d2 = best >= 0 ? bestDist2 : NoPartner;
     kind = best >= 0 ? Decided::Partner : own.owner >= 0 && own.owner < t ? Decided::Idle : Decided::Owner;
   }
 
@@ -332,7 +337,7 @@ struct RevisitingPasses::State
     }
   }
 
-  void AddSuitor(int c, int t, float d2)
+  void AddSuitor(int c, int t, double d2)
   {
     Lists &l = ListsOf(c);
     auto place =
@@ -352,13 +357,13 @@ struct RevisitingPasses::State
       std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
     if (place != suitors.end() && place->place == t) suitors.erase(place);
   }
-  /// The distance at which point t courts cell c (NoDistance where it does not).
-  float SuitorDist2(int c, int t) const
+  /// The distance at which point t courts cell c (NoPartner where it does not).
+  double SuitorDist2(int c, int t) const
   {
     const std::span<const Suitor> suitors = SuitorsOf(c);
     auto place =
       std::lower_bound(suitors.begin(), suitors.end(), t, [](const Suitor &s, int p) { return s.place < p; });
-    return place != suitors.end() && place->place == t ? place->dist2 : NoDistance;
+    return place != suitors.end() && place->place == t ? place->dist2 : NoPartner;
   }
 
   /// Point t decides again; a changed decision changes the cells it leaves and joins.
@@ -368,7 +373,7 @@ struct RevisitingPasses::State
     stamp[size_t(t)] = round;
     Decided kind;
     int cell;
-    float d2;
+    double d2;
     Decide(t, kind, cell, d2);
     const Decided was = decided[size_t(t)];
     const int wasCell = was == Decided::Idle ? cellOf[size_t(t)] : target[size_t(t)];
@@ -402,7 +407,7 @@ struct RevisitingPasses::State
   }
 
   /// Point t's decision is kind (of cell at d2); changed: the cells it joins changed.
-  void Record(int t, Decided kind, int cell, float d2, bool changed)
+  void Record(int t, Decided kind, int cell, double d2, bool changed)
   {
     decided[size_t(t)] = kind;
     target[size_t(t)] = cell;
@@ -426,7 +431,7 @@ struct RevisitingPasses::State
   void Bin()
   {
     NextRound();
-    SizeFilter(taking.size());
+    filter.Size(taking.size());
     size_t count = 0;
     for (int k = 0; k < int(taking.size()); ++k) count += Live(k);
     // room for a cell a point; what the cells leave unused is never touched
@@ -446,15 +451,100 @@ struct RevisitingPasses::State
       if (!Live(k)) continue;
       Decided kind;
       int cell;
-      float d2;
+      double d2;
       Decide(k, kind, cell, d2);
       Record(k, kind, cell, d2, false);
     }
   }
 
+  // Crowds. A cell of CrowdCellPoints points and more whose 26 neighbours hold no cell
+  // has one owner, its first point, and each other point decides by its distance from
+  // the owner alone: the partner the passes leave it is the nearest point (the earliest
+  // among equally near ones). So when its owner moves within it, the cell's points are
+  // not decided again one by one: it becomes a crowd, its points in a CrowdIndex that
+  // finds that partner, and their decisions are left as they were. A crowd disperses (its
+  // points decide again, in order, as every point does) before anything else touches it:
+  // a cell made beside it, a point moving into it, its owner leaving it or going, one of
+  // its other points moving.
+  bool Crowd(int c) const
+  {
+    const Cell &cell = cells[size_t(c)];
+    return cell.lists >= 0 && lists[size_t(cell.lists)].crowd >= 0;
+  }
+  bool Alone(int c) const
+  {
+    for (const int *o : NeighbourOffsets)
+      if (o != NeighbourOffsets[0] && Find(Neighbour(cells[size_t(c)].key, o)) >= 0) return false;
+    return true;
+  }
+  /// Cell c, whose owner stays in it, becomes a crowd where it may.
+  bool Gather(int c)
+  {
+    if (Crowd(c)) return true;
+    const Cell &cell = cells[size_t(c)];
+    if (cell.lists < 0) return false;
+    Lists &l = lists[size_t(cell.lists)];
+    if (int(l.points.size()) - l.stale < CrowdCellPoints || !Alone(c)) return false;
+    std::vector<CrowdIndex::Item> items;
+    for (int p : l.points)
+      if (p != cell.owner && Live(p) && cellOf[size_t(p)] == c) items.push_back({p, At(p)});
+    if (int(items.size()) < CrowdCellPoints) return false;
+    steps += double(items.size());
+    if (freeCrowds.empty())
+    {
+      freeCrowds.push_back(int(crowds.size()));
+      crowds.emplace_back();
+    }
+    l.crowd = freeCrowds.back();
+    freeCrowds.pop_back();
+    crowds[size_t(l.crowd)].Build(std::move(items));
+    ++crowdCells;
+    stirred.push_back(c);
+    return true;
+  }
+  /// The crowd of cell c disperses: its points decide again in order.
+  void Disperse(int c)
+  {
+    Lists &l = lists[size_t(cells[size_t(c)].lists)];
+    crowds[size_t(l.crowd)].Build({});
+    freeCrowds.push_back(l.crowd);
+    l.crowd = -1;
+    --crowdCells;
+    while (!l.suitors.empty()) RemoveSuitor(c, l.suitors.back().place);
+    const int owner = cells[size_t(c)].owner;
+    const std::vector<int> points = l.points;
+    for (int t : points)
+    {
+      if (t == owner || !Live(t) || cellOf[size_t(t)] != c) continue;
+      Decided kind;
+      int cell;
+      double d2;
+      Decide(t, kind, cell, d2);
+      Record(t, kind, cell, d2, false);
+    }
+  }
+  /// The partner of each stirred crowd is found again.
+  void Settle()
+  {
+    for (int c : stirred)
+    {
+      if (!Crowd(c)) continue;
+      while (!SuitorsOf(c).empty()) RemoveSuitor(c, SuitorsOf(c).back().place);
+      double d2;
+      const int nearest =
+        crowds[size_t(lists[size_t(cells[size_t(c)].lists)].crowd)].Nearest(At(cells[size_t(c)].owner), dist2, d2, steps);
+      if (nearest < 0) continue;
+      decided[size_t(nearest)] = Decided::Partner;
+      target[size_t(nearest)] = c;
+      AddSuitor(c, nearest, d2);
+    }
+    stirred.clear();
+  }
+
   /// Point k moved to another cell: its place moves from one list to the other.
   void Move(int k, int to)
   {
+    if (Crowd(to)) Disperse(to);
     const int from = cellOf[size_t(k)];
     Stale(from);
     cellOf[size_t(k)] = to;
@@ -476,6 +566,18 @@ struct RevisitingPasses::State
   void Gone(int j)
   {
     if (decided[size_t(j)] == Decided::Nothing && cellOf[size_t(j)] < 0) return; // (never binned here)
+    const int c = cellOf[size_t(j)];
+    if (c >= 0 && Crowd(c) && cells[size_t(c)].owner != j)
+    {
+      crowds[size_t(lists[size_t(cells[size_t(c)].lists)].crowd)].Remove(j);
+      RemoveSuitor(c, j);
+      decided[size_t(j)] = Decided::Nothing;
+      stirred.push_back(c);
+      --live;
+      Stale(c);
+      return;
+    }
+    if (c >= 0 && Crowd(c)) Disperse(c);
     Leave(j);
     --live;
     Stale(cellOf[size_t(j)]);
@@ -487,6 +589,15 @@ struct RevisitingPasses::State
   {
     const Vector3P now = Now(q);
     if (SamePosition(now, At(q))) return;
+    const int from = cellOf[size_t(q)];
+    if (decided[size_t(q)] == Decided::Owner && target[size_t(q)] == from &&
+        CellKeyOf(level.Point(taking[size_t(q)]).flags, now, size) == cells[size_t(from)].key && Gather(from))
+    {
+      at[size_t(q)] = now;
+      stirred.push_back(from);
+      return;
+    }
+    if (Crowd(from)) Disperse(from);
     if (decided[size_t(q)] == Decided::Owner)
     {
       Snapshot(target[size_t(q)]);
@@ -514,6 +625,7 @@ struct RevisitingPasses::State
   /// queued for the next pass. The welds go to the log.
   int Weld(const AutoArray<NamedSelection *> &named, std::vector<int> &log)
   {
+    Settle();
     NextRound();
     int welded = 0;
     size_t kept = 0;
@@ -549,11 +661,13 @@ struct RevisitingPasses::State
       ++steps;
       const Step step = queue.top();
       queue.pop();
+      // (a crowd's points are not decided one by one: see Crowd)
       if (step.a < 0)
       {
-        if (Live(step.t)) Redecide(step.t);
+        if (Live(step.t) && !(cellOf[size_t(step.t)] >= 0 && Crowd(cellOf[size_t(step.t)]))) Redecide(step.t);
         continue;
       }
+      if (Crowd(step.b)) continue;
       // (a point that went or moved since the step was queued is passed over)
       if (Live(step.t) && cellOf[size_t(step.t)] == step.b)
       {
@@ -568,7 +682,7 @@ struct RevisitingPasses::State
 };
 
 RevisitingPasses::RevisitingPasses(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                                   const AutoArray<NamedSelection *> &named, float dist2, int keep)
+                                   const AutoArray<NamedSelection *> &named, double dist2, int keep)
   : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _keep(std::clamp(keep, 1, MostKept))
 {
 }

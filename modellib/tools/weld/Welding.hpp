@@ -8,7 +8,8 @@
 // passes that bin every point (their cells in an open table), the choice of route for
 // each pass (PassRoutes), the pass driver with its end condition and the result step;
 // PointWeldingRevisit.cpp the passes that revisit only what changed, with the cells of
-// the sizes it keeps.
+// the sizes it keeps; CrowdIndex.hpp the index that finds the partner of a crowded cell
+// alone among empty ones.
 
 #include "modellib/ObjectData.hpp"
 
@@ -49,7 +50,9 @@ struct WeldOptions
 /// survivor is locked when either point was, hidden only when both were. Points whose
 /// flags differ never weld; points with a coordinate that is not finite take no part.
 /// Finite points weld to a finite point (a mean that overflows single precision is
-/// taken in double precision).
+/// taken in double precision). Squared distances are compared in single precision where
+/// that is finite and in double precision where it overflows, so that points however far
+/// apart weld at a distance that reaches them.
 /// Faces and sharp edges are redirected to the survivors, faces that collapse are
 /// deleted and so are the welded-away points. A distance that is not above 0 welds
 /// nothing and only repairs and deletes faces with repeated points. True.
@@ -57,7 +60,8 @@ bool MergePoints(ObjectData &level, bool selectedOnly, const Selection *sel, dou
                  const WeldOptions &options = {});
 
 /// The distance MergePoints welds at among taking points of a level whose finite points
-/// span the box from min to max: distance, cut to 1.5 times the box's diagonal.
+/// span the box from min to max: distance, cut to 1.5 times the box's diagonal (in
+/// double precision where its square overflows single precision).
 double WeldDistanceWithin(const Vector3P &min, const Vector3P &max, int taking, double distance);
 
 /// Welds among the listed points only (indices of points with finite coordinates, in

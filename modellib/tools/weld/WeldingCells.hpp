@@ -12,15 +12,40 @@
 #include "modellib/GridCells.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace KorvaneLib::WeldCells
 {
 
-/// No partner yet (the largest float: every distance that welds lies below it).
-constexpr float NoDistance = 3.4028235e38f;
+/// No partner yet: every distance that welds lies below it.
+constexpr double NoPartner = std::numeric_limits<double>::infinity();
+
+/// The squared distance of two points as the passes compare it: in single precision, as
+/// they always have, where that is finite; where it overflows (points some 1.8e19 apart
+/// and more), in double precision, so that points that far apart still weld at a distance
+/// that reaches them (a weld distance's square is taken likewise, WeldReach2).
+inline double WeldDist2(const Vector3P &a, const Vector3P &b)
+{
+  const float single = a.Distance2(b);
+  if (std::isfinite(single)) return single;
+  const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
+  return dx * dx + dy * dy + dz * dz;
+}
+/// The square of a weld distance as the passes compare distances with it (WeldDist2).
+inline double WeldReach2(double distance)
+{
+  const float single = float(distance * distance);
+  return std::isfinite(single) ? double(single) : distance * distance;
+}
+
+/// The points a cell holds at least where the passes that revisit what changed find its
+/// partner through an index of its points (a crowd, CrowdIndex.hpp) once its owner moves,
+/// rather than deciding each point again.
+constexpr int CrowdCellPoints = 32;
 
 /// The order decides ties between cells at the same distance.
 constexpr int NeighbourOffsets[27][3] = {
@@ -29,44 +54,50 @@ constexpr int NeighbourOffsets[27][3] = {
   {-1, 0, -1}, {-1, 1, 0},  {1, 1, 0},   {-1, -1, 0}, {1, -1, 0},  {-1, 1, 1},  {1, 1, 1},
   {-1, -1, 1}, {1, -1, 1},  {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},  {-1, -1, -1}};
 
-/// A point's cell: its flags (points whose flags differ never weld) and the cell numbers.
+/// A point's cell: its flags (points whose flags differ never weld) and the cell numbers
+/// (GridCells::WeldCellOf: within +-2^62 the integers, a neighbour offset never leaves
+/// the int64 range).
 struct CellKey
 {
-  int32_t flags = 0, ix = 0, iy = 0, iz = 0;
+  int32_t flags = 0;
+  int64_t ix = 0, iy = 0, iz = 0;
 
   bool operator==(const CellKey &) const = default;
 };
 
-/// The cell of a point of the flags at the position, at cells of the size: its cell
-/// numbers rounded to single precision (GridCells::SingleRoundedCellOf), cut to the int
-/// range less one at each end so that the neighbour offsets stay in it. Huge coordinates
-/// share the end cells, and so does a quotient that is not a number (an infinite
-/// coordinate in cells of infinite size): nothing out of range reaches a cast.
+/// The cell of a point of the flags at the position, at cells of the size.
 inline CellKey CellKeyOf(int32_t flags, const Vector3P &at, double size)
 {
-  auto cell = [size](float c) {
-    return int32_t(GridCells::SingleRoundedCellOf<INT32_MIN + 1, INT32_MAX - 1>(c, size));
-  };
-  return CellKey{flags, cell(at[0]), cell(at[1]), cell(at[2])};
+  return CellKey{flags, GridCells::WeldCellOf(at[0], size), GridCells::WeldCellOf(at[1], size),
+                 GridCells::WeldCellOf(at[2], size)};
+}
+
+/// The 32 bits of a cell number that its hash takes: ordinary levels' numbers as they are
+/// (so their hashes are those the tables always took); the numbers beyond the int range
+/// (huge coordinates, each cell of its own) through the keyed mixer, so that no level can
+/// choose numbers that share those bits.
+inline uint32_t CellLane(const KeyedMix &mix, int64_t c)
+{
+  return c == int32_t(c) ? uint32_t(c) : uint32_t(mix(uint64_t(c)) >> 32);
 }
 
 /// The hash of a cell for the tables of cells, under the keyed mixer (NumberHash.hpp):
 /// cell numbers come from the level's coordinates, and a fixed hash would let a level be
 /// built whose cells all share one run of a table. Nothing that the welding gives
 /// depends on it.
-inline uint64_t CellHashOfRow(const KeyedMix &mix, int32_t flags, int32_t ix)
+inline uint64_t CellHashOfRow(const KeyedMix &mix, int32_t flags, int64_t ix)
 {
-  return mix(uint64_t(uint32_t(flags)) << 32 | uint32_t(ix));
+  return mix(uint64_t(uint32_t(flags)) << 32 | CellLane(mix, ix));
 }
 /// The hash of a cell from that of its row (flags and x: the 27 cells around a point lie
-/// in three rows, whose hashes a binning takes once).
-inline uint64_t CellHashInRow(const KeyedMix &mix, uint64_t row, int32_t iy, int32_t iz)
+/// in three rows, whose hashes a binning takes once) and the lanes of its y and z.
+inline uint64_t CellHashInRow(const KeyedMix &mix, uint64_t row, uint32_t laneY, uint32_t laneZ)
 {
-  return mix(row ^ (uint64_t(uint32_t(iy)) << 32 | uint32_t(iz)));
+  return mix(row ^ (uint64_t(laneY) << 32 | laneZ));
 }
 inline uint64_t CellHash(const KeyedMix &mix, const CellKey &key)
 {
-  return CellHashInRow(mix, CellHashOfRow(mix, key.flags, key.ix), key.iy, key.iz);
+  return CellHashInRow(mix, CellHashOfRow(mix, key.flags, key.ix), CellLane(mix, key.iy), CellLane(mix, key.iz));
 }
 
 /// A slot of a table of cells: the index of a cell in its user's list, -1 for none.
@@ -94,6 +125,38 @@ struct CellTableTraits
   {
     return slot.cell >= 0 && KeyOfCell((*cells)[size_t(slot.cell)]) == key;
   }
+};
+
+/// A filter of the cells a table holds, in front of it: most of the 27 cells a point
+/// looks at are empty, and a clear bit answers that without a search. The table's slots
+/// and the cells they name are far larger than the processor's caches where every point
+/// has a cell; the filter, 16 bits a cell, is not.
+class CellFilter
+{
+public:
+  /// Empty, for about cells cells.
+  void Size(size_t cells)
+  {
+    uint32_t bits = 64;
+    while (bits < 16 * cells && bits < (1u << 30)) bits <<= 1;
+    _mask = bits - 1;
+    _words.assign(bits / 64, 0);
+  }
+  /// Whether a cell of the hash (CellHash) may be there.
+  bool MayHold(uint64_t hash) const
+  {
+    const uint32_t bit = uint32_t(hash >> 7) & _mask;
+    return (_words[bit >> 6] >> (bit & 63)) & 1;
+  }
+  void Add(uint64_t hash)
+  {
+    const uint32_t bit = uint32_t(hash >> 7) & _mask;
+    _words[bit >> 6] |= uint64_t(1) << (bit & 63);
+  }
+
+private:
+  std::vector<uint64_t> _words;
+  uint32_t _mask = 0;
 };
 
 /// Welds point j into point q (q owns the cell, flags are equal); named holds the
@@ -130,7 +193,7 @@ public:
   static constexpr int MostKept = 3;
 
   RevisitingPasses(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-                   const AutoArray<NamedSelection *> &named, float dist2, int keep = MostKept);
+                   const AutoArray<NamedSelection *> &named, double dist2, int keep = MostKept);
   ~RevisitingPasses();
   RevisitingPasses(const RevisitingPasses &) = delete;
   RevisitingPasses &operator=(const RevisitingPasses &) = delete;
@@ -159,7 +222,7 @@ private:
   const std::vector<int> &_taking;
   std::vector<int> &_rep;
   const AutoArray<NamedSelection *> &_named;
-  const float _dist2;
+  const double _dist2;
   const int _keep;
   std::vector<std::unique_ptr<State>> _states; // the most recently used first
   std::vector<int> _log;                       // the welds: q, j, q, j, ...

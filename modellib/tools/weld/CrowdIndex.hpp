@@ -1,0 +1,160 @@
+#pragma once
+// The points of a crowded cell by position, for the passes that revisit what changed
+// (PointWeldingRevisit.cpp): a k-d tree (the points split at the median of the widest
+// side of their box, down to leaves of a few) whose points leave one by one, asked for the
+// point nearest a position as the passes measure it.
+//
+// A cell whose 26 neighbours are empty has one owner, and each of its other points
+// becomes the owner's partner when it lies nearer than every point before it: after the
+// passes the owner absorbs the nearest of them, the earliest among equally near ones.
+// When the owner moves, every one of them measures its distance again; this index finds
+// that partner in some log n steps instead.
+
+#include "modellib/tools/weld/WeldingCells.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace KorvaneLib::WeldCells
+{
+
+class CrowdIndex
+{
+public:
+  struct Item
+  {
+    int place;
+    Vector3P at;
+  };
+
+  /// The index of the items (places distinct).
+  void Build(std::vector<Item> items)
+  {
+    _items = std::move(items);
+    _nodes.clear();
+    _live = int(_items.size());
+    _byPlace.resize(_items.size());
+    if (!_items.empty()) Split(0, int(_items.size()));
+    for (size_t k = 0; k < _items.size(); ++k) _byPlace[k] = {_items[k].place, int(k)};
+    std::sort(_byPlace.begin(), _byPlace.end());
+  }
+
+  /// The points left.
+  int Count() const { return _live; }
+
+  /// The item of place leaves (nothing when it is not there).
+  void Remove(int place)
+  {
+    auto at = std::lower_bound(_byPlace.begin(), _byPlace.end(), std::pair<int, int>(place, -1));
+    if (at == _byPlace.end() || at->first != place || _items[size_t(at->second)].place < 0) return;
+    const int k = at->second;
+    _items[size_t(k)].place = -1;
+    --_live;
+    for (int n = 0; n >= 0;)
+    {
+      Node &node = _nodes[size_t(n)];
+      --node.live;
+      n = node.left < 0 ? -1 : k < _nodes[size_t(node.left)].end ? node.left : node.right;
+    }
+  }
+
+  /// The place of the item whose squared distance from o (WeldDist2(o, item)) is the
+  /// least below reach2, the earliest among equal ones, its distance in d2; -1 when none.
+  /// steps grows by the nodes and items looked at.
+  int Nearest(const Vector3P &o, double reach2, double &d2, double &steps) const
+  {
+    Search search{o, reach2, -1, reach2, steps};
+    if (_live > 0) Visit(0, search);
+    d2 = search.bestD2;
+    return search.best;
+  }
+
+private:
+  struct Node
+  {
+    Vector3P lo, hi; // the box of its items
+    int begin, end;  // its items
+    int live;        // those not gone
+    int left = -1, right = -1;
+  };
+  struct Search
+  {
+    const Vector3P &o;
+    double reach2;
+    int best;
+    double bestD2;
+    double &steps;
+  };
+  static constexpr int LeafItems = 8;
+
+  std::vector<Item> _items; // place -1: gone
+  std::vector<Node> _nodes;
+  std::vector<std::pair<int, int>> _byPlace; // (place, item), by place
+  int _live = 0;
+
+  int Split(int begin, int end)
+  {
+    const int n = int(_nodes.size());
+    _nodes.push_back(Node{_items[size_t(begin)].at, _items[size_t(begin)].at, begin, end, end - begin});
+    for (int k = begin + 1; k < end; ++k) UpdateMinMax(_nodes[size_t(n)].lo, _nodes[size_t(n)].hi, _items[size_t(k)].at);
+    if (end - begin <= LeafItems) return n;
+    const Vector3P extent = _nodes[size_t(n)].hi - _nodes[size_t(n)].lo;
+    const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : extent[1] >= extent[2] ? 1 : 2;
+    const int middle = begin + (end - begin) / 2;
+    std::nth_element(_items.begin() + begin, _items.begin() + middle, _items.begin() + end,
+                     [axis](const Item &a, const Item &b) { return a.at[axis] < b.at[axis]; });
+    const int left = Split(begin, middle), right = Split(middle, end);
+    _nodes[size_t(n)].left = left;
+    _nodes[size_t(n)].right = right;
+    return n;
+  }
+
+  // Below what the passes' squared distance (single precision: each difference, square
+  // and sum rounded, a few parts in 10^7 of the exact sum, or a denormal's last bit; double
+  // precision past the float range) of o from a point in the box can come out: its exact
+  // square distance from the box, less a margin for that rounding.
+  static double Below(const Vector3P &o, const Node &node)
+  {
+    double sum = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+      const double gap = std::max({double(node.lo[c]) - o[c], double(o[c]) - node.hi[c], 0.0});
+      sum += gap * gap;
+    }
+    return sum * (1 - 1e-6) - 1e-44;
+  }
+
+  void Visit(int n, Search &s) const
+  {
+    const Node &node = _nodes[size_t(n)];
+    ++s.steps;
+    if (node.live == 0) return;
+    const double below = Below(s.o, node);
+    // (an item as near as the best with an earlier place still counts)
+    if (s.best < 0 ? below >= s.reach2 : below > s.bestD2) return;
+    if (node.left < 0)
+    {
+      for (int k = node.begin; k < node.end; ++k)
+      {
+        const Item &item = _items[size_t(k)];
+        if (item.place < 0) continue;
+        ++s.steps;
+        const double d2 = WeldDist2(s.o, item.at);
+        if (!(d2 < s.reach2)) continue;
+        if (s.best < 0 || d2 < s.bestD2 || (d2 == s.bestD2 && item.place < s.best))
+        {
+          s.best = item.place;
+          s.bestD2 = d2;
+        }
+      }
+      return;
+    }
+    const int near = Below(s.o, _nodes[size_t(node.left)]) <= Below(s.o, _nodes[size_t(node.right)]) ? node.left
+                                                                                                      : node.right;
+    Visit(near, s);
+    Visit(near == node.left ? node.right : node.left, s);
+  }
+};
+
+} // namespace KorvaneLib::WeldCells
