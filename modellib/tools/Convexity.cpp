@@ -3,19 +3,23 @@
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/NeighbourPairs.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/Topology.hpp"
+
+#include <span>
 
 namespace KorvaneLib
 {
 
-void FindConcaveEdges(const ObjectData &level, CEdges &table)
+void FindConcaveEdges(const ObjectData &level, CEdges &table, FaceGraphRoute route)
 {
   table.SetVertices(level.NPoints());
   table.Clear();
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
   ObjectData &mutableLevel = const_cast<ObjectData &>(level); // accessors read only here
+  EdgeKeys entered;                                           // the pairs entered, by DirectedEdgeKey
   for (int f = 0; f < level.NFaces(); ++f)
   {
     const ObjFace &ff = level.Face(f);
@@ -23,23 +27,58 @@ void FindConcaveEdges(const ObjectData &level, CEdges &table)
     if (nf == 0) continue;
     FaceT face(mutableLevel, f);
     Vector3P n = face.CalculateNormal(), q = face.Position(0);
-    for (int e = graph.Begin(f); e < graph.End(f); ++e)
-    {
-      int g = graph.list[e];
-      if (g == f) continue;
+    // the shared edge of f and g: the first two of f's points, in f's order, that g uses
+    auto shared = [&](int g, int points[2]) {
       const ObjFace &fg = level.Face(g);
-      // the shared edge: the first two of f's points, in f's order, that g uses
-      int shared[2], found = 0;
+      int found = 0;
       for (int k = 0; k < nf && found < 2; ++k)
         for (int l = 0; l < UsedVertices(fg); ++l)
           if (fg.vs[l].point == ff.vs[k].point)
           {
-            shared[found++] = ff.vs[k].point;
+            points[found++] = ff.vs[k].point;
             break;
           }
-      if (found < 2) continue;
+      return found == 2;
+    };
+    auto pair = [&](int g) {
+      int points[2];
+      if (g == f || !shared(g, points) || entered.Holds(DirectedEdgeKey(points[0], points[1]))) return;
+      const ObjFace &fg = level.Face(g);
       for (int l = 0; l < UsedVertices(fg); ++l)
-        if (!PassesPlane(PointPos(level, fg.vs[l].point), n, q)) table.SetEdge(shared[0], shared[1]);
+        if (!PassesPlane(PointPos(level, fg.vs[l].point), n, q))
+        {
+          table.SetEdge(points[0], points[1]);
+          entered.Add(DirectedEdgeKey(points[0], points[1]));
+          return;
+        }
+    };
+    for (int e = graph.Begin(f); e < graph.End(f); ++e)
+    {
+      const int item = graph.items[e];
+      if (!GroupedFaceAdjacency::IsGroup(item))
+      {
+        pair(item);
+        continue;
+      }
+      // A pair of f's points that faces of the group may give is missing: the first two
+      // of f's vertices on q or x, which is what a face holding no other point of f gives
+      // (p < 0), or a pair with p.
+      const int g = GroupedFaceAdjacency::GroupOf(item), gq = graph.groupEdge[2 * g], gx = graph.groupEdge[2 * g + 1];
+      int onEdge[2], found = 0;
+      for (int k = 0; k < nf && found < 2; ++k)
+        if (ff.vs[k].point == gq || ff.vs[k].point == gx) onEdge[found++] = ff.vs[k].point;
+      auto missing = [&](int p) {
+        if (p < 0) return found == 2 && !entered.Holds(DirectedEdgeKey(onEdge[0], onEdge[1]));
+        for (int k = 0; k < nf; ++k)
+          for (int l = k + 1; l < nf; ++l)
+          {
+            const int a = ff.vs[k].point, b = ff.vs[l].point;
+            if ((a == p || b == p) && !entered.Holds(DirectedEdgeKey(a, b))) return true;
+          }
+        return false;
+      };
+      // the faces of a class hold the same points: one stands for all
+      ForEachUsefulClass(level, graph, f, g, missing, [&](int, std::span<const int> faces) { pair(faces[0]); });
     }
   }
 }
@@ -62,10 +101,10 @@ void ConcaveEdgesToSharp(ObjectData &level, const CEdges &table)
   AddSharpEdges(level, found);
 }
 
-void CheckConvexity(ObjectData &level)
+void CheckConvexity(ObjectData &level, FaceGraphRoute route)
 {
   CEdges table;
-  FindConcaveEdges(level, table);
+  FindConcaveEdges(level, table, route);
   ConcaveEdgesToSharp(level, table);
   if (level.GetSelection().NPoints() > 0) return;
   Selection all(&level);

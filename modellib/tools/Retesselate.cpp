@@ -272,7 +272,7 @@ private:
 
 } // namespace
 
-void RetesellatePolygons(ObjectData &level)
+void RetesellatePolygons(ObjectData &level, FaceGraphRoute route)
 {
   AutoArray<int> useCount;
   useCount.Resize(level.NPoints());
@@ -280,8 +280,8 @@ void RetesellatePolygons(ObjectData &level)
   for (const ObjFace &face : level.Faces())
     for (int k = 0; k < UsedVertices(face); ++k) ++useCount[face.vs[k].point];
 
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
   // A region grows over pending faces only, and its faces leave them.
   Selection pending(level.GetSelection());
   RegionList regions(level.NPoints());

@@ -3,43 +3,69 @@
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/NeighbourPairs.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace KorvaneLib
 {
 
-void AutoSharp(ObjectData &level, float angle)
+void AutoSharp(ObjectData &level, float angle, FaceGraphRoute route)
 {
   float s, c;
   SinCos(angle, s, c); // the library's own routine: the same bits in every build
   const float threshold = LengthOrZero(Vector3P(c + 1, s, 0));
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
-  AutoArray<SharpEdge> found;
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
+  // each face's normal is taken once, when first asked
+  std::vector<Vector3P> normals(size_t(level.NFaces()));
+  std::vector<uint8_t> known(size_t(level.NFaces()), 0);
+  auto normal = [&](int f) {
+    if (!known[size_t(f)]) normals[size_t(f)] = FaceT(level, f).CalculateNormal(), known[size_t(f)] = 1;
+    return normals[size_t(f)];
+  };
+  EdgeKeys found;
+  AutoArray<SharpEdge> edges;
   for (int f = 0; f < level.NFaces(); ++f)
   {
     if (!level.GetSelection().FaceSelected(f)) continue;
     FaceT ff(level, f);
-    Vector3P nf = ff.CalculateNormal();
-    for (int e = graph.Begin(f); e < graph.End(f); ++e)
-    {
-      int g = graph.list[e];
+    const Vector3P nf = normal(f);
+    const int n = UsedVertices(level.Face(f));
+    // the edges f and g share with opposite directions, when they bend enough
+    auto pair = [&](int g) {
+      if (!(LengthOrZero(nf + normal(g)) < threshold)) return;
       FaceT fg(level, g);
-      if (!(LengthOrZero(nf + fg.CalculateNormal()) < threshold)) continue;
-      int n = UsedVertices(level.Face(f));
       for (int k = 0; k < n; ++k)
       {
         int v = ff.GetPoint(k), u = ff.GetPoint((k + 1) % n);
-        if (fg.ContainsEdge(u, v)) found.Add(SharpEdge{u, v});
+        if (fg.ContainsEdge(u, v) && found.Add(UndirectedEdgeKey(u, v))) edges.Add(SharpEdge{u, v});
       }
+    };
+    for (int e = graph.Begin(f); e < graph.End(f); ++e)
+    {
+      const int item = graph.items[e];
+      if (!GroupedFaceAdjacency::IsGroup(item))
+      {
+        pair(item);
+        continue;
+      }
+      const int g = GroupedFaceAdjacency::GroupOf(item), q = graph.groupEdge[2 * g], x = graph.groupEdge[2 * g + 1];
+      auto missing = [&](int p) { return EdgeMissing(level.Face(f), q, x, p, found); };
+      ForEachUsefulClass(level, graph, f, g, missing, [&](int p, std::span<const int> faces) {
+        for (const int c : faces)
+          if (missing(p)) pair(c);
+      });
     }
   }
   // Added at once: the list ends as one edge at a time would leave it, ordered and
   // without repeats, at the cost of one sort instead of an insertion each.
-  AddSharpEdges(level, found);
+  AddSharpEdges(level, edges);
 }
 
 void MakeSharp(ObjectData &level)
@@ -60,27 +86,46 @@ void MakeSharp(ObjectData &level)
   level.RecalcNormals();
 }
 
-void SharpEdgesFromNormals(ObjectData &level)
+void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route)
 {
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
   level.ClearSharpEdges();
-  AutoArray<SharpEdge> found;
+  EdgeKeys found;
+  AutoArray<SharpEdge> edges;
   auto normalAt = [&](const FaceT &face, int k) {
     int n = face.GetNormal(k);
     return n >= 0 && n < level.NNormals() ? level.Normal(n) : Vector3P(0, 0, 0);
   };
   for (int a = 0; a < level.NFaces(); ++a)
-    for (int e = graph.Begin(a); e < graph.End(a); ++e)
-    {
-      FaceT fa(level, a), fb(level, graph.list[e]);
+  {
+    FaceT fa(level, a);
+    auto pair = [&](int b) {
+      FaceT fb(level, b);
       int i, ia, c, j;
-      if (!fa.SharedEdge(fb, i, ia, c, j)) continue;
+      if (!fa.SharedEdge(fb, i, ia, c, j)) return;
       // fa's vertex i meets fb's vertex c, fa's vertex ia meets fb's vertex j
       if (normalAt(fa, i).Distance2(normalAt(fb, c)) > 0.01f || normalAt(fa, ia).Distance2(normalAt(fb, j)) > 0.01f)
-        found.Add(SharpEdge{fa.GetPoint(i), fa.GetPoint(ia)});
+        if (found.Add(UndirectedEdgeKey(fa.GetPoint(i), fa.GetPoint(ia))))
+          edges.Add(SharpEdge{fa.GetPoint(i), fa.GetPoint(ia)});
+    };
+    for (int e = graph.Begin(a); e < graph.End(a); ++e)
+    {
+      const int item = graph.items[e];
+      if (!GroupedFaceAdjacency::IsGroup(item))
+      {
+        pair(item);
+        continue;
+      }
+      const int g = GroupedFaceAdjacency::GroupOf(item), q = graph.groupEdge[2 * g], x = graph.groupEdge[2 * g + 1];
+      auto missing = [&](int p) { return EdgeMissing(level.Face(a), q, x, p, found); };
+      ForEachUsefulClass(level, graph, a, g, missing, [&](int p, std::span<const int> faces) {
+        for (const int b : faces)
+          if (missing(p)) pair(b);
+      });
     }
-  AddSharpEdges(level, found);
+  }
+  AddSharpEdges(level, edges);
 }
 
 } // namespace KorvaneLib

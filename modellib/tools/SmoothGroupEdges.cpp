@@ -12,15 +12,19 @@
 // runs an earlier such edge of i reversed too is that earlier edge's business.
 //
 // This holds for faces whose used points are distinct; a level with a face that
-// repeats a point or names one outside the points takes the walk over the graph.
+// repeats a point or names one outside the points takes the walk over the graph, whose
+// crowded edges are groups gone round once for each face by the classes of faces that
+// may still give it an edge (NeighbourPairs.hpp).
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/NeighbourPairs.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace KorvaneLib
@@ -67,28 +71,57 @@ bool RunsEdge(const ObjFace &face, int from, int to)
   return false;
 }
 
-// The walk over the face graph, for levels the table does not serve.
-void FromGraph(ObjectData &level, const int *masks)
+// The walk over the face graph, for levels the table does not serve. A pair's edge
+// depends only on the cycle of points of j (the edges it runs): a class of faces of one
+// cycle gives one edge, by any of its faces after i whose mask shares no bit with i's.
+void FromGraph(ObjectData &level, const int *masks, FaceGraphRoute route)
 {
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
-  AutoArray<SharpEdge> found;
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
+  // per group: the bits every member's mask has
+  std::vector<int> common(size_t(graph.NGroups()), -1);
+  for (int g = 0; g < graph.NGroups(); ++g)
+    for (const int c : graph.Members(g)) common[size_t(g)] &= masks[c];
+  EdgeKeys found;
+  AutoArray<SharpEdge> edges;
   for (int i = 0; i < level.NFaces(); ++i)
+  {
+    FaceT fi(level, i);
+    auto add = [&](int j) {
+      int d, c;
+      if (fi.FindReversedEdge(FaceT(level, j), d, c) && found.Add(UndirectedEdgeKey(d, c))) edges.Add(SharpEdge{d, c});
+    };
     for (int e = graph.Begin(i); e < graph.End(i); ++e)
     {
-      int j = graph.list[e];
-      if (j <= i || (masks[i] & masks[j]) != 0) continue;
-      int d, c;
-      if (FaceT(level, i).FindReversedEdge(FaceT(level, j), d, c)) found.Add(SharpEdge{d, c});
+      const int item = graph.items[e];
+      if (!GroupedFaceAdjacency::IsGroup(item))
+      {
+        if (item > i && (masks[i] & masks[item]) == 0) add(item);
+        continue;
+      }
+      const int g = GroupedFaceAdjacency::GroupOf(item), q = graph.groupEdge[2 * g], x = graph.groupEdge[2 * g + 1];
+      if ((common[size_t(g)] & masks[i]) != 0) continue; // every member shares a bit with i
+      auto missing = [&](int p) { return EdgeMissing(level.Face(i), q, x, p, found); };
+      ForEachUsefulClass(level, graph, i, g, missing, [&](int, std::span<const int> faces) {
+        int d, c;
+        if (!fi.FindReversedEdge(FaceT(level, faces[0]), d, c) || found.Holds(UndirectedEdgeKey(d, c))) return;
+        for (auto j = std::upper_bound(faces.begin(), faces.end(), i); j != faces.end(); ++j)
+          if ((masks[i] & masks[*j]) == 0)
+          {
+            add(*j);
+            return;
+          }
+      });
     }
-  AddSharpEdges(level, found);
+  }
+  AddSharpEdges(level, edges);
 }
 
 } // namespace
 
-void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks)
+void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks, FaceGraphRoute route)
 {
-  if (!SimpleFaces(level)) return FromGraph(level, masks);
+  if (!SimpleFaces(level) || route == FaceGraphRoute::Plain) return FromGraph(level, masks, route);
   std::vector<DirectedEdge> table;
   for (int f = 0; f < level.NFaces(); ++f)
   {
