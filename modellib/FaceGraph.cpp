@@ -181,8 +181,8 @@ GroupedFaceAdjacency::Holding GroupedFaceAdjacency::HoldingOf(const ObjectData &
   return {{_ixFace.data() + at, size_t(_ixRun[at])}, {_ixCycle.data() + at, size_t(_ixRun[at])}, id, _ixPoint[at]};
 }
 
-void GroupedFaceAdjacency::MembersNear(int g, const Vector3P &here, double distance,
-                                       const std::function<Vector3P(int)> &place, std::vector<int> &out) const
+const PointGrid &GroupedFaceAdjacency::NearGrid(int g, double distance,
+                                                const std::function<Vector3P(int)> &place) const
 {
   if (_near.size() != size_t(NGroups()) || _nearDistance != distance)
   {
@@ -190,17 +190,15 @@ void GroupedFaceAdjacency::MembersNear(int g, const Vector3P &here, double dista
     _near.resize(size_t(NGroups()));
     _nearDistance = distance;
   }
-  const std::span<const int> in = Members(g);
   std::unique_ptr<PointGrid> &grid = _near[size_t(g)];
   if (!grid)
   {
+    const std::span<const int> in = Members(g);
     std::vector<Vector3P> places(in.size());
     for (size_t k = 0; k < in.size(); ++k) places[k] = place(in[k]);
     grid = std::make_unique<PointGrid>(places, distance);
   }
-  const size_t first = out.size();
-  grid->ForNear(here, [&](int k) { out.push_back(in[size_t(k)]); });
-  std::sort(out.begin() + ptrdiff_t(first), out.end());
+  return *grid;
 }
 
 namespace

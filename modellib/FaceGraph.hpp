@@ -98,14 +98,12 @@ struct GroupedFaceAdjacency
   int HoldingIds() const { return 2 * NGroups() + int(_ixFace.size()); }
   /// The set that MembersHolding gave with this id.
   Holding HoldingOf(const ObjectData &level, int id) const;
-  /// Appends to out, ascending, the members c of group g whose place(c) may lie within
-  /// distance of here: every one that does, and others of the cells around it (a grid of
-  /// the places, made for a group when first asked and kept with the graph, so place
-  /// must give the same for a face while the graph is used, and one distance serve it).
-  /// A place with a coordinate that is not finite is never near.
-  void MembersNear(int g, const Vector3P &here, double distance, const std::function<Vector3P(int)> &place,
-                   std::vector<int> &out) const;
-
+  /// A grid of place(c) for the members c of group g (point k of the grid is the k-th
+  /// member): the members that may lie within distance of a place are those of its
+  /// cells (PointGrid::NearRanges). Made for a group when first asked and kept with the
+  /// graph, so place must give the same for a face while the graph is used, and one
+  /// distance serve it.
+  const PointGrid &NearGrid(int g, double distance, const std::function<Vector3P(int)> &place) const;
   /// Calls visit(c) for each neighbour c of f in list order. listedFor holds an entry per
   /// face, none equal to f on entry (-1 for all before the first call serves every f).
   template <class Visit>

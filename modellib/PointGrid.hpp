@@ -65,6 +65,28 @@ public:
         }
   }
 
+  /// The items of the 27 cells around p that hold points, as ranges [first, last) of
+  /// item numbers appended to ranges: each range holds one cell's points in ascending
+  /// number (Point(item)), for a caller that walks them in its own order. None for a
+  /// place with a coordinate that is not finite.
+  void NearRanges(const Vector3P &p, std::vector<std::pair<size_t, size_t>> &ranges) const
+  {
+    if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return;
+    int64_t c[3];
+    CellOf(p, c);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz)
+        {
+          int64_t x = c[0] + dx, y = c[1] + dy, z = c[2] + dz;
+          if (!InRange(x) || !InRange(y) || !InRange(z)) continue;
+          const std::pair<size_t, size_t> range = CellRange(Key(x, y, z));
+          if (range.first < range.second) ranges.push_back(range);
+        }
+  }
+  /// The number of the point of an item of NearRanges.
+  int Point(size_t item) const { return _items[item].point; }
+
   /// Calls cell(members) for each cell that holds points, in turn: members are the
   /// numbers of its points, ascending (valid during the call).
   template <class Cell>

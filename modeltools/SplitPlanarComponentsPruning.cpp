@@ -457,18 +457,29 @@ void RefusedEdges::CountPassingEdges()
     ForEachCorner(_level.Face(f), [&](int a, int b, bool once) {
       const uint64_t key = UndirectedEdgeKey(a, b);
       const auto first = std::lower_bound(corners.begin(), corners.end(), std::make_pair(key, INT_MIN));
-      auto last = first;
-      _found.clear();
-      for (; last != corners.end() && last->first == key; ++last) _found.push_back(last->second);
+      const auto last = std::lower_bound(first, corners.end(), std::make_pair(key, INT_MAX));
+      const size_t count = size_t(last - first);
+      auto found = [&] {
+        _found.clear();
+        for (auto at = first; at != last; ++at) _found.push_back(at->second);
+      };
       int8_t &pass = allowed[size_t(first - corners.begin())];
-      if (pass < 0) pass = EdgeFaces::Allowed(_level, _found, _finder);
+      if (pass < 0)
+      {
+        // two faces at most decide: the list is taken only that far
+        _found.clear();
+        for (auto at = first; at != last && _found.size() < 3; ++at) _found.push_back(at->second);
+        pass = EdgeFaces::Allowed(_level, _found, _finder);
+      }
       if (a == b || pass)
       {
         ++_passing[size_t(f)];
         return;
       }
       // an edge of more faces stops no growth: its list would cost the square of them
-      if (!once || _found.size() > StopFacesLimit + 1 || !std::binary_search(_found.begin(), _found.end(), f)) return;
+      if (!once || count > StopFacesLimit + 1) return;
+      found();
+      if (!std::binary_search(_found.begin(), _found.end(), f)) return;
       _stopFaces.push_back(int(_found.size()) - 1);
       for (const int g : _found)
         if (g != f)

@@ -92,11 +92,14 @@ void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<P
   BuildPlainFaceGraph(level, graph, route);
   AutoArray<int> outline, faces;
   outline.Resize(RegionOutlineSize);
+  // the level does not change: each face's normal and edges are taken once (a face may
+  // be in many regions, which grow over faces that are in others already)
+  PolygonRegionFinder finder(true);
   for (int i = 0; i < level.NFaces(); ++i)
   {
     if (!input.FaceSelected(i) || done[i]) continue;
     faces.Resize(0);
-    int length = FindPolygonRegion(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, nullptr, &faces);
+    int length = finder.Find(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, nullptr, &faces);
     for (int f : faces) done[f] = 1;
     std::sort(faces.begin(), faces.end());
     regions.Append().Build(outline.Data(), length, faces, level);

@@ -7,6 +7,7 @@
 #include "Es/Containers/Array.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/ObjectData.hpp"
+#include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 
 #include <functional>
@@ -31,43 +32,66 @@ struct GroupPass
   std::function<Vector3P(int)> normal;
 };
 
-/// The groups a growth has met and, for each, the members that may still join.
+/// The groups a growth has met and, for each, the members that may still join: those
+/// not yet looked at, in ascending order (all the members, or those of the cells of a grid
+/// of their normals around the reference), and those looked at that a join from another
+/// face may still take (pending, ascending).
 class GroupsMet
 {
 public:
+  struct Group
+  {
+    std::span<const int> members;
+    const PointGrid *grid = nullptr;
+    std::vector<std::pair<size_t, size_t>> runs; // not yet looked at: members, or grid items
+    std::vector<int> pending;
+
+    /// The next member not yet looked at (ascending), or -1; run: the run that holds it.
+    int Next(size_t &run) const
+    {
+      int face = -1;
+      for (size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].first < runs[r].second)
+        {
+          const int c = members[size_t(grid ? grid->Point(runs[r].first) : int(runs[r].first))];
+          if (face < 0 || c < face) face = c, run = r;
+        }
+      return face;
+    }
+  };
+
   void Start(int groups)
   {
     _met.Start(groups);
-    if (_begin.size() < size_t(groups)) _begin.resize(size_t(groups)), _end.resize(size_t(groups));
-    _pool.clear();
+    if (_groups.size() < size_t(groups)) _groups.resize(size_t(groups));
   }
-  bool Met(int g) const { return _met.Marked(g); }
-  /// Group g met: its members that keep(c) holds may still join.
-  template <class Keep>
-  void Meet(const GroupedFaceAdjacency &graph, int g, const GroupPass &pass, Keep keep)
+  /// Group g, met first now when it was not met before.
+  Group &Meet(const GroupedFaceAdjacency &graph, int g, const GroupPass &pass)
   {
+    Group &group = _groups[size_t(g)];
+    if (_met.Marked(g)) return group;
     _met.Mark(g);
-    _begin[size_t(g)] = int(_pool.size());
-    _found.clear();
-    const std::span<const int> members = graph.Members(g);
-    if (pass.distance > 0 && members.size() > LargeGroup)
-      graph.MembersNear(g, pass.reference, pass.distance, pass.normal, _found);
+    group.members = graph.Members(g);
+    group.runs.clear();
+    group.pending.clear();
+    group.grid = nullptr;
+    if (pass.distance > 0 && group.members.size() > LargeGroup)
+    {
+      group.grid = &graph.NearGrid(g, pass.distance, pass.normal);
+      group.grid->NearRanges(pass.reference, group.runs);
+    }
     else
-      _found.assign(members.begin(), members.end());
-    for (const int c : _found)
-      if (keep(c)) _pool.push_back(c);
-    _end[size_t(g)] = int(_pool.size());
+      group.runs.emplace_back(0, group.members.size());
+    return group;
   }
-  int Begin(int g) const { return _begin[size_t(g)]; }
-  int End(int g) const { return _end[size_t(g)]; }
-  void SetEnd(int g, int end) { _end[size_t(g)] = end; }
-  int &At(int k) { return _pool[size_t(k)]; }
+  std::vector<int> &Kept() { return _kept; }
 
 private:
   // A group of more members is looked into by their normals.
   static constexpr size_t LargeGroup = 32;
   RegionMarks _met;
-  std::vector<int> _begin, _end, _pool, _found;
+  std::vector<Group> _groups;
+  std::vector<int> _kept;
 };
 
 /// Processes the faces of the region of seed in queue order: visit(F) for each, then
@@ -92,6 +116,7 @@ void GrowRegion(const ObjectData &level, int seed, const GroupedFaceAdjacency &g
   queue.Add(seed);
   visited.Mark(seed);
   auto full = [&] { return limit >= 0 && queue.Size() >= limit; };
+  auto restricted = [&](int c) { return restrict && !restrict->FaceSelected(c); };
   for (int head = 0; head < queue.Size(); ++head)
   {
     int f = queue[head];
@@ -106,23 +131,31 @@ void GrowRegion(const ObjectData &level, int seed, const GroupedFaceAdjacency &g
       const int item = graph.items[e];
       if (!GroupedFaceAdjacency::IsGroup(item))
       {
-        if (restrict && !restrict->FaceSelected(item)) continue;
-        if (visited.Marked(item) || !join(f, item)) continue;
+        if (restricted(item) || visited.Marked(item) || !join(f, item)) continue;
         queue.Add(item);
         visited.Mark(item);
         continue;
       }
-      const int g = GroupedFaceAdjacency::GroupOf(item);
-      if (!met.Met(g))
-        met.Meet(graph, g, pass, [&](int c) {
-          return !(restrict && !restrict->FaceSelected(c)) && !visited.Marked(c) && !refuses(c);
-        });
-      // the members that may still join, kept in order: those that joined, or that no
-      // face will join, leave
-      int kept = met.Begin(g), k = met.Begin(g);
-      for (; k < met.End(g) && !full(); ++k)
+      // The members in ascending order: those pending, and those not yet looked at (a
+      // face of a group that no face of the region will take is passed over at once).
+      GroupsMet::Group &group = met.Meet(graph, GroupedFaceAdjacency::GroupOf(item), pass);
+      std::vector<int> &kept = met.Kept();
+      kept.clear();
+      size_t at = 0;
+      while (!full())
       {
-        const int c = met.At(k);
+        size_t run = 0;
+        const int fresh = group.Next(run);
+        const bool fromPending = at < group.pending.size() && (fresh < 0 || group.pending[at] < fresh);
+        if (!fromPending && fresh < 0) break;
+        int c;
+        if (fromPending) c = group.pending[at++];
+        else
+        {
+          c = fresh;
+          ++group.runs[run].first;
+          if (restricted(c) || refuses(c)) continue;
+        }
         if (visited.Marked(c)) continue;
         if (join(f, c))
         {
@@ -130,10 +163,10 @@ void GrowRegion(const ObjectData &level, int seed, const GroupedFaceAdjacency &g
           visited.Mark(c);
         }
         else if (pass.fromFace)
-          met.At(kept++) = c;
+          kept.push_back(c);
       }
-      for (; k < met.End(g); ++k) met.At(kept++) = met.At(k);
-      met.SetEnd(g, kept);
+      kept.insert(kept.end(), group.pending.begin() + ptrdiff_t(at), group.pending.end());
+      group.pending.swap(kept);
     }
   }
 }
