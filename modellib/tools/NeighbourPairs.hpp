@@ -88,17 +88,23 @@ private:
 
 /// Whether some edge of face f (from each vertex's point to the next one's) with both
 /// ends in {q, x} (p < 0) or with the end p (p >= 0) is not held by found (by its
-/// UndirectedEdgeKey).
-inline bool EdgeMissing(const ObjFace &face, int q, int x, int p, const EdgeKeys &found)
+/// UndirectedEdgeKey), among the edges that may still be found: never(a) && never(b)
+/// holds for an edge whose ends give no pair a result.
+template <class Never>
+bool EdgeMissing(const ObjFace &face, int q, int x, int p, const EdgeKeys &found, Never never)
 {
   const int n = UsedVertices(face);
   for (int k = 0; k < n; ++k)
   {
     const int a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
     const bool wanted = p < 0 ? (a == q || a == x) && (b == q || b == x) : a == p || b == p;
-    if (wanted && !found.Holds(UndirectedEdgeKey(a, b))) return true;
+    if (wanted && !(never(a) && never(b)) && !found.Holds(UndirectedEdgeKey(a, b))) return true;
   }
   return false;
+}
+inline bool EdgeMissing(const ObjFace &face, int q, int x, int p, const EdgeKeys &found)
+{
+  return EdgeMissing(face, q, x, p, found, [](int) { return false; });
 }
 
 } // namespace KorvaneLib

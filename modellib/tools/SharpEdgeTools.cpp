@@ -8,6 +8,7 @@
 #include "modellib/tools/Topology.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -97,6 +98,24 @@ void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route)
     int n = face.GetNormal(k);
     return n >= 0 && n < level.NNormals() ? level.Normal(n) : Vector3P(0, 0, 0);
   };
+  // Per point, whether every vertex on it has the same normal, bit for bit: no pair
+  // differs there, so an edge between two such points is never sharp.
+  const int np = level.NPoints();
+  std::vector<Vector3P> first(static_cast<size_t>(np));
+  std::vector<uint8_t> seen(size_t(np), 0), uniform(size_t(np), 1);
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    FaceT face(level, f);
+    for (int k = 0; k < UsedVertices(level.Face(f)); ++k)
+    {
+      const int p = face.GetPoint(k);
+      if (p < 0 || p >= np) continue;
+      const Vector3P v = normalAt(face, k);
+      if (!seen[size_t(p)]) first[size_t(p)] = v, seen[size_t(p)] = 1;
+      else if (std::memcmp(&first[size_t(p)], &v, sizeof v) != 0) uniform[size_t(p)] = 0;
+    }
+  }
+  auto never = [&](int p) { return p >= 0 && p < np && uniform[size_t(p)]; };
   for (int a = 0; a < level.NFaces(); ++a)
   {
     FaceT fa(level, a);
@@ -118,7 +137,7 @@ void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route)
         continue;
       }
       const int g = GroupedFaceAdjacency::GroupOf(item), q = graph.groupEdge[2 * g], x = graph.groupEdge[2 * g + 1];
-      auto missing = [&](int p) { return EdgeMissing(level.Face(a), q, x, p, found); };
+      auto missing = [&](int p) { return EdgeMissing(level.Face(a), q, x, p, found, never); };
       ForEachUsefulClass(level, graph, a, g, missing, [&](int p, std::span<const int> faces) {
         for (const int b : faces)
           if (missing(p)) pair(b);

@@ -69,14 +69,16 @@ TEST(FaceGraphWalks, ConcaveEdges)
 
 TEST(FaceGraphWalks, SharpEdgesFromSmoothGroups)
 {
-  // masks of few bits, so that some pairs share none; the levels with a face that
-  // repeats a point take the walk over the graph by either route
-  BothRoutesLeaveOneLevel("smoothing groups", 13, [&](ObjectData &level, FaceGraphRoute route) {
-    std::vector<int> bits(size_t(level.NFaces()));
-    CrowdedLevels::Generator masks(uint32_t(level.NFaces()) * 7919u + uint32_t(level.NPoints()));
-    for (int &b : bits) b = masks.Next(8);
-    SharpEdgesFromSmoothGroups(level, bits.data(), route);
-  });
+  // masks of few bits, so that some pairs share none (and of two values, so that many
+  // faces of one edge have one mask); the levels with a face that repeats a point take
+  // the walk over the graph by either route
+  for (const int values : {8, 2})
+    BothRoutesLeaveOneLevel("smoothing groups", 13, [&](ObjectData &level, FaceGraphRoute route) {
+      std::vector<int> bits(size_t(level.NFaces()));
+      CrowdedLevels::Generator masks(uint32_t(level.NFaces()) * 7919u + uint32_t(level.NPoints()));
+      for (int &b : bits) b = masks.Next(values);
+      SharpEdgesFromSmoothGroups(level, bits.data(), route);
+    });
 }
 
 TEST(FaceGraphWalks, SharpEdgesFromNormals)
