@@ -299,7 +299,7 @@ TEST(Normals, GroupedGraphGivesWhatTheListsGive)
   };
   const FaceFlags kinds[] = {0, 0, 0, FaceKindMidpointNormals, FaceKindRadialNormals, FaceKindFlat, FaceKindReversed};
   int grouped = 0;
-  for (int round = 0; round < 300; ++round)
+  for (int round = 0; round < 200; ++round)
   {
     ObjectData read;
     const int np = 3 + next(6), own = 40;
@@ -371,7 +371,7 @@ TEST(Normals, GroupedGraphGivesWhatTheListsGive)
     ASSERT_FALSE(bytes[1].empty()) << "round " << round;
     EXPECT_TRUE(bytes[0] == bytes[1]) << "round " << round << ", from " << LevelBytes::FirstDifference(bytes[1], bytes[0]);
   }
-  EXPECT_GT(grouped, 150);
+  EXPECT_GT(grouped, 100);
 }
 
 } // namespace

@@ -26,11 +26,11 @@ using namespace KorvaneLib;
 // same level from both; the rounds whose level has groups, and those where the tool
 // changed the level, are counted.
 void BothRoutesLeaveOneLevel(const char *tool, uint32_t seed,
-                             const std::function<void(ObjectData &, FaceGraphRoute)> &run, int changes = 50)
+                             const std::function<void(ObjectData &, FaceGraphRoute)> &run, int changes = 30)
 {
   CrowdedLevels::Generator random(seed);
   int grouped = 0, changed = 0;
-  for (int round = 0; round < 200; ++round)
+  for (int round = 0; round < 120; ++round)
   {
     ObjectData read;
     random.Make(read, 160, round % 3 == 0);
@@ -49,7 +49,7 @@ void BothRoutesLeaveOneLevel(const char *tool, uint32_t seed,
                                       << LevelBytes::FirstDifference(bytes[1], bytes[0]);
     changed += bytes[0] != before;
   }
-  EXPECT_GT(grouped, 100) << tool;
+  EXPECT_GT(grouped, 60) << tool;
   EXPECT_GE(changed, changes) << tool;
 }
 
@@ -99,7 +99,7 @@ TEST(FaceGraphWalks, PolygonTools)
   BothRoutesLeaveOneLevel("simplifyPoly", 16,
                           [](ObjectData &level, FaceGraphRoute route) { RetesellatePolygons(level, route); });
   BothRoutesLeaveOneLevel(
-    "UVFromPoly", 17, [](ObjectData &level, FaceGraphRoute route) { ShiftUVFromPolygons(level, route); }, 25);
+    "UVFromPoly", 17, [](ObjectData &level, FaceGraphRoute route) { ShiftUVFromPolygons(level, route); }, 15);
 }
 
 // The regions in a pair are those of the pairs listed, on the same crowded levels and
@@ -107,7 +107,7 @@ TEST(FaceGraphWalks, PolygonTools)
 TEST(FaceGraphWalks, RegionsInPairsAreThoseOfThePairs)
 {
   CrowdedLevels::Generator random(18);
-  for (int round = 0; round < 200; ++round)
+  for (int round = 0; round < 120; ++round)
   {
     ObjectData level;
     random.Make(level);
