@@ -312,16 +312,13 @@ void BuildGraph(const ObjectData &level, AutoArray<int> &start, AutoArray<int> &
       if (q < 0 || q >= np) continue;
       // The edge's sharpness is asked once, and only when a face other than j lies across.
       bool asked = false, isSharp = false;
-      auto smooth = [&]() {
+      auto list = [&](int c) {
         if (!asked)
         {
           asked = true;
           isSharp = sharp(context, q, x);
         }
-        return !isSharp;
-      };
-      auto list = [&](int c) {
-        if (!smooth()) return false;
+        if (isSharp) return false;
         if (listedFor[c] != j)
         {
           listedFor[c] = j;
@@ -340,7 +337,7 @@ void BuildGraph(const ObjectData &level, AutoArray<int> &start, AutoArray<int> &
         const int first = crowded.RunBegin(run), end = crowded.RunEnd(run);
         if (form == Form::Grouped)
         {
-          if ((end - first > 1 || crowded.Face(first) != j) && smooth()) items.Add(-1 - run);
+          if ((end - first > 1 || crowded.Face(first) != j) && !sharp(context, q, x)) items.Add(-1 - run);
           continue;
         }
         for (int k = first; k < end; ++k)

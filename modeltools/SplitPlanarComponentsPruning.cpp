@@ -42,12 +42,13 @@ void ForEachCorner(const ObjFace &face, Edge edge)
 bool Lists(const GroupedFaceAdjacency &graph, int c, int f)
 {
   if (c == f) return false;
+  const int *items = graph.items.Data();
   for (int e = graph.Begin(c); e < graph.End(c); ++e)
-  {
-    const int item = graph.items[e];
-    if (GroupedFaceAdjacency::IsGroup(item) ? graph.InGroup(GroupedFaceAdjacency::GroupOf(item), f) : item == f)
+    if (items[e] == f) return true;
+  if (graph.NGroups() == 0) return false;
+  for (int e = graph.Begin(c); e < graph.End(c); ++e)
+    if (GroupedFaceAdjacency::IsGroup(items[e]) && graph.InGroup(GroupedFaceAdjacency::GroupOf(items[e]), f))
       return true;
-  }
   return false;
 }
 
@@ -77,7 +78,9 @@ bool Symmetric(const ObjectData &level, const GroupedFaceAdjacency &graph)
       const int item = graph.items[e];
       if (!GroupedFaceAdjacency::IsGroup(item))
       {
-        if (!Lists(graph, item, f)) return false;
+        bool back = false;
+        for (int x = graph.Begin(item); x < graph.End(item) && !back; ++x) back = graph.items[x] == f;
+        if (!back && !Lists(graph, item, f)) return false;
         continue;
       }
       const int g = GroupedFaceAdjacency::GroupOf(item);
@@ -443,11 +446,15 @@ void RefusedEdges::CountPassingEdges()
   _stopAt.assign(size_t(nf) + 1, 0);
   _stopFaces.clear();
   _joins.clear();
-  // The faces of each edge (either direction), ascending, as EdgeFaces::Find gives them:
-  // taken once for all the faces that run it, so that d faces on one edge cost d.
+  // The faces of an edge (either direction), ascending, as EdgeFaces::Find gives them:
+  // found around an end of the edge, or, where both ends have many faces, taken once for
+  // all the faces that run the edge, so that d faces on one edge cost d.
   std::vector<std::pair<uint64_t, int>> corners;
-  for (int f = 0; f < nf; ++f)
-    ForEachCorner(_level.Face(f), [&](int a, int b, bool) { corners.emplace_back(UndirectedEdgeKey(a, b), f); });
+  _edges.ForEachFaceOfCrowdedPoints(CrowdedAround, [&](int f) {
+    ForEachCorner(_level.Face(f), [&](int a, int b, bool) {
+      if (_edges.Around(a, b) > CrowdedAround) corners.emplace_back(UndirectedEdgeKey(a, b), f);
+    });
+  });
   std::sort(corners.begin(), corners.end());
   corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
   std::vector<int8_t> allowed(corners.size(), -1); // per edge, at its first entry
@@ -455,6 +462,18 @@ void RefusedEdges::CountPassingEdges()
   {
     _boxes[size_t(f)].Add(_finder.Normal(_level, f));
     ForEachCorner(_level.Face(f), [&](int a, int b, bool once) {
+      if (_edges.Around(a, b) <= CrowdedAround)
+      {
+        _edges.Find(a, b, _found);
+        if (a == b || EdgeFaces::Allowed(_level, _found, _finder))
+        {
+          ++_passing[size_t(f)];
+          return;
+        }
+        if (!once || std::find(_found.begin(), _found.end(), f) == _found.end()) return;
+        Stops(f, a, b);
+        return;
+      }
       const uint64_t key = UndirectedEdgeKey(a, b);
       const auto first = std::lower_bound(corners.begin(), corners.end(), std::make_pair(key, INT_MIN));
       const auto last = std::lower_bound(first, corners.end(), std::make_pair(key, INT_MAX));
@@ -477,25 +496,29 @@ void RefusedEdges::CountPassingEdges()
         return;
       }
       // an edge of more faces stops no growth: its list would cost the square of them
-      if (!once || count > StopFacesLimit + 1) return;
+      if (!once || count > CrowdedAround + 1) return;
       found();
-      if (!std::binary_search(_found.begin(), _found.end(), f)) return;
-      _stopFaces.push_back(int(_found.size()) - 1);
-      for (const int g : _found)
-        if (g != f)
-        {
-          _stopFaces.push_back(g);
-          _boxes[size_t(f)].Add(_finder.Normal(_level, g));
-        }
-      // one other face, which runs the edge once too: the two join in a group
-      if (_found.size() == 2)
-      {
-        const int g = _found[0] == f ? _found[1] : _found[0];
-        if (Corners(_level.Face(g), a, b) == 1) _joins.emplace_back(f, g);
-      }
+      if (std::binary_search(_found.begin(), _found.end(), f)) Stops(f, a, b);
     });
     assert(_passing[size_t(f)] <= UsedVertices(_level.Face(f)));
     _stopAt[size_t(f) + 1] = int(_stopFaces.size());
+  }
+}
+
+void RefusedEdges::Stops(int f, int a, int b)
+{
+  _stopFaces.push_back(int(_found.size()) - 1);
+  for (const int g : _found)
+    if (g != f)
+    {
+      _stopFaces.push_back(g);
+      _boxes[size_t(f)].Add(_finder.Normal(_level, g));
+    }
+  // one other face, which runs the edge once too: the two join in a group
+  if (_found.size() == 2)
+  {
+    const int g = _found[0] == f ? _found[1] : _found[0];
+    if (Corners(_level.Face(g), a, b) == 1) _joins.emplace_back(f, g);
   }
 }
 
@@ -554,9 +577,10 @@ void RefusedEdges::BoundByNormalCells()
     reached.Start(nf);
     for (const int f : members) inCell.Mark(f);
     near.clear();
+    const bool groups = _graph.NGroups() > 0;
     grid.ForNear(normals[size_t(members.front())], [&](int f) {
       window.Mark(f);
-      near.push_back(f);
+      if (groups) near.push_back(f);
     });
     _among.Build(_graph, near);
     _gone.Start(_graph.NGroups());

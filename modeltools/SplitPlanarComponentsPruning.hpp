@@ -61,6 +61,25 @@ public:
 
   /// The faces of the edge a-b into faces (at most limit of them).
   void Find(int a, int b, std::vector<int> &faces, size_t limit = size_t(-1)) const;
+  /// Calls visit(f) for each face of each point that more than limit faces use (a face
+  /// once for each such point of it).
+  template <class Visit>
+  void ForEachFaceOfCrowdedPoints(size_t limit, Visit visit) const
+  {
+    for (int p = 0; p < _points.NPoints(); ++p)
+      if (_points.Of(p).size() > limit)
+        for (const int f : _points.Of(p)) visit(f);
+  }
+  /// The faces that Find looks at for the edge a-b.
+  size_t Around(int a, int b) const
+  {
+    const int np = _points.NPoints();
+    const bool aIn = a >= 0 && a < np, bIn = b >= 0 && b < np;
+    if (!aIn && !bIn) return size_t(_level.NFaces());
+    if (!aIn) return _points.Of(b).size();
+    if (!bIn) return _points.Of(a).size();
+    return std::min(_points.Of(a).size(), _points.Of(b).size());
+  }
   /// Whether the outline check lets the edge a-b pass (OutlineEdgeAllowed).
   bool Allowed(ObjectData &level, int a, int b, PolygonRegionFinder &finder) const;
   /// The same for an edge whose faces are known.
@@ -81,6 +100,7 @@ public:
   void Build(const GroupedFaceAdjacency &graph, const Faces &faces)
   {
     _pairs.clear();
+    if (graph.NGroups() == 0) return;
     for (const int f : faces)
       for (const int g : graph.GroupsOf(f)) _pairs.emplace_back(g, f);
     std::sort(_pairs.begin(), _pairs.end());
@@ -207,9 +227,10 @@ class RefusedEdges : public RegionStop, SplitLevel
 {
 public:
   static constexpr int PassingLimit = (RegionOutlineSize - 2) / 3;
-  /// A refused edge of more other faces than this gives no stop list: the faces of a
-  /// crowded edge would each list all the others.
-  static constexpr size_t StopFacesLimit = 8;
+  /// An edge whose ends both have more faces than this has its faces counted once for
+  /// all the faces that run it, and a refused edge of more other faces gives no stop list
+  /// (the faces of a crowded edge would each list all the others).
+  static constexpr size_t CrowdedAround = 32;
 
   RefusedEdges(ObjectData &level, const GroupedFaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges,
                bool keptBounds = true)
@@ -243,6 +264,9 @@ private:
   /// stop lists), the box of its normal and theirs, and the pairs of faces that are the
   /// only ones to run such an edge (each once).
   void CountPassingEdges();
+  /// The stop list of face f for its refused edge a-b, whose faces _found holds, and the
+  /// join of the two faces that alone run it.
+  void Stops(int f, int a, int b);
   /// The groups of faces joined across refused edges that two faces run once each, with
   /// their sizes and the boxes of their normals.
   void JoinAcrossRefusedEdges();

@@ -98,15 +98,17 @@ void FindConcaveEdges(const ObjectData &level, CEdges &table, FaceGraphRoute rou
           }
       return found == 2;
     };
-    auto pair = [&](int g) {
+    // (the pairs entered are kept for the groups, where they spare the tests)
+    const bool groups = graph.NGroups() > 0;
+    auto pair = [&](int g, bool known) {
       int points[2];
-      if (g == f || !shared(g, points) || entered.Holds(DirectedEdgeKey(points[0], points[1]))) return;
+      if (g == f || !shared(g, points) || (known && entered.Holds(DirectedEdgeKey(points[0], points[1])))) return;
       const ObjFace &fg = level.Face(g);
       for (int l = 0; l < UsedVertices(fg); ++l)
         if (!PassesPlane(PointPos(level, fg.vs[l].point), n, q))
         {
           table.SetEdge(points[0], points[1]);
-          entered.Add(DirectedEdgeKey(points[0], points[1]));
+          if (groups) entered.Add(DirectedEdgeKey(points[0], points[1]));
           return;
         }
     };
@@ -115,7 +117,7 @@ void FindConcaveEdges(const ObjectData &level, CEdges &table, FaceGraphRoute rou
       const int item = graph.items[e];
       if (!GroupedFaceAdjacency::IsGroup(item))
       {
-        pair(item);
+        pair(item, false);
         continue;
       }
       // No face of the group gives a pair when all their points pass f's plane.
@@ -140,7 +142,7 @@ void FindConcaveEdges(const ObjectData &level, CEdges &table, FaceGraphRoute rou
         return false;
       };
       // the faces of a class hold the same points: one stands for all
-      ForEachUsefulClass(level, graph, f, g, missing, [&](int, std::span<const int> faces) { pair(faces[0]); });
+      ForEachUsefulClass(level, graph, f, g, missing, [&](int, std::span<const int> faces) { pair(faces[0], true); });
     }
   }
 }

@@ -296,10 +296,12 @@ int PolygonRegionFinder::Find(ObjectData &level, int seed, const GroupedFaceAdja
   // Every face of the region is alike the seed (the names compared without case are
   // alike as a whole), so a face unlike the seed joins from none of them; only the
   // mapping depends on the face joined from.
-  GroupPass pass{.fromFace = (flags & RegionSameMapping) != 0,
-                 .distance = std::sqrt(double(tol2)),
-                 .reference = reference,
-                 .normal = [&](int c) { return state.Normal(level, c); }};
+  GroupPass pass;
+  if (graph.NGroups() > 0)
+    pass = GroupPass{.fromFace = (flags & RegionSameMapping) != 0,
+                     .distance = std::sqrt(double(tol2)),
+                     .reference = reference,
+                     .normal = [&](int c) { return state.Normal(level, c); }};
   GrowRegion(level, seed, graph, restrict, RegionMaxFaces, visit, join, [&](int g) { return !alike(seed, g); }, pass);
   if (stopped) return -1;
 

@@ -23,6 +23,9 @@ void AutoSharp(ObjectData &level, float angle, FaceGraphRoute route)
   const float threshold = LengthOrZero(Vector3P(c + 1, s, 0));
   GroupedFaceAdjacency graph;
   BuildPlainFaceGraph(level, graph, route);
+  // the edges found are kept for the groups, where they spare the pairs that would give
+  // them again (without groups the list takes them again, as the sort leaves them once)
+  const bool groups = graph.NGroups() > 0;
   // each face's normal is taken once, when first asked
   std::vector<Vector3P> normals(size_t(level.NFaces()));
   std::vector<uint8_t> known(size_t(level.NFaces()), 0);
@@ -45,7 +48,7 @@ void AutoSharp(ObjectData &level, float angle, FaceGraphRoute route)
       for (int k = 0; k < n; ++k)
       {
         int v = ff.GetPoint(k), u = ff.GetPoint((k + 1) % n);
-        if (fg.ContainsEdge(u, v) && found.Add(UndirectedEdgeKey(u, v))) edges.Add(SharpEdge{u, v});
+        if (fg.ContainsEdge(u, v) && (!groups || found.Add(UndirectedEdgeKey(u, v)))) edges.Add(SharpEdge{u, v});
       }
     };
     for (int e = graph.Begin(f); e < graph.End(f); ++e)
@@ -91,6 +94,7 @@ void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route)
 {
   GroupedFaceAdjacency graph;
   BuildPlainFaceGraph(level, graph, route);
+  const bool groups = graph.NGroups() > 0; // (as in AutoSharp)
   level.ClearSharpEdges();
   EdgeKeys found;
   AutoArray<SharpEdge> edges;
@@ -101,23 +105,30 @@ void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route)
   // Per point, whether every vertex on it has the same normal, bit for bit: no pair
   // differs there, so an edge between two such points is never sharp.
   const int np = level.NPoints();
-  std::vector<Vector3P> first(static_cast<size_t>(np));
-  std::vector<uint8_t> seen(size_t(np), 0), uniform(size_t(np), 1);
-  for (int f = 0; f < level.NFaces(); ++f)
-  {
-    FaceT face(level, f);
-    for (int k = 0; k < UsedVertices(level.Face(f)); ++k)
+  std::vector<int> first(size_t(np), -2); // per point, the first vertex's normal index (-1: none)
+  std::vector<uint8_t> uniform(size_t(np), 1);
+  auto normalOf = [&](int n) { return n >= 0 && n < level.NNormals() ? level.Normal(n) : Vector3P(0, 0, 0); };
+  for (const ObjFace &face : level.Faces())
+    for (int k = 0; k < UsedVertices(face); ++k)
     {
-      const int p = face.GetPoint(k);
-      if (p < 0 || p >= np) continue;
-      const Vector3P v = normalAt(face, k);
-      if (!seen[size_t(p)]) first[size_t(p)] = v, seen[size_t(p)] = 1;
-      else if (std::memcmp(&first[size_t(p)], &v, sizeof v) != 0) uniform[size_t(p)] = 0;
+      const int p = face.vs[k].point, n = face.vs[k].normal >= 0 && face.vs[k].normal < level.NNormals() ? face.vs[k].normal : -1;
+      if (p < 0 || p >= np || first[size_t(p)] == n) continue;
+      if (first[size_t(p)] == -2) first[size_t(p)] = n;
+      else
+      {
+        const Vector3P a = normalOf(first[size_t(p)]), b = normalOf(n);
+        if (std::memcmp(&a, &b, sizeof a) != 0) uniform[size_t(p)] = 0;
+      }
     }
-  }
   auto never = [&](int p) { return p >= 0 && p < np && uniform[size_t(p)]; };
   for (int a = 0; a < level.NFaces(); ++a)
   {
+    // a face whose every edge runs between such points gives no pair an edge
+    const ObjFace &face = level.Face(a);
+    bool possible = false;
+    for (int k = 0, n = UsedVertices(face); k < n && !possible; ++k)
+      possible = !(never(face.vs[k].point) && never(face.vs[(k + 1) % n].point));
+    if (!possible) continue;
     FaceT fa(level, a);
     auto pair = [&](int b) {
       FaceT fb(level, b);
@@ -125,7 +136,7 @@ void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route)
       if (!fa.SharedEdge(fb, i, ia, c, j)) return;
       // fa's vertex i meets fb's vertex c, fa's vertex ia meets fb's vertex j
       if (normalAt(fa, i).Distance2(normalAt(fb, c)) > 0.01f || normalAt(fa, ia).Distance2(normalAt(fb, j)) > 0.01f)
-        if (found.Add(UndirectedEdgeKey(fa.GetPoint(i), fa.GetPoint(ia))))
+        if (!groups || found.Add(UndirectedEdgeKey(fa.GetPoint(i), fa.GetPoint(ia))))
           edges.Add(SharpEdge{fa.GetPoint(i), fa.GetPoint(ia)});
     };
     for (int e = graph.Begin(a); e < graph.End(a); ++e)

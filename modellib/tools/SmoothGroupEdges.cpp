@@ -96,6 +96,7 @@ void FromGraph(ObjectData &level, const int *masks, FaceGraphRoute route)
 {
   GroupedFaceAdjacency graph;
   BuildPlainFaceGraph(level, graph, route);
+  const bool groups = graph.NGroups() > 0; // the edges found are kept for the groups alone
   // per group: the bits every member's mask has
   std::vector<int> common(size_t(graph.NGroups()), -1);
   for (int g = 0; g < graph.NGroups(); ++g)
@@ -107,7 +108,8 @@ void FromGraph(ObjectData &level, const int *masks, FaceGraphRoute route)
     FaceT fi(level, i);
     auto add = [&](int j) {
       int d, c;
-      if (fi.FindReversedEdge(FaceT(level, j), d, c) && found.Add(UndirectedEdgeKey(d, c))) edges.Add(SharpEdge{d, c});
+      if (fi.FindReversedEdge(FaceT(level, j), d, c) && (!groups || found.Add(UndirectedEdgeKey(d, c))))
+        edges.Add(SharpEdge{d, c});
     };
     for (int e = graph.Begin(i); e < graph.End(i); ++e)
     {

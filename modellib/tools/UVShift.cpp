@@ -53,9 +53,11 @@ static void GrowMappingRegion(ObjectData &level, int seed, const GroupedFaceAdja
     return FaceT(level, f).AlignMappingAcross(other);
   };
   // A face unlike the seed joins from no face of the region (they are all alike it).
-  GroupPass pass{.distance = std::sqrt(0.0001),
-                 .reference = reference,
-                 .normal = [&](int c) { return FaceT(level, c).CalculateNormal(); }};
+  GroupPass pass;
+  if (graph.NGroups() > 0)
+    pass = GroupPass{.distance = std::sqrt(0.0001),
+                     .reference = reference,
+                     .normal = [&](int c) { return FaceT(level, c).CalculateNormal(); }};
   GrowRegion(level, seed, graph, restrict, -1, visit, join, [&](int g) { return !alike(seed, g); }, pass);
 }
 
