@@ -95,17 +95,18 @@ bool Symmetric(const ObjectData &level, const GroupedFaceAdjacency &graph)
 /// each neighbour g of a face f that reach(f, g) takes is queued. A group is gone round
 /// once while gone keeps its marks (the caller starts them): reach must take every face
 /// it is asked about that it will ever take.
-template <class Reach>
-void Walk(const GroupedFaceAdjacency &graph, std::vector<int> &queue, const GroupsAmong *among, RegionMarks &gone,
-          Reach reach)
+template <bool Groups, class Reach>
+void WalkOver(const GroupedFaceAdjacency &graph, std::vector<int> &queue, const GroupsAmong *among, RegionMarks &gone,
+              Reach reach)
 {
+  const int *items = graph.items.Data();
   for (size_t head = 0; head < queue.size(); ++head)
   {
     const int f = queue[head];
     for (int e = graph.Begin(f); e < graph.End(f); ++e)
     {
-      const int item = graph.items[e];
-      if (!GroupedFaceAdjacency::IsGroup(item))
+      const int item = items[e];
+      if (!Groups || !GroupedFaceAdjacency::IsGroup(item))
       {
         if (reach(f, item)) queue.push_back(item);
         continue;
@@ -121,6 +122,13 @@ void Walk(const GroupedFaceAdjacency &graph, std::vector<int> &queue, const Grou
         for (const int c : graph.Members(g)) take(c);
     }
   }
+}
+template <class Reach>
+void Walk(const GroupedFaceAdjacency &graph, std::vector<int> &queue, const GroupsAmong *among, RegionMarks &gone,
+          Reach reach)
+{
+  if (graph.NGroups() > 0) WalkOver<true>(graph, queue, among, gone, reach);
+  else WalkOver<false>(graph, queue, among, gone, reach);
 }
 
 } // namespace
@@ -462,7 +470,7 @@ void RefusedEdges::CountPassingEdges()
   {
     _boxes[size_t(f)].Add(_finder.Normal(_level, f));
     ForEachCorner(_level.Face(f), [&](int a, int b, bool once) {
-      if (_edges.Around(a, b) <= CrowdedAround)
+      if (corners.empty() || _edges.Around(a, b) <= CrowdedAround)
       {
         _edges.Find(a, b, _found);
         if (a == b || EdgeFaces::Allowed(_level, _found, _finder))
