@@ -67,6 +67,31 @@ void ForEachUsefulClass(const ObjectData &level, const GroupedFaceAdjacency &gra
   }
 }
 
+/// Calls pair(c) for each neighbour c of face f that may give it a result still missing:
+/// the faces its items name, and of each group its items name the members that
+/// ForEachUsefulClass gives, one at a time while missing(q, x, p) (q -> x the group's
+/// edge, p as ForEachUsefulClass asks) still holds.
+template <class Missing, class Pair>
+void ForEachUsefulNeighbour(const ObjectData &level, const GroupedFaceAdjacency &graph, int f, Missing missing,
+                            Pair pair)
+{
+  for (int e = graph.Begin(f); e < graph.End(f); ++e)
+  {
+    const int item = graph.items[e];
+    if (!GroupedFaceAdjacency::IsGroup(item))
+    {
+      pair(item);
+      continue;
+    }
+    const int g = GroupedFaceAdjacency::GroupOf(item), q = graph.groupEdge[2 * g], x = graph.groupEdge[2 * g + 1];
+    auto still = [&](int p) { return missing(q, x, p); };
+    ForEachUsefulClass(level, graph, f, g, still, [&](int p, std::span<const int> faces) {
+      for (const int c : faces)
+        if (still(p)) pair(c);
+    });
+  }
+}
+
 /// A set of edges (or point pairs) by their keys (DirectedEdgeKey, UndirectedEdgeKey).
 class EdgeKeys
 {

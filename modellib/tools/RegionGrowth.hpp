@@ -23,7 +23,7 @@ namespace KorvaneLib
 /// from no face of the region. With fromFace false, join(F, G) gives the same for every
 /// F, so a face it refuses once is not asked about again. With a distance, join requires
 /// normal(G) within that distance of reference: the members of a large group are then
-/// found by their normals (GroupedFaceAdjacency::MembersNear) instead of one by one.
+/// found by their normals (GroupedFaceAdjacency::NearGrid) instead of one by one.
 struct GroupPass
 {
   bool fromFace = true;
@@ -84,6 +84,7 @@ public:
       group.runs.emplace_back(0, group.members.size());
     return group;
   }
+  /// Room for a group's pending members while they are gone over.
   std::vector<int> &Kept() { return _kept; }
 
 private:

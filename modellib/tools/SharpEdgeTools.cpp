@@ -51,21 +51,8 @@ void AutoSharp(ObjectData &level, float angle, FaceGraphRoute route)
         if (fg.ContainsEdge(u, v) && (!groups || found.Add(UndirectedEdgeKey(u, v)))) edges.Add(SharpEdge{u, v});
       }
     };
-    for (int e = graph.Begin(f); e < graph.End(f); ++e)
-    {
-      const int item = graph.items[e];
-      if (!GroupedFaceAdjacency::IsGroup(item))
-      {
-        pair(item);
-        continue;
-      }
-      const int g = GroupedFaceAdjacency::GroupOf(item), q = graph.groupEdge[2 * g], x = graph.groupEdge[2 * g + 1];
-      auto missing = [&](int p) { return EdgeMissing(level.Face(f), q, x, p, found); };
-      ForEachUsefulClass(level, graph, f, g, missing, [&](int p, std::span<const int> faces) {
-        for (const int c : faces)
-          if (missing(p)) pair(c);
-      });
-    }
+    ForEachUsefulNeighbour(
+      level, graph, f, [&](int q, int x, int p) { return EdgeMissing(level.Face(f), q, x, p, found); }, pair);
   }
   // Added at once: the list ends as one edge at a time would leave it, ordered and
   // without repeats, at the cost of one sort instead of an insertion each.
@@ -139,21 +126,8 @@ void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route)
         if (!groups || found.Add(UndirectedEdgeKey(fa.GetPoint(i), fa.GetPoint(ia))))
           edges.Add(SharpEdge{fa.GetPoint(i), fa.GetPoint(ia)});
     };
-    for (int e = graph.Begin(a); e < graph.End(a); ++e)
-    {
-      const int item = graph.items[e];
-      if (!GroupedFaceAdjacency::IsGroup(item))
-      {
-        pair(item);
-        continue;
-      }
-      const int g = GroupedFaceAdjacency::GroupOf(item), q = graph.groupEdge[2 * g], x = graph.groupEdge[2 * g + 1];
-      auto missing = [&](int p) { return EdgeMissing(level.Face(a), q, x, p, found, never); };
-      ForEachUsefulClass(level, graph, a, g, missing, [&](int p, std::span<const int> faces) {
-        for (const int b : faces)
-          if (missing(p)) pair(b);
-      });
-    }
+    ForEachUsefulNeighbour(
+      level, graph, a, [&](int q, int x, int p) { return EdgeMissing(level.Face(a), q, x, p, found, never); }, pair);
   }
   AddSharpEdges(level, edges);
 }

@@ -3,6 +3,7 @@
 #include "ModelFixtures.hpp"
 #include "common/LevelBytes.hpp"
 #include "modellib/CEdges.hpp"
+#include "modelgeom/CrowdedLevels.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
 
@@ -285,82 +286,33 @@ TEST(FaceGraph, CopiesOfOneTriangleInBothDirections)
 
 // The rebuild over the grouped graph gives the level, byte for byte, that the lists
 // written out give, on random small levels crowded on a few points (so that edges have
-// groups): a few cycles of points run both ways and from any vertex (copies lie across
-// copies), hinges of faces on one edge with their other points of their own, faces of
-// the form (q, a, q, x) that repeat a point, beside faces at random with repeated points,
-// counts outside 3 and 4, every face kind, sharp edges and fixed-normal and
-// angle-weighted points.
+// groups: CrowdedLevels.hpp, copies run both ways, hinges, faces (q, a, q, x)), with
+// every face kind, counts outside 3 and 4, normal indices left from before, and
+// fixed-normal and angle-weighted points.
 TEST(Normals, GroupedGraphGivesWhatTheListsGive)
 {
-  uint32_t seed = 2024;
-  auto next = [&seed](int range) {
-    seed = seed * 1664525u + 1013904223u;
-    return int((seed >> 8) % uint32_t(range));
-  };
+  CrowdedLevels::Generator random(2024);
   const FaceFlags kinds[] = {0, 0, 0, FaceKindMidpointNormals, FaceKindRadialNormals, FaceKindFlat, FaceKindReversed};
   int grouped = 0;
   for (int round = 0; round < 200; ++round)
   {
     ObjectData read;
-    const int np = 3 + next(6), own = 40;
-    for (int p = 0; p < np + own; ++p)
-      AddPoints(read, {Vector3P(float(next(5)) - 2, float(next(5)) - 2, float(next(3)) - 1)});
-    int cycles[3][MaxFaceVertices], counts[3];
-    for (int c = 0; c < 3; ++c)
+    random.Make(read);
+    for (int f = 0; f < read.NFaces(); ++f)
     {
-      counts[c] = 3 + next(2);
-      for (int k = 0; k < counts[c]; ++k) cycles[c][k] = next(np);
+      ObjFace &face = read.Face(f);
+      if (random.Next(12) == 0) face.n = random.Next(7);
+      face.flags = kinds[random.Next(7)];
+      for (int k = 0; k < MaxFaceVertices; ++k) face.vs[k].normal = random.Next(3) - 1;
     }
-    const int hinge[2] = {next(np), next(np)};
-    const int nf = next(160);
-    for (int f = 0; f < nf; ++f)
+    for (int p = 0; p < read.NPoints(); ++p)
     {
-      ObjFace &face = read.Face(read.NewFace());
-      const int shape = next(8);
-      if (shape < 3)
-      {
-        // a copy of a cycle, turned over or not, from any vertex
-        const int c = next(3), n = counts[c], turn = next(n);
-        const bool over = next(2);
-        face.n = n;
-        for (int k = 0; k < n; ++k) face.vs[k].point = cycles[c][(turn + (over ? n - k : k)) % n];
-      }
-      else if (shape < 5)
-      {
-        // on the hinge, either way, with a point of its own (or of the few)
-        const bool over = next(2);
-        face.n = 3;
-        face.vs[0].point = hinge[over];
-        face.vs[1].point = hinge[!over];
-        face.vs[2].point = next(3) ? np + next(own) : next(np);
-      }
-      else if (shape < 6)
-      {
-        // (q, a, q, x)
-        face.n = 4;
-        face.vs[0].point = face.vs[2].point = hinge[0];
-        face.vs[1].point = np + next(own);
-        face.vs[3].point = hinge[1];
-      }
-      else
-      {
-        face.n = next(5) == 0 ? next(7) : 3 + next(2);
-        for (int k = 0; k < MaxFaceVertices; ++k) face.vs[k].point = next(np);
-      }
-      face.flags = kinds[next(7)];
-      for (int k = 0; k < MaxFaceVertices; ++k) face.vs[k].normal = next(3) - 1;
-    }
-    for (int p = 0; p < np + own; ++p)
-    {
-      const int roll = next(8);
+      const int roll = random.Next(8);
       read.Point(p).flags = roll == 0 ? PointFlagFixedNormal : roll == 1 ? PointFlagAngleWeightedNormal : 0;
     }
     read.AddNormal(Vector3P(0.6f, 0.8f, 0));
     read.AddNormal(Vector3P(0, 0, 1));
-    for (int e = next(4); e > 0; --e) read.AddSharpEdge(next(np), next(np));
-    GroupedFaceAdjacency graph;
-    BuildGroupedFaceAdjacency(read, graph, NoSharpEdge, nullptr, NormalGraphFilter);
-    grouped += graph.NGroups() > 0;
+    grouped += CrowdedLevels::Generator::Grouped(read);
     std::string bytes[2];
     for (const FaceGraphRoute route : {FaceGraphRoute::Grouped, FaceGraphRoute::Plain})
     {
