@@ -9,12 +9,10 @@
 //
 // The spread only asks which faces a face's neighbours are, never in what order: every
 // face it reaches gets the same index, so the faces it reaches do not depend on the order
-// of the lists. That lets copies of one face share one node of the graph: copies lie
-// across the same faces and never across each other, so a face that lies across one lies
-// across all, and n copies run one way and n the other cost 2n entries instead of n^2.
-// Finding the copies costs as much as a fifth of the rebuild, so it is done only where
-// the graph with a node for every face would outgrow the level.
-#include "Es/Containers/NumberHash.hpp"
+// of the lists. It goes over the grouped graph: the faces across a crowded edge (copies
+// of a face run both ways, a hinge of faces on one edge) are one group, gone round once
+// for each point however many faces name it (IndexAssigner). The graph written out, a
+// list for every face, is the plain route (FaceGraphRoute::Plain).
 #include "modellib/CEdges.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
@@ -23,8 +21,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <climits>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace KorvaneLib
@@ -62,167 +60,69 @@ bool SharpInSortedList(const void *context, int a, int b)
   return std::binary_search(edges.begin(), edges.end(), e);
 }
 
-// Copies of one face: faces that the graph's filter passes, with three or four
-// different points within the level, that run the same cycle of points from whichever
-// vertex. Each set of copies is led by its first face; a face without copies leads
-// itself.
-class FaceCopies
-{
-  std::vector<int> _leader, _next; // _next: the next copy, ascending (-1 after the last)
-
-  // A cycle from its smallest point, its four slots packed two to a word (-1 in the
-  // fourth slot of a triangle); empty (all bits set) for a face that cannot have copies.
-  struct Cycle
-  {
-    uint64_t high = ~uint64_t(0), low = ~uint64_t(0);
-    bool Empty() const { return high == ~uint64_t(0); }
-    bool operator==(const Cycle &o) const { return high == o.high && low == o.low; }
-    bool operator<(const Cycle &o) const { return high != o.high ? high < o.high : low < o.low; }
-  };
-  static bool CycleOf(const ObjectData &level, const ObjFace &face, Cycle &cycle)
-  {
-    if (face.n < 3 || face.n > MaxFaceVertices || !NormalGraphFilter(face)) return false;
-    int first = 0;
-    for (int k = 0; k < face.n; ++k)
-    {
-      const int p = face.vs[k].point;
-      if (p < 0 || p >= level.NPoints()) return false;
-      for (int e = 0; e < k; ++e)
-        if (face.vs[e].point == p) return false;
-      if (p < face.vs[first].point) first = k;
-    }
-    uint32_t slot[MaxFaceVertices] = {~0u, ~0u, ~0u, ~0u};
-    for (int k = 0; k < face.n; ++k) slot[k] = uint32_t(face.vs[(first + k) % face.n].point);
-    cycle.high = uint64_t(slot[0]) << 32 | slot[1];
-    cycle.low = uint64_t(slot[2]) << 32 | slot[3];
-    return true;
-  }
-
-public:
-  void Build(const ObjectData &level)
-  {
-    const int nf = level.NFaces();
-    _leader.resize(size_t(nf));
-    _next.assign(size_t(nf), -1);
-    for (int f = 0; f < nf; ++f) _leader[size_t(f)] = f;
-    // The faces by a keyed hash of their cycle (counted, then placed, in face order), each
-    // bucket sorted by cycle: most buckets hold a face or two, and however the cycles
-    // fall the sorts cost no more than one sort of every face.
-    std::vector<Cycle> cycles(static_cast<size_t>(nf));
-    size_t buckets = 16;
-    while (buckets < size_t(nf)) buckets *= 2;
-    std::vector<uint32_t> bucket(static_cast<size_t>(nf));
-    std::vector<int> start(buckets + 1, 0), order;
-    const KeyedMix mix;
-    for (int f = 0; f < nf; ++f)
-      if (CycleOf(level, level.Face(f), cycles[size_t(f)]))
-      {
-        const Cycle &c = cycles[size_t(f)];
-        bucket[size_t(f)] = uint32_t(mix(c.high ^ mix(c.low)) >> 32) & uint32_t(buckets - 1);
-        ++start[bucket[size_t(f)] + 1];
-      }
-    for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-    order.resize(size_t(start[buckets]));
-    std::vector<int> at(start.begin(), start.end() - 1);
-    for (int f = 0; f < nf; ++f)
-      if (!cycles[size_t(f)].Empty()) order[size_t(at[bucket[size_t(f)]]++)] = f;
-    auto before = [&](int a, int b) {
-      const Cycle &x = cycles[size_t(a)], &y = cycles[size_t(b)];
-      return x != y ? x < y : a < b;
-    };
-    for (size_t b = 0; b < buckets; ++b)
-    {
-      const auto first = order.begin() + start[b], end = order.begin() + start[b + 1];
-      if (end - first < 2) continue;
-      std::sort(first, end, before);
-      for (auto c = first + 1; c != end; ++c)
-        if (cycles[size_t(*c)] == cycles[size_t(*(c - 1))])
-        {
-          _leader[size_t(*c)] = _leader[size_t(*(c - 1))];
-          _next[size_t(*(c - 1))] = *c;
-        }
-    }
-  }
-
-  static constexpr bool Shared = true;
-  int Leader(int f) const { return _leader[size_t(f)]; }
-  bool Leads(int f) const { return _leader[size_t(f)] == f; }
-  /// Calls visit(c) for the copies that leader leads, ascending (leader first).
-  template <class Visit>
-  void ForEachCopy(int leader, Visit visit) const
-  {
-    for (int c = leader; c >= 0; c = _next[size_t(c)]) visit(c);
-  }
-};
-
-// The graph with a node for every face: each face is its own set of copies.
-struct EveryFaceApart
-{
-  static constexpr bool Shared = false;
-  static int Leader(int f) { return f; }
-  template <class Visit>
-  static void ForEachCopy(int leader, Visit visit)
-  {
-    visit(leader);
-  }
-};
-
-// Index assignment over a prepared graph, whose lists name the leaders of copies.
-// handled holds, per face, a bit per vertex slot: the point of that slot (its first
-// slot in the face) has been spread from there.
-template <class Copies>
+// Index assignment over the graph. handled holds, per face, a bit per vertex slot: the
+// point of that slot (its first slot in the face) has been spread from there.
+//
+// A spread gives every face it reaches the index it is about to append, and a later
+// spread that reaches a face gives it its own, higher, index: what a face keeps is the
+// highest index of the spreads that reached it. So the members of a group that hold the
+// point are reached in full the first time any spread goes round that group (they are
+// all handled from then on), and later spreads only note that they went round it; each
+// member takes the highest noted index at the end. d faces on one edge cost d, not d^2.
 class IndexAssigner
 {
   ObjectData &_level;
-  const FaceAdjacency &_graph;
-  const Copies &_copies;
+  const GroupedFaceAdjacency &_graph;
+  std::vector<int> _last; // per set of the members of a group that hold a point: the last spread's index, or -1
   AutoArray<uint8_t> _handled;
   AutoArray<int> _stack;
-  std::vector<uint32_t> _spreadIn; // per leader: the spread that went round its copies' neighbours
-  uint32_t _spread = 0;
 
 public:
-  IndexAssigner(ObjectData &level, const FaceAdjacency &graph, const Copies &copies)
-    : _level(level), _graph(graph), _copies(copies)
+  IndexAssigner(ObjectData &level, const GroupedFaceAdjacency &graph) : _level(level), _graph(graph)
   {
     _handled.Resize(level.NFaces());
     for (uint8_t &h : _handled) h = 0;
-    if constexpr (Copies::Shared) _spreadIn.assign(size_t(level.NFaces()), 0);
   }
 
   bool Handled(int face, int slot) const { return (_handled[face] >> slot) & 1; }
 
   // Every face reachable from f through neighbours that hold point p takes the index
-  // at its first vertex of p. The neighbours of one copy are those of every copy: they
-  // are gone round once.
+  // at its first vertex of p.
   void Flood(int f, int slot, int point, int index)
   {
-    ++_spread;
     _handled[f] |= uint8_t(1 << slot);
     _stack.Clear();
     _stack.Add(f);
+    auto reach = [&](int c, int k) {
+      if (Handled(c, k)) return;
+      _handled[c] |= uint8_t(1 << k);
+      _stack.Add(c);
+    };
     while (_stack.Size() > 0)
     {
       int g = _stack[_stack.Size() - 1];
       _stack.Resize(_stack.Size() - 1);
-      if constexpr (Copies::Shared)
-      {
-        uint32_t &spreadIn = _spreadIn[size_t(_copies.Leader(g))];
-        if (spreadIn == _spread) continue;
-        spreadIn = _spread;
-      }
       for (int e = _graph.Begin(g); e < _graph.End(g); ++e)
-        _copies.ForEachCopy(_graph.list[e], [&](int c) {
-          ObjFace &face = _level.Face(c);
+      {
+        const int item = _graph.items[e];
+        if (!GroupedFaceAdjacency::IsGroup(item))
+        {
+          ObjFace &face = _level.Face(item);
           int k = FirstVertexOf(face, point);
-          if (k < 0) return;
-          if (!Handled(c, k))
-          {
-            _handled[c] |= uint8_t(1 << k);
-            _stack.Add(c);
-          }
+          if (k < 0) continue;
+          reach(item, k);
           face.vs[k].normal = index;
-        });
+          continue;
+        }
+        const GroupedFaceAdjacency::Holding members =
+          _graph.MembersHolding(_level, GroupedFaceAdjacency::GroupOf(item), point);
+        if (members.faces.empty()) continue;
+        if (_last.size() < size_t(_graph.HoldingIds())) _last.resize(size_t(_graph.HoldingIds()), -1);
+        int &last = _last[size_t(members.id)];
+        if (last < 0)
+          for (const int c : members.faces) reach(c, FirstVertexOf(_level.Face(c), point));
+        last = index;
+      }
     }
   }
 
@@ -273,33 +173,26 @@ public:
           level.AddNormal(Vector3P(0, 0, 0));
         }
     }
+    // The members of the groups take the index of the last spread that reached them.
+    for (int id = 0; id < int(_last.size()); ++id)
+    {
+      if (_last[size_t(id)] < 0) continue;
+      const GroupedFaceAdjacency::Holding members = _graph.HoldingOf(level, id);
+      for (const int c : members.faces)
+      {
+        ObjFace &face = level.Face(c);
+        int &normal = face.vs[FirstVertexOf(face, members.point)].normal;
+        normal = std::max(normal, _last[size_t(id)]);
+      }
+    }
   }
 };
 
-// The graph with a node for every face holds, in a level without faces that run one
-// edge the same way, an entry per edge of each face at most; twice as many mean copies
-// (or faces crowding an edge) and the copies route.
-constexpr int64_t ApartEntriesPerFace = 2 * MaxFaceVertices;
-
-void AssignIndices(ObjectData &level, SharpEdgeTest sharp, const void *context, FaceCopiesRoute route)
+void AssignIndices(ObjectData &level, SharpEdgeTest sharp, const void *context, FaceGraphRoute route)
 {
-  FaceAdjacency graph;
-  if (route != FaceCopiesRoute::Together)
-  {
-    const int bound = route == FaceCopiesRoute::Apart
-                        ? INT_MAX
-                        : int(std::min<int64_t>(INT_MAX, 64 + ApartEntriesPerFace * level.NFaces()));
-    if (BuildFaceAdjacencyWithin(level, graph, sharp, context, NormalGraphFilter, bound))
-    {
-      IndexAssigner<EveryFaceApart>(level, graph, EveryFaceApart()).Run();
-      return;
-    }
-  }
-  FaceCopies copies;
-  copies.Build(level);
-  BuildFaceAdjacencyAmong(level, graph, sharp, context,
-                          [&](int f) { return copies.Leads(f) && NormalGraphFilter(level.Face(f)); });
-  IndexAssigner<FaceCopies>(level, graph, copies).Run();
+  GroupedFaceAdjacency graph;
+  BuildGroupedFaceAdjacency(level, graph, sharp, context, NormalGraphFilter, route == FaceGraphRoute::Grouped);
+  IndexAssigner(level, graph).Run();
 }
 
 } // namespace
@@ -325,7 +218,7 @@ void ObjectData::ResetNormalIndices()
 
 void ObjectData::AssignNormalIndices(const CEdges &sharp)
 {
-  AssignIndices(*this, SharpEdgeInTable, &sharp, FaceCopiesRoute::Chosen);
+  AssignIndices(*this, SharpEdgeInTable, &sharp, FaceGraphRoute::Grouped);
 }
 
 void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
@@ -365,7 +258,7 @@ void ObjectData::AccumulateNormals(const AutoArray<Vector3P> &fixedNormals)
   for (Vector3P &n : _normals) n.Normalize();
 }
 
-void ObjectData::RecalcNormals(FaceCopiesRoute route)
+void ObjectData::RecalcNormals(FaceGraphRoute route)
 {
   AutoArray<Vector3P> fixedNormals;
   SaveFixedNormals(fixedNormals);

@@ -40,12 +40,14 @@ namespace KorvaneLib
 class CEdges;
 class PointFaces;
 
-/// How the normal rebuild's face graph holds copies of a face (ObjectData::RecalcNormals).
-enum class FaceCopiesRoute
+/// How the walks over the face graph (the normal rebuild, the region and sharp-edge
+/// tools) hold the faces across a crowded edge: once, as a group that every face running
+/// the edge names (GroupedFaceAdjacency), or written out in the list of each such face, the
+/// plain route, which costs d^2 for d faces on one edge. Both give the same results.
+enum class FaceGraphRoute
 {
-  Chosen,
-  Apart,
-  Together,
+  Grouped,
+  Plain,
 };
 
 class ObjectData
@@ -359,12 +361,8 @@ public:
   /// Rebuilds the normal table and every normal index from the geometry: faces that
   /// meet across an edge that is not sharp and run it in opposite directions share one
   /// normal at their common points; face kinds (FaceKindMask) and the point flags
-  /// PointFlagFixedNormal and PointFlagAngleWeightedNormal change the rule. The face
-  /// graph it spreads over gives every face a node (Apart) or copies of a face (the same
-  /// cycle of points) one node (Together): the same normals, but with a node each, copies
-  /// run both ways cost time and memory that grow with their square. Chosen gives every
-  /// face a node while the graph stays within a small multiple of the face vertices.
-  void RecalcNormals(FaceCopiesRoute route = FaceCopiesRoute::Chosen);
+  /// PointFlagFixedNormal and PointFlagAngleWeightedNormal change the rule.
+  void RecalcNormals(FaceGraphRoute route = FaceGraphRoute::Grouped);
   /// Per point (out: one entry per point), the current normal of the last vertex of a
   /// point with PointFlagFixedNormal; (0, 0, 0) elsewhere.
   void SaveFixedNormals(AutoArray<Vector3P> &normals) const;

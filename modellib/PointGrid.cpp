@@ -45,8 +45,7 @@ uint64_t PointGrid::Key(int64_t x, int64_t y, int64_t z)
 std::pair<size_t, size_t> PointGrid::CellRange(uint64_t key) const
 {
   auto first = std::lower_bound(_items.begin(), _items.end(), Item{key, -1});
-  auto last = first;
-  while (last != _items.end() && last->cell == key) ++last;
+  auto last = std::lower_bound(first, _items.end(), Item{key + 1, -1});
   return {size_t(first - _items.begin()), size_t(last - _items.begin())};
 }
 

@@ -51,19 +51,23 @@ public:
   template <class Visit>
   void ForNear(const Vector3P &p, Visit visit) const
   {
-    if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return;
-    int64_t c[3];
-    CellOf(p, c);
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz)
-        {
-          int64_t x = c[0] + dx, y = c[1] + dy, z = c[2] + dz;
-          if (!InRange(x) || !InRange(y) || !InRange(z)) continue;
-          auto [first, last] = CellRange(Key(x, y, z));
-          for (size_t i = first; i < last; ++i) visit(_items[i].point);
-        }
+    ForNearCells(p, [&](size_t first, size_t last) {
+      for (size_t i = first; i < last; ++i) visit(_items[i].point);
+    });
   }
+
+  /// The items of the 27 cells around p that hold points, as ranges [first, last) of
+  /// item numbers appended to ranges: each range holds one cell's points in ascending
+  /// number (Point(item)), for a caller that walks them in its own order. None for a
+  /// place with a coordinate that is not finite.
+  void NearRanges(const Vector3P &p, std::vector<std::pair<size_t, size_t>> &ranges) const
+  {
+    ForNearCells(p, [&](size_t first, size_t last) {
+      if (first < last) ranges.emplace_back(first, last);
+    });
+  }
+  /// The number of the point of an item of NearRanges.
+  int Point(size_t item) const { return _items[item].point; }
 
   /// Calls cell(members) for each cell that holds points, in turn: members are the
   /// numbers of its points, ascending (valid during the call).
@@ -81,6 +85,24 @@ public:
   }
 
 private:
+  /// cell(first, last) for the items of each of the 27 cells around p, in turn; nothing
+  /// for a place with a coordinate that is not finite.
+  template <class Cell>
+  void ForNearCells(const Vector3P &p, Cell cell) const
+  {
+    if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return;
+    int64_t c[3];
+    CellOf(p, c);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz)
+        {
+          int64_t x = c[0] + dx, y = c[1] + dy, z = c[2] + dz;
+          if (!InRange(x) || !InRange(y) || !InRange(z)) continue;
+          auto [first, last] = CellRange(Key(x, y, z));
+          cell(first, last);
+        }
+  }
   static bool InRange(int64_t c) { return c >= -(int64_t(1) << 20) && c < (int64_t(1) << 20); }
   /// The items of one cell: [first, last).
   std::pair<size_t, size_t> CellRange(uint64_t key) const;

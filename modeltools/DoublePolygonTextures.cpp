@@ -11,18 +11,20 @@ namespace KorvaneLib
 void selectDoublePolyWithTexture(ObjectData &level, const Selection *input, Selection &output, const char *fragment)
 {
   if (!fragment) fragment = "";
-  AutoArray<PolygonRegion> pairs;
-  FindDoublePolygonPairs(level, input ? *input : level.GetSelection(), pairs);
-  output.Clear();
-  for (int k = 0; k + 1 < pairs.Size(); k += 2)
+  AutoArray<PolygonRegion> regions, named;
+  DoublePolygonRegions(level, input ? *input : level.GetSelection(), regions);
+  // A pair is kept when both regions' textures hold the fragment: the pairs among those
+  // regions alone.
+  for (PolygonRegion &region : regions)
   {
-    PolygonRegion &a = pairs[k], &b = pairs[k + 1];
-    a.LoadMapping(level);
-    b.LoadMapping(level);
-    if (!std::strstr(a.texture.Data(), fragment) || !std::strstr(b.texture.Data(), fragment)) continue;
-    for (int f : a.faces) output.SetFaceSelected(f, 1);
-    for (int f : b.faces) output.SetFaceSelected(f, 1);
+    region.LoadMapping(level);
+    if (std::strstr(region.texture.Data(), fragment)) named.Add(region);
   }
+  const std::vector<uint8_t> paired = RegionsInPairs(named);
+  output.Clear();
+  for (int r = 0; r < named.Size(); ++r)
+    if (paired[size_t(r)])
+      for (int f : named[r].faces) output.SetFaceSelected(f, 1);
 }
 
 } // namespace KorvaneLib

@@ -109,7 +109,7 @@ void WriteParts(ParamClass &file, const AutoArray<SubPartRecord> &records)
 void CollectGluePolygons(const Selection &sel, ObjectData &level, AutoArray<AutoArray<Vector3P>> &out,
                          const char *glueName)
 {
-  FaceAdjacency graph;
+  GroupedFaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
   Selection work(sel);
   AutoArray<int> outline;

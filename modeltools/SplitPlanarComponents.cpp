@@ -81,10 +81,10 @@ private:
   int _copiesFrom = 0, _copiesTo = 0;
 };
 
-void SplitPlain(ObjectData &level)
+void SplitPlain(ObjectData &level, FaceGraphRoute route)
 {
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
   Selection work(level.GetSelection());
   AutoArray<int> outline;
   outline.Resize(RegionOutlineSize);
@@ -104,10 +104,10 @@ void SplitPlain(ObjectData &level)
   }
 }
 
-void SplitPruned(ObjectData &level, bool keptBounds)
+void SplitPruned(ObjectData &level, bool keptBounds, FaceGraphRoute route)
 {
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
   // Detaching gives faces copies of their points in the same places: the normals stay.
   PolygonRegionFinder finder(true);
   PointFaces pointFaces;
@@ -163,8 +163,8 @@ bool OutlineEdgeAllowed(ObjectData &level, int a, int b)
 
 void SplitPlanarComponents(ObjectData &level, const SplitPlanarOptions &options)
 {
-  if (options.pruning) SplitPruned(level, options.keptBounds);
-  else SplitPlain(level);
+  if (options.pruning) SplitPruned(level, options.keptBounds, options.graph);
+  else SplitPlain(level, options.graph);
 }
 
 } // namespace KorvaneLib

@@ -25,6 +25,8 @@ struct SplitPlanarOptions
   /// are. Without it every detach sets the bounds aside until they are taken again, once
   /// as many faces have been grown as the level has.
   bool keptBounds = true;
+  /// How the face graph holds the faces across a crowded edge (FaceGraphRoute).
+  FaceGraphRoute graph = FaceGraphRoute::Grouped;
 };
 
 /// Detaches every planar region (normals within 0.1, grown from the faces of the current

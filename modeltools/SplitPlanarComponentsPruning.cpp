@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 
 namespace KorvaneLib
@@ -37,19 +38,97 @@ void ForEachCorner(const ObjFace &face, Edge edge)
     edge(face.vs[(k + n - 1) % n].point, face.vs[k].point, std::count(keys, keys + n, keys[k]) == 1);
 }
 
-/// Whether every face is listed among the neighbours of each of its neighbours (faces
-/// that repeat a point can make the graph one-sided).
-bool Symmetric(const FaceAdjacency &graph, int nf)
+/// Whether face f is among the neighbours of face c.
+bool Lists(const GroupedFaceAdjacency &graph, int c, int f)
 {
+  if (c == f) return false;
+  const int *items = graph.items.Data();
+  for (int e = graph.Begin(c); e < graph.End(c); ++e)
+    if (items[e] == f) return true;
+  if (graph.NGroups() == 0) return false;
+  for (int e = graph.Begin(c); e < graph.End(c); ++e)
+    if (GroupedFaceAdjacency::IsGroup(items[e]) && graph.InGroup(GroupedFaceAdjacency::GroupOf(items[e]), f))
+      return true;
+  return false;
+}
+
+/// Whether the face offers the edge (q, x): x stands just before its first vertex of q
+/// (the faces across x -> q are those that offer it).
+bool Offers(const ObjFace &face, int q, int x)
+{
+  const int n = UsedVertices(face);
+  for (int k = 0; k < n; ++k)
+    if (face.vs[k].point == q) return face.vs[(k + n - 1) % n].point == x;
+  return false;
+}
+
+/// Whether every face is listed among the neighbours of each of its neighbours (faces
+/// that repeat a point can make the graph one-sided). Every face of a group runs the
+/// reverse of its edge x -> q at its first q, where a face that offers (x, q) lies
+/// across: so a face that does is listed by all the faces of a group it names. Other
+/// faces are asked one by one, up to a number of questions that grows with the level;
+/// past it the graph is taken to be one-sided, which only costs the rules that need it.
+bool Symmetric(const ObjectData &level, const GroupedFaceAdjacency &graph)
+{
+  const int nf = graph.NFaces();
+  int64_t questions = 64 * int64_t(nf) + 4096;
   for (int f = 0; f < nf; ++f)
     for (int e = graph.Begin(f); e < graph.End(f); ++e)
     {
-      const int g = graph.list[e];
-      bool back = false;
-      for (int x = graph.Begin(g); x < graph.End(g) && !back; ++x) back = graph.list[x] == f;
-      if (!back) return false;
+      const int item = graph.items[e];
+      if (!GroupedFaceAdjacency::IsGroup(item))
+      {
+        bool back = false;
+        for (int x = graph.Begin(item); x < graph.End(item) && !back; ++x) back = graph.items[x] == f;
+        if (!back && !Lists(graph, item, f)) return false;
+        continue;
+      }
+      const int g = GroupedFaceAdjacency::GroupOf(item);
+      if (Offers(level.Face(f), graph.groupEdge[2 * g + 1], graph.groupEdge[2 * g])) continue;
+      for (const int c : graph.Members(g))
+        if (c != f && (--questions < 0 || !Lists(graph, c, f))) return false;
     }
   return true;
+}
+
+/// A breadth-first walk from the faces queued, over the faces among (all when null):
+/// each neighbour g of a face f that reach(f, g) takes is queued. A group is gone round
+/// once while gone keeps its marks (the caller starts them): reach must take every face
+/// it is asked about that it will ever take.
+template <bool Groups, class Reach>
+void WalkOver(const GroupedFaceAdjacency &graph, std::vector<int> &queue, const GroupsAmong *among, RegionMarks &gone,
+              Reach reach)
+{
+  const int *items = graph.items.Data();
+  for (size_t head = 0; head < queue.size(); ++head)
+  {
+    const int f = queue[head];
+    for (int e = graph.Begin(f); e < graph.End(f); ++e)
+    {
+      const int item = items[e];
+      if (!Groups || !GroupedFaceAdjacency::IsGroup(item))
+      {
+        if (reach(f, item)) queue.push_back(item);
+        continue;
+      }
+      const int g = GroupedFaceAdjacency::GroupOf(item);
+      if (gone.Marked(g)) continue;
+      gone.Mark(g);
+      auto take = [&](int c) {
+        if (c != f && reach(f, c)) queue.push_back(c);
+      };
+      if (among) among->ForEachIn(g, take);
+      else
+        for (const int c : graph.Members(g)) take(c);
+    }
+  }
+}
+template <class Reach>
+void Walk(const GroupedFaceAdjacency &graph, std::vector<int> &queue, const GroupsAmong *among, RegionMarks &gone,
+          Reach reach)
+{
+  if (graph.NGroups() > 0) WalkOver<true>(graph, queue, among, gone, reach);
+  else WalkOver<false>(graph, queue, among, gone, reach);
 }
 
 } // namespace
@@ -122,7 +201,7 @@ bool EdgeFaces::Allowed(ObjectData &level, const std::vector<int> &faces, Polygo
   return EdgeFacesAllowed(int(faces.size()), [&](int k) { return finder.Normal(level, faces[size_t(k)]); });
 }
 
-RefusedSeeds::RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder,
+RefusedSeeds::RefusedSeeds(ObjectData &level, const GroupedFaceAdjacency &graph, PolygonRegionFinder &finder,
                            const EdgeFaces &edges)
   : SplitLevel(level, graph, finder, edges)
 {
@@ -156,17 +235,13 @@ void RefusedSeeds::Grown(int seed, const AutoArray<int> &faces)
   }
   _depth[size_t(seed)] = 0;
   _queue.assign(1, seed);
-  for (size_t head = 0; head < _queue.size(); ++head)
-  {
-    const int f = _queue[head];
-    for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
-    {
-      const int g = _graph.list[e];
-      if (!_inRegion.Marked(g) || _depth[size_t(g)] != Unbounded) continue;
-      _depth[size_t(g)] = _depth[size_t(f)] + 1;
-      _queue.push_back(g);
-    }
-  }
+  _among.Build(_graph, faces);
+  _gone.Start(_graph.NGroups());
+  Walk(_graph, _queue, &_among, _gone, [&](int f, int g) {
+    if (!_inRegion.Marked(g) || _depth[size_t(g)] != Unbounded) return false;
+    _depth[size_t(g)] = _depth[size_t(f)] + 1;
+    return true;
+  });
   int rho = 0;
   for (const int f : faces) rho = std::max(rho, _depth[size_t(f)]);
   if (rho >= Unbounded) return;
@@ -192,7 +267,7 @@ bool RefusedSeeds::Usable()
     for (int k = 0; k < UsedVertices(face); ++k)
       if (face.vs[k].point < 0 || face.vs[k].point >= np) return false;
   }
-  if (!Symmetric(_graph, nf)) return false;
+  if (!Symmetric(_level, _graph)) return false;
   // every normal in a box whose diagonal is well within the tolerance of the split
   NormalBox box;
   for (int f = 0; f < nf; ++f) box.Add(_finder.Normal(_level, f));
@@ -230,17 +305,12 @@ void RefusedSeeds::MeasureDistances()
     _distance[size_t(f)] = 0;
     _queue.push_back(f);
   }
-  for (size_t head = 0; head < _queue.size(); ++head)
-  {
-    const int f = _queue[head];
-    for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
-    {
-      const int g = _graph.list[e];
-      if (_distance[size_t(g)] != Unbounded) continue;
-      _distance[size_t(g)] = _distance[size_t(f)] + 1;
-      _queue.push_back(g);
-    }
-  }
+  _gone.Start(_graph.NGroups());
+  Walk(_graph, _queue, nullptr, _gone, [&](int f, int g) {
+    if (_distance[size_t(g)] != Unbounded) return false;
+    _distance[size_t(g)] = _distance[size_t(f)] + 1;
+    return true;
+  });
 }
 
 void RefusedSeeds::JoinPieces()
@@ -349,7 +419,7 @@ void RefusedEdges::Build()
   if (AllAlike()) return; // every face joins every region it meets: no growth stops
   // The walks over the normal cells share their marks: sound where a face that one walk
   // reaches reaches back.
-  if (_symmetric < 0) _symmetric = Symmetric(_graph, _level.NFaces());
+  if (_symmetric < 0) _symmetric = Symmetric(_level, _graph);
   if (!_symmetric) return;
   CountPassingEdges();
   JoinAcrossRefusedEdges();
@@ -384,33 +454,79 @@ void RefusedEdges::CountPassingEdges()
   _stopAt.assign(size_t(nf) + 1, 0);
   _stopFaces.clear();
   _joins.clear();
+  // The faces of an edge (either direction), ascending, as EdgeFaces::Find gives them:
+  // found around an end of the edge, or, where both ends have many faces, taken once for
+  // all the faces that run the edge, so that d faces on one edge cost d.
+  std::vector<std::pair<uint64_t, int>> corners;
+  _edges.ForEachFaceOfCrowdedPoints(CrowdedAround, [&](int f) {
+    ForEachCorner(_level.Face(f), [&](int a, int b, bool) {
+      if (_edges.Around(a, b) > CrowdedAround) corners.emplace_back(UndirectedEdgeKey(a, b), f);
+    });
+  });
+  std::sort(corners.begin(), corners.end());
+  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  std::vector<int8_t> allowed(corners.size(), -1); // per edge, at its first entry
   for (int f = 0; f < nf; ++f)
   {
     _boxes[size_t(f)].Add(_finder.Normal(_level, f));
     ForEachCorner(_level.Face(f), [&](int a, int b, bool once) {
-      _edges.Find(a, b, _found);
-      if (a == b || EdgeFaces::Allowed(_level, _found, _finder))
+      if (corners.empty() || _edges.Around(a, b) <= CrowdedAround)
+      {
+        _edges.Find(a, b, _found);
+        if (a == b || EdgeFaces::Allowed(_level, _found, _finder))
+        {
+          ++_passing[size_t(f)];
+          return;
+        }
+        if (!once || std::find(_found.begin(), _found.end(), f) == _found.end()) return;
+        Stops(f, a, b);
+        return;
+      }
+      const uint64_t key = UndirectedEdgeKey(a, b);
+      const auto first = std::lower_bound(corners.begin(), corners.end(), std::make_pair(key, INT_MIN));
+      const auto last = std::lower_bound(first, corners.end(), std::make_pair(key, INT_MAX));
+      const size_t count = size_t(last - first);
+      auto found = [&] {
+        _found.clear();
+        for (auto at = first; at != last; ++at) _found.push_back(at->second);
+      };
+      int8_t &pass = allowed[size_t(first - corners.begin())];
+      if (pass < 0)
+      {
+        // two faces at most decide: the list is taken only that far
+        _found.clear();
+        for (auto at = first; at != last && _found.size() < 3; ++at) _found.push_back(at->second);
+        pass = EdgeFaces::Allowed(_level, _found, _finder);
+      }
+      if (a == b || pass)
       {
         ++_passing[size_t(f)];
         return;
       }
-      if (!once || std::find(_found.begin(), _found.end(), f) == _found.end()) return;
-      _stopFaces.push_back(int(_found.size()) - 1);
-      for (const int g : _found)
-        if (g != f)
-        {
-          _stopFaces.push_back(g);
-          _boxes[size_t(f)].Add(_finder.Normal(_level, g));
-        }
-      // one other face, which runs the edge once too: the two join in a group
-      if (_found.size() == 2)
-      {
-        const int g = _found[0] == f ? _found[1] : _found[0];
-        if (Corners(_level.Face(g), a, b) == 1) _joins.emplace_back(f, g);
-      }
+      // an edge of more faces stops no growth: its list would cost the square of them
+      if (!once || count > CrowdedAround + 1) return;
+      found();
+      if (std::binary_search(_found.begin(), _found.end(), f)) Stops(f, a, b);
     });
     assert(_passing[size_t(f)] <= UsedVertices(_level.Face(f)));
     _stopAt[size_t(f) + 1] = int(_stopFaces.size());
+  }
+}
+
+void RefusedEdges::Stops(int f, int a, int b)
+{
+  _stopFaces.push_back(int(_found.size()) - 1);
+  for (const int g : _found)
+    if (g != f)
+    {
+      _stopFaces.push_back(g);
+      _boxes[size_t(f)].Add(_finder.Normal(_level, g));
+    }
+  // one other face, which runs the edge once too: the two join in a group
+  if (_found.size() == 2)
+  {
+    const int g = _found[0] == f ? _found[1] : _found[0];
+    if (Corners(_level.Face(g), a, b) == 1) _joins.emplace_back(f, g);
   }
 }
 
@@ -462,32 +578,36 @@ void RefusedEdges::BoundByNormalCells()
   _bound.assign(size_t(nf), Unbounded);
   _read.assign(size_t(nf), 0);
   RegionMarks inCell, window, reached;
-  std::vector<int> queue;
+  std::vector<int> queue, near;
   grid.ForEachCell([&](const std::vector<int> &members) {
     inCell.Start(nf);
     window.Start(nf);
     reached.Start(nf);
     for (const int f : members) inCell.Mark(f);
-    grid.ForNear(normals[size_t(members.front())], [&](int f) { window.Mark(f); });
+    near.clear();
+    const bool groups = _graph.NGroups() > 0;
+    grid.ForNear(normals[size_t(members.front())], [&](int f) {
+      window.Mark(f);
+      if (groups) near.push_back(f);
+    });
+    _among.Build(_graph, near);
+    _gone.Start(_graph.NGroups());
     for (const int start : members)
     {
       if (reached.Marked(start)) continue;
       reached.Mark(start);
       queue.assign(1, start);
+      Walk(_graph, queue, &_among, _gone, [&](int, int g) {
+        if (!window.Marked(g) || reached.Marked(g)) return false;
+        reached.Mark(g);
+        return true;
+      });
       long long sum = 0;
       NormalBox box;
-      for (size_t head = 0; head < queue.size(); ++head)
+      for (const int f : queue)
       {
-        const int f = queue[head];
         sum += _passing[size_t(f)];
         box.Add(_boxes[size_t(f)]);
-        for (int e = _graph.Begin(f); e < _graph.End(f); ++e)
-        {
-          const int g = _graph.list[e];
-          if (!window.Marked(g) || reached.Marked(g)) continue;
-          reached.Mark(g);
-          queue.push_back(g);
-        }
       }
       // a face of the cell that start reaches reaches no more than start; where all the
       // normals met lie well within the tolerance of each other no growth can stop

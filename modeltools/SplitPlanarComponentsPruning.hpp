@@ -10,6 +10,7 @@
 #include "modellib/tools/PolygonRegions.hpp"
 #include "modeltools/SplitPlanarComponents.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,25 @@ public:
 
   /// The faces of the edge a-b into faces (at most limit of them).
   void Find(int a, int b, std::vector<int> &faces, size_t limit = size_t(-1)) const;
+  /// Calls visit(f) for each face of each point that more than limit faces use (a face
+  /// once for each such point of it).
+  template <class Visit>
+  void ForEachFaceOfCrowdedPoints(size_t limit, Visit visit) const
+  {
+    for (int p = 0; p < _points.NPoints(); ++p)
+      if (_points.Of(p).size() > limit)
+        for (const int f : _points.Of(p)) visit(f);
+  }
+  /// The faces that Find looks at for the edge a-b.
+  size_t Around(int a, int b) const
+  {
+    const int np = _points.NPoints();
+    const bool aIn = a >= 0 && a < np, bIn = b >= 0 && b < np;
+    if (!aIn && !bIn) return size_t(_level.NFaces());
+    if (!aIn) return _points.Of(b).size();
+    if (!bIn) return _points.Of(a).size();
+    return std::min(_points.Of(a).size(), _points.Of(b).size());
+  }
   /// Whether the outline check lets the edge a-b pass (OutlineEdgeAllowed).
   bool Allowed(ObjectData &level, int a, int b, PolygonRegionFinder &finder) const;
   /// The same for an edge whose faces are known.
@@ -71,17 +91,53 @@ private:
   mutable std::vector<int> _found;
 };
 
+/// The faces of each group among some faces (those of a region, or of a window of
+/// normals), so that a walk over them goes round a group by those alone.
+class GroupsAmong
+{
+public:
+  template <class Faces>
+  void Build(const GroupedFaceAdjacency &graph, const Faces &faces)
+  {
+    _pairs.clear();
+    if (graph.NGroups() == 0) return;
+    for (const int f : faces)
+      for (const int g : graph.GroupsOf(f)) _pairs.emplace_back(g, f);
+    std::sort(_pairs.begin(), _pairs.end());
+    _groups.Start(graph.NGroups());
+    if (_at.size() < size_t(graph.NGroups())) _at.resize(size_t(graph.NGroups()));
+    for (size_t k = 0; k < _pairs.size(); ++k)
+      if (k == 0 || _pairs[k].first != _pairs[k - 1].first)
+      {
+        _groups.Mark(_pairs[k].first);
+        _at[size_t(_pairs[k].first)] = k;
+      }
+  }
+  /// Calls visit(c) for the faces among them in group g, ascending.
+  template <class Visit>
+  void ForEachIn(int g, Visit visit) const
+  {
+    if (!_groups.Marked(g)) return;
+    for (size_t k = _at[size_t(g)]; k < _pairs.size() && _pairs[k].first == g; ++k) visit(_pairs[k].second);
+  }
+
+private:
+  std::vector<std::pair<int, int>> _pairs; // (group, face), ascending
+  RegionMarks _groups;                     // the groups that hold some of the faces
+  std::vector<size_t> _at;                 // per such group: its first pair
+};
+
 /// What the rules read: the level, its face graph, the finder's normals, the edge index.
 class SplitLevel
 {
 protected:
-  SplitLevel(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges)
+  SplitLevel(ObjectData &level, const GroupedFaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges)
     : _level(level), _graph(graph), _finder(finder), _edges(edges)
   {
   }
 
   ObjectData &_level;
-  const FaceAdjacency &_graph;
+  const GroupedFaceAdjacency &_graph;
   PolygonRegionFinder &_finder;
   const EdgeFaces &_edges;
 };
@@ -106,7 +162,7 @@ protected:
 class RefusedSeeds : SplitLevel
 {
 public:
-  RefusedSeeds(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges);
+  RefusedSeeds(ObjectData &level, const GroupedFaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges);
 
   /// Seeds are asked about in ascending order.
   bool Refused(int seed);
@@ -129,6 +185,8 @@ private:
   int _asked = -1;      // the last seed asked about
   int _lastClosed = -1; // the last closed face when the distances were last taken
   RegionMarks _inRegion; // the faces of the last grown region
+  GroupsAmong _among;    // the groups' faces among those of the last grown region
+  RegionMarks _gone;     // the groups a walk has gone round
   std::vector<int> _bound, _distance, _pieceSize, _depth, _queue;
   UnionFind _pieces;
 };
@@ -169,8 +227,12 @@ class RefusedEdges : public RegionStop, SplitLevel
 {
 public:
   static constexpr int PassingLimit = (RegionOutlineSize - 2) / 3;
+  /// An edge whose ends both have more faces than this has its faces counted once for
+  /// all the faces that run it, and a refused edge of more other faces gives no stop list
+  /// (the faces of a crowded edge would each list all the others).
+  static constexpr size_t CrowdedAround = 32;
 
-  RefusedEdges(ObjectData &level, const FaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges,
+  RefusedEdges(ObjectData &level, const GroupedFaceAdjacency &graph, PolygonRegionFinder &finder, const EdgeFaces &edges,
                bool keptBounds = true)
     : SplitLevel(level, graph, finder, edges), _keptBounds(keptBounds)
   {
@@ -202,6 +264,9 @@ private:
   /// stop lists), the box of its normal and theirs, and the pairs of faces that are the
   /// only ones to run such an edge (each once).
   void CountPassingEdges();
+  /// The stop list of face f for its refused edge a-b, whose faces _found holds, and the
+  /// join of the two faces that alone run it.
+  void Stops(int f, int a, int b);
   /// The groups of faces joined across refused edges that two faces run once each, with
   /// their sizes and the boxes of their normals.
   void JoinAcrossRefusedEdges();
@@ -233,6 +298,8 @@ private:
   std::vector<char> _read;              // per face: in the walk of a bounded seed
   std::vector<char> _groupRead;         // per group root: holds a bounded seed
   std::vector<int> _found;
+  GroupsAmong _among; // the groups' faces among those of a window of normals
+  RegionMarks _gone;  // the groups a walk has gone round
   int _seed = -1;
   Vector3P _reference;
 };

@@ -1,10 +1,11 @@
 // The face neighbour graph through the table of edges (BuildFaceAdjacency) beside the
-// walk around the points that it replaced (BuildFaceAdjacencyPlain), on ordinary levels
-// (a grid of quads with every second row of edges sharp, the same grid as triangles, a
-// fan of triangles around one point) and on faces that crowd one edge (copies of one
-// triangle, a hinge of triangles on one edge), where the walk costs d^2 for d faces.
-// The table must not lose on the ordinary levels. Beside them, the whole rebuild of the
-// normals, with the copies of a face in one node of the graph and with a node for each.
+// walk around the points that it replaced (BuildFaceAdjacencyPlain), and the grouped
+// graph (BuildGroupedFaceAdjacency), on ordinary levels (a grid of quads with every
+// second row of edges sharp, the same grid as triangles, a fan of triangles around one
+// point) and on faces that crowd one edge (copies of one triangle, a hinge of triangles
+// on one edge), where the lists cost d^2 for d faces. Neither the table nor the groups
+// may lose on the ordinary levels. Beside them, the whole rebuild of the normals over
+// the grouped graph and over the lists written out.
 
 #include "modellib/CEdges.hpp"
 #include "modellib/FaceGraph.hpp"
@@ -75,7 +76,14 @@ void Build(ObjectData &level, Shape shape, int faces)
       Face(level, 0, 1, shape == Hinge ? 2 + k : 2);
 }
 
-template <bool Plain>
+enum Form
+{
+  Walk,
+  Table,
+  Grouped,
+};
+
+template <Form form>
 void FaceGraph(benchmark::State &state)
 {
   ObjectData level;
@@ -84,12 +92,21 @@ void FaceGraph(benchmark::State &state)
   level.BuildSharpEdgeTable(sharp);
   for (auto _ : state)
   {
-    FaceAdjacency graph;
-    if (Plain)
-      BuildFaceAdjacencyPlain(level, graph, SharpEdgeInTable, &sharp, nullptr);
+    if constexpr (form == Grouped)
+    {
+      GroupedFaceAdjacency graph;
+      BuildGroupedFaceAdjacency(level, graph, SharpEdgeInTable, &sharp, nullptr);
+      benchmark::DoNotOptimize(graph.items.Size());
+    }
     else
-      BuildFaceAdjacency(level, graph, SharpEdgeInTable, &sharp, nullptr);
-    benchmark::DoNotOptimize(graph.list.Size());
+    {
+      FaceAdjacency graph;
+      if (form == Walk)
+        BuildFaceAdjacencyPlain(level, graph, SharpEdgeInTable, &sharp, nullptr);
+      else
+        BuildFaceAdjacency(level, graph, SharpEdgeInTable, &sharp, nullptr);
+      benchmark::DoNotOptimize(graph.list.Size());
+    }
   }
   state.SetItemsProcessed(state.iterations() * level.NFaces());
 }
@@ -111,24 +128,27 @@ void CrowdedShapes(benchmark::internal::Benchmark *b)
 
 void FaceGraphEdgeTable(benchmark::State &state)
 {
-  FaceGraph<false>(state);
+  FaceGraph<Table>(state);
 }
 void FaceGraphPlainWalk(benchmark::State &state)
 {
-  FaceGraph<true>(state);
+  FaceGraph<Walk>(state);
 }
-// The whole rebuild of the normals with a node of the graph for every face (range 2:
-// 0), the copies of a face in one node (1), or the route chosen by the graph's size (2):
-// on the ordinary levels the chosen route must not lose to the first, and copies run
-// both ways (every second copy turned over) cost the square of the copies with a node
-// for each.
+void FaceGraphGrouped(benchmark::State &state)
+{
+  FaceGraph<Grouped>(state);
+}
+// The whole rebuild of the normals over the grouped graph (range 2: 0) or the lists
+// written out (1): on the ordinary levels the first must not lose to the second, and
+// copies or a hinge run both ways (every second face turned over) cost the square of
+// the faces on an edge with the lists.
 void RecalcNormals(benchmark::State &state)
 {
   ObjectData read;
   Build(read, Shape(state.range(0)), int(state.range(1)));
-  if (state.range(0) == Copies)
+  if (state.range(0) == Copies || state.range(0) == Hinge)
     for (int f = 1; f < read.NFaces(); f += 2) std::swap(read.Face(f).vs[1].point, read.Face(f).vs[2].point);
-  const FaceCopiesRoute routes[] = {FaceCopiesRoute::Apart, FaceCopiesRoute::Together, FaceCopiesRoute::Chosen};
+  const FaceGraphRoute routes[] = {FaceGraphRoute::Grouped, FaceGraphRoute::Plain};
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -141,14 +161,14 @@ void RecalcNormals(benchmark::State &state)
 }
 BENCHMARK(RecalcNormals)
   ->ArgNames({"shape", "faces", "route"})
-  ->ArgsProduct({{QuadGrid, TriangleGrid, Fan}, {320000, 1000000}, {0, 1, 2}})
-  ->Args({Copies, 4000, 0})
-  ->Args({Copies, 4000, 1})
-  ->Args({Copies, 4000, 2})
-  ->Args({Copies, 320000, 2})
+  ->ArgsProduct({{QuadGrid, TriangleGrid, Fan}, {320000, 1000000}, {0, 1}})
+  ->ArgsProduct({{Copies, Hinge}, {4000}, {0, 1}})
+  ->Args({Copies, 320000, 0})
+  ->Args({Hinge, 320000, 0})
   ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(FaceGraphEdgeTable)->Apply(CrowdedShapes)->ArgNames({"shape", "faces"})->Unit(benchmark::kMillisecond);
 BENCHMARK(FaceGraphPlainWalk)->Apply(Shapes)->ArgNames({"shape", "faces"})->Unit(benchmark::kMillisecond);
+BENCHMARK(FaceGraphGrouped)->Apply(CrowdedShapes)->ArgNames({"shape", "faces"})->Unit(benchmark::kMillisecond);
 
 } // namespace

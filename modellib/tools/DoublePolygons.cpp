@@ -81,21 +81,25 @@ void SelectDuplicateFaces(ObjectData &level, Selection *sel)
     level.UseSelection(0, found);
 }
 
-void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions)
+void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions,
+                          FaceGraphRoute route)
 {
   // A region grows over every face; only faces that no region holds yet seed one.
   AutoArray<uint8_t> done;
   done.Resize(level.NFaces());
   for (uint8_t &d : done) d = 0;
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
   AutoArray<int> outline, faces;
   outline.Resize(RegionOutlineSize);
+  // the level does not change: each face's normal and edges are taken once (a face may
+  // be in many regions, which grow over faces that are in others already)
+  PolygonRegionFinder finder(true);
   for (int i = 0; i < level.NFaces(); ++i)
   {
     if (!input.FaceSelected(i) || done[i]) continue;
     faces.Resize(0);
-    int length = FindPolygonRegion(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, nullptr, &faces);
+    int length = finder.Find(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, nullptr, &faces);
     for (int f : faces) done[f] = 1;
     std::sort(faces.begin(), faces.end());
     regions.Append().Build(outline.Data(), length, faces, level);
@@ -121,101 +125,166 @@ std::vector<std::pair<int, int>> PairsOfEveryTwo(const AutoArray<PolygonRegion> 
   return pairs;
 }
 
-// DoubleRegionPairs through the regions' sets of points.
-std::vector<std::pair<int, int>> PairsByPointSets(const AutoArray<PolygonRegion> &regions)
+// The regions' sets of points, for DoubleRegionPairs and RegionsInPairs.
+class RegionSets
 {
-  // Each region's distinct points, ascending: region r's are sets[start[r]] ..
-  // sets[start[r + 1] - 1].
-  const int count = regions.Size();
-  std::vector<int> sets, start(size_t(count) + 1, 0);
-  std::vector<uint8_t> repeats(size_t(count), 0);
-  for (int r = 0; r < count; ++r)
+public:
+  explicit RegionSets(const AutoArray<PolygonRegion> &regions) : _regions(regions), _count(regions.Size())
   {
-    const AutoArray<int> &points = regions[r].points;
-    const auto first = sets.insert(sets.end(), points.begin(), points.end());
-    std::sort(first, sets.end());
-    sets.erase(std::unique(first, sets.end()), sets.end());
-    start[size_t(r) + 1] = int(sets.size());
-    repeats[size_t(r)] = int(sets.size()) - start[size_t(r)] < points.Size();
-  }
-  auto setOf = [&](int r) {
-    return std::make_pair(sets.begin() + start[size_t(r)], sets.begin() + start[size_t(r) + 1]);
-  };
-  auto sameSet = [&](int a, int b) {
-    auto [fa, la] = setOf(a);
-    auto [fb, lb] = setOf(b);
-    return std::equal(fa, la, fb, lb);
-  };
-
-  // A region b pairs with an earlier region a when both keep as many points and every
-  // point of a is among b's. When a repeats none of its points, b holds at least as many
-  // distinct points as a keeps, and so exactly a's, none twice: the candidates are the
-  // later regions of the same set, which follow a in the regions without repeats ordered
-  // by their sets (regions of the same set by number).
-  std::vector<int> order, place(size_t(count), -1);
-  for (int r = 0; r < count; ++r)
-    if (!repeats[size_t(r)]) order.push_back(r);
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    auto [fa, la] = setOf(a);
-    auto [fb, lb] = setOf(b);
-    if (std::lexicographical_compare(fa, la, fb, lb)) return true;
-    if (std::lexicographical_compare(fb, lb, fa, la)) return false;
-    return a < b;
-  });
-  for (size_t k = 0; k < order.size(); ++k) place[size_t(order[k])] = int(k);
-
-  // A region that repeats a point may pair with a region of more points than its own: its
-  // candidates are the later regions that hold its point held by the fewest regions.
-  // held: (point, region) for each distinct point of each region, ascending.
-  std::vector<std::pair<int, int>> held;
-  if (order.size() < size_t(count))
-  {
-    held.reserve(sets.size());
-    for (int r = 0; r < count; ++r)
-      for (int k = start[size_t(r)]; k < start[size_t(r) + 1]; ++k) held.emplace_back(sets[size_t(k)], r);
-    std::sort(held.begin(), held.end());
-  }
-  auto holders = [&](int p) {
-    return std::make_pair(std::lower_bound(held.begin(), held.end(), std::make_pair(p, INT_MIN)),
-                          std::upper_bound(held.begin(), held.end(), std::make_pair(p, INT_MAX)));
-  };
-
-  std::vector<std::pair<int, int>> pairs;
-  for (int a = 0; a < count; ++a)
-  {
-    if (!repeats[size_t(a)])
+    // Each region's distinct points, ascending: region r's are _sets[_start[r]] ..
+    // _sets[_start[r + 1] - 1].
+    _start.assign(size_t(_count) + 1, 0);
+    _repeats.assign(size_t(_count), 0);
+    for (int r = 0; r < _count; ++r)
     {
-      for (size_t k = size_t(place[size_t(a)]) + 1; k < order.size() && sameSet(a, order[k]); ++k)
-        pairs.emplace_back(a, order[k]);
-      continue;
+      const AutoArray<int> &points = regions[r].points;
+      const auto first = _sets.insert(_sets.end(), points.begin(), points.end());
+      std::sort(first, _sets.end());
+      _sets.erase(std::unique(first, _sets.end()), _sets.end());
+      _start[size_t(r) + 1] = int(_sets.size());
+      _repeats[size_t(r)] = int(_sets.size()) - _start[size_t(r)] < points.Size();
     }
-    auto [fa, la] = setOf(a);
-    auto [first, last] = holders(*fa);
+    // A region b pairs with an earlier region a when both keep as many points and every
+    // point of a is among b's. When a repeats none of its points, b holds at least as many
+    // distinct points as a keeps, and so exactly a's, none twice: the candidates are the
+    // later regions of the same set, which follow a in the regions without repeats ordered
+    // by their sets (regions of the same set by number).
+    _place.assign(size_t(_count), -1);
+    for (int r = 0; r < _count; ++r)
+      if (!_repeats[size_t(r)]) _order.push_back(r);
+    std::sort(_order.begin(), _order.end(), [&](int a, int b) {
+      auto [fa, la] = SetOf(a);
+      auto [fb, lb] = SetOf(b);
+      if (std::lexicographical_compare(fa, la, fb, lb)) return true;
+      if (std::lexicographical_compare(fb, lb, fa, la)) return false;
+      return a < b;
+    });
+    for (size_t k = 0; k < _order.size(); ++k) _place[size_t(_order[k])] = int(k);
+    // A region that repeats a point may pair with a region of more points than its own:
+    // its candidates are the later regions that hold its point held by the fewest
+    // regions. _held: (point, region) for each distinct point of each region, ascending.
+    if (_order.size() < size_t(_count))
+    {
+      _held.reserve(_sets.size());
+      for (int r = 0; r < _count; ++r)
+        for (int k = _start[size_t(r)]; k < _start[size_t(r) + 1]; ++k) _held.emplace_back(_sets[size_t(k)], r);
+      std::sort(_held.begin(), _held.end());
+    }
+  }
+
+  std::vector<std::pair<int, int>> Pairs() const
+  {
+    std::vector<std::pair<int, int>> pairs;
+    for (int a = 0; a < _count; ++a)
+    {
+      if (!_repeats[size_t(a)])
+      {
+        for (size_t k = size_t(_place[size_t(a)]) + 1; k < _order.size() && SameSet(a, _order[k]); ++k)
+          pairs.emplace_back(a, _order[k]);
+        continue;
+      }
+      ForEachLaterPartner(a, [&](int b) { pairs.emplace_back(a, b); });
+    }
+    return pairs;
+  }
+
+  /// Per region, whether it is in a pair: without listing the pairs, which n copies of
+  /// a face make n^2/2 of.
+  std::vector<uint8_t> InPairs() const
+  {
+    std::vector<uint8_t> in(size_t(_count), 0);
+    // Regions without repeats pair with the others of their set.
+    for (size_t k = 0; k + 1 < _order.size(); ++k)
+      if (SameSet(_order[k], _order[k + 1])) in[size_t(_order[k])] = in[size_t(_order[k + 1])] = 1;
+    // Regions that repeat a point and keep as many points, of one set: each pairs with
+    // the next, and a later region pairs with one of them only if it pairs with the first.
+    std::vector<int> repeating;
+    for (int r = 0; r < _count; ++r)
+      if (_repeats[size_t(r)]) repeating.push_back(r);
+    auto kind = [&](int a, int b) {
+      const int ka = _regions[a].points.Size(), kb = _regions[b].points.Size();
+      if (ka != kb) return ka < kb ? -1 : 1;
+      auto [fa, la] = SetOf(a);
+      auto [fb, lb] = SetOf(b);
+      if (std::lexicographical_compare(fa, la, fb, lb)) return -1;
+      return std::lexicographical_compare(fb, lb, fa, la) ? 1 : 0;
+    };
+    std::sort(repeating.begin(), repeating.end(), [&](int a, int b) {
+      const int c = kind(a, b);
+      return c != 0 ? c < 0 : a < b;
+    });
+    for (size_t k = 0; k < repeating.size();)
+    {
+      size_t end = k + 1;
+      while (end < repeating.size() && kind(repeating[k], repeating[end]) == 0) ++end;
+      if (end - k > 1)
+        for (size_t m = k; m < end; ++m) in[size_t(repeating[m])] = 1;
+      ForEachLaterPartner(repeating[k], [&](int b) { in[size_t(repeating[k])] = in[size_t(b)] = 1; });
+      k = end;
+    }
+    return in;
+  }
+
+private:
+  std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> SetOf(int r) const
+  {
+    return {_sets.begin() + _start[size_t(r)], _sets.begin() + _start[size_t(r) + 1]};
+  }
+  bool SameSet(int a, int b) const
+  {
+    auto [fa, la] = SetOf(a);
+    auto [fb, lb] = SetOf(b);
+    return std::equal(fa, la, fb, lb);
+  }
+  std::pair<std::vector<std::pair<int, int>>::const_iterator, std::vector<std::pair<int, int>>::const_iterator>
+  Holders(int p) const
+  {
+    return {std::lower_bound(_held.begin(), _held.end(), std::make_pair(p, INT_MIN)),
+            std::upper_bound(_held.begin(), _held.end(), std::make_pair(p, INT_MAX))};
+  }
+  /// visit(b) for each later region b that pairs with a, which repeats a point.
+  template <class Visit>
+  void ForEachLaterPartner(int a, Visit visit) const
+  {
+    auto [fa, la] = SetOf(a);
+    auto [first, last] = Holders(*fa);
     for (auto p = fa + 1; p != la; ++p)
-      if (auto [f, l] = holders(*p); l - f < last - first) first = f, last = l;
+      if (auto [f, l] = Holders(*p); l - f < last - first) first = f, last = l;
     for (auto at = std::upper_bound(first, last, std::make_pair(first->first, a)); at != last; ++at)
     {
       const int b = at->second;
-      if (regions[b].points.Size() != regions[a].points.Size()) continue;
-      auto [fb, lb] = setOf(b);
-      if (std::includes(fb, lb, fa, la)) pairs.emplace_back(a, b);
+      if (_regions[b].points.Size() != _regions[a].points.Size()) continue;
+      auto [fb, lb] = SetOf(b);
+      if (std::includes(fb, lb, fa, la)) visit(b);
     }
   }
-  return pairs;
-}
+
+  const AutoArray<PolygonRegion> &_regions;
+  const int _count;
+  std::vector<int> _sets, _start;
+  std::vector<uint8_t> _repeats;
+  std::vector<int> _order, _place;
+  std::vector<std::pair<int, int>> _held;
+};
 
 } // namespace
 
 std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions,
                                                    const DoubleRegionOptions &options)
 {
-  return options.pointSets ? PairsByPointSets(regions) : PairsOfEveryTwo(regions);
+  return options.pointSets ? RegionSets(regions).Pairs() : PairsOfEveryTwo(regions);
 }
 
-void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs)
+std::vector<uint8_t> RegionsInPairs(const AutoArray<PolygonRegion> &regions)
+{
+  return RegionSets(regions).InPairs();
+}
+
+void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs,
+                            FaceGraphRoute route)
 {
   AutoArray<PolygonRegion> regions;
-  DoublePolygonRegions(level, input, regions);
+  DoublePolygonRegions(level, input, regions, route);
   for (auto [a, b] : DoubleRegionPairs(regions))
   {
     pairs.Add(regions[a]);
@@ -223,13 +292,15 @@ void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray
   }
 }
 
-void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in)
+void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in, FaceGraphRoute route)
 {
-  AutoArray<PolygonRegion> pairs;
-  FindDoublePolygonPairs(level, in ? *in : level.GetSelection(), pairs);
+  AutoArray<PolygonRegion> regions;
+  DoublePolygonRegions(level, in ? *in : level.GetSelection(), regions, route);
+  const std::vector<uint8_t> paired = RegionsInPairs(regions);
   out.Clear();
-  for (const PolygonRegion &region : pairs)
-    for (int f : region.faces) out.SetFaceSelected(f);
+  for (int r = 0; r < regions.Size(); ++r)
+    if (paired[size_t(r)])
+      for (int f : regions[r].faces) out.SetFaceSelected(f);
 }
 
 } // namespace KorvaneLib

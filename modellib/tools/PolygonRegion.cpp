@@ -8,6 +8,7 @@
 #include "modellib/tools/RegionGrowth.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -18,11 +19,6 @@ namespace KorvaneLib
 
 namespace
 {
-
-bool NoSharpEdge(const void *, int, int)
-{
-  return false;
-}
 
 // The region's edges as its faces are visited: an edge that a second face runs moves
 // from the boundary to the interior, and a third face's use changes nothing. The
@@ -167,9 +163,9 @@ struct FaceRecord
 
 } // namespace
 
-void BuildPlainFaceGraph(const ObjectData &level, FaceAdjacency &graph)
+void BuildPlainFaceGraph(const ObjectData &level, GroupedFaceAdjacency &graph, FaceGraphRoute route)
 {
-  BuildFaceAdjacency(level, graph, NoSharpEdge, nullptr, nullptr);
+  BuildGroupedFaceAdjacency(level, graph, NoSharpEdge, nullptr, nullptr, route == FaceGraphRoute::Grouped);
 }
 
 float IntPow(float x, int n)
@@ -269,7 +265,7 @@ void PolygonRegionFinder::PointsChanged(int f)
   if (size_t(f) < _state->faces.size()) _state->faces[size_t(f)].cornersKnown = false;
 }
 
-int PolygonRegionFinder::Find(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags,
+int PolygonRegionFinder::Find(ObjectData &level, int seed, const GroupedFaceAdjacency &graph, int *outline, int flags,
                               Selection *out, const Selection *restrict, AutoArray<int> *outFaces,
                               RegionStop *stop)
 {
@@ -287,15 +283,26 @@ int PolygonRegionFinder::Find(ObjectData &level, int seed, const FaceAdjacency &
     stopped = stop && stop->Stop(f);
     return !stopped;
   };
-  auto join = [&](int f, int g) {
+  auto alike = [&](int f, int g) {
     const ObjFace &ff = level.Face(f), &fg = level.Face(g);
     if ((flags & RegionSameFlags) && fg.flags != ff.flags) return false;
     if ((flags & RegionSameMaterial) && !EqualNoCaseAscii(fg.material.Data(), ff.material.Data())) return false;
     if ((flags & RegionSameTexture) && !EqualNoCaseAscii(fg.texture.Data(), ff.texture.Data())) return false;
-    if (!RegionNormalClose(state.Normal(level, g), reference, tol2)) return false;
-    return !(flags & RegionSameMapping) || FaceT(level, f).HasSameMappingAcross(FaceT(level, g));
+    return RegionNormalClose(state.Normal(level, g), reference, tol2);
   };
-  GrowRegion(level, seed, graph, restrict, RegionMaxFaces, visit, join);
+  auto join = [&](int f, int g) {
+    return alike(f, g) && (!(flags & RegionSameMapping) || FaceT(level, f).HasSameMappingAcross(FaceT(level, g)));
+  };
+  // Every face of the region is alike the seed (the names compared without case are
+  // alike as a whole), so a face unlike the seed joins from none of them; only the
+  // mapping depends on the face joined from.
+  GroupPass pass;
+  if (graph.NGroups() > 0)
+    pass = GroupPass{.fromFace = (flags & RegionSameMapping) != 0,
+                     .distance = std::sqrt(double(tol2)),
+                     .reference = reference,
+                     .normal = [&](int c) { return state.Normal(level, c); }};
+  GrowRegion(level, seed, graph, restrict, RegionMaxFaces, visit, join, [&](int g) { return !alike(seed, g); }, pass);
   if (stopped) return -1;
 
   edges.Index();
@@ -320,7 +327,7 @@ int PolygonRegionFinder::Find(ObjectData &level, int seed, const FaceAdjacency &
   }
 }
 
-int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
+int FindPolygonRegion(ObjectData &level, int seed, const GroupedFaceAdjacency &graph, int *outline, int flags, Selection *out,
                       const Selection *restrict, AutoArray<int> *outFaces)
 {
   thread_local PolygonRegionFinder finder(false);

@@ -9,6 +9,7 @@
 #include "modellib/ObjectData.hpp"
 #include "support/base/RString.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -46,7 +47,8 @@ constexpr int RegionSameMapping = 0x80;
 constexpr int RegionDefaultFlags = 0xF2;
 
 /// The face graph over all faces with no edge sharp (the graph of the region tools).
-void BuildPlainFaceGraph(const ObjectData &level, FaceAdjacency &graph);
+void BuildPlainFaceGraph(const ObjectData &level, GroupedFaceAdjacency &graph,
+                         FaceGraphRoute route = FaceGraphRoute::Grouped);
 
 /// x^n by repeated squaring; 1 / x^|n| for a negative n; x^0 = 1.
 float IntPow(float x, int n);
@@ -57,7 +59,7 @@ float IntPow(float x, int n);
 /// outline into outline (RegionOutlineSize entries): loops of point indices separated by
 /// -1. Returns the number of entries written; a longer outline is cut. outFaces, when
 /// given, gets the region's faces appended in the order they joined.
-int FindPolygonRegion(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
+int FindPolygonRegion(ObjectData &level, int seed, const GroupedFaceAdjacency &graph, int *outline, int flags, Selection *out,
                       const Selection *restrict, AutoArray<int> *outFaces = nullptr);
 /// The squared normal tolerance of region flags.
 float RegionSquareTolerance(int flags);
@@ -88,7 +90,7 @@ public:
 
   /// As FindPolygonRegion. With stop, a growth that stop ends returns -1 and writes no
   /// outline (outFaces holds the faces visited up to the one stop was asked about).
-  int Find(ObjectData &level, int seed, const FaceAdjacency &graph, int *outline, int flags, Selection *out,
+  int Find(ObjectData &level, int seed, const GroupedFaceAdjacency &graph, int *outline, int flags, Selection *out,
            const Selection *restrict, AutoArray<int> *outFaces = nullptr, RegionStop *stop = nullptr);
   /// The normal of face f (FaceT::CalculateNormal), kept when keep.
   Vector3P Normal(ObjectData &level, int f);
@@ -110,15 +112,17 @@ bool TriangulatePolygon(ObjectData &level, const int *points, int n, const float
 /// no other face uses disappear. Leaves the empty named selections
 /// "temp_RetesellatePolygons_faces" and "temp_RetesellatePolygons_points", an empty
 /// current selection and no point that no face uses.
-void RetesellatePolygons(ObjectData &level);
+void RetesellatePolygons(ObjectData &level, FaceGraphRoute route = FaceGraphRoute::Grouped);
 /// Grows the regions of the faces of input (each face in one region, grown over all
 /// faces with RegionDefaultFlags) and appends to pairs a copy of both regions of every
 /// pair, in region order, whose kept outlines hold the same points: pair k is entries
 /// 2k and 2k + 1. A region may be in several pairs.
-void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs);
+void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &pairs,
+                            FaceGraphRoute route = FaceGraphRoute::Grouped);
 /// The regions of FindDoublePolygonPairs, appended to regions in the order of their first
 /// face.
-void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions);
+void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions,
+                          FaceGraphRoute route = FaceGraphRoute::Grouped);
 /// The routes DoubleRegionPairs may take. Each gives the same pairs; the tests compare
 /// them.
 struct DoubleRegionOptions
@@ -132,9 +136,13 @@ struct DoubleRegionOptions
 /// both regions keep as many outline points and every point of a is among b's.
 std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion> &regions,
                                                    const DoubleRegionOptions &options = {});
+/// Per region, whether it is in a pair of DoubleRegionPairs, found without listing the
+/// pairs (n regions of one set make n^2/2 of them).
+std::vector<uint8_t> RegionsInPairs(const AutoArray<PolygonRegion> &regions);
 /// out: the faces of every pair of regions (grown from the faces of in, or of the
 /// current selection) whose kept outlines hold the same points. in may be out.
-void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in);
+void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in,
+                          FaceGraphRoute route = FaceGraphRoute::Grouped);
 /// The faces of the list that repeat the points of an earlier face of it (in any order),
 /// in the list's order.
 std::vector<int> DuplicateFaces(const ObjectData &level, const std::vector<int> &faces);
@@ -147,7 +155,7 @@ void SelectDuplicateFaces(ObjectData &level, Selection *sel);
 void ShiftUVInto01(ObjectData &level);
 /// "UVFromPoly": across every region of alike, coplanar selected faces, each face's
 /// coordinates are moved by whole units to continue those of the face it joins from.
-void ShiftUVFromPolygons(ObjectData &level);
+void ShiftUVFromPolygons(ObjectData &level, FaceGraphRoute route = FaceGraphRoute::Grouped);
 
 } // namespace KorvaneLib
 

@@ -272,7 +272,7 @@ private:
 
 } // namespace
 
-void RetesellatePolygons(ObjectData &level)
+void RetesellatePolygons(ObjectData &level, FaceGraphRoute route)
 {
   AutoArray<int> useCount;
   useCount.Resize(level.NPoints());
@@ -280,10 +280,12 @@ void RetesellatePolygons(ObjectData &level)
   for (const ObjFace &face : level.Faces())
     for (int k = 0; k < UsedVertices(face); ++k) ++useCount[face.vs[k].point];
 
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
-  // A region grows over pending faces only, and its faces leave them.
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
+  // A region grows over pending faces only, and its faces leave them. The regions are all
+  // found before the level changes: each face's normal and edges are taken once.
   Selection pending(level.GetSelection());
+  PolygonRegionFinder finder(true);
   RegionList regions(level.NPoints());
   AutoArray<int> outline, faces;
   outline.Resize(RegionOutlineSize);
@@ -291,7 +293,7 @@ void RetesellatePolygons(ObjectData &level)
   {
     if (!pending.FaceSelected(i)) continue;
     faces.Resize(0);
-    int length = FindPolygonRegion(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, &pending, &faces);
+    int length = finder.Find(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, &pending, &faces);
     for (int f : faces) pending.FaceFlagArray()[f] = 0;
     std::sort(faces.begin(), faces.end());
     regions.Add(outline.Data(), length, faces, level, useCount);

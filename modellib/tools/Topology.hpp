@@ -82,16 +82,16 @@ void ComponentsConvexHull(ObjectData &level, const ConvexHullOptions &options = 
 
 /// "checkconvexity": the sharp-edge list becomes the concave edges, and their points are
 /// selected; when there are none, the points of repeated faces.
-void CheckConvexity(ObjectData &level);
+void CheckConvexity(ObjectData &level, FaceGraphRoute route = FaceGraphRoute::Grouped);
 /// Enters into table (one list per point) every edge that a face shares with a
 /// neighbour that has a vertex behind the face's plane.
-void FindConcaveEdges(const ObjectData &level, CEdges &table);
+void FindConcaveEdges(const ObjectData &level, CEdges &table, FaceGraphRoute route = FaceGraphRoute::Grouped);
 /// The sharp-edge list and the current selection from the table.
 void ConcaveEdgesToSharp(ObjectData &level, const CEdges &table);
 
 /// "autosharp": edges between a selected face and a neighbour whose normals differ by
 /// more than the angle (radians) become sharp. Normals are not rebuilt.
-void AutoSharp(ObjectData &level, float angle);
+void AutoSharp(ObjectData &level, float angle, FaceGraphRoute route = FaceGraphRoute::Grouped);
 /// "makesharp": every face edge with both points selected becomes sharp; then the
 /// normals are rebuilt.
 void MakeSharp(ObjectData &level);
@@ -112,9 +112,10 @@ struct SmoothGroupOptions
 bool SmoothGroups(ObjectData &level, AutoArray<int> &masks, const SmoothGroupOptions &options = {});
 /// Sharp edges between neighbouring faces whose masks share no bit; the list is kept
 /// sorted.
-void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks);
+void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks,
+                                FaceGraphRoute route = FaceGraphRoute::Grouped);
 /// The sharp-edge list rebuilt: edges across which the stored normals of a shared
 /// point differ (squared distance above 0.01).
-void SharpEdgesFromNormals(ObjectData &level);
+void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route = FaceGraphRoute::Grouped);
 
 } // namespace KorvaneLib

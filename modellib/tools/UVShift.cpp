@@ -35,29 +35,38 @@ void ShiftUVInto01(ObjectData &level)
 
 // Grows the mapping region of seed: alike, coplanar faces whose coordinates continue
 // across the shared edge after a shift by whole units, which is applied to them.
-static void GrowMappingRegion(ObjectData &level, int seed, const FaceAdjacency &graph, AutoArray<int> &out,
+static void GrowMappingRegion(ObjectData &level, int seed, const GroupedFaceAdjacency &graph, AutoArray<int> &out,
                               const Selection *restrict)
 {
   const Vector3P reference = FaceT(level, seed).CalculateNormal();
   auto visit = [&](int f) { out.Add(f); };
-  auto join = [&](int f, int g) {
+  auto alike = [&](int f, int g) {
     const ObjFace &ff = level.Face(f), &fg = level.Face(g);
     if (fg.flags != ff.flags) return false;
     if (!EqualNoCaseAscii(fg.material.Data(), ff.material.Data())) return false;
     if (!EqualNoCaseAscii(fg.texture.Data(), ff.texture.Data())) return false;
+    return (FaceT(level, g).CalculateNormal() - reference).SquareSize() < 0.0001f;
+  };
+  auto join = [&](int f, int g) {
+    if (!alike(f, g)) return false;
     FaceT other(level, g);
-    if (!((other.CalculateNormal() - reference).SquareSize() < 0.0001f)) return false;
     return FaceT(level, f).AlignMappingAcross(other);
   };
-  GrowRegion(level, seed, graph, restrict, -1, visit, join);
+  // A face unlike the seed joins from no face of the region (they are all alike it).
+  GroupPass pass;
+  if (graph.NGroups() > 0)
+    pass = GroupPass{.distance = std::sqrt(0.0001),
+                     .reference = reference,
+                     .normal = [&](int c) { return FaceT(level, c).CalculateNormal(); }};
+  GrowRegion(level, seed, graph, restrict, -1, visit, join, [&](int g) { return !alike(seed, g); }, pass);
 }
 
-void ShiftUVFromPolygons(ObjectData &level)
+void ShiftUVFromPolygons(ObjectData &level, FaceGraphRoute route)
 {
   // A region grows over pending faces only, and its faces leave them.
   Selection pending(level.GetSelection());
-  FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
+  GroupedFaceAdjacency graph;
+  BuildPlainFaceGraph(level, graph, route);
   AutoArray<int> region;
   for (int i = 0; i < level.NFaces(); ++i)
   {

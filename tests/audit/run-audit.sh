@@ -111,6 +111,30 @@ face-copies)
   status 0
   line "[32000,3]"
   ;;
+hinge-import|folded-import|hinge-saved|hinge-shadow|hinge-autosharp|hinge-closetopo|folded-shadow|folded-autosharp|folded-closetopo|copies-cleaned)
+  # Faces crowding one edge of a text model: a hinge of triangles every second turned
+  # over (16,000 with a quad that repeats a point, imported with the sharp edges of
+  # smoothing groups; 32,000 saved and read back; 4,000 through the commands), quads
+  # (q, a, q, x) each with a point of its own (16,000 imported, 4,000 through the
+  # commands), 32,000 copies of a triangle cleaned of double polygons: each in 500 MB of
+  # address space (the sanitizer's cap: 64 MB at once, 128 MB for the closing, whose queue
+  # of corners takes some 80 MB at once). The face graph once listed the square of the
+  # faces on the edge.
+  if ! $sanitized; then run -v\ 512000 --
+  elif [ "$case" = hinge-closetopo ]; then capped 128 --
+  else capped 64 --; fi
+  status 0
+  case "$case" in
+  hinge-import) line "[16001,16005,1]" ;;
+  folded-import) line "[16000,16002,1]" ;;
+  hinge-saved) line "[32000,32002]" ;;
+  hinge-shadow) line "[4000,496,1]" ;;
+  hinge-autosharp | folded-shadow | folded-autosharp) line "[4000,4002,1]" ;;
+  hinge-closetopo) line "[8000,4002,-1]" ;;
+  folded-closetopo) line "[4000,4002,-1]" ;;
+  copies-cleaned) line "[0,3,-1]" ;;
+  esac
+  ;;
 load-end)
   # 15 MB of "1;" lines in 130 MB of address space: the lines are read, and memory runs
   # out where the load keeps the whole text and a place for each of its lines, which is

@@ -3,6 +3,7 @@
 #include "ModelFixtures.hpp"
 #include "common/LevelBytes.hpp"
 #include "modellib/CEdges.hpp"
+#include "modelgeom/CrowdedLevels.hpp"
 #include "modellib/FaceGraph.hpp"
 #include "modellib/FaceT.hpp"
 
@@ -210,7 +211,8 @@ TEST(FaceGraph, TheCentreOfAFanFindsTheNeighboursItsRimFinds)
   EXPECT_EQ(list(13), std::vector<int>{});
 }
 
-// The graph lists what the walk around the points alone lists, in the same order, on
+// The graph lists what the walk around the points alone lists, in the same order (and
+// so does the grouped graph, written out), on
 // random small levels where many faces share an edge or a point (more than the walk
 // takes, so that crowded edges go through the table, and fewer): few points, faces of 0
 // to 6 corners (the four slots used), repeated points, points outside the level, sharp
@@ -259,11 +261,15 @@ TEST(FaceGraph, EdgeTableListsWhatTheWalkAroundThePointsLists)
     level.BuildSharpEdgeTable(sharp);
     for (FaceFilter filter : {FaceFilter(nullptr), FaceFilter(NormalGraphFilter)})
     {
-      FaceAdjacency fast, plain;
+      FaceAdjacency fast, plain, written;
       BuildFaceAdjacency(level, fast, SharpEdgeInTable, &sharp, filter);
       BuildFaceAdjacencyPlain(level, plain, SharpEdgeInTable, &sharp, filter);
       ASSERT_EQ(fast.start.Size(), nf + 1);
       ASSERT_EQ(lists(fast), lists(plain)) << "round " << round << (filter ? " filtered" : "");
+      GroupedFaceAdjacency grouped;
+      BuildGroupedFaceAdjacency(level, grouped, SharpEdgeInTable, &sharp, filter);
+      ExpandGroups(grouped, written);
+      ASSERT_EQ(lists(written), lists(plain)) << "round " << round << (filter ? " filtered" : "") << ", grouped";
     }
   }
 }
@@ -284,82 +290,66 @@ TEST(FaceGraph, CopiesOfOneTriangleInBothDirections)
     std::vector<int> r(graph.list.begin() + graph.Begin(f), graph.list.begin() + graph.End(f));
     EXPECT_EQ(r, f % 2 ? (std::vector<int>{0, 2, 4}) : (std::vector<int>{1, 3, 5})) << f;
   }
-  // Built within a bound on its entries: the same lists where they fit, refused a short.
-  FaceAdjacency within;
-  EXPECT_FALSE(BuildFaceAdjacencyWithin(level, within, SharpEdgeInTable, &sharp, nullptr, 17));
-  ASSERT_TRUE(BuildFaceAdjacencyWithin(level, within, SharpEdgeInTable, &sharp, nullptr, 18));
+  // The grouped graph writes out to the same lists; with the edges crowded (more than a
+  // few dozen faces at both ends), each face names one group per edge instead.
+  GroupedFaceAdjacency grouped;
+  BuildGroupedFaceAdjacency(level, grouped, SharpEdgeInTable, &sharp, nullptr);
+  FaceAdjacency written;
+  ExpandGroups(grouped, written);
   auto entries = [](const AutoArray<int> &a) { return std::vector<int>(a.begin(), a.end()); };
-  EXPECT_EQ(entries(within.start), entries(graph.start));
-  EXPECT_EQ(entries(within.list), entries(graph.list));
+  EXPECT_EQ(entries(written.start), entries(graph.start));
+  EXPECT_EQ(entries(written.list), entries(graph.list));
+  for (int k = 6; k < 60; ++k) k % 2 ? AddFace(level, {0, 2, 1}) : AddFace(level, {0, 1, 2});
+  BuildFaceAdjacency(level, graph, SharpEdgeInTable, &sharp, nullptr);
+  BuildGroupedFaceAdjacency(level, grouped, SharpEdgeInTable, &sharp, nullptr);
+  EXPECT_EQ(graph.list.Size(), 60 * 30);
+  EXPECT_EQ(grouped.items.Size(), 60 * 3);
+  EXPECT_EQ(grouped.NGroups(), 6);
+  ExpandGroups(grouped, written);
+  EXPECT_EQ(entries(written.start), entries(graph.start));
+  EXPECT_EQ(entries(written.list), entries(graph.list));
 }
 
-// The rebuild with the copies of a face in one node of the graph, and the one that
-// chooses between the two by the graph's size, give the level, byte for byte, that the
-// graph with a node for every face gives, on random small levels
-// crowded with copies: a few cycles of points run both ways and from any vertex (so that
-// copies lie across copies), beside faces at random with repeated points, counts outside
-// 3 and 4, every face kind, sharp edges and fixed-normal and
-// angle-weighted points.
-TEST(Normals, CopiesInOneNodeGiveWhatANodeForEveryFaceGives)
+// The rebuild over the grouped graph gives the level, byte for byte, that the lists
+// written out give, on random small levels crowded on a few points (so that edges have
+// groups: CrowdedLevels.hpp, copies run both ways, hinges, faces (q, a, q, x)), with
+// every face kind, counts outside 3 and 4, normal indices left from before, and
+// fixed-normal and angle-weighted points.
+TEST(Normals, GroupedGraphGivesWhatTheListsGive)
 {
-  uint32_t seed = 2024;
-  auto next = [&seed](int range) {
-    seed = seed * 1664525u + 1013904223u;
-    return int((seed >> 8) % uint32_t(range));
-  };
+  CrowdedLevels::Generator random(2024);
   const FaceFlags kinds[] = {0, 0, 0, FaceKindMidpointNormals, FaceKindRadialNormals, FaceKindFlat, FaceKindReversed};
-  for (int round = 0; round < 300; ++round)
+  int grouped = 0;
+  for (int round = 0; round < 200; ++round)
   {
     ObjectData read;
-    const int np = 3 + next(6);
-    for (int p = 0; p < np; ++p)
-      AddPoints(read, {Vector3P(float(next(5)) - 2, float(next(5)) - 2, float(next(3)) - 1)});
-    int cycles[3][MaxFaceVertices], counts[3];
-    for (int c = 0; c < 3; ++c)
+    random.Make(read);
+    for (int f = 0; f < read.NFaces(); ++f)
     {
-      counts[c] = 3 + next(2);
-      for (int k = 0; k < counts[c]; ++k) cycles[c][k] = next(np);
+      ObjFace &face = read.Face(f);
+      if (random.Next(12) == 0) face.n = random.Next(7);
+      face.flags = kinds[random.Next(7)];
+      for (int k = 0; k < MaxFaceVertices; ++k) face.vs[k].normal = random.Next(3) - 1;
     }
-    const int nf = next(60);
-    for (int f = 0; f < nf; ++f)
+    for (int p = 0; p < read.NPoints(); ++p)
     {
-      ObjFace &face = read.Face(read.NewFace());
-      if (next(3))
-      {
-        // a copy of a cycle, turned over or not, from any vertex
-        const int c = next(3), n = counts[c], turn = next(n);
-        const bool over = next(2);
-        face.n = n;
-        for (int k = 0; k < n; ++k) face.vs[k].point = cycles[c][(turn + (over ? n - k : k)) % n];
-      }
-      else
-      {
-        face.n = next(5) == 0 ? next(7) : 3 + next(2);
-        for (int k = 0; k < MaxFaceVertices; ++k) face.vs[k].point = next(np);
-      }
-      face.flags = kinds[next(7)];
-      for (int k = 0; k < MaxFaceVertices; ++k) face.vs[k].normal = next(3) - 1;
-    }
-    for (int p = 0; p < np; ++p)
-    {
-      const int roll = next(8);
+      const int roll = random.Next(8);
       read.Point(p).flags = roll == 0 ? PointFlagFixedNormal : roll == 1 ? PointFlagAngleWeightedNormal : 0;
     }
     read.AddNormal(Vector3P(0.6f, 0.8f, 0));
     read.AddNormal(Vector3P(0, 0, 1));
-    for (int e = next(4); e > 0; --e) read.AddSharpEdge(next(np), next(np));
-    std::string bytes[3];
-    for (const FaceCopiesRoute route : {FaceCopiesRoute::Apart, FaceCopiesRoute::Together, FaceCopiesRoute::Chosen})
+    grouped += CrowdedLevels::Generator::Grouped(read);
+    std::string bytes[2];
+    for (const FaceGraphRoute route : {FaceGraphRoute::Grouped, FaceGraphRoute::Plain})
     {
       ObjectData level(read);
       level.RecalcNormals(route);
-      bytes[int(route) % 3] = LevelBytes::Of(level);
+      bytes[int(route)] = LevelBytes::Of(level);
     }
     ASSERT_FALSE(bytes[1].empty()) << "round " << round;
-    for (int route : {2, 0})
-      EXPECT_TRUE(bytes[route] == bytes[1]) << "round " << round << ", route " << route << ", from "
-                                            << LevelBytes::FirstDifference(bytes[1], bytes[route]);
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "round " << round << ", from " << LevelBytes::FirstDifference(bytes[1], bytes[0]);
   }
+  EXPECT_GT(grouped, 100);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(Regions, OutlineOfAGrid)
 {
   ObjectData level;
   Grid(level, 3, 3);
-  FaceAdjacency graph;
+  GroupedFaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
   int outline[RegionOutlineSize];
   Selection region(&level);
@@ -99,7 +99,7 @@ TEST(Regions, RegionsStopAtTextureFlagsAndBends)
     Grid(level, 2, 1);
     for (int f = 0; f < 2; ++f) FaceT(level, f).SetTexture("a.paa");
     c.change(level);
-    FaceAdjacency graph;
+    GroupedFaceAdjacency graph;
     BuildPlainFaceGraph(level, graph);
     int outline[RegionOutlineSize];
     Selection region(&level);
@@ -112,7 +112,7 @@ TEST(Regions, LongRegionsAndOutlinesAreCut)
 {
   ObjectData level;
   Grid(level, 1100, 1);
-  FaceAdjacency graph;
+  GroupedFaceAdjacency graph;
   BuildPlainFaceGraph(level, graph);
   int outline[RegionOutlineSize];
   Selection region(&level);

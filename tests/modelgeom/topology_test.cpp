@@ -347,7 +347,7 @@ TEST(Topology, SmoothingGroups)
 std::vector<std::pair<int, int>> WalkedGroupEdges(ObjectData &level, const int *masks)
 {
   FaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph);
+  BuildFaceAdjacency(level, graph, NoSharpEdge, nullptr, nullptr);
   std::vector<std::pair<int, int>> edges;
   for (int i = 0; i < level.NFaces(); ++i)
     for (int e = graph.Begin(i); e < graph.End(i); ++e)

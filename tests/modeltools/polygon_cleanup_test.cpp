@@ -5,6 +5,8 @@
 #include "modeltools/ShadowLod.hpp"
 #include "modeltools/SplitPlanarComponents.hpp"
 #include "modeltools/DoublePolygonTextures.hpp"
+#include "modellib/tools/PolygonRegions.hpp"
+#include "modelgeom/CrowdedLevels.hpp"
 #include "modelgeom/GeomFixtures.hpp"
 #include "common/LevelBytes.hpp"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -101,6 +104,39 @@ TEST(DoublePolygonTextures, WithoutInputTheCurrentSelectionIsSearched)
   SelectAll(level);
   selectDoublePolyWithTexture(level, nullptr, out, "_w_");
   EXPECT_EQ(FlaggedFaces(out), (std::vector<int>{0, 1}));
+}
+
+// The faces kept are those of the listed pairs (FindDoublePolygonPairs) whose sides' textures
+// both hold the fragment, on levels crowded with copies, hinges and faces that repeat a
+// point, with two textures among the faces.
+TEST(DoublePolygonTextures, TheFacesOfTheListedPairsOnCrowdedLevels)
+{
+  CrowdedLevels::Generator random(22);
+  int found = 0;
+  for (int round = 0; round < 100; ++round)
+  {
+    ObjectData level;
+    random.Make(level);
+    for (const char *fragment : {"a.", ".paa", ""})
+    {
+      AutoArray<PolygonRegion> pairs;
+      FindDoublePolygonPairs(level, level.GetSelection(), pairs);
+      Selection expected(&level), out(&level);
+      for (int k = 0; k + 1 < pairs.Size(); k += 2)
+      {
+        pairs[k].LoadMapping(level);
+        pairs[k + 1].LoadMapping(level);
+        if (!std::strstr(pairs[k].texture.Data(), fragment) || !std::strstr(pairs[k + 1].texture.Data(), fragment))
+          continue;
+        for (int f : pairs[k].faces) expected.SetFaceSelected(f);
+        for (int f : pairs[k + 1].faces) expected.SetFaceSelected(f);
+      }
+      selectDoublePolyWithTexture(level, nullptr, out, fragment);
+      EXPECT_EQ(FlaggedFaces(out), FlaggedFaces(expected)) << "round " << round << ", " << fragment;
+      found += !FlaggedFaces(expected).empty();
+    }
+  }
+  EXPECT_GT(found, 60);
 }
 
 TEST(OutlineEdges, AllowedOnOneFaceOrTwoThatFaceOppositeWays)
@@ -409,17 +445,23 @@ void RandomPieces(ObjectData &level, std::mt19937 &random, int pieces, int size,
 }
 
 /// The routes of the split, from the level's current selection: the same level (the
-/// pruned route with its bounds kept through detaches and set aside after each).
+/// pruned route with its bounds kept through detaches and set aside after each, the face
+/// graph's crowded edges held as groups or written out).
 void ExpectRoutesAgree(const ObjectData &level, const std::string &name)
 {
-  ObjectData plain(level), pruned(level), setAside(level);
-  SplitPlanarComponents(plain, {.pruning = false});
+  // (where the graph has no groups, both forms are one)
+  const FaceGraphRoute lists = CrowdedLevels::Generator::Grouped(level) ? FaceGraphRoute::Plain : FaceGraphRoute::Grouped;
+  ObjectData plain(level), pruned(level), setAside(level), listed(level);
+  SplitPlanarComponents(plain, {.pruning = false, .graph = lists});
   SplitPlanarComponents(pruned, {.pruning = true});
   SplitPlanarComponents(setAside, {.pruning = true, .keptBounds = false});
-  const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(pruned), c = LevelBytes::Of(setAside);
+  if (lists == FaceGraphRoute::Plain) SplitPlanarComponents(listed, {.pruning = true, .graph = lists});
+  const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(pruned), c = LevelBytes::Of(setAside),
+                    d = lists == FaceGraphRoute::Plain ? LevelBytes::Of(listed) : b;
   EXPECT_FALSE(a.empty()) << name;
   EXPECT_TRUE(a == b) << name << ": the routes differ from " << LevelBytes::FirstDifference(a, b);
   EXPECT_TRUE(a == c) << name << ": bounds set aside, from " << LevelBytes::FirstDifference(a, c);
+  EXPECT_TRUE(a == d) << name << ": the graph written out, from " << LevelBytes::FirstDifference(a, d);
 }
 
 /// A level made by build, with everything selected, for both routes.
@@ -464,6 +506,24 @@ TEST(SplitPlanarComponents, PrunedRouteLeavesWhatThePlainRouteLeaves)
       for (int f = 0; f < level.NFaces(); f += 3) level.GetSelection().SetFaceSelected(f, 0);
     ExpectRoutesAgree(level, "random pieces " + std::to_string(seed));
   }
+}
+
+// Levels crowded with copies, hinges and faces that repeat a point, whose face graphs
+// have groups.
+TEST(SplitPlanarComponents, RoutesAgreeOnCrowdedLevels)
+{
+  CrowdedLevels::Generator random(21);
+  int detached = 0;
+  for (int round = 0; round < 100; ++round)
+  {
+    ObjectData level;
+    random.Make(level, 160, round % 2 == 0);
+    ExpectRoutesAgree(level, "crowded level " + std::to_string(round));
+    ObjectData split(level);
+    SplitPlanarComponents(split);
+    detached += split.NPoints() > level.NPoints();
+  }
+  EXPECT_GT(detached, 20);
 }
 
 TEST(SplitPlanarComponents, PrunedRouteLeavesWhatThePlainRouteLeavesOnMediumLevels)
@@ -525,6 +585,26 @@ TEST(SplitPlanarComponents, PrunedRouteLeavesWhatThePlainRouteLeavesOnMediumLeve
        for (int c = 0; c < 8; ++c) AddPoints(level, {Vector3P(float(c & 1), float(c >> 2 & 1) + 20, float(c >> 1 & 1))});
        static const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
        for (const auto &side : sides) AddFace(level, {box + side[0], box + side[1], box + side[2], box + side[3]});
+     }},
+    // flat ground of more than a region whose edge a hinge of coplanar triangles crowds
+    // (each on its own point, either way, all facing up): the face graph has groups where
+    // the seeds' pieces, distances and depths are taken
+    {"flat ground with a hinge of coplanar triangles on one edge",
+     [](ObjectData &level) {
+       constexpr int W = 40, H = 30;
+       for (int j = 0; j <= H; ++j)
+         for (int i = 0; i <= W; ++i) AddPoints(level, {Vector3P(float(i), 0, float(j))});
+       for (int j = 0; j < H; ++j)
+         for (int i = 0; i < W; ++i)
+           AddFace(level, {j * (W + 1) + i, (j + 1) * (W + 1) + i, (j + 1) * (W + 1) + i + 1, j * (W + 1) + i + 1});
+       const int a = 15 * (W + 1) + 20, b = a + 1;
+       for (int k = 0; k < 60; ++k)
+       {
+         const float side = k % 2 ? 1.f : -1.f;
+         const int c = AddPoints(level, {Vector3P(20.5f + 0.01f * float(k), 0, 15 + side * (0.2f + 0.01f * float(k)))});
+         if (k % 2) AddFace(level, {b, a, c});
+         else AddFace(level, {a, b, c});
+       }
      }},
   });
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace ModelFileBytes;
 
@@ -392,6 +393,86 @@ void SquarizeOnOneEdge(const std::string &shape, bool turned)
   Write("in.txt", OnOneEdge(shape, 32000, turned, false));
 }
 
+// A text model in a sharp-edge mode: the points (x y z) and faces (points numbered from 1).
+std::string TextModel(const std::string &mode, const std::vector<std::string> &points,
+                      const std::vector<std::vector<int>> &faces)
+{
+  std::string text = ":header\nversion 1.0\nsharp " + mode + "\n\n:lod 0.0\n:object\n:points\n";
+  for (const std::string &p : points) text += p + "\n";
+  text += "\n";
+  for (const std::vector<int> &f : faces)
+  {
+    text += ":face\nindex";
+    for (int p : f) text += " " + std::to_string(p);
+    text += "\n";
+  }
+  return text + ":edges\n\n:end\n";
+}
+
+// Points 1 and 2 of a hinge, its edge, and a point of each face around it.
+std::vector<std::string> HingePoints(int faces)
+{
+  std::vector<std::string> points{"0.0 0.0 0.0", "1000.0 0.0 0.0"};
+  for (int k = 0; k < faces; ++k)
+    points.push_back("500.0 " + Number(1000 * std::cos(k * 2.399963)) + " " + Number(1000 * std::sin(k * 2.399963)));
+  return points;
+}
+
+// faces triangles on one edge, every second turned over, each with a point of its own (a
+// hinge): each lies across every one turned the other way, so a face graph that lists
+// the neighbours of every face held faces^2/2 of them; with quad, one more face (q, a, q,
+// x) of points of its own, which repeats a point.
+std::string Hinge(const std::string &mode, int faces, bool quad)
+{
+  std::vector<std::string> points = HingePoints(faces);
+  std::vector<std::vector<int>> list;
+  for (int k = 0; k < faces; ++k) list.push_back(k % 2 ? std::vector<int>{1, 3 + k, 2} : std::vector<int>{1, 2, 3 + k});
+  if (quad)
+  {
+    const int n = int(points.size());
+    points.insert(points.end(), {"5000.0 0.0 0.0", "5000.0 1000.0 0.0", "6000.0 0.0 0.0"});
+    list.push_back({n + 1, n + 2, n + 1, n + 3});
+  }
+  return TextModel(mode, points, list);
+}
+
+// faces quads (q, a, q, x), each with a point a of its own: each runs q -> x and x -> q,
+// so each lies across every other on both edges.
+std::string FoldedQuads(const std::string &mode, int faces)
+{
+  std::vector<std::vector<int>> list;
+  for (int k = 0; k < faces; ++k) list.push_back({1, 3 + k, 1, 2});
+  return TextModel(mode, HingePoints(faces), list);
+}
+
+// A command on the active level of a text model (all its faces selected), then the
+// level's faces and points and whether the edge of points 0 and 1 is sharp.
+void TextModelCommand(const std::string &text, const std::string &command)
+{
+  Write("model.txt", text);
+  Script("_m = newLODObject;\n_m importZqTXT \"model.txt\";\n_o = getActiveObject _m;\n_s = newSelection _o;\n"
+         "selectAll _s;\n_o save (_s as \"_current\");\n" +
+         command + ";\necho str [countFaces _o, countPoints _o, _o testSharpEdges [0, 1]];");
+}
+
+// 32,000 triangles on one edge, saved and read back: the normals' rebuild went round
+// 512 million neighbours.
+void HingeSaved()
+{
+  Write("model.txt", Hinge("edges", 32000, false));
+  Script("_q3m = newLODObject;\n_q3m importZqTXT \"model.txt\";\nsave (_q3m as \"hinge.q3m\");\n"
+         "_back = newLODObject;\n_back loadQ3M \"hinge.q3m\";\n_level = getActiveObject _back;\n"
+         "echo str [countFaces _level, countPoints _level];");
+}
+
+// 32,000 copies of one triangle, cleanDoublePoly: each is a region of its own, and every
+// two are a pair (512 million of them).
+void CopiesCleaned()
+{
+  std::vector<std::vector<int>> list(32000, std::vector<int>{1, 2, 3});
+  TextModelCommand(TextModel("edges", {"0.0 0.0 0.0", "1000.0 0.0 0.0", "0.0 0.0 1000.0"}, list), "cleanDoublePoly _o");
+}
+
 // 20 files each including the next one twice, the script the first: 2^20 reads of the
 // leaf from 700 bytes of files, once 50 s and 560 MB. The leaf is empty, 1 MB of comment
 // or 100,000 line ends inside a skipped #ifdef, which once cost the same again for every
@@ -532,6 +613,17 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"absolute-path", AbsolutePath},
   {"nested-blocks", NestedBlocks},
   {"face-copies", FaceCopies},
+  // the sharp edges of smoothing groups (masks 0: every pair of neighbours gives one)
+  {"hinge-import", [] { TextModelCommand(Hinge("sg", 16000, true), "_o"); }},
+  {"folded-import", [] { TextModelCommand(FoldedQuads("sg", 16000), "_o"); }},
+  {"hinge-saved", HingeSaved},
+  {"hinge-shadow", [] { TextModelCommand(Hinge("edges", 4000, false), "_o shadowLod true"); }},
+  {"hinge-autosharp", [] { TextModelCommand(Hinge("edges", 4000, false), "_o callRuntime \"autosharp 30\""); }},
+  {"hinge-closetopo", [] { TextModelCommand(Hinge("edges", 4000, false), "_o callRuntime \"closetopo\""); }},
+  {"folded-shadow", [] { TextModelCommand(FoldedQuads("edges", 4000), "_o shadowLod true"); }},
+  {"folded-autosharp", [] { TextModelCommand(FoldedQuads("edges", 4000), "_o callRuntime \"autosharp 30\""); }},
+  {"folded-closetopo", [] { TextModelCommand(FoldedQuads("edges", 4000), "_o callRuntime \"closetopo\""); }},
+  {"copies-cleaned", CopiesCleaned},
   // "1;" repeated: 4 MB whose parsed form does not fit in 100 MB, and the largest
   // script, 16 MB, in the 2 GB address space of a 32-bit program
   {"run-memory", [] { Ones(4 << 20); }},
