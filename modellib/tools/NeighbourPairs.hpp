@@ -99,16 +99,15 @@ public:
   /// Whether the key was not there before.
   bool Add(uint64_t key)
   {
-    if (key == NumberSlot::NoNumber) return !std::exchange(_noNumber, true);
     bool added;
-    _table.FindOrAdd(key, added).key = key;
+    NumberSlot &slot = _table.FindOrAdd(key, added);
+    if (added) slot = NumberSlot{key, 0};
     return added;
   }
-  bool Holds(uint64_t key) const { return key == NumberSlot::NoNumber ? _noNumber : _table.Find(key) != nullptr; }
+  bool Holds(uint64_t key) const { return _table.Find(key) != nullptr; }
 
 private:
   NumberTable _table;
-  bool _noNumber = false;
 };
 
 /// Whether some edge of face f (from each vertex's point to the next one's) with both

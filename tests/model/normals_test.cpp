@@ -129,7 +129,7 @@ TEST(Normals, WindingSharpnessFixedPointsAndCancelling)
 // past the points (the sanitizer build would stop here), by every route of the rebuild.
 TEST(Normals, AFaceWithAPointOutsideTheLevelGetsNoNormal)
 {
-  for (FaceCopiesRoute route : {FaceCopiesRoute::Chosen, FaceCopiesRoute::Apart, FaceCopiesRoute::Together})
+  for (FaceGraphRoute route : {FaceGraphRoute::Grouped, FaceGraphRoute::Plain})
   {
     ObjectData level;
     Cube(level);
