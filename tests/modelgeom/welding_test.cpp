@@ -291,7 +291,7 @@ TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
         }
         double d2 = 0, steps = 0;
         ASSERT_EQ(index.Nearest(o, reach2, d2, steps), best) << scale << ", round " << round;
-        if (best >= 0) EXPECT_EQ(d2, bestD2);
+        if (best >= 0) { EXPECT_EQ(d2, bestD2); }
         const size_t leaving = size_t(std::uniform_int_distribution<int>(0, n - 1)(random));
         index.Remove(items[leaving].place);
         gone[leaving] = true;
@@ -302,9 +302,9 @@ TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
 
 // A random cloud of n points in a box of the size, with copies of some (exact, and
 // within a small jitter), a few flags, masses, a named selection, an animation phase and
-// faces over them; with far above 0, one point in ten (and some copies of it) has a
-// coordinate moved out to +-far to 10 far.
-void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, bool masses, float far = 0)
+// faces over them; with farOut above 0, one point in ten (and some copies of it) has a
+// coordinate moved out to +-farOut to 10 farOut.
+void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, bool masses, float farOut = 0)
 {
   std::uniform_real_distribution<float> coordinate(0, size), jitter(-0.004f, 0.004f);
   std::uniform_int_distribution<int> pick(0, 9);
@@ -315,8 +315,8 @@ void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, boo
     if (at.empty() || kind < 5)
     {
       at.push_back(Vector3P(coordinate(random), coordinate(random), coordinate(random)));
-      if (far > 0 && i % 10 == 0)
-        at.back()[pick(random) % 3] = (pick(random) < 5 ? far : -far) * (1 + pick(random));
+      if (farOut > 0 && i % 10 == 0)
+        at.back()[pick(random) % 3] = (pick(random) < 5 ? farOut : -farOut) * (1 + pick(random));
     }
     else
     {
@@ -355,7 +355,7 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     int n;
     float size;
     double distance;
-    float far = 0;
+    float farOut = 0;
   };
   const Case cases[] = {
     {"sparse: a few welds a pass", 400, 10, 0.05},
@@ -374,7 +374,7 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     {
       const bool masses = round % 2 == 1, selected = round >= 4;
       ObjectData read;
-      RandomCloud(read, random, c.n, c.size, masses, c.far);
+      RandomCloud(read, random, c.n, c.size, masses, c.farOut);
       ObjectData plain = read;
       MergePoints(plain, selected, nullptr, c.distance, {.revisit = false});
       const std::string a = LevelBytes::Of(plain);

@@ -150,10 +150,10 @@ private:
       }
       return;
     }
-    const int near = Below(s.o, _nodes[size_t(node.left)]) <= Below(s.o, _nodes[size_t(node.right)]) ? node.left
+    const int first = Below(s.o, _nodes[size_t(node.left)]) <= Below(s.o, _nodes[size_t(node.right)]) ? node.left
                                                                                                       : node.right;
-    Visit(near, s);
-    Visit(near == node.left ? node.right : node.left, s);
+    Visit(first, s);
+    Visit(first == node.left ? node.right : node.left, s);
   }
 };
 
