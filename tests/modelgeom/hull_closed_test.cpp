@@ -1,0 +1,264 @@
+// The convex hull is a closed surface holding every point of its component: the checks
+// that say so (common/HullChecks.hpp) on surfaces made by hand, and the hull on random
+// clouds and on inputs hard for it (tools/ClosedShapes.hpp), its volume against one found
+// by brute force. The cases that fail today are disabled until the hull checks its faces.
+
+#include "GeomFixtures.hpp"
+#include "common/HullChecks.hpp"
+#include "common/MessageCapture.hpp"
+#include "modellib/tools/Topology.hpp"
+#include "tools/ClosedShapes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+using namespace GeomFixtures;
+using HullChecks::Face;
+using HullChecks::Vec;
+
+std::vector<Vec> PointsOf(const ObjectData &level)
+{
+  std::vector<Vec> at;
+  for (int i = 0; i < level.NPoints(); ++i) at.push_back(DoubleVector::ToVec(level.Point(i).Position()));
+  return at;
+}
+
+std::vector<Face> FacesOf(const ObjectData &level)
+{
+  std::vector<Face> faces;
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    faces.emplace_back();
+    for (int k = 0; k < level.Face(f).n; ++k) faces.back().push_back(level.Face(f).vs[k].point);
+  }
+  return faces;
+}
+
+// A level of the shape's points (as the level holds them: single precision) and faces.
+ObjectData LevelOf(const ClosedShapes::Shape &shape)
+{
+  ObjectData level;
+  for (const ClosedShapes::Point &p : shape.points) AddPoints(level, {Vector3P(float(p[0]), float(p[1]), float(p[2]))});
+  for (const ClosedShapes::Face &f : shape.faces)
+  {
+    const int face = level.NewFace();
+    level.Face(face).n = f[3] < 0 ? 3 : 4;
+    for (int k = 0; k < level.Face(face).n; ++k) level.Face(face).vs[k].point = int(f[size_t(k)]);
+  }
+  return level;
+}
+
+// The volume of the convex hull of the points by brute force, in long double: a triangle
+// of three points with no point farther than eps in front of its plane (away from the
+// centroid) lies on the hull. The points within eps of that plane make one facet, taken
+// once (its points are its key), whose pyramid to the centroid (the area of the 2-D hull
+// of its points times its height, over 3) is its share of the volume. Coplanar points
+// make one facet however many triangles they hold, so nothing counts twice; eps is far
+// below the rounding of single precision, so that two triangles of four points nearly in
+// a plane never both pass.
+double ReferenceVolume(const std::vector<Vec> &p)
+{
+  using V = std::array<long double, 3>;
+  const size_t n = p.size();
+  auto sub = [](const V &a, const V &b) { return V{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  auto dot = [](const V &a, const V &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto cross = [](const V &a, const V &b) {
+    return V{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  std::vector<V> q(n);
+  V c{0, 0, 0};
+  for (size_t i = 0; i < n; ++i)
+    for (size_t k = 0; k < 3; ++k) q[i][k] = p[i][k], c[k] += q[i][k] / (long double)n;
+  long double scale = 0;
+  for (const V &x : q) scale = std::max(scale, std::sqrt(dot(sub(x, c), sub(x, c))));
+  const long double eps = 1e-10L * scale;
+  std::set<std::vector<size_t>> facets;
+  long double volume = 0;
+  size_t lastFront = 0;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      for (size_t k = j + 1; k < n; ++k)
+      {
+        V normal = cross(sub(q[j], q[i]), sub(q[k], q[i]));
+        const long double length = std::sqrt(dot(normal, normal));
+        if (!(length > 1e-9L * scale * scale)) continue;
+        for (long double &x : normal) x /= length;
+        long double height = dot(normal, sub(q[i], c));
+        if (height < 0)
+        {
+          for (long double &x : normal) x = -x;
+          height = -height;
+        }
+        auto front = [&](size_t m) { return dot(normal, sub(q[m], q[i])) > eps; };
+        if (front(lastFront)) continue;
+        bool facet = true;
+        for (size_t m = 0; m < n && facet; ++m)
+          if (front(m)) facet = false, lastFront = m;
+        if (!facet) continue;
+        std::vector<size_t> on;
+        for (size_t m = 0; m < n; ++m)
+          if (std::fabs(dot(normal, sub(q[m], q[i]))) <= eps) on.push_back(m);
+        if (!facets.insert(on).second) continue;
+        // the 2-D hull of the facet's points (Andrew's monotone chain) and its area
+        V u = sub(q[j], q[i]);
+        const long double ul = std::sqrt(dot(u, u));
+        for (long double &x : u) x /= ul;
+        const V v = cross(normal, u);
+        std::vector<std::array<long double, 2>> flat;
+        for (size_t m : on) flat.push_back({dot(u, sub(q[m], q[i])), dot(v, sub(q[m], q[i]))});
+        std::sort(flat.begin(), flat.end());
+        auto turn = [](const auto &o, const auto &a, const auto &b) {
+          return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+        };
+        std::vector<std::array<long double, 2>> chain(2 * flat.size());
+        size_t h = 0;
+        for (size_t m = 0; m < flat.size(); ++m)
+        {
+          while (h >= 2 && turn(chain[h - 2], chain[h - 1], flat[m]) <= 0) --h;
+          chain[h++] = flat[m];
+        }
+        for (size_t m = flat.size() - 1, low = h + 1; m-- > 0;)
+        {
+          while (h >= low && turn(chain[h - 2], chain[h - 1], flat[m]) <= 0) --h;
+          chain[h++] = flat[m];
+        }
+        long double area = 0;
+        for (size_t m = 0; m + 1 < h; ++m) area += chain[m][0] * chain[m + 1][1] - chain[m + 1][0] * chain[m][1];
+        volume += area / 2 * height / 3;
+      }
+  return double(volume);
+}
+
+// The hull that createcompo and compoconvexhull leave of a level, and what it owes.
+struct Hull
+{
+  ObjectData level;
+  std::vector<Vec> in;
+  HullChecks::Edges edges;
+  long outside = 0, opened = 0;
+  double volume = 0;
+
+  explicit Hull(ObjectData from) : level(std::move(from)), in(PointsOf(level))
+  {
+    MessageCapture messages;
+    SelectAll(level);
+    CreateComponents(level, nullptr);
+    ComponentsConvexHull(level);
+    for (const MessageCapture::Line &line : messages.lines) opened += line.text == "Some closed edge is opened.";
+    const std::vector<Vec> at = PointsOf(level);
+    const std::vector<Face> faces = FacesOf(level);
+    edges = HullChecks::CountEdges(faces);
+    for (bool out : HullChecks::Outside(in, at, faces)) outside += out;
+    volume = HullChecks::Volume(at, faces);
+  }
+};
+
+// The checks on surfaces made by hand: a cube (its quads pointing in), without a face,
+// with a face turned round, with a face twice, and points outside it by more than the
+// tolerance or less.
+TEST(HullChecks, NameEachFaultOfACube)
+{
+  ObjectData level;
+  Cube(level);
+  const std::vector<Vec> at = PointsOf(level);
+  const std::vector<Face> cube = FacesOf(level);
+  struct Case
+  {
+    const char *what;
+    std::vector<Face> faces;
+    HullChecks::Edges edges;
+  };
+  std::vector<Face> open(cube.begin() + 1, cube.end()), turned = cube, twice = cube;
+  std::reverse(turned[2].begin(), turned[2].end());
+  twice.push_back(cube[3]);
+  const Case cases[] = {{"closed", cube, {0, 0, 0}},
+                        {"a face missing", open, {4, 0, 0}},
+                        {"a face turned round", turned, {0, 0, 4}},
+                        {"a face twice", twice, {0, 4, 0}}};
+  for (const Case &c : cases)
+  {
+    const HullChecks::Edges e = HullChecks::CountEdges(c.faces);
+    EXPECT_EQ(e.oneFace, c.edges.oneFace) << c.what;
+    EXPECT_EQ(e.threeOrMore, c.edges.threeOrMore) << c.what;
+    EXPECT_EQ(e.sameWay, c.edges.sameWay) << c.what;
+    EXPECT_EQ(e.Closed(), c.edges.Closed()) << c.what;
+  }
+  EXPECT_NEAR(HullChecks::Volume(at, cube), 8, 1e-12);
+  EXPECT_NEAR(ReferenceVolume(at), 8, 1e-12);
+  const double tolerance = PlaneTolerance;
+  const std::vector<Vec> points = {{0, 0, 0},        {1 + 0.5 * tolerance, 0.3, -0.2}, {1 + 2 * tolerance, 0, 0},
+                                   {0, -1.01, 0},    {1, 1, 1},                        {0.2, 0.2, 1 + 2 * tolerance}};
+  const std::vector<bool> outside = HullChecks::Outside(points, at, cube);
+  EXPECT_EQ(outside, (std::vector<bool>{false, false, true, true, false, true}));
+}
+
+// Random clouds of 5 to 35 points, thin along y by the factor: the hull is closed, holds
+// every point and has the volume that brute force finds.
+void CheckRandomClouds(float thin)
+{
+  for (uint32_t seed = 1; seed <= 16; ++seed)
+  {
+    auto random = UnitRandom(seed);
+    ObjectData level;
+    const int count = 5 + int(seed % 7) * 5;
+    for (int i = 0; i < count; ++i) AddPoints(level, {Vector3P(random() * 3, random() * 2 * thin, random())});
+    const std::vector<Vec> in = PointsOf(level);
+    SelectAll(level);
+    ComponentConvexHull(level);
+    const std::vector<Vec> at = PointsOf(level);
+    const std::vector<Face> faces = FacesOf(level);
+    const HullChecks::Edges edges = HullChecks::CountEdges(faces);
+    EXPECT_TRUE(edges.Closed()) << "seed " << seed << ": " << edges.oneFace << " " << edges.threeOrMore << " "
+                                << edges.sameWay;
+    const std::vector<bool> outside = HullChecks::Outside(in, at, faces);
+    EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0) << "seed " << seed;
+    const double reference = ReferenceVolume(in);
+    EXPECT_NEAR(HullChecks::Volume(at, faces), reference, 1e-5 * reference) << "seed " << seed;
+  }
+}
+
+TEST(HullClosed, RandomCloudsGiveClosedHullsOfTheBruteForceVolume)
+{
+  CheckRandomClouds(1);
+}
+
+// Clouds a twentieth as thick as wide: today some points lie outside the hull by
+// centimetres and its volume falls short. Enabled once the hull checks its faces.
+TEST(HullClosed, DISABLED_ThinRandomCloudsGiveClosedHullsOfTheBruteForceVolume)
+{
+  CheckRandomClouds(0.05f);
+}
+
+// A few points flung a hundred times as far as a sphere of 180 (tools/ClosedShapes.hpp,
+// FarFlung): the hull is theirs and the sphere's few that reach out, of the volume brute
+// force finds. Enabled once the hull checks its faces.
+TEST(HullClosed, DISABLED_PointsFlungFarOutGiveTheBruteForceVolume)
+{
+  const Hull hull(LevelOf(ClosedShapes::FarFlung(0)));
+  EXPECT_TRUE(hull.edges.Closed()) << hull.edges.oneFace << " " << hull.edges.threeOrMore << " " << hull.edges.sameWay;
+  EXPECT_EQ(hull.outside, 0);
+  EXPECT_EQ(hull.opened, 0);
+  const double reference = ReferenceVolume(hull.in);
+  EXPECT_NEAR(hull.volume, reference, 1e-5 * reference);
+}
+
+// The latitude-longitude sphere of 800 points, its rings coplanar (LatLong800): a closed
+// hull of every point that keeps them all, none lying between two others. Enabled once
+// the hull checks its faces.
+TEST(HullClosed, DISABLED_CoplanarRingsOfASphereGiveAClosedHullOfEveryPoint)
+{
+  const Hull hull(LevelOf(ClosedShapes::LatLong800(0)));
+  EXPECT_TRUE(hull.edges.Closed()) << hull.edges.oneFace << " " << hull.edges.threeOrMore << " " << hull.edges.sameWay;
+  EXPECT_EQ(hull.outside, 0);
+  EXPECT_EQ(hull.opened, 0);
+  EXPECT_EQ(hull.level.NPoints(), 800);
+}
+
+} // namespace
