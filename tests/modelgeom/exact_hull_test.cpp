@@ -310,4 +310,352 @@ TEST(ExactHull, OrientationSignMatchesBigIntegersOnNearCoplanarPoints)
   EXPECT_GT(naiveWrong, 0);
 }
 
+
+// ---------------------------------------------------------------------------------
+// The hull.
+
+using Triangles = std::vector<std::array<int, 3>>;
+
+// The sign of (p - a) . (b - a), exactly.
+int DotSign(const Vec &a, const Vec &b, const Vec &p)
+{
+  int unit = 0;
+  bool any = false;
+  for (const Vec *q : {&a, &b, &p})
+    for (double x : *q)
+      if (x != 0)
+      {
+        uint64_t m;
+        int e;
+        Split(x, m, e);
+        unit = any ? std::min(unit, e) : e;
+        any = true;
+      }
+  Big sum;
+  for (int k = 0; k < 3; ++k)
+  {
+    const Big ak = ToBig(a[k], unit);
+    sum = sum + (ToBig(p[k], unit) - ak) * (ToBig(b[k], unit) - ak);
+  }
+  return sum.Sign();
+}
+
+// Points off the plane of a, b, c (not collinear): a moved along each axis; at least one
+// leaves the plane.
+Vec OffPlane(const Vec &a, const Vec &b, const Vec &c)
+{
+  for (int k = 0; k < 3; ++k)
+  {
+    Vec o = a;
+    o[size_t(k)] += std::max(std::fabs(a[size_t(k)]), 1.0);
+    if (OrientationSign(a, b, c, o) != 0) return o;
+  }
+  ADD_FAILURE() << "no point off the plane";
+  return a;
+}
+
+bool Collinear3(const Vec &a, const Vec &b, const Vec &p)
+{
+  for (int k = 0; k < 3; ++k)
+  {
+    Vec o = a;
+    o[size_t(k)] += std::max(std::fabs(a[size_t(k)]), 1.0);
+    if (OrientationSign(a, b, p, o) != 0) return false;
+  }
+  return true;
+}
+
+// Whether p lies in the convex hull of the points others (distinct from p), by
+// Caratheodory: on a segment, in a triangle or in a tetrahedron of them.
+bool InHullOfOthers(const std::vector<Vec> &pts, const std::vector<int> &others, const Vec &p)
+{
+  const size_t m = others.size();
+  for (size_t i = 0; i < m; ++i)
+    for (size_t j = i + 1; j < m; ++j)
+    {
+      const Vec &a = pts[size_t(others[i])], &b = pts[size_t(others[j])];
+      if (Collinear3(a, b, p) && DotSign(a, b, p) >= 0 && DotSign(b, a, p) >= 0) return true;
+      for (size_t k = j + 1; k < m; ++k)
+      {
+        const Vec &c = pts[size_t(others[k])];
+        if (Collinear3(a, b, c)) continue;
+        if (OrientationSign(a, b, c, p) == 0)
+        {
+          const Vec o = OffPlane(a, b, c);
+          const int side = OrientationSign(a, b, c, o);
+          if (OrientationSign(a, b, p, o) * side >= 0 && OrientationSign(b, c, p, o) * side >= 0 &&
+              OrientationSign(c, a, p, o) * side >= 0)
+            return true;
+        }
+        for (size_t l = k + 1; l < m; ++l)
+        {
+          const Vec &d = pts[size_t(others[l])];
+          const int side = OrientationSign(a, b, c, d);
+          if (side == 0) continue;
+          if (OrientationSign(p, b, c, d) * side >= 0 && OrientationSign(a, p, c, d) * side >= 0 &&
+              OrientationSign(a, b, p, d) * side >= 0 && OrientationSign(a, b, c, p) * side >= 0)
+            return true;
+        }
+      }
+    }
+  return false;
+}
+
+// The corners the hull must have: of each set of equal points the first, where it does
+// not lie in the hull of the other distinct points.
+std::set<int> BruteCorners(const std::vector<Vec> &pts)
+{
+  std::vector<int> distinct;
+  for (size_t i = 0; i < pts.size(); ++i)
+    if (std::find_if(distinct.begin(), distinct.end(), [&](int j) { return pts[size_t(j)] == pts[i]; }) ==
+        distinct.end())
+      distinct.push_back(int(i));
+  std::set<int> corners;
+  for (int i : distinct)
+  {
+    std::vector<int> others;
+    for (int j : distinct)
+      if (j != i) others.push_back(j);
+    if (!InHullOfOthers(pts, others, pts[size_t(i)])) corners.insert(i);
+  }
+  return corners;
+}
+
+// The promises of ExactConvexHull for a hull it found: indices in range, a closed
+// surface (each directed edge once, its reverse once), every point inside or on every
+// triangle's plane, Euler's V - E + F = 2; for a solid hull, every corner where at
+// least three planes of its triangles meet (not on a face or an edge of the hull).
+void CheckHull(const std::vector<Vec> &pts, const Triangles &triangles, const std::string &what)
+{
+  ASSERT_FALSE(triangles.empty()) << what;
+  std::map<std::pair<int, int>, int> edges;
+  std::set<int> vertices;
+  for (const auto &t : triangles)
+  {
+    for (int k = 0; k < 3; ++k)
+    {
+      ASSERT_TRUE(t[size_t(k)] >= 0 && size_t(t[size_t(k)]) < pts.size()) << what;
+      vertices.insert(t[size_t(k)]);
+      ++edges[{t[size_t(k)], t[size_t((k + 1) % 3)]}];
+    }
+    ASSERT_TRUE(t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) << what;
+  }
+  for (const auto &[edge, count] : edges)
+  {
+    ASSERT_EQ(count, 1) << what << " edge " << edge.first << " " << edge.second;
+    ASSERT_EQ(edges.count({edge.second, edge.first}), 1u) << what << " edge " << edge.first << " " << edge.second;
+  }
+  EXPECT_EQ(int(vertices.size()) - int(edges.size() / 2) + int(triangles.size()), 2) << what;
+  bool flat = true;
+  for (const auto &t : triangles)
+    for (size_t p = 0; p < pts.size(); ++p)
+    {
+      const int side = OrientationSign(pts[size_t(t[0])], pts[size_t(t[1])], pts[size_t(t[2])], pts[p]);
+      ASSERT_LE(side, 0) << what << " point " << p;
+      flat = flat && side == 0;
+    }
+  if (flat) return;
+  for (int v : vertices)
+  {
+    // the distinct planes of the triangles around v
+    std::vector<std::array<int, 3>> planes;
+    for (const auto &t : triangles)
+    {
+      if (t[0] != v && t[1] != v && t[2] != v) continue;
+      bool known = false;
+      for (const auto &q : planes)
+        known = known || (OrientationSign(pts[size_t(q[0])], pts[size_t(q[1])], pts[size_t(q[2])], pts[size_t(t[0])]) == 0 &&
+                          OrientationSign(pts[size_t(q[0])], pts[size_t(q[1])], pts[size_t(q[2])], pts[size_t(t[1])]) == 0 &&
+                          OrientationSign(pts[size_t(q[0])], pts[size_t(q[1])], pts[size_t(q[2])], pts[size_t(t[2])]) == 0);
+      if (!known) planes.push_back(t);
+    }
+    EXPECT_GE(planes.size(), 3u) << what << " corner " << v << " lies on a face or an edge of the hull";
+  }
+}
+
+// Small clouds of floats made to be hard, by kind.
+class Clouds
+{
+public:
+  explicit Clouds(uint32_t seed) : _random(seed) {}
+
+  std::vector<Vec> Make(int kind, int count)
+  {
+    std::vector<Vec> pts;
+    std::uniform_int_distribution<int> pickOne(0, 1 << 20);
+    auto pick = [&](int n) { return pickOne(_random) % n; };
+    auto grid = [&](int n) { return double(pick(n)); };
+    const Vec base = {Float(), Float(), Float()};
+    const Vec u = {grid(5) - 2, grid(5) - 2, grid(5) - 2}, v = {grid(5) - 2, grid(5) - 2, grid(5) - 2};
+    while (int(pts.size()) < count)
+    {
+      // duplicates and twins need a point before them
+      int what = kind == 0 ? pick(8) : kind;
+      if (pts.empty() && (what == 1 || what == 2)) what = 7;
+      Vec p;
+      switch (what)
+      {
+      case 1: // an exact duplicate
+        p = pts[size_t(pick(int(pts.size())))];
+        break;
+      case 2: // a near twin: a coordinate a float ulp away
+        p = pts[size_t(pick(int(pts.size())))];
+        {
+          const size_t k = size_t(pick(3));
+          p[k] = std::nextafter(float(p[k]), pick(2) ? HUGE_VALF : -HUGE_VALF);
+        }
+        break;
+      case 3: // in the plane through base along u and v (small integers: exact)
+        for (int k = 0; k < 3; ++k) p[size_t(k)] = std::floor(base[size_t(k)]) + (grid(7) - 3) * u[size_t(k)];
+        {
+          const double t = grid(7) - 3;
+          for (int k = 0; k < 3; ++k) p[size_t(k)] += t * v[size_t(k)];
+        }
+        break;
+      case 4: // on the line through base along u
+      {
+        const double t = grid(9) - 4;
+        for (int k = 0; k < 3; ++k) p[size_t(k)] = std::floor(base[size_t(k)]) + t * u[size_t(k)];
+        break;
+      }
+      case 5: // a grid point
+        p = {grid(3), grid(3), grid(3)};
+        break;
+      case 6: // a far point
+      {
+        const double scale = std::pow(10.0, 5 + pick(26));
+        p = {double(float(Float() * scale)), double(float(Float() * scale)), double(float(Float() * scale))};
+        break;
+      }
+      default: // anywhere near
+        p = {Float(), Float(), Float()};
+        break;
+      }
+      pts.push_back(p);
+    }
+    return pts;
+  }
+
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
+
+private:
+  double Float() { return double(std::uniform_real_distribution<float>(-4, 4)(_random)); }
+  std::mt19937 _random;
+};
+
+const char *const KindNames[] = {"mixed", "duplicates", "near twins", "coplanar", "collinear", "grid", "far", "near"};
+
+// Small clouds of every kind, alone and mixed: the promises hold, the corners are
+// exactly the points outside the hull of the others (the first of equal points), and a
+// second run gives the same triangles. Only points on a line give no hull.
+TEST(ExactHull, SmallCloudsKeepTheContractAndTheTrueCorners)
+{
+  Clouds clouds(77);
+  for (int round = 0; round < 1200; ++round)
+  {
+    const int kind = round % 8;
+    const int count = 4 + clouds.Pick(7);
+    std::vector<Vec> pts = clouds.Make(kind, count);
+    // a few mixed clouds get a far point or a point off a flat kind
+    if (kind == 0 && round % 3 == 0) pts.push_back({1e30, -1e30, 3e29});
+    const std::string what = std::string(KindNames[kind]) + " round " + std::to_string(round);
+    Triangles triangles;
+    const bool found = ExactConvexHull(pts, triangles);
+    const std::set<int> corners = BruteCorners(pts);
+    if (!found)
+    {
+      EXPECT_TRUE(triangles.empty()) << what;
+      EXPECT_LE(corners.size(), 2u) << what;
+      continue;
+    }
+    CheckHull(pts, triangles, what);
+    std::set<int> used;
+    for (const auto &t : triangles) used.insert(t.begin(), t.end());
+    EXPECT_EQ(used, corners) << what;
+    Triangles again;
+    ASSERT_TRUE(ExactConvexHull(pts, again));
+    EXPECT_EQ(again, triangles) << what;
+  }
+}
+
+// Larger clouds (20 to 300 points) of mixed kinds, of a grid's massive coplanarity, and
+// of a sphere with a few far points: the promises hold.
+TEST(ExactHull, LargerCloudsKeepTheContract)
+{
+  Clouds clouds(4242);
+  std::mt19937 random(5);
+  std::normal_distribution<float> normal;
+  for (int round = 0; round < 150; ++round)
+  {
+    const int kind = round % 3;
+    std::vector<Vec> pts;
+    if (kind < 2) pts = clouds.Make(kind == 0 ? 0 : 5, 20 + clouds.Pick(280));
+    else
+    {
+      for (int i = 0; i < 200; ++i)
+      {
+        const float x = normal(random), y = normal(random), z = normal(random);
+        const float length = std::sqrt(x * x + y * y + z * z);
+        pts.push_back({double(x / length), double(y / length), double(z / length)});
+      }
+      pts.push_back({1e20, 0, 0});
+      pts.push_back({-1e25, 1e5, 0});
+    }
+    Triangles triangles;
+    ASSERT_TRUE(ExactConvexHull(pts, triangles)) << round;
+    CheckHull(pts, triangles, "round " + std::to_string(round));
+  }
+}
+
+// Flat and straight sets, by hand: a square with points on its edges, inside and
+// repeated is its four first corners, fanned once each side; points on a line, two
+// distinct points and fewer than three points are no hull.
+TEST(ExactHull, FlatAndStraightSets)
+{
+  const std::vector<Vec> square = {{1, 1, 5}, {0, 0, 5}, {2, 0, 5}, {2, 2, 5}, {0, 2, 5}, {1, 0, 5}, {0, 0, 5}, {2, 1, 5}};
+  Triangles triangles;
+  ASSERT_TRUE(ExactConvexHull(square, triangles));
+  CheckHull(square, triangles, "square");
+  std::set<int> used;
+  for (const auto &t : triangles) used.insert(t.begin(), t.end());
+  EXPECT_EQ(used, (std::set<int>{1, 2, 3, 4}));
+  EXPECT_EQ(triangles.size(), 4u);
+
+  const std::vector<std::vector<Vec>> none = {
+    {},
+    {{1, 2, 3}},
+    {{1, 2, 3}, {4, 5, 6}},
+    {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+    {{1, 2, 3}, {4, 5, 6}, {1, 2, 3}, {4, 5, 6}},
+    {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {-5, -5, -5}, {1e30, 1e30, 1e30}},
+    {{0, 0, 0}, {1, 2, 3}, {NAN, 0, 0}, {0, 0, 1}},
+  };
+  for (size_t i = 0; i < none.size(); ++i)
+  {
+    triangles = {{0, 1, 2}};
+    EXPECT_FALSE(ExactConvexHull(none[i], triangles)) << i;
+    EXPECT_TRUE(triangles.empty()) << i;
+  }
+}
+
+// A cube of 27 lattice points (every one on a face or an edge but the corners and the
+// centre) and the same cube with its points repeated in reverse order: the eight first
+// corners, two triangles on each side.
+TEST(ExactHull, CubeLatticeHasOnlyItsCorners)
+{
+  std::vector<Vec> pts;
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y)
+      for (int z = 0; z < 3; ++z) pts.push_back({double(x), double(y), double(z)});
+  const size_t single = pts.size();
+  for (size_t i = single; i-- > 0;) pts.push_back(pts[i]);
+  Triangles triangles;
+  ASSERT_TRUE(ExactConvexHull(pts, triangles));
+  CheckHull(pts, triangles, "cube");
+  EXPECT_EQ(triangles.size(), 12u);
+  std::set<int> used;
+  for (const auto &t : triangles) used.insert(t.begin(), t.end());
+  EXPECT_EQ(used, (std::set<int>{0, 2, 6, 8, 18, 20, 24, 26}));
+}
+
 } // namespace
