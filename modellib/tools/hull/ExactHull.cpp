@@ -195,7 +195,9 @@ struct Face
   int next[3]; ///< the face across the edge v[i] -> v[(i + 1) % 3]
   double n[3], perm[3];
   double inverseLength;
-  int firstOutside;
+  int firstOutside; ///< a list through Hull::_nextOutside, -1 when empty
+  int farthest; ///< the point of the outside list highest above it (the first of equals)
+  double farthestHeight;
   int seen;     ///< the round that last tested it against the eye
   bool visible; ///< ... and found the eye above it
   bool alive;
@@ -215,10 +217,8 @@ private:
   const std::vector<Vec> &_p;
   std::vector<Face> _faces;
   std::vector<int> _free;
-  /// Of each point on an outside list, the next point there (-1 for the last), and its
-  /// double distance above the face (the choice of the eye).
+  /// Of each point on an outside list, the next point there (-1 for the last).
   std::vector<int> _nextOutside;
-  std::vector<double> _height;
   /// Of each point, the new face of this round that starts or ends at it, valid where
   /// the stamp is the round's.
   std::vector<int> _startsAt, _endsAt, _startStamp, _endStamp;
@@ -226,15 +226,40 @@ private:
   int NewFace(int a, int b, int c);
   /// The exact side of p against face f; height gets det / |n| (a ranking only).
   int Side(const Face &f, int p, double &height) const;
-  /// Sorts p into the face among these that it lies farthest above (by double height,
-  /// the first of equals), exactly above; false where it lies above none.
-  bool Assign(const std::vector<int> &faces, int p);
+  /// Sorts p into the face among those of TakePlanes that it lies farthest above (by
+  /// double height, the first of equals), exactly above; false where it lies above none.
+  bool Assign(int p);
   bool AddPoint(int f, std::vector<int> &work);
   bool Collect(std::vector<std::array<int, 3>> &triangles) const;
+
+  /// The planes of this round's new faces side by side, for Assign: its tests read
+  /// nothing else.
+  struct Plane
+  {
+    double a[3], n[3], perm[3];
+    double inverseLength;
+    int face;
+  };
+  std::vector<Plane> _planes;
+  void TakePlanes(const std::vector<int> &faces);
 
   std::vector<int> _visible, _fresh;
   int _round = 0;
 };
+
+void Hull::TakePlanes(const std::vector<int> &faces)
+{
+  _planes.resize(faces.size());
+  for (size_t i = 0; i < faces.size(); ++i)
+  {
+    const Face &f = _faces[size_t(faces[i])];
+    Plane &plane = _planes[i];
+    const Vec &a = _p[size_t(f.v[0])];
+    for (int k = 0; k < 3; ++k) plane.a[k] = a[size_t(k)], plane.n[k] = f.n[k], plane.perm[k] = f.perm[k];
+    plane.inverseLength = f.inverseLength;
+    plane.face = faces[i];
+  }
+}
 
 int Hull::NewFace(int a, int b, int c)
 {
@@ -257,7 +282,8 @@ int Hull::NewFace(int a, int b, int c)
   f.perm[2] = std::fabs(p2) + std::fabs(q2);
   const double length = std::sqrt(f.n[0] * f.n[0] + f.n[1] * f.n[1] + f.n[2] * f.n[2]);
   f.inverseLength = length > 0 && std::isfinite(length) ? 1 / length : 0;
-  f.firstOutside = -1;
+  f.firstOutside = f.farthest = -1;
+  f.farthestHeight = 0;
   f.seen = -1;
   f.visible = false;
   f.alive = true;
@@ -276,20 +302,33 @@ int Hull::Side(const Face &f, int p, double &height) const
   return ExactOrientation(a, _p[size_t(f.v[1])], _p[size_t(f.v[2])], d);
 }
 
-bool Hull::Assign(const std::vector<int> &faces, int p)
+bool Hull::Assign(int p)
 {
   int best = -1;
   double bestHeight = 0;
-  for (int f : faces)
+  const Vec &d = _p[size_t(p)];
+  for (const Plane &plane : _planes)
   {
-    double height;
-    if (Side(_faces[size_t(f)], p, height) > 0 && (best < 0 || height > bestHeight)) best = f, bestHeight = height;
+    // Side, on the plane's copy
+    const double wx = d[0] - plane.a[0], wy = d[1] - plane.a[1], wz = d[2] - plane.a[2];
+    const double det = wx * plane.n[0] + wy * plane.n[1] + wz * plane.n[2];
+    const double bound =
+      Orient3Bound * (std::fabs(wx) * plane.perm[0] + std::fabs(wy) * plane.perm[1] + std::fabs(wz) * plane.perm[2]);
+    if (det < -bound) continue;
+    if (det <= bound)
+    {
+      const Face &f = _faces[size_t(plane.face)];
+      if (ExactOrientation(_p[size_t(f.v[0])], _p[size_t(f.v[1])], _p[size_t(f.v[2])], d) <= 0) continue;
+    }
+    const double height = det * plane.inverseLength;
+    if (best < 0 || height > bestHeight) best = plane.face, bestHeight = height;
   }
   if (best < 0) return false;
   Face &f = _faces[size_t(best)];
   _nextOutside[size_t(p)] = f.firstOutside;
   f.firstOutside = p;
-  _height[size_t(p)] = bestHeight;
+  if (f.farthest < 0 || bestHeight > f.farthestHeight || (bestHeight == f.farthestHeight && p < f.farthest))
+    f.farthest = p, f.farthestHeight = bestHeight;
   return true;
 }
 
@@ -351,11 +390,7 @@ bool Hull::Start(int &a, int &b, int &c, int &d) const
 // not one loop, which exact tests rule out.
 bool Hull::AddPoint(int f, std::vector<int> &work)
 {
-  int eye = -1;
-  double highest = 0;
-  for (int p = _faces[size_t(f)].firstOutside; p >= 0; p = _nextOutside[size_t(p)])
-    if (eye < 0 || _height[size_t(p)] > highest || (_height[size_t(p)] == highest && p < eye))
-      eye = p, highest = _height[size_t(p)];
+  const int eye = _faces[size_t(f)].farthest;
   const int round = ++_round;
   _visible.assign(1, f);
   _faces[size_t(f)].seen = round;
@@ -400,15 +435,16 @@ bool Hull::AddPoint(int f, std::vector<int> &work)
   // The points outside the visible faces go to a new face they lie above, or are inside
   // the grown hull (a point above a visible face and above no new face lies below
   // every face that stays).
+  TakePlanes(_fresh);
   for (int g : _visible)
   {
     Face &dead = _faces[size_t(g)];
     for (int p = dead.firstOutside, following; p >= 0; p = following)
     {
       following = _nextOutside[size_t(p)];
-      if (p != eye) Assign(_fresh, p);
+      if (p != eye) Assign(p);
     }
-    dead.firstOutside = -1;
+    dead.firstOutside = dead.farthest = -1;
     dead.alive = false;
     _free.push_back(g);
   }
@@ -421,7 +457,7 @@ bool Hull::Build(int a, int b, int c, int d, std::vector<std::array<int, 3>> &tr
 {
   const size_t count = _p.size();
   _nextOutside.assign(count, -1);
-  _height.assign(count, 0);
+  _faces.reserve(2 * count + 64);
   _startsAt.assign(count, -1);
   _endsAt.assign(count, -1);
   _startStamp.assign(count, -1);
@@ -444,7 +480,8 @@ bool Hull::Build(int a, int b, int c, int d, std::vector<std::array<int, 3>> &tr
               _faces[size_t(g)].v[(j + 1) % 3] == _faces[size_t(f)].v[i])
             _faces[size_t(f)].next[i] = g;
   const std::vector<int> first = {0, 1, 2, 3};
-  for (size_t i = 0; i < count; ++i) Assign(first, int(i));
+  TakePlanes(first);
+  for (size_t i = 0; i < count; ++i) Assign(int(i));
   std::vector<int> work;
   for (int f : first)
     if (_faces[size_t(f)].firstOutside >= 0) work.push_back(f);
