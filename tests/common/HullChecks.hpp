@@ -4,12 +4,14 @@
 // every point within the plane test's tolerance. The hull's faces point into it
 // (Topology.hpp), so a point p fails a face through q with the normal n (the sum of its
 // corner cross products, as the plane test takes it) when n . (p - q) < -PlaneTolerance
-// |n|; here in double precision, each corner triangle of a face of four tested alone.
+// |n|; here in double precision, confirmed by the exact orientation test, each corner
+// triangle of a face of four tested alone.
 // The volume is that of the closed surface the faces make (the divergence theorem). Used
 // by the hullcheck tool and the hull's tests alike.
 
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/ExactHull.hpp"
 #include "modellib/tools/hull/SlabTree.hpp"
 
 #include <algorithm>
@@ -96,8 +98,12 @@ inline std::vector<bool> Outside(const std::vector<Vec> &points, const std::vect
       const double length = Length(n);
       if (!(length > 0)) return;
       const Vec &q = at[size_t(a)];
+      // (the normal of a sliver with a far corner strays in double precision: a point
+      // is outside only where the exact test puts it there too)
       auto test = [&](int j) {
-        if (Dot(n, Sub(points[size_t(j)], q)) < -KorvaneLib::PlaneTolerance * length) outside[size_t(j)] = true;
+        if (Dot(n, Sub(points[size_t(j)], q)) < -KorvaneLib::PlaneTolerance * length &&
+            KorvaneLib::OrientationSign(at[size_t(a)], at[size_t(b)], at[size_t(c)], points[size_t(j)]) < 0)
+          outside[size_t(j)] = true;
         return true;
       };
       if (tree)

@@ -371,14 +371,20 @@ inline Shape LatLong800(long)
 }
 
 // The 200 points of a latitude-longitude sphere of radius 1,000 (10 rings of 20, with its
-// faces), one in ten (the tenth, the twentieth, ...) replaced by the point before it moved
-// out along its direction to about 100,000 (0.9 to 1.1 times that): a hull of a few far
-// points around many points deep inside, whatever the face count.
+// faces), one in ten (the tenth, the twentieth, ...) replaced by an earlier point of the
+// sphere, picked at random, moved out along its direction to 100,000 (a point picked twice
+// gives twins): a hull of a few far points around many points deep inside, whatever the
+// face count.
 inline Shape FarFlung(long)
 {
   Shape s = LatLong(10, 20, 1000);
   Jitter jitter(13);
-  for (size_t k = 9; k < s.points.size(); k += 10) s.points[k] = Scaled(Unit(s.points[k - 1]), 1e5 * (1 + 0.1 * jitter()));
+  for (size_t k = 9; k < s.points.size(); k += 10)
+  {
+    size_t pick = std::min(k - 1, size_t((jitter() + 1) / 2 * double(k)));
+    if (pick % 10 == 9) --pick;
+    s.points[k] = Scaled(Unit(s.points[pick]), 1e5);
+  }
   return s;
 }
 

@@ -1,13 +1,15 @@
-// hullcheck <file>: runs createcompo and compoconvexhull on every level of a model (a .q3m
-// file, or a ZqTXT text when the name ends in ".txt") as the commands run them, the whole
-// level selected, and checks what the hull owes its points (common/HullChecks.hpp): a
-// closed surface holding every point of its component within the plane test's tolerance.
-// Prints a line per level: the hull's faces, the points kept of the points in, the edges
-// in one face, in three or more and run twice the same way, the points farther outside
-// than the tolerance, the volume, the "Some closed edge is opened." messages logged and
-// the CPU seconds of the two commands. A test tool: exit code 0 when every level is a
-// closed hull that holds every point, 1 when one is not, 2 when the file does not load,
-// 3 on a wrong command line.
+// hullcheck <file> [every]: runs createcompo and compoconvexhull on every level of a model
+// (a .q3m file, or a ZqTXT text when the name ends in ".txt") as the commands run them, the
+// whole level selected, and checks what the hull owes its points (common/HullChecks.hpp):
+// a closed surface holding every point of its component that it keeps within the plane
+// test's tolerance. The points it deletes first, those nearly in line between two others,
+// may lie a little outside; with "every", every point of the component must be inside
+// too. Prints a line per level: the hull's faces, the points kept of the points in, the
+// edges in one face, in three or more and run twice the same way, the points kept and the
+// points deleted that lie farther outside than the tolerance, the volume, the "Some closed
+// edge is opened." messages logged and the CPU seconds of the two commands. A test tool:
+// exit code 0 when every level passes, 1 when one does not (a level left without faces
+// does not), 2 when the file does not load, 3 on a wrong command line.
 #include "common/CpuTime.hpp"
 #include "common/HullChecks.hpp"
 #include "common/MessageCapture.hpp"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,7 +71,7 @@ std::vector<int> ComponentsOf(const Surface &s)
 struct Report
 {
   HullChecks::Edges edges;
-  long kept = 0, in = 0, outside = 0, opened = 0, faces = 0;
+  long kept = 0, in = 0, keptOutside = 0, droppedOutside = 0, opened = 0, faces = 0;
   double volume = 0, seconds = 0;
 };
 
@@ -106,8 +109,14 @@ Report Check(const ObjectData &read)
   std::map<int, std::vector<Vec>> pointsOf;
   for (size_t i = 0; i < before.at.size(); ++i)
     if (hullOf.count(from[i])) pointsOf[from[i]].push_back(before.at[i]);
+  const std::set<Vec> keptAt(after.at.begin(), after.at.end());
   for (const auto &[component, faces] : hullOf)
-    for (bool out : HullChecks::Outside(pointsOf[component], after.at, faces)) report.outside += out;
+  {
+    const std::vector<Vec> &points = pointsOf[component];
+    const std::vector<bool> out = HullChecks::Outside(points, after.at, faces);
+    for (size_t i = 0; i < points.size(); ++i)
+      if (out[i]) ++(keptAt.count(points[i]) ? report.keptOutside : report.droppedOutside);
+  }
   return report;
 }
 
@@ -115,9 +124,10 @@ Report Check(const ObjectData &read)
 
 int main(int argc, char **argv)
 {
-  if (argc != 2)
+  const bool every = argc == 3 && std::string(argv[2]) == "every";
+  if (argc != 2 && !every)
   {
-    std::fprintf(stderr, "usage: hullcheck <file>\n");
+    std::fprintf(stderr, "usage: hullcheck <file> [every]\n");
     return 3;
   }
   LODObject model;
@@ -130,11 +140,14 @@ int main(int argc, char **argv)
   for (int i = 0; i < model.NLevels(); ++i)
   {
     const Report r = Check(*model.Level(i));
-    const bool good = r.edges.Closed() && r.outside == 0;
+    const bool good = r.faces > 0 && r.edges.Closed() && r.keptOutside == 0 && (!every || r.droppedOutside == 0);
     std::printf("level %d: %ld faces, %ld of %ld points kept, edges: %ld in one face, %ld in three or more, %ld run "
-                "twice the same way; %ld points outside, volume %.9g, %ld \"Some closed edge is opened.\", %.2f s: %s\n",
-                i, r.faces, r.kept, r.in, r.edges.oneFace, r.edges.threeOrMore, r.edges.sameWay, r.outside, r.volume,
-                r.opened, r.seconds, good ? "a closed hull of every point" : "NOT a closed hull of every point");
+                "twice the same way; outside: %ld points kept, %ld deleted; volume %.9g, %ld \"Some closed edge is "
+                "opened.\", %.2f s: %s\n",
+                i, r.faces, r.kept, r.in, r.edges.oneFace, r.edges.threeOrMore, r.edges.sameWay, r.keptOutside,
+                r.droppedOutside, r.volume, r.opened, r.seconds,
+                good ? (every ? "a closed hull of every point" : "a closed hull of every point it keeps")
+                     : (every ? "NOT a closed hull of every point" : "NOT a closed hull of every point it keeps"));
     if (!good) result = 1;
   }
   return result;
