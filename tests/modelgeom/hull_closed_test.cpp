@@ -370,3 +370,35 @@ TEST(HullClosed, EveryRouteLeavesAClosedHullOfHardClouds)
 }
 
 } // namespace
+
+namespace
+{
+
+// Where the wrapping's work runs out (a limit far below what it needs), the exact hull of
+// the same points takes its place: counted, closed, every point it keeps inside, no
+// message of the wrapping logged, and the volume of the hull the wrapping finishes.
+TEST(HullClosed, TheWrappingsWorkRunningOutGivesTheExactHull)
+{
+  ClosedShapes::Shape shape = ClosedShapes::TwinCloud(2000);
+  shape.faces.clear();
+  const ObjectData cloud = LevelOf(shape);
+  ObjectData finished = cloud, cut = cloud;
+  SelectAll(finished);
+  ComponentConvexHull(finished);
+  MessageCapture messages;
+  ConvexHullReport report;
+  SelectAll(cut);
+  ComponentConvexHull(cut, {.workLimit = 1000, .report = &report});
+  EXPECT_EQ(report.hulls, 1);
+  EXPECT_EQ(report.workSpent, 1);
+  EXPECT_TRUE(messages.lines.empty());
+  const std::vector<Vec> at = PointsOf(cut);
+  const std::vector<Face> faces = FacesOf(cut);
+  EXPECT_TRUE(HullChecks::CountEdges(faces).Closed());
+  const std::vector<bool> outside = HullChecks::Outside(at, at, faces);
+  EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0);
+  const double volume = HullChecks::Volume(PointsOf(finished), FacesOf(finished));
+  EXPECT_NEAR(HullChecks::Volume(at, faces), volume, 1e-3 * volume);
+}
+
+} // namespace

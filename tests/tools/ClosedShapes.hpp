@@ -393,8 +393,10 @@ inline Shape FarFlung(long)
 // a log scale, directions at random), and twice as many points again at random inside,
 // nine tenths of the way to the sphere at most (some 3,800 points of 20,000 faces).
 // Triangles over each point and the next two (every second point starting one) hold the
-// cloud in one component.
-inline Shape TwinCloud(long faces)
+// cloud in one component. With far above 0, every tenth point of the sphere and its twins
+// lie that many times as far out (their twins then within a unit or two of the last place
+// of single precision).
+inline Shape TwinCloud(long faces, double far)
 {
   const long base = std::max(8L, faces / 50);
   const double radius = 10, golden = Pi * (3 - std::sqrt(5.0));
@@ -411,7 +413,8 @@ inline Shape TwinCloud(long faces)
   for (long i = 0; i < base; ++i)
   {
     const double z = 1 - 2 * (double(i) + 0.5) / double(base), r = std::sqrt(1 - z * z), a = golden * double(i);
-    const Point p = {radius * r * std::cos(a), radius * r * std::sin(a), radius * z};
+    const double out = far > 0 && i % 10 == 0 ? far : 1;
+    const Point p = {out * radius * r * std::cos(a), out * radius * r * std::sin(a), out * radius * z};
     s.points.push_back(p);
     const long twins = 1 + long(6 * (jitter() + 1));
     for (long t = 0; t < twins; ++t)
@@ -426,9 +429,19 @@ inline Shape TwinCloud(long faces)
   s.digits = 4;
   return s;
 }
+inline Shape TwinCloud(long faces)
+{
+  return TwinCloud(faces, 0);
+}
+// The cloud of near twins with a tenth of its sphere's points 10,000 times as far out:
+// the wrapping's work grows with the square of the points there.
+inline Shape TwinCloudFar(long faces)
+{
+  return TwinCloud(faces, 1e4);
+}
 
 /// The shape of a kind (icosphere, torus, cylinder, roundbox, building, blob, noisy,
-/// jitterico, latlong800, farflung, twincloud) of about faces faces; false for another
+/// jitterico, latlong800, farflung, twincloud, twinfar) of about faces faces; false for another
 /// kind.
 inline bool Make(const char *kind, long faces, Shape &shape)
 {
@@ -447,7 +460,8 @@ inline bool Make(const char *kind, long faces, Shape &shape)
                                {"jitterico", JitteredIcosphere},
                                {"latlong800", LatLong800},
                                {"farflung", FarFlung},
-                               {"twincloud", TwinCloud}};
+                               {"twincloud", TwinCloud},
+                               {"twinfar", TwinCloudFar}};
   for (const Kind &k : kinds)
     if (std::strcmp(kind, k.name) == 0)
     {
