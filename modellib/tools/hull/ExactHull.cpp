@@ -43,11 +43,26 @@ inline void TwoDiff(double a, double b, double &x, double &y)
   const double av = x + bv;
   y = (a - av) + (bv - b);
 }
-// x + y = a * b exactly (while the product stays in the normal range).
+// a = hi + lo, each of at most 26 significant bits (Veltkamp's splitting).
+inline void Split(double a, double &hi, double &lo)
+{
+  constexpr double splitter = 134217729.0; // 2^27 + 1
+  const double c = splitter * a;
+  const double big = c - a;
+  hi = c - big;
+  lo = a - hi;
+}
+// x + y = a * b exactly (while the product stays in the normal range), by Dekker's
+// product of the halves: plain double operations, exact wherever they round to nearest,
+// rather than the runtime library's fused multiply-add, which each C runtime emulates in
+// its own way where the processor has none.
 inline void TwoProduct(double a, double b, double &x, double &y)
 {
   x = a * b;
-  y = std::fma(a, b, -x);
+  double ahi, alo, bhi, blo;
+  Split(a, ahi, alo);
+  Split(b, bhi, blo);
+  y = alo * blo - (((x - ahi * bhi) - alo * bhi) - ahi * blo);
 }
 
 // h = e + f; returns the length of h (at most m + n). h may not alias e or f.
