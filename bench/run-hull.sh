@@ -5,11 +5,15 @@
 # ratio. KvScript's time is the least CPU seconds (user and system) of RUNS runs, less the
 # least of the import alone, timed in turn with them; qhull's the least of RUNS. The
 # shapes are modelgrid's levels (tests/tools/modelgrid.cpp): the closed sphere of quads
-# and the closed shapes of tests/tools/ClosedShapes.hpp. A measurement, not a test.
+# and the closed shapes of tests/tools/ClosedShapes.hpp. The last column is hullcheck's
+# word on the same level (tests/tools/hullcheck.cpp): "yes" when the hull is closed and
+# holds every point. A measurement, not a test.
 #   bash bench/run-hull.sh [FACES...]        (80000 320000 when left out)
 # KINDS=<kinds> the shapes (default: icosphere quadsphere torus cylinder roundbox building
-# blob noisy); RUNS=<n> runs of each (2 when left out); KVSCRIPT=<path> times another
-# KvScript build, MODELGRID=<path> another generator; LIMIT=<seconds> stops a run after
+# blob noisy; the inputs hard for the hull, jitterico latlong800 farflung twincloud twinfar, are
+# there to be named, the middle two of one size whatever FACES); RUNS=<n> runs of each (2
+# when left out); KVSCRIPT=<path> times another KvScript build, MODELGRID=<path> another
+# generator, HULLCHECK=<path> checks with another hullcheck; LIMIT=<seconds> stops a run after
 # that long (default 600). CALLGRIND=1 prints, in place of the times, the instructions of
 # the hull alone (ComponentConvexHull, counted by valgrind's callgrind, one run each): the
 # figure that stays put on a busy machine, by which the hull's tuning is judged
@@ -19,6 +23,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . bench/common.sh
 release_model_tools
+hullcheck=${HULLCHECK:-}
+if [ -z "$hullcheck" ]; then
+  build_release hullcheck
+  hullcheck=build/release/tests/hullcheck
+fi
+hullcheck=$(realpath "$hullcheck")
 callgrind=${CALLGRIND:-}
 if [ -n "$callgrind" ]; then
   command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 1; }
@@ -52,7 +62,7 @@ instructions() {
 if [ -n "$callgrind" ]; then
   printf '%-12s %8s %16s\n' shape faces instructions
 else
-  printf '%-12s %8s %8s %10s %10s %8s\n' shape faces points "hull s" "qhull s" ratio
+  printf '%-12s %8s %8s %10s %10s %8s %7s\n' shape faces points "hull s" "qhull s" ratio closed
 fi
 for kind in "${kinds[@]}"; do
   for n in "${sizes[@]}"; do
@@ -75,13 +85,15 @@ for kind in "${kinds[@]}"; do
       qhulls+=("$(qconvex s TI "$work/qhull.txt" 2>&1 | awk -F: '/CPU seconds to compute hull/ { printf "%.3f\n", $2 }')")
     done
     q=$(least "${qhulls[@]}")
+    closed=no
+    (cd "$work" && timeout "$limit" "$hullcheck" level.txt >/dev/null 2>&1) && closed=yes
     if [[ " ${hulls[*]}" == *" >"* ]]; then
-      printf '%-12s %8s %8s %10s %10s %8s\n' "$kind" "$faces" "$points" ">$limit" "$q" -
+      printf '%-12s %8s %8s %10s %10s %8s %7s\n' "$kind" "$faces" "$points" ">$limit" "$q" - "$closed"
       continue
     fi
     h=$(echo "$(least "${hulls[@]}") - $(least "${imports[@]}")" | bc -l)
     ratio=-
     [ "$(echo "$q > 0" | bc -l)" = 1 ] && ratio=$(printf "%.1fx" "$(echo "$h / $q" | bc -l)")
-    printf '%-12s %8s %8s %10.2f %10.3f %8s\n' "$kind" "$faces" "$points" "$h" "$q" "$ratio"
+    printf '%-12s %8s %8s %10.2f %10.3f %8s %7s\n' "$kind" "$faces" "$points" "$h" "$q" "$ratio" "$closed"
   done
 done

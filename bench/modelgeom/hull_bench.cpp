@@ -16,9 +16,15 @@
 //
 // The closed shapes of modelgrid (tests/tools/ClosedShapes.hpp: an icosphere, a torus, a
 // cylinder with fan caps, a rounded box, a building of rooms sharing walls, a blob, a
-// noisy sphere of quads) at 20,000 and 80,000 faces, by the hull's default route and by
-// the thinning that decides every point in its turn (the points deep inside the hull not
-// left undecided), and qhull beside them.
+// noisy sphere of quads) at 20,000 and 80,000 faces, by the hull's default route, by the
+// thinning that decides every point in its turn (the points deep inside the hull not
+// left undecided) and by the wrapping alone (its faces not checked, no exact hull where
+// they are not a hull), and qhull beside them.
+//
+// Each run counts, as "sound_hulls", the hulls whose wrapping failed the check (or ran out
+// of work) and took the exact hull instead, and as "wrap_work" the wrapping's work
+// (ConvexHullReport): the default route less the wrapping alone is what the check and the
+// exact hull cost.
 
 #include "modellib/tools/Topology.hpp"
 #include "tools/ClosedShapes.hpp"
@@ -66,9 +72,11 @@ std::vector<Vector3P> BallPoints(int n)
   return points;
 }
 
-void Hull(benchmark::State &state, const std::vector<Vector3P> &points, const ConvexHullOptions &options)
+void Hull(benchmark::State &state, const std::vector<Vector3P> &points, ConvexHullOptions options)
 {
   const int n = int(points.size());
+  ConvexHullReport report;
+  options.report = &report;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -81,6 +89,8 @@ void Hull(benchmark::State &state, const std::vector<Vector3P> &points, const Co
     benchmark::DoNotOptimize(level.NFaces());
   }
   state.SetComplexityN(n);
+  state.counters["sound_hulls"] = benchmark::Counter(double(report.SoundHulls()), benchmark::Counter::kAvgIterations);
+  state.counters["wrap_work"] = benchmark::Counter(double(report.work), benchmark::Counter::kAvgIterations);
 }
 
 void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fast)
@@ -217,14 +227,25 @@ std::vector<Vector3P> ShapePoints(const char *kind, int faces)
   return points;
 }
 
-// A closed shape by the default route and with every point decided in its turn.
-void HullClosedShape(benchmark::State &state, const char *kind, bool onDemand)
+// A closed shape by the default route, with every point decided in its turn and by the
+// wrapping alone.
+void HullClosedShape(benchmark::State &state, const char *kind, ConvexHullOptions options)
 {
-  Hull(state, ShapePoints(kind, int(state.range(0))), {.insideOnDemand = onDemand});
+  Hull(state, ShapePoints(kind, int(state.range(0))), options);
 }
 #define VEXA_HULL_SHAPE(kind)                                                                                        \
-  BENCHMARK_CAPTURE(HullClosedShape, kind, #kind, true)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);    \
-  BENCHMARK_CAPTURE(HullClosedShape, kind##_in_turn, #kind, false)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)
+  BENCHMARK_CAPTURE(HullClosedShape, kind, #kind, ConvexHullOptions{})                                           \
+    ->Arg(20000)                                                                                                     \
+    ->Arg(80000)                                                                                                     \
+    ->Unit(benchmark::kMillisecond);                                                                                 \
+  BENCHMARK_CAPTURE(HullClosedShape, kind##_in_turn, #kind, ConvexHullOptions{.insideOnDemand = false})           \
+    ->Arg(20000)                                                                                                     \
+    ->Arg(80000)                                                                                                     \
+    ->Unit(benchmark::kMillisecond);                                                                                 \
+  BENCHMARK_CAPTURE(HullClosedShape, kind##_wrapping_alone, #kind, ConvexHullOptions{.soundHull = false})         \
+    ->Arg(20000)                                                                                                     \
+    ->Arg(80000)                                                                                                     \
+    ->Unit(benchmark::kMillisecond)
 VEXA_HULL_SHAPE(icosphere);
 VEXA_HULL_SHAPE(torus);
 VEXA_HULL_SHAPE(cylinder);
@@ -232,6 +253,7 @@ VEXA_HULL_SHAPE(roundbox);
 VEXA_HULL_SHAPE(building);
 VEXA_HULL_SHAPE(blob);
 VEXA_HULL_SHAPE(noisy);
+VEXA_HULL_SHAPE(jitterico);
 
 // Runs "qhull" on the points written in its input format; skipped without the program.
 void Qhull(benchmark::State &state, const std::vector<Vector3P> &points)

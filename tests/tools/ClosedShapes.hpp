@@ -9,7 +9,10 @@
 // (most walls inside, the outer ones flat), a blob as scans give it (a sphere of
 // triangles bulged and dented: many points a little inside) and a noisy closed mesh (a
 // sphere of quads whose points are each moved at random by a few tenths of a metre).
-// Everything is computed from the face count alone, the same on every machine.
+// Inputs that are hard for the hull follow them: a jittered icosphere, spheres of
+// coplanar rings of latitude (one with a few points flung far out) and a cloud of near
+// twins (not closed; see below). Everything is computed from the face count alone, the
+// same on every machine.
 
 #include <algorithm>
 #include <array>
@@ -29,6 +32,7 @@ struct Shape
 {
   std::vector<Point> points;
   std::vector<Face> faces;
+  int digits = 1; // of the millimetres modelgrid writes
 };
 
 constexpr double Pi = 3.14159265358979323846;
@@ -318,8 +322,127 @@ inline Shape Building(long faces)
   return s;
 }
 
-/// The shape of a kind (icosphere, torus, cylinder, roundbox, building, blob, noisy) of
-/// about faces faces; false for another kind.
+// The inputs below are hard for the hull rather than large: points in the middle of a
+// metre of each other, exactly coplanar rings, points far out and near twins. Their points
+// are written to a tenth of a micrometre (digits).
+
+// An icosphere whose every point is moved at random by up to a tenth of its edges along
+// each axis.
+inline Shape JitteredIcosphere(long faces)
+{
+  Shape s = Icosphere(faces);
+  Jitter jitter(5);
+  for (Point &p : s.points)
+    for (double &c : p) c += 0.1 * jitter();
+  s.digits = 4;
+  return s;
+}
+
+// A latitude-longitude sphere: rings of segments points each, the rings at the middles of
+// even steps of latitude (no point at a pole, none between two others), quads between
+// the rings and each end ring closed by a fan of triangles from its first point (every
+// ring lies in a plane of its own).
+inline Shape LatLong(long rings, long segments, double radius)
+{
+  Shape s;
+  for (long v = 0; v < rings; ++v)
+    for (long u = 0; u < segments; ++u)
+    {
+      const double lat = Pi * ((double(v) + 0.5) / double(rings) - 0.5), lon = 2 * Pi * double(u) / double(segments);
+      s.points.push_back(
+        {radius * std::cos(lat) * std::cos(lon), radius * std::cos(lat) * std::sin(lon), radius * std::sin(lat)});
+    }
+  GridFaces(s, 0, segments, rings, false);
+  const long top = (rings - 1) * segments;
+  for (long u = 1; u + 1 < segments; ++u)
+  {
+    s.faces.push_back({0, u + 1, u, -1});
+    s.faces.push_back({top, top + u, top + u + 1, -1});
+  }
+  s.digits = 4;
+  return s;
+}
+
+// The latitude-longitude sphere of 800 points (20 rings of 40) of radius 10, whatever the
+// face count.
+inline Shape LatLong800(long)
+{
+  return LatLong(20, 40, 10);
+}
+
+// The 200 points of a latitude-longitude sphere of radius 1,000 (10 rings of 20, with its
+// faces), one in ten (the tenth, the twentieth, ...) replaced by an earlier point of the
+// sphere, picked at random, moved out along its direction to 100,000 (a point picked twice
+// gives twins): a hull of a few far points around many points deep inside, whatever the
+// face count.
+inline Shape FarFlung(long)
+{
+  Shape s = LatLong(10, 20, 1000);
+  Jitter jitter(13);
+  for (size_t k = 9; k < s.points.size(); k += 10)
+  {
+    size_t pick = std::min(k - 1, size_t((jitter() + 1) / 2 * double(k)));
+    if (pick % 10 == 9) --pick;
+    s.points[k] = Scaled(Unit(s.points[pick]), 1e5);
+  }
+  return s;
+}
+
+// A cloud of near twins: faces / 50 points on a sphere of radius 10 (a Fibonacci
+// spiral), each followed by one to twelve twins within 1e-6 to 1e-4 of it (lengths even on
+// a log scale, directions at random), and twice as many points again at random inside,
+// nine tenths of the way to the sphere at most (some 3,800 points of 20,000 faces).
+// Triangles over each point and the next two (every second point starting one) hold the
+// cloud in one component. With far above 0, every tenth point of the sphere and its twins
+// lie that many times as far out (their twins then within a unit or two of the last place
+// of single precision).
+inline Shape TwinCloud(long faces, double far)
+{
+  const long base = std::max(8L, faces / 50);
+  const double radius = 10, golden = Pi * (3 - std::sqrt(5.0));
+  Shape s;
+  Jitter jitter(17);
+  auto direction = [&] {
+    for (;;)
+    {
+      const Point d = {jitter(), jitter(), jitter()};
+      const double length2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+      if (length2 > 0.01 && length2 <= 1) return Unit(d);
+    }
+  };
+  for (long i = 0; i < base; ++i)
+  {
+    const double z = 1 - 2 * (double(i) + 0.5) / double(base), r = std::sqrt(1 - z * z), a = golden * double(i);
+    const double out = far > 0 && i % 10 == 0 ? far : 1;
+    const Point p = {out * radius * r * std::cos(a), out * radius * r * std::sin(a), out * radius * z};
+    s.points.push_back(p);
+    const long twins = 1 + long(6 * (jitter() + 1));
+    for (long t = 0; t < twins; ++t)
+    {
+      const double length = std::pow(10.0, -5 + jitter());
+      const Point d = direction();
+      s.points.push_back({p[0] + length * d[0], p[1] + length * d[1], p[2] + length * d[2]});
+    }
+  }
+  for (long i = 0; i < 2 * base; ++i) s.points.push_back(Scaled(direction(), 0.9 * radius * (jitter() + 1) / 2));
+  for (long k = 0; k + 2 < long(s.points.size()); k += 2) s.faces.push_back({k, k + 1, k + 2, -1});
+  s.digits = 4;
+  return s;
+}
+inline Shape TwinCloud(long faces)
+{
+  return TwinCloud(faces, 0);
+}
+// The cloud of near twins with a tenth of its sphere's points 10,000 times as far out:
+// the wrapping's work grows with the square of the points there.
+inline Shape TwinCloudFar(long faces)
+{
+  return TwinCloud(faces, 1e4);
+}
+
+/// The shape of a kind (icosphere, torus, cylinder, roundbox, building, blob, noisy,
+/// jitterico, latlong800, farflung, twincloud, twinfar) of about faces faces; false for another
+/// kind.
 inline bool Make(const char *kind, long faces, Shape &shape)
 {
   struct Kind
@@ -327,9 +450,18 @@ inline bool Make(const char *kind, long faces, Shape &shape)
     const char *name;
     Shape (*make)(long);
   };
-  static const Kind kinds[] = {{"icosphere", Icosphere}, {"torus", Torus},       {"cylinder", Cylinder},
-                               {"roundbox", RoundedBox}, {"building", Building}, {"blob", Blob},
-                               {"noisy", Noisy}};
+  static const Kind kinds[] = {{"icosphere", Icosphere},
+                               {"torus", Torus},
+                               {"cylinder", Cylinder},
+                               {"roundbox", RoundedBox},
+                               {"building", Building},
+                               {"blob", Blob},
+                               {"noisy", Noisy},
+                               {"jitterico", JitteredIcosphere},
+                               {"latlong800", LatLong800},
+                               {"farflung", FarFlung},
+                               {"twincloud", TwinCloud},
+                               {"twinfar", TwinCloudFar}};
   for (const Kind &k : kinds)
     if (std::strcmp(kind, k.name) == 0)
     {

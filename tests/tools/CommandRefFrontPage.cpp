@@ -186,7 +186,17 @@ constexpr Routine RoutineTableRows[] = {
                   "triangles are left out of them. Leaves the current selection as it was."},
   {"compoconvexhull", "Replaces each component by its convex hull (the old faces go, the hull's triangles come, "
                       "joined into quads where they lie in one plane; points the hull does not use are deleted) and leaves a "
-                      "new set of components and the current selection empty. Proxies are not left out: a proxy's "
+                      "new set of components and the current selection empty. First, each point that lies between "
+                      "two others nearly in line with them (the angle at it within about 2.6 degrees of straight: a "
+                      "cosine of -0.999 or less) is deleted, so a point in the middle of a straight row is never a "
+                      "corner; such a point may lie off the row, outside the hull, by up to about 4.5% of its "
+                      "distance to the nearer of the two (on a finely divided sphere or cylinder most points go this "
+                      "way). The hull of the points left is a closed surface (every edge in two faces that run it "
+                      "both ways), and every one of them lies inside it or less than 1 mm (the hull's plane "
+                      "tolerance) outside. Where the edge-by-edge wrapping that builds the hull would not give such a "
+                      "surface (points nearly in one plane, near twins, points far out), or would take too long, the "
+                      "exact hull of the same points is built instead, and the wrapping's \"Some closed edge is "
+                      "opened.\" is not logged. Proxies are not left out: a proxy's "
                       "triangle becomes a component of two faces, front and back, and the proxy's selection "
                       "is left empty (the note of `callRuntime` shows it)."},
   {"checkconvexcompo", "Selects the points that make their component not convex (for a convex component, the "

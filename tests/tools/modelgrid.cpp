@@ -65,7 +65,12 @@
 // roundbox|building|blob|noisy), made by ClosedShapes.hpp: an icosphere, a torus, a
 // cylinder with fans of triangles for caps, a rounded box, a building of rooms sharing
 // walls, a blob as scans give it and a noisy sphere of quads. No sharp edges; "grid"
-// holds the first half of the points.
+// holds the first half of the points. Inputs that are hard for the hull, from there too
+// (modelgrid <file> <faces> jitterico|latlong800|farflung|twincloud|twinfar): an
+// icosphere with its points jittered, a latitude-longitude sphere of 800 points of radius
+// 10, one of 200 points with one in ten flung out a hundred times as far, and a cloud of
+// points with near twins, also with a tenth of them far out (the middle two whatever the
+// face count).
 #include "ClosedShapes.hpp"
 
 #include <algorithm>
@@ -572,7 +577,8 @@ static void WriteShape(FILE *f, const ClosedShapes::Shape &shape)
 {
   std::fprintf(f, ":header\nversion 1.0\nsharp edges\n:lod 1.0 :object\n:points\n");
   for (const ClosedShapes::Point &p : shape.points)
-    std::fprintf(f, "%.1f %.1f %.1f\n", p[0] * 1000.0, p[1] * 1000.0, p[2] * 1000.0);
+    std::fprintf(f, "%.*f %.*f %.*f\n", shape.digits, p[0] * 1000.0, shape.digits, p[1] * 1000.0, shape.digits,
+                 p[2] * 1000.0);
   static const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
   for (const ClosedShapes::Face &face : shape.faces)
   {
@@ -599,6 +605,7 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "       modelgrid <file> <faces> copies|hinge\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> bucketed|scattered\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> icosphere|torus|cylinder|roundbox|building|blob|noisy\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> jitterico|latlong800|farflung|twincloud|twinfar\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);

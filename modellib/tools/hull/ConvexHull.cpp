@@ -12,12 +12,22 @@
 // hull, and the points that make a hull face across an edge are listed once per edge.
 // The plain wrapping takes each step as written above; it is the reference that the
 // tests hold the other two to (ConvexHullOptions).
+//
+// The wrapping decides in single precision, and near-coplanar, near-twin and far-flung
+// points can lead it astray: an edge opened again, a face that leaves a point outside.
+// So whatever the route, its faces are checked (CheckHull): every edge in one face each
+// way and every point inside each face's plane, or outside by no more than the plane
+// test's tolerance and its rounding. Where they fail, or where the wrapping's work runs
+// out (WrappingWork), the exact hull of the same points takes their place (SoundHull),
+// and the wrapping's messages are not logged.
 #include "modellib/tools/hull/ConvexHull.hpp"
 
 #include "Es/Containers/NumberHash.hpp"
+#include "modellib/tools/DoubleVector.hpp"
 #include "modellib/PointGrid.hpp"
 #include "modellib/RegionMarks.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
+#include "modellib/tools/hull/ExactHull.hpp"
 #include "modellib/tools/hull/HullInside.hpp"
 #include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/hull/HullWrapping.hpp"
@@ -48,6 +58,36 @@ namespace
 {
 
 using namespace HullWrapping;
+
+// The wrapping's work against its limit: each triangle tried for the first face or
+// across an edge and each point tested against a triangle's plane counts one. Once the
+// limit is passed every triangle fails the hull test, so the wrapping ends at once, and
+// its faces are set aside for the exact hull.
+class WrappingWork
+{
+  long long _done = 0, _limit;
+
+public:
+  explicit WrappingWork(long long limit) : _limit(limit) {}
+  /// False once the limit is passed.
+  bool Spend(long long units)
+  {
+    _done += units;
+    return _done <= _limit;
+  }
+  bool Spent() const { return _done > _limit; }
+  long long Done() const { return _done; }
+};
+
+// The default limit of the wrapping's work for a component of the given points: far
+// above what the wrapping takes on the shapes users build (at most some 7,000 units a
+// point on the benchmark's shapes, 13,000 on a cloud of near twins with points far out),
+// far below the square of the points; at some 15 ns a unit, a few seconds for 20,000
+// points.
+long long DefaultWorkLimit(long long points)
+{
+  return 50000000 + 10000 * points;
+}
 
 // The selected points: those of the piece when there is one (the level's others are
 // not selected), else the level's.
@@ -125,6 +165,7 @@ class HullTest
 {
   const ObjectData &_level;
   const AutoArray<int> &_points;
+  WrappingWork *_work;
   int _lastFailed = 0;
   std::vector<DoubleVector::Vec> _at; // the points' positions, for the tree
   std::optional<SlabTree> _tree;
@@ -132,13 +173,15 @@ class HullTest
 
   bool Fails(int at, const Vector3P &n, const Vector3P &px)
   {
+    if (_work && !_work->Spend(1)) return true;
     if (PassesPlane(PointPos(_level, _points[at]), n, px)) return false;
     _lastFailed = at;
     return true;
   }
 
 public:
-  HullTest(const ObjectData &level, const AutoArray<int> &points, bool tree = false) : _level(level), _points(points)
+  HullTest(const ObjectData &level, const AutoArray<int> &points, WrappingWork *work, bool tree = false)
+    : _level(level), _points(points), _work(work)
   {
     if (!tree || points.Size() == 0) return;
     _at.resize(size_t(points.Size()));
@@ -154,7 +197,7 @@ public:
 
   bool operator()(int x, int y, int z)
   {
-    if (x == y || y == z || x == z) return false;
+    if (x == y || y == z || x == z || (_work && !_work->Spend(1))) return false;
     Vector3P px = PointPos(_level, x), py = PointPos(_level, y), pz = PointPos(_level, z);
     if (DegenerateCorner(px, py, pz)) return false;
     Vector3P n = TriangleNormalSum(px, py, pz);
@@ -212,9 +255,10 @@ public:
   {
     if (_isHullFace(j, k, l)) Take(j, k, l, Ratio(_level, j, k, l));
   }
-  /// The ratio first.
-  void TryByRatio(int j, int k, int l)
+  /// The ratio first (the ratio counts as work).
+  void TryByRatio(int j, int k, int l, WrappingWork &work)
   {
+    if (!work.Spend(1)) return;
     const float ratio = Ratio(_level, j, k, l);
     if (ratio < _bestRatio && _isHullFace(j, k, l)) Take(j, k, l, ratio);
   }
@@ -233,25 +277,28 @@ void Common(const std::vector<int> &a, const std::vector<int> &b, std::vector<in
 // The plain gift wrapping: the thinning repeated from the start, every triple of the
 // points tried for the first face, every point tried across every open edge, each
 // against every point. False when there is no first face.
-bool PlainWrapping(ObjectData &level, HullPiece *piece)
+bool PlainWrapping(ObjectData &level, HullPiece *piece, WrappingWork &work, long long &reopened, int &firstFace)
 {
   ThinPointByPoint(level, piece);
+  firstFace = level.NFaces();
   AutoArray<int> points = SelectedPoints(level, piece);
-  HullTest isHullFace(level, points);
+  HullTest isHullFace(level, points, &work);
   FirstFace first(level, isHullFace);
   for (int j : points)
     for (int k : points)
-      if (k != j)
+      if (k != j && !work.Spent())
         for (int l : points) first.Try(j, k, l);
   if (!first.Found()) return false;
   std::vector<int> across;
-  WrapFrom(level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
-           [&](int a, int b) -> const std::vector<int> & {
-             across.clear();
-             for (int k : points)
-               if (isHullFace(b, a, k)) across.push_back(k);
-             return across;
-           });
+  WrapFrom(
+    level, first.Face(), (long long)HullFacesPerPoint * points.Size(),
+    [&](int a, int b) -> const std::vector<int> & {
+      across.clear();
+      for (int k : points)
+        if (isHullFace(b, a, k)) across.push_back(k);
+      return across;
+    },
+    reopened);
   return true;
 }
 
@@ -339,7 +386,8 @@ int Renumbered(const AutoArray<int> &kept, const AutoArray<int> &now, int p)
 // the points across each open edge listed once (which points make a hull face across an
 // edge does not change as faces are added) and the choices kept up to date (WrapByQueue).
 // False when there is no first face.
-bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull &hull, HullThinning::Inside inside)
+bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull &hull, HullThinning::Inside inside,
+                           WrappingWork &work, long long &reopened, int &firstFace)
 {
   ProgressBar<int> progress(level.NPoints());
   const AutoArray<int> selected = SelectedPoints(level, piece);
@@ -348,6 +396,7 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   KeptSeen seen;
   const bool found = HullOfDecided(level, selected, thinning, deep, seen);
   DropPoints(level, piece, thinning.Thinned());
+  firstFace = level.NFaces();
   progress.SetPos(progress.GetTotal() - level.NPoints());
   AutoArray<int> points = SelectedPoints(level, piece);
   // The bound of the faces counts the points the thinning keeps; undecided ones are
@@ -369,7 +418,7 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
   }
   else
     near = found ? deep.NotDeep(level, points) : points;
-  HullTest isHullFace(level, near, true);
+  HullTest isHullFace(level, near, &work, true);
   std::vector<std::vector<int>> partners;
   const bool paired = found && deep.Partners(level, near, partners);
   std::vector<int> common;
@@ -382,13 +431,13 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
       for (int b : partners[a])
       {
         Common(partners[a], partners[b], common);
-        for (int c : common) first.TryByRatio(near[a], near[b], near[c]);
+        for (int c : common) first.TryByRatio(near[a], near[b], near[c], work);
       }
   else
     for (int j : near)
       for (int k : near)
-        if (k != j && !(found && deep.MidpointDeep(PointPos(level, j), PointPos(level, k))))
-          for (int l : near) first.TryByRatio(j, k, l);
+        if (k != j && work.Spend(1) && !(found && deep.MidpointDeep(PointPos(level, j), PointPos(level, k))))
+          for (int l : near) first.TryByRatio(j, k, l, work);
   if (!first.Found()) return false;
 
   std::unordered_map<uint64_t, std::vector<int>, NumberHasher> across;
@@ -437,7 +486,7 @@ bool WrappingWithShortcuts(ObjectData &level, HullPiece *piece, const PointsHull
              list = merged;
              return list;
            },
-           exact);
+           exact, reopened);
   return true;
 }
 
@@ -498,8 +547,118 @@ void FinishHull(ObjectData &level, HullPiece *piece)
   SquarizeSelection(level, piece ? piece->firstNewFace : 0);
 }
 
+// What the check found of a route's faces.
+enum class HullFault
+{
+  None,
+  NotClosed,
+  PointOutside,
+};
+
+// The check of the faces from first on (triangles, each with its normal into the hull, as
+// the wrapping builds them) against the points: every edge in one face each way, and no
+// point farther outside a face's plane than the plane test's tolerance (and the rounding
+// of double precision over the points' box) and outside it by the exact test
+// (OrientationSign) too. The wrapping decides in single precision,
+// whose rounding far from the origin passes points that lie farther out: those fail here.
+// Points whose coordinates are not finite are left out, and faces that use them fail.
+HullFault CheckHull(const ObjectData &level, int first, const AutoArray<int> &points)
+{
+  using namespace DoubleVector;
+  std::vector<uint64_t> edges;
+  for (int f = first; f < level.NFaces(); ++f)
+  {
+    const ObjFace &face = level.Face(f);
+    if (face.n != 3) return HullFault::NotClosed;
+    for (int i = 0; i < 3; ++i)
+    {
+      const int u = face.vs[i].point, v = face.vs[(i + 1) % 3].point;
+      if (u == v) return HullFault::NotClosed;
+      edges.push_back(DirectedEdgeKey(u, v));
+    }
+  }
+  if (edges.empty()) return HullFault::NotClosed;
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size(); ++i)
+  {
+    const uint64_t e = edges[i], reverse = (e >> 32) | (e << 32);
+    if ((i > 0 && edges[i - 1] == e) || !std::binary_search(edges.begin(), edges.end(), reverse))
+      return HullFault::NotClosed;
+  }
+
+  std::vector<Vec> at;
+  at.reserve(size_t(points.Size()));
+  double extent = 0;
+  for (int p : points)
+  {
+    const Vec q = ToVec(PointPos(level, p));
+    if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) continue;
+    at.push_back(q);
+    for (double c : q) extent = std::max(extent, std::fabs(c));
+  }
+  const double allowed = PlaneTolerance + 1e-12 * extent;
+  const SlabTree tree(at);
+  for (int f = first; f < level.NFaces(); ++f)
+  {
+    const ObjFace &face = level.Face(f);
+    const Vec x = ToVec(PointPos(level, face.vs[0].point)), y = ToVec(PointPos(level, face.vs[1].point)),
+              z = ToVec(PointPos(level, face.vs[2].point));
+    const Vec n = Cross(Sub(y, x), Sub(z, x));
+    const double length = Length(n);
+    if (!(length > 0) || !std::isfinite(length)) return HullFault::PointOutside;
+    // the points farther out than allowed along the outward unit normal, as double
+    // precision finds them; of a sliver face with a far corner the normal may stray by
+    // more than the tolerance, so a point fails only where the exact test too puts it
+    // outside the face's plane
+    const Vec out = {-n[0] / length, -n[1] / length, -n[2] / length};
+    const double offset = Dot(out, x);
+    if (!std::isfinite(offset)) return HullFault::PointOutside;
+    const bool inside = tree.Slab(out, offset + allowed, std::numeric_limits<double>::infinity(), [&](int j) {
+      return !(Dot(out, at[size_t(j)]) - offset > allowed) || OrientationSign(x, y, z, at[size_t(j)]) >= 0;
+    });
+    if (!inside) return HullFault::PointOutside;
+  }
+  return HullFault::None;
+}
+
+// The faces from first on taken off, and the exact hull of the selected points (those with
+// finite coordinates) added in their place, each face with its normal into the hull as
+// the wrapping turns them. False when the points have no hull (fewer than three that
+// are not on one line): then no face is added.
+bool SoundHull(ObjectData &level, const HullPiece *piece, int first)
+{
+  std::vector<int> wrapped;
+  for (int f = first; f < level.NFaces(); ++f) wrapped.push_back(f);
+  level.DeleteFaces(wrapped);
+  const AutoArray<int> selected = SelectedPoints(level, piece);
+  std::vector<int> points;
+  std::vector<DoubleVector::Vec> at;
+  for (int p : selected)
+  {
+    const DoubleVector::Vec q = DoubleVector::ToVec(PointPos(level, p));
+    if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) continue;
+    points.push_back(p);
+    at.push_back(q);
+  }
+  std::vector<std::array<int, 3>> triangles;
+  if (!ExactConvexHull(at, triangles)) return false;
+  // Each from its lowest corner, in the order of those: the faces then depend on the
+  // hull's corners alone, not on the points inside that the routes may leave undecided.
+  for (std::array<int, 3> &t : triangles)
+    std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+  std::sort(triangles.begin(), triangles.end());
+  for (const std::array<int, 3> &t : triangles)
+    AddSelectedTriangle(level, points[size_t(t[0])], points[size_t(t[2])], points[size_t(t[1])]);
+  return true;
+}
+
 void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *piece)
 {
+  // where the hull's faces start (the thinning's deletions take the faces that use a
+  // point with them: the routes that thin set it again after)
+  int first = piece ? piece->firstNewFace : level.NFaces();
+  WrappingWork work(options.workLimit > 0 ? options.workLimit : DefaultWorkLimit(SelectedPoints(level, piece).Size()));
+  long long reopened = 0;
   // Quickhull's hull of the selected points, built once for both routes that use it.
   PointsHull hull;
   bool built;
@@ -513,10 +672,24 @@ void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *p
     HullThinning::Inside inside = HullThinning::InOrder;
     if (options.insideOnDemand && (piece || !UsedByFaces(level, std::vector<int>(selected.begin(), selected.end()))))
       inside = options.everyInsideOnDemand ? HullThinning::AlwaysOnDemand : HullThinning::OnDemand;
-    built = WrappingWithShortcuts(level, piece, hull, inside);
+    built = WrappingWithShortcuts(level, piece, hull, inside, work, reopened, first);
   }
   else
-    built = PlainWrapping(level, piece);
+    built = PlainWrapping(level, piece, work, reopened, first);
+  ConvexHullReport *report = options.report;
+  if (report) ++report->hulls, report->work += work.Done();
+  if (options.soundHull && (built || work.Spent()))
+  {
+    const HullFault fault = work.Spent() ? HullFault::None : CheckHull(level, first, SelectedPoints(level, piece));
+    if (work.Spent() || fault != HullFault::None)
+    {
+      if (report)
+        ++(work.Spent() ? report->workSpent : fault == HullFault::NotClosed ? report->notClosed : report->pointOutside);
+      reopened = 0;
+      built = SoundHull(level, piece, first);
+    }
+  }
+  for (long long k = 0; k < reopened; ++k) LogMessage("Some closed edge is opened.");
   if (built) FinishHull(level, piece);
 }
 
@@ -525,7 +698,7 @@ void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *p
 bool IsHullFace(const ObjectData &level, int x, int y, int z)
 {
   AutoArray<int> points = SelectedPoints(level);
-  return HullTest(level, points)(x, y, z);
+  return HullTest(level, points, nullptr)(x, y, z);
 }
 
 void ComponentConvexHull(ObjectData &level, const ConvexHullOptions &options)

@@ -2,7 +2,7 @@
 // The hull's gift wrapping from its first face (ConvexHull.cpp): the plain wrapping, which
 // looks at every open edge at every step (WrapFrom), and the same wrapping with its
 // choices kept up to date (WrapByQueue). Both open and close edges by one rule
-// (ClosedEdges). Used by ConvexHull.cpp alone.
+// (ClosedEdges) and count the edges they find opened again. Used by ConvexHull.cpp alone.
 
 #include "Es/Containers/NumberHash.hpp"
 #include "modellib/ObjectData.hpp"
@@ -121,8 +121,11 @@ public:
 
 // The wrapping from its first face, for at most maxFaces faces in all. facesAcross(a, b)
 // gives the points k, in the order of the points, for which (b, a, k) is a hull face.
+// Each time it meets an open edge whose reverse is closed, reopened counts one: the
+// caller logs "Some closed edge is opened." that many times if it keeps the faces.
 template <class FacesAcross>
-void WrapFrom(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross)
+void WrapFrom(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross,
+              long long &reopened)
 {
   AddSelectedTriangle(level, first[0], first[1], first[2]);
   WrapEdges edges(first);
@@ -136,7 +139,7 @@ void WrapFrom(ObjectData &level, const Triangle &first, long long maxFaces, Face
       int a = pair.first, b = pair.second;
       if (edges.IsClosed(b, a))
       {
-        LogMessage("Some closed edge is opened.");
+        ++reopened;
         continue;
       }
       for (int k : facesAcross(a, b))
@@ -327,7 +330,8 @@ public:
 // WrapFrom by a WrapQueue. Where only a bound of maxFaces is known when it starts, exact()
 // is asked for the true one (not less) once the faces reach the bound.
 template <class FacesAcross, class Exact>
-void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross, Exact &&exact)
+void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, FacesAcross &&facesAcross, Exact &&exact,
+                 long long &reopened)
 {
   AddSelectedTriangle(level, first[0], first[1], first[2]);
   WrapQueue<std::remove_reference_t<FacesAcross>> queue(level, first, facesAcross);
@@ -339,7 +343,7 @@ void WrapByQueue(ObjectData &level, const Triangle &first, long long maxFaces, F
       if (faces >= bound) break;
       maxFaces = bound;
     }
-    for (long long k = 0; k < queue.Bad(); ++k) LogMessage("Some closed edge is opened.");
+    reopened += queue.Bad();
     Triangle tri;
     if (!queue.Next(tri)) break;
     AddSelectedTriangle(level, tri[0], tri[1], tri[2]);

@@ -1,0 +1,404 @@
+// The convex hull is a closed surface holding every point of its component: the checks
+// that say so (common/HullChecks.hpp) on surfaces made by hand, and the hull on random
+// clouds and on inputs hard for it (tools/ClosedShapes.hpp), its volume against one found
+// by brute force.
+
+#include "GeomFixtures.hpp"
+#include "common/HullChecks.hpp"
+#include "common/MessageCapture.hpp"
+#include "modellib/tools/Topology.hpp"
+#include "tools/ClosedShapes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+using namespace GeomFixtures;
+using HullChecks::Face;
+using HullChecks::Vec;
+
+std::vector<Vec> PointsOf(const ObjectData &level)
+{
+  std::vector<Vec> at;
+  for (int i = 0; i < level.NPoints(); ++i) at.push_back(DoubleVector::ToVec(level.Point(i).Position()));
+  return at;
+}
+
+std::vector<Face> FacesOf(const ObjectData &level)
+{
+  std::vector<Face> faces;
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    faces.emplace_back();
+    for (int k = 0; k < level.Face(f).n; ++k) faces.back().push_back(level.Face(f).vs[k].point);
+  }
+  return faces;
+}
+
+// A level of the shape's points (as the level holds them: single precision) and faces.
+ObjectData LevelOf(const ClosedShapes::Shape &shape)
+{
+  ObjectData level;
+  for (const ClosedShapes::Point &p : shape.points) AddPoints(level, {Vector3P(float(p[0]), float(p[1]), float(p[2]))});
+  for (const ClosedShapes::Face &f : shape.faces)
+  {
+    const int face = level.NewFace();
+    level.Face(face).n = f[3] < 0 ? 3 : 4;
+    for (int k = 0; k < level.Face(face).n; ++k) level.Face(face).vs[k].point = int(f[size_t(k)]);
+  }
+  return level;
+}
+
+// The volume of the convex hull of the points by brute force, in long double: a triangle
+// of three points with no point farther than eps in front of its plane (away from the
+// centroid) lies on the hull. The points within eps of that plane make one facet, taken
+// once (its points are its key), whose pyramid to the centroid (the area of the 2-D hull
+// of its points times its height, over 3) is its share of the volume. Coplanar points
+// make one facet however many triangles they hold, so nothing counts twice; eps is far
+// below the rounding of single precision, so that two triangles of four points nearly in
+// a plane never both pass.
+double ReferenceVolume(const std::vector<Vec> &p)
+{
+  using V = std::array<long double, 3>;
+  const size_t n = p.size();
+  auto sub = [](const V &a, const V &b) { return V{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  auto dot = [](const V &a, const V &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto cross = [](const V &a, const V &b) {
+    return V{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  std::vector<V> q(n);
+  V c{0, 0, 0};
+  for (size_t i = 0; i < n; ++i)
+    for (size_t k = 0; k < 3; ++k) q[i][k] = p[i][k], c[k] += q[i][k] / (long double)n;
+  long double scale = 0;
+  for (const V &x : q) scale = std::max(scale, std::sqrt(dot(sub(x, c), sub(x, c))));
+  const long double eps = 1e-10L * scale;
+  std::set<std::vector<size_t>> facets;
+  long double volume = 0;
+  size_t lastFront = 0;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      for (size_t k = j + 1; k < n; ++k)
+      {
+        V normal = cross(sub(q[j], q[i]), sub(q[k], q[i]));
+        const long double length = std::sqrt(dot(normal, normal));
+        if (!(length > 1e-9L * scale * scale)) continue;
+        for (long double &x : normal) x /= length;
+        long double height = dot(normal, sub(q[i], c));
+        if (height < 0)
+        {
+          for (long double &x : normal) x = -x;
+          height = -height;
+        }
+        auto front = [&](size_t m) { return dot(normal, sub(q[m], q[i])) > eps; };
+        if (front(lastFront)) continue;
+        bool facet = true;
+        for (size_t m = 0; m < n && facet; ++m)
+          if (front(m)) facet = false, lastFront = m;
+        if (!facet) continue;
+        std::vector<size_t> on;
+        for (size_t m = 0; m < n; ++m)
+          if (std::fabs(dot(normal, sub(q[m], q[i]))) <= eps) on.push_back(m);
+        if (!facets.insert(on).second) continue;
+        // the 2-D hull of the facet's points (Andrew's monotone chain) and its area
+        V u = sub(q[j], q[i]);
+        const long double ul = std::sqrt(dot(u, u));
+        for (long double &x : u) x /= ul;
+        const V v = cross(normal, u);
+        std::vector<std::array<long double, 2>> flat;
+        for (size_t m : on) flat.push_back({dot(u, sub(q[m], q[i])), dot(v, sub(q[m], q[i]))});
+        std::sort(flat.begin(), flat.end());
+        auto turn = [](const auto &o, const auto &a, const auto &b) {
+          return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+        };
+        std::vector<std::array<long double, 2>> chain(2 * flat.size());
+        size_t h = 0;
+        for (size_t m = 0; m < flat.size(); ++m)
+        {
+          while (h >= 2 && turn(chain[h - 2], chain[h - 1], flat[m]) <= 0) --h;
+          chain[h++] = flat[m];
+        }
+        for (size_t m = flat.size() - 1, low = h + 1; m-- > 0;)
+        {
+          while (h >= low && turn(chain[h - 2], chain[h - 1], flat[m]) <= 0) --h;
+          chain[h++] = flat[m];
+        }
+        long double area = 0;
+        for (size_t m = 0; m + 1 < h; ++m) area += chain[m][0] * chain[m + 1][1] - chain[m + 1][0] * chain[m][1];
+        volume += area / 2 * height / 3;
+      }
+  return double(volume);
+}
+
+// The hull that createcompo and compoconvexhull leave of a level, and what it owes.
+struct Hull
+{
+  ObjectData level;
+  std::vector<Vec> in;
+  HullChecks::Edges edges;
+  long outside = 0, opened = 0;
+  double volume = 0;
+
+  explicit Hull(ObjectData from) : level(std::move(from)), in(PointsOf(level))
+  {
+    MessageCapture messages;
+    SelectAll(level);
+    CreateComponents(level, nullptr);
+    ComponentsConvexHull(level);
+    for (const MessageCapture::Line &line : messages.lines) opened += line.text == "Some closed edge is opened.";
+    const std::vector<Vec> at = PointsOf(level);
+    const std::vector<Face> faces = FacesOf(level);
+    edges = HullChecks::CountEdges(faces);
+    for (bool out : HullChecks::Outside(in, at, faces)) outside += out;
+    volume = HullChecks::Volume(at, faces);
+  }
+};
+
+// The checks on surfaces made by hand: a cube (its quads pointing in), without a face,
+// with a face turned round, with a face twice, and points outside it by more than the
+// tolerance or less.
+TEST(HullChecks, NameEachFaultOfACube)
+{
+  ObjectData level;
+  Cube(level);
+  const std::vector<Vec> at = PointsOf(level);
+  const std::vector<Face> cube = FacesOf(level);
+  struct Case
+  {
+    const char *what;
+    std::vector<Face> faces;
+    HullChecks::Edges edges;
+  };
+  std::vector<Face> open(cube.begin() + 1, cube.end()), turned = cube, twice = cube;
+  std::reverse(turned[2].begin(), turned[2].end());
+  twice.push_back(cube[3]);
+  const Case cases[] = {{"closed", cube, {0, 0, 0}},
+                        {"a face missing", open, {4, 0, 0}},
+                        {"a face turned round", turned, {0, 0, 4}},
+                        {"a face twice", twice, {0, 4, 0}}};
+  for (const Case &c : cases)
+  {
+    const HullChecks::Edges e = HullChecks::CountEdges(c.faces);
+    EXPECT_EQ(e.oneFace, c.edges.oneFace) << c.what;
+    EXPECT_EQ(e.threeOrMore, c.edges.threeOrMore) << c.what;
+    EXPECT_EQ(e.sameWay, c.edges.sameWay) << c.what;
+    EXPECT_EQ(e.Closed(), c.edges.Closed()) << c.what;
+  }
+  EXPECT_NEAR(HullChecks::Volume(at, cube), 8, 1e-12);
+  EXPECT_NEAR(ReferenceVolume(at), 8, 1e-12);
+  const double tolerance = PlaneTolerance;
+  const std::vector<Vec> points = {{0, 0, 0},        {1 + 0.5 * tolerance, 0.3, -0.2}, {1 + 2 * tolerance, 0, 0},
+                                   {0, -1.01, 0},    {1, 1, 1},                        {0.2, 0.2, 1 + 2 * tolerance}};
+  const std::vector<bool> outside = HullChecks::Outside(points, at, cube);
+  EXPECT_EQ(outside, (std::vector<bool>{false, false, true, true, false, true}));
+}
+
+// Whether the point lies between two others of the cloud as the thinning takes it: the
+// directions to them at a cosine of -StraightCosine or less.
+bool BetweenTwo(const std::vector<Vector3P> &cloud, size_t i)
+{
+  for (size_t a = 0; a < cloud.size(); ++a)
+    for (size_t b = a + 1; b < cloud.size(); ++b)
+    {
+      float cosine;
+      if (a != i && b != i && CosineOf(cloud[a] - cloud[i], cloud[b] - cloud[i], cosine) && cosine <= -StraightCosine)
+        return true;
+    }
+  return false;
+}
+
+// Random clouds of 5 to 35 points, thin along y by the factor: the hull is closed and
+// holds every point but those the thinning deletes first, which lie between two others;
+// where it holds them all, it has the volume that brute force finds.
+void CheckRandomClouds(float thin)
+{
+  for (uint32_t seed = 1; seed <= 16; ++seed)
+  {
+    auto random = UnitRandom(seed);
+    ObjectData level;
+    const int count = 5 + int(seed % 7) * 5;
+    for (int i = 0; i < count; ++i) AddPoints(level, {Vector3P(random() * 3, random() * 2 * thin, random())});
+    const std::vector<Vec> in = PointsOf(level);
+    SelectAll(level);
+    ComponentConvexHull(level);
+    const std::vector<Vec> at = PointsOf(level);
+    const std::vector<Face> faces = FacesOf(level);
+    const HullChecks::Edges edges = HullChecks::CountEdges(faces);
+    EXPECT_TRUE(edges.Closed()) << "seed " << seed << ": " << edges.oneFace << " " << edges.threeOrMore << " "
+                                << edges.sameWay;
+    const std::vector<bool> outside = HullChecks::Outside(in, at, faces);
+    std::vector<Vector3P> cloud;
+    for (const Vec &p : in) cloud.push_back(Vector3P(float(p[0]), float(p[1]), float(p[2])));
+    for (size_t i = 0; i < in.size(); ++i)
+      EXPECT_TRUE(!outside[i] || BetweenTwo(cloud, i)) << "seed " << seed << ": point " << i << " outside";
+    if (std::count(outside.begin(), outside.end(), true) > 0) continue;
+    const double reference = ReferenceVolume(in);
+    EXPECT_NEAR(HullChecks::Volume(at, faces), reference, 1e-5 * reference) << "seed " << seed;
+  }
+}
+
+TEST(HullClosed, RandomCloudsGiveClosedHullsOfTheBruteForceVolume)
+{
+  CheckRandomClouds(1);
+}
+
+// Clouds a twentieth as thick as wide, where the wrapping alone left points outside the
+// hull by centimetres and fell short of the volume (and where the thinning deletes
+// points nearly in line more often).
+TEST(HullClosed, ThinRandomCloudsGiveClosedHullsOfTheBruteForceVolume)
+{
+  CheckRandomClouds(0.05f);
+}
+
+// A few points flung a hundred times as far as a sphere of 180 (tools/ClosedShapes.hpp,
+// FarFlung): the hull is theirs and the sphere's few that reach out, of the volume brute
+// force finds.
+TEST(HullClosed, PointsFlungFarOutGiveTheBruteForceVolume)
+{
+  const Hull hull(LevelOf(ClosedShapes::FarFlung(0)));
+  EXPECT_TRUE(hull.edges.Closed()) << hull.edges.oneFace << " " << hull.edges.threeOrMore << " " << hull.edges.sameWay;
+  EXPECT_EQ(hull.outside, 0);
+  EXPECT_EQ(hull.opened, 0);
+  const double reference = ReferenceVolume(hull.in);
+  EXPECT_NEAR(hull.volume, reference, 1e-5 * reference);
+}
+
+// The latitude-longitude sphere of 800 points, its rings coplanar (LatLong800): a closed
+// hull of every point that keeps them all, none lying between two others.
+TEST(HullClosed, CoplanarRingsOfASphereGiveAClosedHullOfEveryPoint)
+{
+  const Hull hull(LevelOf(ClosedShapes::LatLong800(0)));
+  EXPECT_TRUE(hull.edges.Closed()) << hull.edges.oneFace << " " << hull.edges.threeOrMore << " " << hull.edges.sameWay;
+  EXPECT_EQ(hull.outside, 0);
+  EXPECT_EQ(hull.opened, 0);
+  EXPECT_EQ(hull.level.NPoints(), 800);
+}
+
+// Clouds hard for the wrapping's single precision, of a few to a few dozen points: near
+// twins (a point and copies of it a few units of the last place or a micrometre away),
+// points in a few planes, points along a few lines, a few points flung 1e4 to 1e7 times
+// as far as the rest, and all of them at once. Seeded; kind picks which.
+std::vector<Vector3P> HardCloud(int kind, uint32_t seed)
+{
+  auto random = UnitRandom(seed); // in [-1, 1)
+  std::vector<Vector3P> at;
+  const int count = 6 + int(seed % 5) * 6;
+  auto point = [&] { return Vector3P(random(), random(), random()); };
+  for (int i = 0; i < count; ++i)
+  {
+    Vector3P p = point();
+    switch (kind == 4 ? i % 4 : kind)
+    {
+    case 0: // a near twin of an earlier point
+      if (!at.empty() && random() > 0)
+      {
+        const Vector3P &of = at[size_t(i * 7919 % int(at.size()))];
+        const float step = random() > 0 ? 1e-6f : 1e-7f;
+        p = of + Vector3P(step * random(), step * random(), step * random());
+      }
+      break;
+    case 1: // in one of three planes
+      p = Vector3P(p.X(), float(int((p.Y() + 1) * 1.5f)) - 1, p.Z());
+      break;
+    case 2: // along one of three lines
+      p = Vector3P(p.X(), float(int((p.Y() + 1) * 1.5f)) - 1, float(i % 3) * 0.5f);
+      break;
+    case 3: // now and then far out
+      if (i % 5 == 0) p = p * std::pow(10.0f, 4 + float(i % 4));
+      break;
+    }
+    at.push_back(p);
+  }
+  return at;
+}
+
+// Every route of the hull, the plain wrapping too, leaves a closed surface that holds
+// every point of the cloud but those the thinning deletes first.
+TEST(HullClosed, EveryRouteLeavesAClosedHullOfHardClouds)
+{
+  struct Route
+  {
+    const char *name;
+    ConvexHullOptions options;
+  };
+  const Route routes[] = {{"default", {}},
+                          {"every point inside in its turn", {.insideOnDemand = false}},
+                          {"every point inside on demand", {.everyInsideOnDemand = true}},
+                          {"the wrapping with its shortcuts", {.quickhull = false}},
+                          {"the plain wrapping", {.quickhull = false, .wrappingShortcuts = false}}};
+  const char *const kinds[] = {"near twins", "planes", "lines", "far out", "all at once"};
+  long long sound = 0, hulls = 0;
+  for (int kind = 0; kind < 5; ++kind)
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+    {
+      const std::vector<Vector3P> cloud = HardCloud(kind, seed);
+      for (const Route &route : routes)
+      {
+        ObjectData level;
+        for (const Vector3P &p : cloud) AddPoints(level, {p});
+        SelectAll(level);
+        ConvexHullReport report;
+        ConvexHullOptions options = route.options;
+        options.report = &report;
+        ComponentConvexHull(level, options);
+        hulls += report.hulls, sound += report.SoundHulls();
+        const std::vector<Vec> at = PointsOf(level);
+        const std::vector<Face> faces = FacesOf(level);
+        if (faces.empty()) continue; // (the thinning left fewer than three points off one line)
+        const HullChecks::Edges edges = HullChecks::CountEdges(faces);
+        EXPECT_TRUE(edges.Closed()) << kinds[kind] << ", seed " << seed << ", " << route.name << ": "
+                                    << edges.oneFace << " " << edges.threeOrMore << " " << edges.sameWay;
+        // a point of the cloud outside lies nearly in line between two others, which
+        // the thinning deletes first
+        std::vector<Vec> in;
+        for (const Vector3P &p : cloud) in.push_back(DoubleVector::ToVec(p));
+        const std::vector<bool> outside = HullChecks::Outside(in, at, faces);
+        for (size_t i = 0; i < cloud.size(); ++i)
+          EXPECT_TRUE(!outside[i] || BetweenTwo(cloud, i))
+            << kinds[kind] << ", seed " << seed << ", " << route.name << ": point " << i << " outside";
+      }
+    }
+  // the clouds are hard enough that the check refuses some wrappings
+  EXPECT_GT(sound, 0);
+  EXPECT_LT(sound, hulls);
+}
+
+} // namespace
+
+namespace
+{
+
+// Where the wrapping's work runs out (a limit far below what it needs), the exact hull of
+// the same points takes its place: counted, closed, every point it keeps inside, no
+// message of the wrapping logged, and the volume of the hull the wrapping finishes.
+TEST(HullClosed, TheWrappingsWorkRunningOutGivesTheExactHull)
+{
+  ClosedShapes::Shape shape = ClosedShapes::TwinCloud(2000);
+  shape.faces.clear();
+  const ObjectData cloud = LevelOf(shape);
+  ObjectData finished = cloud, cut = cloud;
+  SelectAll(finished);
+  ComponentConvexHull(finished);
+  MessageCapture messages;
+  ConvexHullReport report;
+  SelectAll(cut);
+  ComponentConvexHull(cut, {.workLimit = 1000, .report = &report});
+  EXPECT_EQ(report.hulls, 1);
+  EXPECT_EQ(report.workSpent, 1);
+  EXPECT_TRUE(messages.lines.empty());
+  const std::vector<Vec> at = PointsOf(cut);
+  const std::vector<Face> faces = FacesOf(cut);
+  EXPECT_TRUE(HullChecks::CountEdges(faces).Closed());
+  const std::vector<bool> outside = HullChecks::Outside(at, at, faces);
+  EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0);
+  const double volume = HullChecks::Volume(PointsOf(finished), FacesOf(finished));
+  EXPECT_NEAR(HullChecks::Volume(at, faces), volume, 1e-3 * volume);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// hullcheck <file> [every]: runs createcompo and compoconvexhull on every level of a model
+// (a .q3m file, or a ZqTXT text when the name ends in ".txt") as the commands run them, the
+// whole level selected, and checks what the hull owes its points (common/HullChecks.hpp):
+// a closed surface holding every point of its component that it keeps within the plane
+// test's tolerance. The points it deletes first, those nearly in line between two others,
+// may lie a little outside; with "every", every point of the component must be inside
+// too. Prints a line per level: the hull's faces, the points kept of the points in, the
+// edges in one face, in three or more and run twice the same way, the points kept and the
+// points deleted that lie farther outside than the tolerance, the volume, the "Some closed
+// edge is opened." messages logged and the CPU seconds of the two commands. A test tool:
+// exit code 0 when every level passes, 1 when one does not (a level left without faces
+// does not), 2 when the file does not load, 3 on a wrong command line.
+#include "common/CpuTime.hpp"
+#include "common/HullChecks.hpp"
+#include "common/MessageCapture.hpp"
+#include "common/RouteInputs.hpp"
+#include "modellib/tools/Proxies.hpp"
+#include "modellib/tools/Topology.hpp"
+
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace KorvaneLib;
+using HullChecks::Face;
+using HullChecks::Vec;
+
+namespace
+{
+
+// The points and faces of a level.
+struct Surface
+{
+  std::vector<Vec> at;
+  std::vector<Face> faces;
+  explicit Surface(const ObjectData &level)
+  {
+    for (int i = 0; i < level.NPoints(); ++i) at.push_back(DoubleVector::ToVec(PointPos(level, i)));
+    for (int f = 0; f < level.NFaces(); ++f)
+    {
+      const ObjFace &face = level.Face(f);
+      faces.emplace_back();
+      for (int k = 0; k < face.n; ++k) faces.back().push_back(face.vs[k].point);
+    }
+  }
+};
+
+// The component of each point (points joined by face edges; a point of no face is one of
+// its own), numbered by its lowest point.
+std::vector<int> ComponentsOf(const Surface &s)
+{
+  std::vector<int> up(s.at.size());
+  std::iota(up.begin(), up.end(), 0);
+  auto root = [&](int i) {
+    while (up[size_t(i)] != i) i = up[size_t(i)] = up[size_t(up[size_t(i)])];
+    return i;
+  };
+  for (const Face &f : s.faces)
+    for (int p : f)
+    {
+      const int a = root(f[0]), b = root(p);
+      up[size_t(std::max(a, b))] = std::min(a, b);
+    }
+  for (size_t i = 0; i < up.size(); ++i) up[i] = root(int(i));
+  return up;
+}
+
+struct Report
+{
+  HullChecks::Edges edges;
+  long kept = 0, in = 0, keptOutside = 0, droppedOutside = 0, opened = 0, faces = 0;
+  double volume = 0, seconds = 0;
+};
+
+// The hull of every component of the level, checked against the level's points: each
+// hull component is held to the points of the component of the level its points came from
+// (found by their places, which the hull keeps).
+Report Check(const ObjectData &read)
+{
+  ObjectData level = RouteInputs::Selected(read, false);
+  const Surface before(level);
+  MessageCapture messages;
+  const double start = ThreadCpuSeconds();
+  Selection proxies(&level);
+  SelectProxyFaces(level, proxies);
+  CreateComponents(level, &proxies);
+  ComponentsConvexHull(level);
+  Report report;
+  report.seconds = ThreadCpuSeconds() - start;
+  for (const MessageCapture::Line &line : messages.lines)
+    if (line.text == "Some closed edge is opened.") ++report.opened;
+  const Surface after(level);
+  report.in = long(before.at.size()), report.kept = long(after.at.size()), report.faces = long(after.faces.size());
+  report.edges = HullChecks::CountEdges(after.faces);
+  report.volume = HullChecks::Volume(after.at, after.faces);
+
+  const std::vector<int> from = ComponentsOf(before);
+  std::map<Vec, int> componentAt;
+  for (size_t i = 0; i < before.at.size(); ++i) componentAt.emplace(before.at[i], from[i]);
+  std::map<int, std::vector<Face>> hullOf; // a component of the level: its hull's faces
+  for (const Face &f : after.faces)
+  {
+    auto at = componentAt.find(after.at[size_t(f[0])]);
+    if (at != componentAt.end()) hullOf[at->second].push_back(f);
+  }
+  std::map<int, std::vector<Vec>> pointsOf;
+  for (size_t i = 0; i < before.at.size(); ++i)
+    if (hullOf.count(from[i])) pointsOf[from[i]].push_back(before.at[i]);
+  const std::set<Vec> keptAt(after.at.begin(), after.at.end());
+  for (const auto &[component, faces] : hullOf)
+  {
+    const std::vector<Vec> &points = pointsOf[component];
+    const std::vector<bool> out = HullChecks::Outside(points, after.at, faces);
+    for (size_t i = 0; i < points.size(); ++i)
+      if (out[i]) ++(keptAt.count(points[i]) ? report.keptOutside : report.droppedOutside);
+  }
+  return report;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  const bool every = argc == 3 && std::string(argv[2]) == "every";
+  if (argc != 2 && !every)
+  {
+    std::fprintf(stderr, "usage: hullcheck <file> [every]\n");
+    return 3;
+  }
+  LODObject model;
+  if (!RouteInputs::Load(argv[1], model))
+  {
+    std::fprintf(stderr, "cannot load %s\n", argv[1]);
+    return 2;
+  }
+  int result = 0;
+  for (int i = 0; i < model.NLevels(); ++i)
+  {
+    const Report r = Check(*model.Level(i));
+    const bool good = r.faces > 0 && r.edges.Closed() && r.keptOutside == 0 && (!every || r.droppedOutside == 0);
+    std::printf("level %d: %ld faces, %ld of %ld points kept, edges: %ld in one face, %ld in three or more, %ld run "
+                "twice the same way; outside: %ld points kept, %ld deleted; volume %.9g, %ld \"Some closed edge is "
+                "opened.\", %.2f s: %s\n",
+                i, r.faces, r.kept, r.in, r.edges.oneFace, r.edges.threeOrMore, r.edges.sameWay, r.keptOutside,
+                r.droppedOutside, r.volume, r.opened, r.seconds,
+                good ? (every ? "a closed hull of every point" : "a closed hull of every point it keeps")
+                     : (every ? "NOT a closed hull of every point" : "NOT a closed hull of every point it keeps"));
+    if (!good) result = 1;
+  }
+  return result;
+}
