@@ -4,6 +4,7 @@
 // ball with a bumpy surface, most points inside), floats widened to double; qconvex
 // (Debian's qhull-bin) on the same points beside each, its own time for the hull.
 
+#include "QhullProgram.hpp"
 #include "modellib/tools/hull/ExactHull.hpp"
 
 #include <benchmark/benchmark.h>
@@ -98,42 +99,10 @@ void ExactHull(benchmark::State &state, const char *kind)
   state.counters["triangles"] = double(triangles.size());
 }
 
-// qconvex on the same points, written as text; its own time for the hull, without its
-// start and the reading of the text, goes to hull_ms. Skipped without the program.
+// qconvex on the same points (QhullProgram.hpp).
 void Qconvex(benchmark::State &state, const char *kind)
 {
-  const std::vector<Vec> points = Points(kind, int(state.range(0)));
-  if (std::system("qconvex -V >/dev/null 2>&1") != 0)
-  {
-    state.SkipWithError("qconvex (Debian's qhull-bin) is not installed");
-    return;
-  }
-  const std::string file = "exact_hull_bench_points.txt", summary = "exact_hull_bench_summary.txt";
-  if (std::FILE *out = std::fopen(file.c_str(), "w"))
-  {
-    std::fprintf(out, "3\n%d\n", int(points.size()));
-    for (const Vec &p : points) std::fprintf(out, "%.9g %.9g %.9g\n", p[0], p[1], p[2]);
-    std::fclose(out);
-  }
-  const std::string command = "qconvex s TI " + file + " >" + summary + " 2>&1";
-  double hullSeconds = 0;
-  for (auto _ : state)
-  {
-    benchmark::DoNotOptimize(std::system(command.c_str()));
-    state.PauseTiming();
-    if (std::FILE *in = std::fopen(summary.c_str(), "r"))
-    {
-      char line[256];
-      const char *label = "CPU seconds to compute hull (after input):";
-      while (std::fgets(line, sizeof line, in))
-        if (const char *at = std::strstr(line, label)) hullSeconds += std::atof(at + std::strlen(label));
-      std::fclose(in);
-    }
-    state.ResumeTiming();
-  }
-  state.counters["hull_ms"] = benchmark::Counter(hullSeconds * 1000, benchmark::Counter::kAvgIterations);
-  std::remove(file.c_str());
-  std::remove(summary.c_str());
+  QhullProgram::Run(state, Points(kind, int(state.range(0))), "qconvex s TI", "qconvex");
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 // (ConvexHullReport): the default route less the wrapping alone is what the check and the
 // exact hull cost.
 
+#include "QhullProgram.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "tools/ClosedShapes.hpp"
 
@@ -255,43 +256,12 @@ VEXA_HULL_SHAPE(blob);
 VEXA_HULL_SHAPE(noisy);
 VEXA_HULL_SHAPE(jitterico);
 
-// Runs "qhull" on the points written in its input format; skipped without the program.
+// Runs "qhull s Qt" on the points (QhullProgram.hpp).
 void Qhull(benchmark::State &state, const std::vector<Vector3P> &points)
 {
-  const int n = int(points.size());
-  std::string file = "hull_bench_points.txt";
-  {
-    std::FILE *out = std::fopen(file.c_str(), "w");
-    std::fprintf(out, "3\n%d\n", n);
-    for (const Vector3P &p : points) std::fprintf(out, "%.9g %.9g %.9g\n", p.X(), p.Y(), p.Z());
-    std::fclose(out);
-  }
-  if (std::system("qhull -V >/dev/null 2>&1") != 0)
-  {
-    state.SkipWithError("qhull (Debian's qhull-bin) is not installed");
-    return;
-  }
-  std::string summary = "hull_bench_summary.txt";
-  std::string command = "qhull s Qt < " + file + " >" + summary + " 2>&1";
-  double hullSeconds = 0;
-  for (auto _ : state)
-  {
-    benchmark::DoNotOptimize(std::system(command.c_str()));
-    // qhull's own time for the hull, without its start and the reading of the text
-    state.PauseTiming();
-    if (std::FILE *in = std::fopen(summary.c_str(), "r"))
-    {
-      char line[256];
-      while (std::fgets(line, sizeof line, in))
-        if (const char *at = std::strstr(line, "CPU seconds to compute hull (after input):"))
-          hullSeconds += std::atof(at + std::strlen("CPU seconds to compute hull (after input):"));
-      std::fclose(in);
-    }
-    state.ResumeTiming();
-  }
-  state.counters["hull_ms"] = benchmark::Counter(hullSeconds * 1000, benchmark::Counter::kAvgIterations);
-  std::remove(file.c_str());
-  std::remove(summary.c_str());
+  std::vector<std::array<double, 3>> at;
+  for (const Vector3P &p : points) at.push_back({p.X(), p.Y(), p.Z()});
+  QhullProgram::Run(state, at, "qhull s Qt <", "qhull");
 }
 
 void HullQhullProgram(benchmark::State &state)

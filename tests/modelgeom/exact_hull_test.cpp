@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <set>
@@ -156,12 +157,13 @@ Big ToBig(double x, int unit)
   return r;
 }
 
-// det[b - a, c - a, d - a] in big integers.
-int ReferenceOrientation(const Vec &a, const Vec &b, const Vec &c, const Vec &d)
+// The lowest exponent e of the points' coordinates as m * 2^e (Split), so that each is a
+// whole number of 2^e (0 when all are 0).
+int LowestExponent(std::initializer_list<const Vec *> points)
 {
   int unit = 0;
   bool any = false;
-  for (const Vec *p : {&a, &b, &c, &d})
+  for (const Vec *p : points)
     for (double x : *p)
       if (x != 0)
       {
@@ -171,6 +173,13 @@ int ReferenceOrientation(const Vec &a, const Vec &b, const Vec &c, const Vec &d)
         unit = any ? std::min(unit, e) : e;
         any = true;
       }
+  return unit;
+}
+
+// det[b - a, c - a, d - a] in big integers.
+int ReferenceOrientation(const Vec &a, const Vec &b, const Vec &c, const Vec &d)
+{
+  const int unit = LowestExponent({&a, &b, &c, &d});
   Big u[3], v[3], w[3];
   for (int k = 0; k < 3; ++k)
   {
@@ -319,18 +328,7 @@ using Triangles = std::vector<std::array<int, 3>>;
 // The sign of (p - a) . (b - a), exactly.
 int DotSign(const Vec &a, const Vec &b, const Vec &p)
 {
-  int unit = 0;
-  bool any = false;
-  for (const Vec *q : {&a, &b, &p})
-    for (double x : *q)
-      if (x != 0)
-      {
-        uint64_t m;
-        int e;
-        Split(x, m, e);
-        unit = any ? std::min(unit, e) : e;
-        any = true;
-      }
+  const int unit = LowestExponent({&a, &b, &p});
   Big sum;
   for (int k = 0; k < 3; ++k)
   {
