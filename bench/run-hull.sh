@@ -10,7 +10,7 @@
 # holds every point. A measurement, not a test.
 #   bash bench/run-hull.sh [FACES...]        (80000 320000 when left out)
 # KINDS=<kinds> the shapes (default: icosphere quadsphere torus cylinder roundbox building
-# blob noisy; the inputs hard for the hull, jitterico latlong800 farflung twincloud twinfar, are
+# blob noisy; the inputs hard for the hull, jitterico latlong800 farflung twincloud twinfar twincopies, are
 # there to be named, the middle two of one size whatever FACES); RUNS=<n> runs of each (2
 # when left out); KVSCRIPT=<path> times another KvScript build, MODELGRID=<path> another
 # generator, HULLCHECK=<path> checks with another hullcheck; LIMIT=<seconds> stops a run after

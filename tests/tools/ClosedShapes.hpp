@@ -395,8 +395,8 @@ inline Shape FarFlung(long)
 // Triangles over each point and the next two (every second point starting one) hold the
 // cloud in one component. With far above 0, every tenth point of the sphere and its twins
 // lie that many times as far out (their twins then within a unit or two of the last place
-// of single precision).
-inline Shape TwinCloud(long faces, double far)
+// of single precision); with copies, the twins are copies of their point.
+inline Shape TwinCloud(long faces, double far, bool copies = false)
 {
   const long base = std::max(8L, faces / 50);
   const double radius = 10, golden = Pi * (3 - std::sqrt(5.0));
@@ -419,7 +419,7 @@ inline Shape TwinCloud(long faces, double far)
     const long twins = 1 + long(6 * (jitter() + 1));
     for (long t = 0; t < twins; ++t)
     {
-      const double length = std::pow(10.0, -5 + jitter());
+      const double length = copies ? 0 : std::pow(10.0, -5 + jitter());
       const Point d = direction();
       s.points.push_back({p[0] + length * d[0], p[1] + length * d[1], p[2] + length * d[2]});
     }
@@ -439,9 +439,14 @@ inline Shape TwinCloudFar(long faces)
 {
   return TwinCloud(faces, 1e4);
 }
+// The cloud with copies of each point of its sphere in place of near twins.
+inline Shape TwinCopies(long faces)
+{
+  return TwinCloud(faces, 0, true);
+}
 
 /// The shape of a kind (icosphere, torus, cylinder, roundbox, building, blob, noisy,
-/// jitterico, latlong800, farflung, twincloud, twinfar) of about faces faces; false for another
+/// jitterico, latlong800, farflung, twincloud, twinfar, twincopies) of about faces faces; false for another
 /// kind.
 inline bool Make(const char *kind, long faces, Shape &shape)
 {
@@ -461,7 +466,8 @@ inline bool Make(const char *kind, long faces, Shape &shape)
                                {"latlong800", LatLong800},
                                {"farflung", FarFlung},
                                {"twincloud", TwinCloud},
-                               {"twinfar", TwinCloudFar}};
+                               {"twinfar", TwinCloudFar},
+                               {"twincopies", TwinCopies}};
   for (const Kind &k : kinds)
     if (std::strcmp(kind, k.name) == 0)
     {

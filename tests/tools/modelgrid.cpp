@@ -66,11 +66,11 @@
 // cylinder with fans of triangles for caps, a rounded box, a building of rooms sharing
 // walls, a blob as scans give it and a noisy sphere of quads. No sharp edges; "grid"
 // holds the first half of the points. Inputs that are hard for the hull, from there too
-// (modelgrid <file> <faces> jitterico|latlong800|farflung|twincloud|twinfar): an
-// icosphere with its points jittered, a latitude-longitude sphere of 800 points of radius
-// 10, one of 200 points with one in ten flung out a hundred times as far, and a cloud of
-// points with near twins, also with a tenth of them far out (the middle two whatever the
-// face count).
+// (modelgrid <file> <faces> jitterico|latlong800|farflung|twincloud|twinfar|twincopies):
+// an icosphere with its points jittered, a latitude-longitude sphere of 800 points of
+// radius 10, one of 200 points with one in ten flung out a hundred times as far, and a
+// cloud of points with near twins, also with a tenth of them far out, and with copies in
+// place of twins (the middle two whatever the face count).
 #include "ClosedShapes.hpp"
 
 #include <algorithm>
@@ -605,7 +605,7 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "       modelgrid <file> <faces> copies|hinge\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> bucketed|scattered\n");
     std::fprintf(stderr, "       modelgrid <file> <faces> icosphere|torus|cylinder|roundbox|building|blob|noisy\n");
-    std::fprintf(stderr, "       modelgrid <file> <faces> jitterico|latlong800|farflung|twincloud|twinfar\n");
+    std::fprintf(stderr, "       modelgrid <file> <faces> jitterico|latlong800|farflung|twincloud|twinfar|twincopies\n");
     return 2;
   }
   const long faces = std::atol(argv[2]);

@@ -79,14 +79,14 @@ public:
   long long Done() const { return _done; }
 };
 
-// The default limit of the wrapping's work for a component of the given points: far
-// above what the wrapping takes on the shapes users build (at most some 7,000 units a
-// point on the benchmark's shapes, 13,000 on a cloud of near twins with points far out),
-// far below the square of the points; at some 15 ns a unit, a few seconds for 20,000
-// points.
+// The default limit of the wrapping's work for a component of the given points (before
+// the thinning): far above what the wrapping takes on the shapes users build (at most
+// some 60 units a point and 1.2 million in all on the benchmark's closed shapes of 20,000
+// to 320,000 faces), far below the square of the points; at 15 to 30 ns a unit, about a
+// second for 20,000 points.
 long long DefaultWorkLimit(long long points)
 {
-  return 50000000 + 10000 * points;
+  return 20000000 + 2000 * points;
 }
 
 // The selected points: those of the piece when there is one (the level's others are

@@ -85,6 +85,10 @@ AutoArray<int> HullInside::NotDeep(const ObjectData &level, const AutoArray<int>
   return near;
 }
 
+// The most pairs of points near a plane that Partners looks at: the benchmark's closed
+// shapes of up to 320,000 faces look at some 730,000 at most.
+constexpr double MaxPairWork = 1e8;
+
 bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, std::vector<std::vector<int>> &partners) const
 {
   const int m = list.Size();
@@ -97,14 +101,24 @@ bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, s
   // far points lie outside (they lie less than nothing deep): when that fits in the room,
   // the points near each plane are those found that lie less than shallow deep; else
   // each plane is walked again.
+  // The pairs of points near one plane bound the work (each is looked at below): past
+  // MaxPairWork, or eight times the square of the points, there are no partners, and the
+  // walks stop as soon as that shows (near twins along a sphere put thousands of points
+  // near every plane, and their lists alone would take gigabytes).
+  const double maxWork = std::min(8.0 * m * m + 1e6, MaxPairWork);
   std::vector<std::vector<int>> nearPlane(_planes.size());
   const double wide = 2 * _deep + _deep / 8 + 1e-12 * (1 + scale);
+  double pairs = 0;
   for (size_t f = 0; f < _planes.size(); ++f)
+  {
     tree.Shallow(_planes[f], wide, [&](int j) {
       nearPlane[f].push_back(j);
       outside = std::max(outside, -PlaneDepth(_planes[f], at[size_t(j)][0], at[size_t(j)][1], at[size_t(j)][2]));
       return true;
     });
+    pairs += double(nearPlane[f].size()) * double(nearPlane[f].size());
+    if (pairs > maxWork) return false;
+  }
   // Room for the points a little outside the planes and for rounding.
   const double shallow = 2 * _deep + outside + 1e-12 * (1 + scale);
   std::vector<std::vector<int>> planesOf(static_cast<size_t>(m));
@@ -127,11 +141,11 @@ bool HullInside::Partners(const ObjectData &level, const AutoArray<int> &list, s
         return true;
       });
     }
+    work += double(on.size()) * double(on.size());
+    if (work > maxWork) return false;
     std::sort(on.begin(), on.end());
     for (int j : on) planesOf[size_t(j)].push_back(int(f));
-    work += double(on.size()) * double(on.size());
   }
-  if (work > 8.0 * m * m + 1e6) return false;
   // A plane that one end lies shallow deep below (less than shallow) leaves the midpoint
   // deeper than _deep, by more than the rounding: only the planes both ends lie near (each
   // point's list ascending) can find the midpoint not deep. The answer is the same from

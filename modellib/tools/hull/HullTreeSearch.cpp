@@ -124,6 +124,19 @@ int TreeSearch::Build(int first, int count, int parent, Vec lo, Vec hi)
   return cone;
 }
 
+bool TreeSearch::Directionless(int x) const
+{
+  const Node &box = _nodes[size_t(x)];
+  if (box.left >= 0) return false;
+  const Vector3P at = _at[size_t(_query)];
+  for (int s = box.first; s < box.first + box.count; ++s)
+  {
+    const int p = _order[size_t(s)].index;
+    if (_alive[size_t(p)] && (_at[size_t(p)] - at).SquareSize() > 0) return false;
+  }
+  return true;
+}
+
 bool TreeSearch::PointsStraight(int x, int y)
 {
   const Node &a = _nodes[x], &b = _nodes[y];
@@ -277,6 +290,10 @@ bool TreeSearch::Search(int x0, int y0)
       }
       --_pairsLeft;
     }
+    // A leaf whose points lie where the point tested lies (copies: no direction in single
+    // precision) makes no pair with any box; without a cone it would open every box it
+    // is paired with down to its points.
+    if (Directionless(x) || Directionless(y)) continue;
     const Cone &ca = ConeOf(x);
     const Cone &cb = ConeOf(y);
     // Without a plane every cone rises to 1; a box without a cone rises to 4 and is apart

@@ -116,6 +116,9 @@ class TreeSearch
   long long _pairsLooked = 0; // by Between, in all
   std::vector<int> _unsurePoints;
 
+  // Whether x is a leaf whose living points all lie where the point tested lies, to the
+  // last bit of single precision: their directions have no length, so they make no pair.
+  bool Directionless(int x) const;
   // Starts a search for point i, pruned along the plane across normal when given.
   void Start(int i, const Vec *normal);
   // Whether the pair holds a point not decided below the point tested (then noted).
