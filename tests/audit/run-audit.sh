@@ -229,35 +229,31 @@ sections)
   grep -Fq '<result>[["t0.paa","m0.rvmat","0",1,false,0],["t10.paa","m0.rvmat","0",1,false,10],["t15.paa","m0.rvmat","0",1,false,45],' stderr ||
     { echo "$case: the sections are not in byte order:"; head -c 2000 stderr; exit 1; }
   ;;
-weld-terrain | terrain)
+weld-terrain | terrain | weld-cube | weld-huge | weld-far | closing-star | closing-copies | group-copies | \
+  group-folds | squarize-copies | squarize-hinge)
+  run --; status 0
+  case "$case" in
   # (bench only) the terrain of 320,356 quads welded at half a metre, and loaded alone:
   # nothing welds
-  run --; status 0; line "<result>[321489,320356]</result>" ;;
-weld-cube)
+  weld-terrain | terrain) line "<result>[321489,320356]</result>" ;;
   # (bench only) 60,000 points in a 10 cm cube welded at 1,000 m into one, beside huge
   # coordinates (where cells were once clamped into the int range's end cells) and beside
   # far ones: the cube's points crowd one cell, whose partner an index finds
-  run --; status 0; line "<result>[1,0]</result>" ;;
-weld-huge)
-  run --; status 0; line "<result>[2001,0]</result>" ;;
-weld-far)
-  run --; status 0; line "<result>[845,0]</result>" ;;
-closing-star)
-  run --; status 0; line "<result>[11416,5851]</result>" ;;
-closing-copies)
+  weld-cube) line "<result>[1,0]</result>" ;;
+  weld-huge) line "<result>[2001,0]</result>" ;;
+  weld-far) line "<result>[845,0]</result>" ;;
+  closing-star) line "<result>[11416,5851]</result>" ;;
   # 58 copies close with 58^2 turned over
-  run --; status 0; line "<result>[3422,3364]</result>" ;;
-group-copies)
+  closing-copies) line "<result>[3422,3364]</result>" ;;
   # every face a smoothing group of its own, written
-  run --; status 0; line "[true,64000]" ;;
-group-folds)
-  run --; status 0; line "[true,16000]" ;;
-squarize-copies)
+  group-copies) line "[true,64000]" ;;
+  group-folds) line "[true,16000]" ;;
   # copies that run one edge the same way never join
-  run --; status 0; line "[32000,3]" ;;
-squarize-hinge)
+  squarize-copies) line "[32000,3]" ;;
   # each triangle joins the one across the edge that lies in its plane
-  run --; status 0; line "[16227,32002]" ;;
+  squarize-hinge) line "[16227,32002]" ;;
+  esac
+  ;;
 include-tree | include-comment | include-skipped)
   # 20 files each including the next one twice: the leaf read 2^20 times. The run is
   # refused at the limit of included files (an empty leaf) or of the bytes read from
