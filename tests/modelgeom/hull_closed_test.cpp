@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -399,6 +400,39 @@ TEST(HullClosed, TheWrappingsWorkRunningOutGivesTheExactHull)
   EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0);
   const double volume = HullChecks::Volume(PointsOf(finished), FacesOf(finished));
   EXPECT_NEAR(HullChecks::Volume(at, faces), volume, 1e-3 * volume);
+}
+
+} // namespace
+
+namespace
+{
+
+// A point past the float range (an infinity, or a NaN) among a cloud's points: the
+// wrapping finds no face, and the hull is the exact hull of the finite points (closed,
+// holding them all); the point that is not finite is deleted with those inside.
+TEST(HullClosed, APointPastTheFloatRangeLeavesTheHullOfTheOthers)
+{
+  const float infinity = std::numeric_limits<float>::infinity();
+  for (const Vector3P &odd : {Vector3P(infinity, 0, 0), Vector3P(0, std::nanf(""), 0), Vector3P(-infinity, 1, 1)})
+  {
+    std::vector<Vector3P> cloud = HardCloud(4, 3);
+    cloud.insert(cloud.begin() + 2, odd);
+    ObjectData level;
+    for (const Vector3P &p : cloud) AddPoints(level, {p});
+    SelectAll(level);
+    ComponentConvexHull(level);
+    const std::vector<Vec> at = PointsOf(level);
+    const std::vector<Face> faces = FacesOf(level);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(HullChecks::CountEdges(faces).Closed());
+    for (const Vec &p : at) EXPECT_TRUE(std::isfinite(p[0] + p[1] + p[2]));
+    std::vector<Vec> in;
+    std::vector<Vector3P> finite;
+    for (const Vector3P &p : cloud)
+      if (std::isfinite(p.X() + p.Y() + p.Z())) in.push_back(DoubleVector::ToVec(p)), finite.push_back(p);
+    const std::vector<bool> outside = HullChecks::Outside(in, at, faces);
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_TRUE(!outside[i] || BetweenTwo(finite, i)) << "point " << i;
+  }
 }
 
 } // namespace

@@ -196,7 +196,8 @@ constexpr Routine RoutineTableRows[] = {
                       "tolerance) outside. Where the edge-by-edge wrapping that builds the hull would not give such a "
                       "surface (points nearly in one plane, near twins, points far out), or would take too long, the "
                       "exact hull of the same points is built instead, and the wrapping's \"Some closed edge is "
-                      "opened.\" is not logged. Proxies are not left out: a proxy's "
+                      "opened.\" is not logged. A point whose coordinates are not finite (past the float range) is no "
+                      "corner: it is deleted with the points inside. Proxies are not left out: a proxy's "
                       "triangle becomes a component of two faces, front and back, and the proxy's selection "
                       "is left empty (the note of `callRuntime` shows it)."},
   {"checkconvexcompo", "Selects the points that make their component not convex (for a convex component, the "

@@ -678,7 +678,10 @@ void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *p
     built = PlainWrapping(level, piece, work, reopened, first);
   ConvexHullReport *report = options.report;
   if (report) ++report->hulls, report->work += work.Done();
-  if (options.soundHull && (built || work.Spent()))
+  // (a wrapping that found no first face is checked too: with three points not on one
+  // line there is a hull, and its points, a coordinate past the float range among them,
+  // must not be left without one)
+  if (options.soundHull)
   {
     const HullFault fault = work.Spent() ? HullFault::None : CheckHull(level, first, SelectedPoints(level, piece));
     if (work.Spent() || fault != HullFault::None)
