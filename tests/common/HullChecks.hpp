@@ -7,7 +7,8 @@
 // |n|; here in double precision, confirmed by the exact orientation test, each corner
 // triangle of a face of four tested alone.
 // The volume is that of the closed surface the faces make (the divergence theorem). Used
-// by the hullcheck tool and the hull's tests alike.
+// by the hullcheck tool and the hull's tests alike, on a level's points and faces as
+// PointsOf and FacesOf read them.
 
 #include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
@@ -26,6 +27,28 @@ namespace HullChecks
 
 using Vec = KorvaneLib::DoubleVector::Vec;
 using Face = std::vector<int>;
+
+/// The level's points in double precision, by their index.
+inline std::vector<Vec> PointsOf(const KorvaneLib::ObjectData &level)
+{
+  std::vector<Vec> at;
+  for (int i = 0; i < level.NPoints(); ++i)
+    at.push_back(KorvaneLib::DoubleVector::ToVec(KorvaneLib::PointPos(level, i)));
+  return at;
+}
+
+/// The level's faces as lists of their points.
+inline std::vector<Face> FacesOf(const KorvaneLib::ObjectData &level)
+{
+  std::vector<Face> faces;
+  for (int f = 0; f < level.NFaces(); ++f)
+  {
+    const KorvaneLib::ObjFace &face = level.Face(f);
+    faces.emplace_back();
+    for (int k = 0; k < face.n; ++k) faces.back().push_back(face.vs[k].point);
+  }
+  return faces;
+}
 
 /// The faults of a surface's edges; it is closed when all three are 0. Each edge (a pair
 /// of points) counts once, in the first of these it falls in.

@@ -24,23 +24,8 @@ using namespace GeomFixtures;
 using HullChecks::Face;
 using HullChecks::Vec;
 
-std::vector<Vec> PointsOf(const ObjectData &level)
-{
-  std::vector<Vec> at;
-  for (int i = 0; i < level.NPoints(); ++i) at.push_back(DoubleVector::ToVec(level.Point(i).Position()));
-  return at;
-}
-
-std::vector<Face> FacesOf(const ObjectData &level)
-{
-  std::vector<Face> faces;
-  for (int f = 0; f < level.NFaces(); ++f)
-  {
-    faces.emplace_back();
-    for (int k = 0; k < level.Face(f).n; ++k) faces.back().push_back(level.Face(f).vs[k].point);
-  }
-  return faces;
-}
+using HullChecks::FacesOf;
+using HullChecks::PointsOf;
 
 // A level of the shape's points (as the level holds them: single precision) and faces.
 ObjectData LevelOf(const ClosedShapes::Shape &shape)
@@ -369,11 +354,6 @@ TEST(HullClosed, EveryRouteLeavesAClosedHullOfHardClouds)
   EXPECT_GT(sound, 0);
   EXPECT_LT(sound, hulls);
 }
-
-} // namespace
-
-namespace
-{
 
 // Where the wrapping's work runs out (a limit far below what it needs), the exact hull of
 // the same points takes its place: counted, closed, every point it keeps inside, no

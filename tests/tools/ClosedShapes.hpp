@@ -446,8 +446,8 @@ inline Shape TwinCopies(long faces)
 }
 
 /// The shape of a kind (icosphere, torus, cylinder, roundbox, building, blob, noisy,
-/// jitterico, latlong800, farflung, twincloud, twinfar, twincopies) of about faces faces; false for another
-/// kind.
+/// jitterico, latlong800, farflung, twincloud, twinfar, twincopies) of about faces faces;
+/// false for another kind.
 inline bool Make(const char *kind, long faces, Shape &shape)
 {
   struct Kind

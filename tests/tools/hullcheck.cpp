@@ -36,16 +36,7 @@ struct Surface
 {
   std::vector<Vec> at;
   std::vector<Face> faces;
-  explicit Surface(const ObjectData &level)
-  {
-    for (int i = 0; i < level.NPoints(); ++i) at.push_back(DoubleVector::ToVec(PointPos(level, i)));
-    for (int f = 0; f < level.NFaces(); ++f)
-    {
-      const ObjFace &face = level.Face(f);
-      faces.emplace_back();
-      for (int k = 0; k < face.n; ++k) faces.back().push_back(face.vs[k].point);
-    }
-  }
+  explicit Surface(const ObjectData &level) : at(HullChecks::PointsOf(level)), faces(HullChecks::FacesOf(level)) {}
 };
 
 // The component of each point (points joined by face edges; a point of no face is one of

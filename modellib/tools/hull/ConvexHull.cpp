@@ -555,6 +555,22 @@ enum class HullFault
   PointOutside,
 };
 
+// The points of the list whose coordinates are finite, and their positions in double
+// precision: what the check and the exact hull work from.
+void FinitePoints(const ObjectData &level, const AutoArray<int> &list, std::vector<int> &points,
+                  std::vector<DoubleVector::Vec> &at)
+{
+  points.reserve(size_t(list.Size()));
+  at.reserve(size_t(list.Size()));
+  for (int p : list)
+  {
+    const DoubleVector::Vec q = DoubleVector::ToVec(PointPos(level, p));
+    if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) continue;
+    points.push_back(p);
+    at.push_back(q);
+  }
+}
+
 // The check of the faces from first on (triangles, each with its normal into the hull, as
 // the wrapping builds them) against the points: every edge in one face each way, and no
 // point farther outside a face's plane than the plane test's tolerance (and the rounding
@@ -586,16 +602,12 @@ HullFault CheckHull(const ObjectData &level, int first, const AutoArray<int> &po
       return HullFault::NotClosed;
   }
 
+  std::vector<int> finite;
   std::vector<Vec> at;
-  at.reserve(size_t(points.Size()));
+  FinitePoints(level, points, finite, at);
   double extent = 0;
-  for (int p : points)
-  {
-    const Vec q = ToVec(PointPos(level, p));
-    if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) continue;
-    at.push_back(q);
+  for (const Vec &q : at)
     for (double c : q) extent = std::max(extent, std::fabs(c));
-  }
   const double allowed = PlaneTolerance + 1e-12 * extent;
   const SlabTree tree(at);
   for (int f = first; f < level.NFaces(); ++f)
@@ -630,16 +642,9 @@ bool SoundHull(ObjectData &level, const HullPiece *piece, int first)
   std::vector<int> wrapped;
   for (int f = first; f < level.NFaces(); ++f) wrapped.push_back(f);
   level.DeleteFaces(wrapped);
-  const AutoArray<int> selected = SelectedPoints(level, piece);
   std::vector<int> points;
   std::vector<DoubleVector::Vec> at;
-  for (int p : selected)
-  {
-    const DoubleVector::Vec q = DoubleVector::ToVec(PointPos(level, p));
-    if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) continue;
-    points.push_back(p);
-    at.push_back(q);
-  }
+  FinitePoints(level, SelectedPoints(level, piece), points, at);
   std::vector<std::array<int, 3>> triangles;
   if (!ExactConvexHull(at, triangles)) return false;
   // Each from its lowest corner, in the order of those: the faces then depend on the

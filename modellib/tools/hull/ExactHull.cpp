@@ -197,6 +197,33 @@ bool Collinear(const Vec &a, const Vec &b, const Vec &c)
   return Orientation2(a, b, c, 0, 1) == 0 && Orientation2(a, b, c, 1, 2) == 0 && Orientation2(a, b, c, 2, 0) == 0;
 }
 
+// The plane of a, b, c as the orientation test takes it: n = (b - a) x (c - a) rounded,
+// and in perm the sums of the absolute values of the two products in each component of n,
+// which bound its error (Orient3Bound).
+inline void PlaneOf(const Vec &a, const Vec &b, const Vec &c, double n[3], double perm[3])
+{
+  const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+  const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+  const double p0 = uy * vz, q0 = uz * vy;
+  const double p1 = uz * vx, q1 = ux * vz;
+  const double p2 = ux * vy, q2 = uy * vx;
+  n[0] = p0 - q0, n[1] = p1 - q1, n[2] = p2 - q2;
+  perm[0] = std::fabs(p0) + std::fabs(q0);
+  perm[1] = std::fabs(p1) + std::fabs(q1);
+  perm[2] = std::fabs(p2) + std::fabs(q2);
+}
+
+// The sign of det = (d - a) . n for the plane of PlaneOf through a where the error bound
+// tells it, else 0 (then only ExactOrientation can); det gets the rounded value.
+inline int BoundedSide(const Vec &a, const double n[3], const double perm[3], const Vec &d, double &det)
+{
+  const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
+  det = wx * n[0] + wy * n[1] + wz * n[2];
+  const double bound = Orient3Bound * (std::fabs(wx) * perm[0] + std::fabs(wy) * perm[1] + std::fabs(wz) * perm[2]);
+  if (det > bound) return 1;
+  if (det < -bound) return -1;
+  return 0;
+}
 
 // ---------------------------------------------------------------------------------
 // Quickhull. A face keeps its corners, its neighbours and its plane in double (the
@@ -251,7 +278,8 @@ private:
   /// nothing else.
   struct Plane
   {
-    double a[3], n[3], perm[3];
+    Vec a;
+    double n[3], perm[3];
     double inverseLength;
     int face;
   };
@@ -269,8 +297,8 @@ void Hull::TakePlanes(const std::vector<int> &faces)
   {
     const Face &f = _faces[size_t(faces[i])];
     Plane &plane = _planes[i];
-    const Vec &a = _p[size_t(f.v[0])];
-    for (int k = 0; k < 3; ++k) plane.a[k] = a[size_t(k)], plane.n[k] = f.n[k], plane.perm[k] = f.perm[k];
+    plane.a = _p[size_t(f.v[0])];
+    for (int k = 0; k < 3; ++k) plane.n[k] = f.n[k], plane.perm[k] = f.perm[k];
     plane.inverseLength = f.inverseLength;
     plane.face = faces[i];
   }
@@ -284,17 +312,7 @@ int Hull::NewFace(int a, int b, int c)
   Face &f = _faces[size_t(at)];
   f.v[0] = a, f.v[1] = b, f.v[2] = c;
   f.next[0] = f.next[1] = f.next[2] = -1;
-  const Vec &p = _p[size_t(a)], &q = _p[size_t(b)], &r = _p[size_t(c)];
-  const double ux = q[0] - p[0], uy = q[1] - p[1], uz = q[2] - p[2];
-  const double vx = r[0] - p[0], vy = r[1] - p[1], vz = r[2] - p[2];
-  // the products in OrientationSign's order, so that its error bound holds here
-  const double p0 = uy * vz, q0 = uz * vy;
-  const double p1 = uz * vx, q1 = ux * vz;
-  const double p2 = ux * vy, q2 = uy * vx;
-  f.n[0] = p0 - q0, f.n[1] = p1 - q1, f.n[2] = p2 - q2;
-  f.perm[0] = std::fabs(p0) + std::fabs(q0);
-  f.perm[1] = std::fabs(p1) + std::fabs(q1);
-  f.perm[2] = std::fabs(p2) + std::fabs(q2);
+  PlaneOf(_p[size_t(a)], _p[size_t(b)], _p[size_t(c)], f.n, f.perm);
   const double length = std::sqrt(f.n[0] * f.n[0] + f.n[1] * f.n[1] + f.n[2] * f.n[2]);
   f.inverseLength = length > 0 && std::isfinite(length) ? 1 / length : 0;
   f.firstOutside = f.farthest = -1;
@@ -308,13 +326,10 @@ int Hull::NewFace(int a, int b, int c)
 int Hull::Side(const Face &f, int p, double &height) const
 {
   const Vec &a = _p[size_t(f.v[0])], &d = _p[size_t(p)];
-  const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
-  const double det = wx * f.n[0] + wy * f.n[1] + wz * f.n[2];
+  double det;
+  const int side = BoundedSide(a, f.n, f.perm, d, det);
   height = det * f.inverseLength;
-  const double bound = Orient3Bound * (std::fabs(wx) * f.perm[0] + std::fabs(wy) * f.perm[1] + std::fabs(wz) * f.perm[2]);
-  if (det > bound) return 1;
-  if (det < -bound) return -1;
-  return ExactOrientation(a, _p[size_t(f.v[1])], _p[size_t(f.v[2])], d);
+  return side != 0 ? side : ExactOrientation(a, _p[size_t(f.v[1])], _p[size_t(f.v[2])], d);
 }
 
 bool Hull::Assign(int p)
@@ -325,12 +340,10 @@ bool Hull::Assign(int p)
   for (const Plane &plane : _planes)
   {
     // Side, on the plane's copy
-    const double wx = d[0] - plane.a[0], wy = d[1] - plane.a[1], wz = d[2] - plane.a[2];
-    const double det = wx * plane.n[0] + wy * plane.n[1] + wz * plane.n[2];
-    const double bound =
-      Orient3Bound * (std::fabs(wx) * plane.perm[0] + std::fabs(wy) * plane.perm[1] + std::fabs(wz) * plane.perm[2]);
-    if (det < -bound) continue;
-    if (det <= bound)
+    double det;
+    const int side = BoundedSide(plane.a, plane.n, plane.perm, d, det);
+    if (side < 0) continue;
+    if (side == 0)
     {
       const Face &f = _faces[size_t(plane.face)];
       if (ExactOrientation(_p[size_t(f.v[0])], _p[size_t(f.v[1])], _p[size_t(f.v[2])], d) <= 0) continue;
@@ -641,20 +654,10 @@ bool FlatHull(const std::vector<Vec> &p, int a, int b, int c, std::vector<std::a
 
 int OrientationSign(const Vec &a, const Vec &b, const Vec &c, const Vec &d)
 {
-  const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
-  const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
-  const double wx = d[0] - a[0], wy = d[1] - a[1], wz = d[2] - a[2];
-  const double p0 = uy * vz, q0 = uz * vy;
-  const double p1 = uz * vx, q1 = ux * vz;
-  const double p2 = ux * vy, q2 = uy * vx;
-  const double det = wx * (p0 - q0) + wy * (p1 - q1) + wz * (p2 - q2);
-  const double permanent = std::fabs(wx) * (std::fabs(p0) + std::fabs(q0)) +
-                           std::fabs(wy) * (std::fabs(p1) + std::fabs(q1)) +
-                           std::fabs(wz) * (std::fabs(p2) + std::fabs(q2));
-  const double bound = Orient3Bound * permanent;
-  if (det > bound) return 1;
-  if (det < -bound) return -1;
-  return ExactOrientation(a, b, c, d);
+  double n[3], perm[3], det;
+  PlaneOf(a, b, c, n, perm);
+  const int side = BoundedSide(a, n, perm, d, det);
+  return side != 0 ? side : ExactOrientation(a, b, c, d);
 }
 
 
