@@ -20,6 +20,17 @@ release_kvscript() {
   fi
 }
 
+# release_test_tool TARGET [PATH]: the test tool that a script times, in $tool: PATH when
+# given and not empty (a tool of another build, for a before and after), else the release
+# build's build/release/tests/TARGET, built first.
+release_test_tool() {
+  tool=${2:-}
+  if [ -z "$tool" ]; then
+    build_release "$1"
+    tool=build/release/tests/$1
+  fi
+}
+
 # release_model_tools: the KvScript and the level generator (modelgrid) that a script
 # times, in $kvscript and $generator (absolute paths): KVSCRIPT and MODELGRID when set,
 # else those of the release build, built first.

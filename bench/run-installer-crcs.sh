@@ -11,11 +11,7 @@ cd "$root"
 . bench/common.sh
 runs=${1:-3}
 counts=${2:-5000 10000 20000}
-setuptool=${SETUPTOOL:-}
-if [ -z "$setuptool" ]; then
-  build_release setuptool
-  setuptool=build/release/tests/setuptool
-fi
+release_test_tool setuptool "${SETUPTOOL:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -25,9 +21,9 @@ for count in $counts; do
     > "$work/setup.dat"
   awk -v n="$count" 'BEGIN { for (i = n - 1; i >= 0; i--) printf "DATA\\FILE%d.TXT.GZ %08x\r\n", i, i + 1 }' \
     > "$work/setup.crc"
-  ms=$(best_cpu_ms "$runs" "$setuptool" script "$work/")
+  ms=$(best_cpu_ms "$runs" "$tool" script "$work/")
   # every file has the CRC of its own line (i + 1)
-  given=$("$setuptool" script "$work/" 2> /dev/null |
+  given=$("$tool" script "$work/" 2> /dev/null |
     awk '/^file data\\file/ { split($2, p, "file"); sub(/\.txt$/, "", p[2]); sub(/^crc=/, "", $NF);
                               if (sprintf("%08x", p[2] + 1) == $NF) ok++ } END { print ok + 0 }')
   printf '%-8d %12d %6d\n' "$count" "$ms" "$given"

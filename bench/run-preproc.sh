@@ -33,11 +33,7 @@ lines=${1:-100000}
 runs=${2:-5}
 cases=${3:-deep:10 deep:12 deep:14 deep:20 long:16 long:20 params:243:one params:243:distinct params:4096:one params:4096:distinct}
 cap=${CPU_CAP:-600}
-tool=${PREPROC_TOOL:-}
-if [ -z "$tool" ]; then
-  build_release preproc_tool
-  tool=build/release/tests/preproc_tool
-fi
+release_test_tool preproc_tool "${PREPROC_TOOL:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 awk -v n="$lines" 'BEGIN {
