@@ -187,7 +187,7 @@ TEST_F(SetupObjectTest, AssignCrcsByTheTableGivesWhatTheWalkGives)
   // Names of a few files in their case variants, with a final ".gz" in any case or not,
   // several items and several lines of one name, empty places, folders to scan, and
   // ranges that leave items out.
-  const WString stems[] = {u"data\a.txt", u"data\b", u"x.gz", u"c", u"data\a", u"\u00e9.txt", u"\u00c9.txt", u""};
+  const WString stems[] = {u"data\\a.txt", u"data\\b", u"x.gz", u"c", u"data\\a", u"\u00e9.txt", u"\u00c9.txt", u""};
   uint32_t seed = 2024;
   auto next = [&seed](uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
