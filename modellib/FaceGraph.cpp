@@ -55,30 +55,10 @@ bool GroupedFaceAdjacency::InGroup(int g, int c) const
   return std::binary_search(in.begin(), in.end(), c);
 }
 
-namespace
+FaceCycle CycleOf(const ObjFace &face)
 {
-
-// A face's cycle of points from its smallest rotation: the points packed two to a word,
-// and the vertex count; with the face (its place among the group's), the order of a
-// group's table.
-struct CycleEntry
-{
-  uint64_t high = 0, low = 0;
-  int n = 0, face = 0;
-  bool SameCycle(const CycleEntry &o) const { return high == o.high && low == o.low && n == o.n; }
-  bool operator<(const CycleEntry &o) const
-  {
-    if (high != o.high) return high < o.high;
-    if (low != o.low) return low < o.low;
-    return n != o.n ? n < o.n : face < o.face;
-  }
-};
-
-CycleEntry CycleOf(const ObjFace &face, int f)
-{
-  CycleEntry best;
+  FaceCycle best;
   best.n = UsedVertexCount(face);
-  best.face = f;
   for (int r = 0; r < best.n; ++r)
   {
     uint32_t slot[MaxFaceVertices] = {};
@@ -88,6 +68,18 @@ CycleEntry CycleOf(const ObjFace &face, int f)
   }
   return best;
 }
+
+namespace
+{
+
+// A member's cycle with the member (its place among the group's), in the order of a
+// group's table.
+struct CycleEntry
+{
+  FaceCycle cycle;
+  int face = 0;
+  bool operator<(const CycleEntry &o) const { return cycle != o.cycle ? cycle < o.cycle : face < o.face; }
+};
 
 } // namespace
 
@@ -103,7 +95,7 @@ void GroupedFaceAdjacency::IndexHolding(const ObjectData &level, int g) const
   const std::span<const int> in = Members(g);
   // the members by cycle, each cycle numbered
   std::vector<CycleEntry> cycles(in.size());
-  for (size_t k = 0; k < in.size(); ++k) cycles[k] = CycleOf(level.Face(in[k]), int(k)); // by place: ascending
+  for (size_t k = 0; k < in.size(); ++k) cycles[k] = {CycleOf(level.Face(in[k])), int(k)}; // by place: ascending
   std::sort(cycles.begin(), cycles.end());
   _ixWhole[size_t(g)] = int(_ixFace.size());
   std::vector<int> number; // per member, as in: its cycle's number
@@ -111,7 +103,7 @@ void GroupedFaceAdjacency::IndexHolding(const ObjectData &level, int g) const
   int classes = 0;
   for (size_t k = 0; k < cycles.size(); ++k)
   {
-    classes += k > 0 && !cycles[k].SameCycle(cycles[k - 1]);
+    classes += k > 0 && cycles[k].cycle != cycles[k - 1].cycle;
     _ixFace.push_back(in[size_t(cycles[k].face)]);
     _ixCycle.push_back(classes);
     _ixPoint.push_back(-1);

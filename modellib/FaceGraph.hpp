@@ -15,6 +15,7 @@
 #include "modellib/ModelRecords.hpp"
 #include "modellib/PointFaces.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -39,6 +40,22 @@ struct FaceAdjacency
   int Begin(int f) const { return start[f]; }
   int End(int f) const { return start[f + 1]; }
 };
+
+/// A face's cycle of points (its points in order around, from whichever vertex) as a key:
+/// the points of its smallest rotation, packed two to a word, and its vertex count. Faces
+/// of equal keys run one cycle; the order is that of the keys.
+struct FaceCycle
+{
+  uint64_t high = 0, low = 0;
+  int n = 0;
+  bool operator==(const FaceCycle &) const = default;
+  bool operator<(const FaceCycle &o) const
+  {
+    if (high != o.high) return high < o.high;
+    return low != o.low ? low < o.low : n < o.n;
+  }
+};
+FaceCycle CycleOf(const ObjFace &face);
 
 /// The graph with the faces across each crowded edge (both ends in more than a few dozen
 /// faces) held once. The items of face f are items[start[f]] .. items[start[f + 1] - 1], in

@@ -85,16 +85,13 @@ void SharpEdgesFromNormals(ObjectData &level, FaceGraphRoute route)
   level.ClearSharpEdges();
   EdgeKeys found;
   AutoArray<SharpEdge> edges;
-  auto normalAt = [&](const FaceT &face, int k) {
-    int n = face.GetNormal(k);
-    return n >= 0 && n < level.NNormals() ? level.Normal(n) : Vector3P(0, 0, 0);
-  };
   // Per point, whether every vertex on it has the same normal, bit for bit: no pair
   // differs there, so an edge between two such points is never sharp.
   const int np = level.NPoints();
   std::vector<int> first(size_t(np), -2); // per point, the first vertex's normal index (-1: none)
   std::vector<uint8_t> uniform(size_t(np), 1);
   auto normalOf = [&](int n) { return n >= 0 && n < level.NNormals() ? level.Normal(n) : Vector3P(0, 0, 0); };
+  auto normalAt = [&](const FaceT &face, int k) { return normalOf(face.GetNormal(k)); };
   for (const ObjFace &face : level.Faces())
     for (int k = 0; k < UsedVertices(face); ++k)
     {

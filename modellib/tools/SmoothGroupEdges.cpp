@@ -23,7 +23,6 @@
 #include "modellib/tools/Topology.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -66,20 +65,6 @@ bool SimpleFaces(const ObjectData &level)
 
 // A run of one key and mask longer than this is put in order of the faces' cycles.
 constexpr size_t LongRun = 8;
-
-// The cycle of points of a face whose points are distinct, from its smallest point.
-std::array<int, MaxFaceVertices + 1> Cycle(const ObjectData &level, int f)
-{
-  const ObjFace &face = level.Face(f);
-  const int n = UsedVertices(face);
-  int first = 0;
-  for (int k = 1; k < n; ++k)
-    if (face.vs[k].point < face.vs[first].point) first = k;
-  std::array<int, MaxFaceVertices + 1> cycle{};
-  cycle[0] = n;
-  for (int k = 0; k < n; ++k) cycle[size_t(k) + 1] = face.vs[(first + k) % n].point;
-  return cycle;
-}
 
 bool RunsEdge(const ObjFace &face, int from, int to)
 {
@@ -164,7 +149,7 @@ void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks, FaceGraphRo
   // i reversed has one answer for all of them, so copies of a face cost one look.
   std::vector<uint8_t> cycled(table.size(), 0); // at a long run's first entry
   std::vector<int> cycleEnd(table.size(), 0);    // in a long run: where the entry's cycle ends
-  std::vector<std::pair<std::array<int, MaxFaceVertices + 1>, DirectedEdge>> byCycle;
+  std::vector<std::pair<FaceCycle, DirectedEdge>> byCycle;
   for (size_t k = 0; k < table.size();)
   {
     size_t end = k + 1;
@@ -172,7 +157,7 @@ void SharpEdgesFromSmoothGroups(ObjectData &level, const int *masks, FaceGraphRo
     if (end - k > LongRun)
     {
       byCycle.clear();
-      for (size_t e = k; e < end; ++e) byCycle.emplace_back(Cycle(level, table[e].face), table[e]);
+      for (size_t e = k; e < end; ++e) byCycle.emplace_back(CycleOf(level.Face(table[e].face)), table[e]);
       std::sort(byCycle.begin(), byCycle.end(), [](const auto &x, const auto &y) {
         return x.first != y.first ? x.first < y.first : x.second.face < y.second.face;
       });

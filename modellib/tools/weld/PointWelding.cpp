@@ -203,12 +203,8 @@ public:
   /// Whether none of the 26 cells around the cell is there.
   bool Alone(const GridCell &cell) const
   {
-    for (const int *o : NeighbourOffsets)
-    {
-      const CellKey key{cell.flags, cell.ix + o[0], cell.iy + o[1], cell.iz + o[2]};
-      if (o != NeighbourOffsets[0] && Find(key, CellHash(Mix(), key)) >= 0) return false;
-    }
-    return true;
+    return NoCellAround(CellKey{cell.flags, cell.ix, cell.iy, cell.iz},
+                        [&](const CellKey &key) { return Find(key, CellHash(Mix(), key)); });
   }
 };
 
@@ -252,9 +248,10 @@ public:
       laneY[d] = CellLane(mix, key.iy + d - 1);
       laneZ[d] = CellLane(mix, key.iz + d - 1);
     }
+    const CellKey at{key.flags, key.ix, key.iy, key.iz};
     for (const int *o : NeighbourOffsets)
     {
-      const CellKey probe{key.flags, key.ix + o[0], key.iy + o[1], key.iz + o[2]};
+      const CellKey probe = NeighbourKey(at, o);
       const int found = cells.Find(probe, CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
       if (found >= 0) a.cells[a.count++] = found;
     }

@@ -200,12 +200,8 @@ struct RevisitingPasses::State
     // a crowd beside it is no longer alone: its points decide as every point does
     if (crowdCells > 0)
       for (const int *o : NeighbourOffsets)
-        if (const int b = o == NeighbourOffsets[0] ? -1 : Find(Neighbour(key, o)); b >= 0 && Crowd(b)) Disperse(b);
+        if (const int b = o == NeighbourOffsets[0] ? -1 : Find(NeighbourKey(key, o)); b >= 0 && Crowd(b)) Disperse(b);
     return c;
-  }
-  CellKey Neighbour(const CellKey &key, const int *o) const
-  {
-    return CellKey{key.flags, key.ix + o[0], key.iy + o[1], key.iz + o[2]};
   }
   CellKey KeyOf(int place) const
   {
@@ -260,7 +256,7 @@ struct RevisitingPasses::State
     double bestDist2 = NoPartner;
     for (const int *o : NeighbourOffsets)
     {
-      const int c = o == NeighbourOffsets[0] ? cellOf[size_t(t)] : Find(Neighbour(own.key, o));
+      const int c = o == NeighbourOffsets[0] ? cellOf[size_t(t)] : Find(NeighbourKey(own.key, o));
       if (c < 0) continue;
       const Cell &around = cells[size_t(c)];
       if (around.owner < 0 || around.owner >= t) continue;
@@ -330,7 +326,7 @@ struct RevisitingPasses::State
     const CellKey key = cells[size_t(c)].key;
     for (const int *o : NeighbourOffsets)
     {
-      const int b = Find(Neighbour(key, o));
+      const int b = Find(NeighbourKey(key, o));
       if (b < 0) continue;
       const int next = NextIn(b, t);
       if (next >= 0) queue.push(Step{next, c, b});
@@ -473,9 +469,7 @@ struct RevisitingPasses::State
   }
   bool Alone(int c) const
   {
-    for (const int *o : NeighbourOffsets)
-      if (o != NeighbourOffsets[0] && Find(Neighbour(cells[size_t(c)].key, o)) >= 0) return false;
-    return true;
+    return NoCellAround(cells[size_t(c)].key, [&](const CellKey &key) { return Find(key); });
   }
   /// Cell c, whose owner stays in it, becomes a crowd where it may.
   bool Gather(int c)

@@ -65,6 +65,21 @@ struct CellKey
   bool operator==(const CellKey &) const = default;
 };
 
+/// The cell at offset o (a row of NeighbourOffsets) from the cell of key.
+inline CellKey NeighbourKey(const CellKey &key, const int *o)
+{
+  return CellKey{key.flags, key.ix + o[0], key.iy + o[1], key.iz + o[2]};
+}
+/// Whether find(k) (the index of cell k, -1 for none) finds none of the 26 cells around
+/// the cell of key, asked in the order of NeighbourOffsets: a cell alone among empty ones.
+template <class Find>
+bool NoCellAround(const CellKey &key, Find find)
+{
+  for (const int *o : NeighbourOffsets)
+    if (o != NeighbourOffsets[0] && find(NeighbourKey(key, o)) >= 0) return false;
+  return true;
+}
+
 /// The cell of a point of the flags at the position, at cells of the size.
 inline CellKey CellKeyOf(int32_t flags, const Vector3P &at, double size)
 {
