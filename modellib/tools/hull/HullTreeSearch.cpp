@@ -292,10 +292,6 @@ bool TreeSearch::Search(int x0, int y0)
     }
     const Cone &ca = ConeOf(x);
     const Cone &cb = ConeOf(y);
-    // A leaf whose points lie where the point tested lies (copies: no direction in single
-    // precision) makes no pair with any box; without a cone it would open every box it
-    // is paired with down to its points. (Only a box that comes that close has no cone.)
-    if ((ca.cosine < 0 && Directionless(x)) || (cb.cosine < 0 && Directionless(y))) continue;
     // Without a plane every cone rises to 1; a box without a cone rises to 4 and is apart
     // from none.
     if (ca.rise + cb.rise < _sumLimit || Apart(ca, cb, x == y)) continue;
@@ -314,6 +310,10 @@ bool TreeSearch::Search(int x0, int y0)
       if (livingLeft > 0 && livingRight > 0) push(left, right);
       continue;
     }
+    // A leaf whose points lie where the point tested lies (copies: no direction in single
+    // precision) makes no pair with any box; without a cone (only a box that close has
+    // none) it would open every box it is paired with down to its points.
+    if (leafA ? ca.cosine < 0 && Directionless(x) : leafB && cb.cosine < 0 && Directionless(y)) continue;
     // Open the box without a cone, else the wider one; its half more nearly opposite
     // the other box first.
     bool openA;
