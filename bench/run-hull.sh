@@ -17,7 +17,6 @@
 # that long (default 600). CALLGRIND=1 prints, in place of the times, the instructions of
 # the hull alone (ComponentConvexHull, counted by valgrind's callgrind, one run each): the
 # figure that stays put on a busy machine, by which the hull's tuning is judged
-# (bench/hull-tuning.txt keeps what each rule and tuning constant saves by it).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -62,7 +61,8 @@ instructions() {
 if [ -n "$callgrind" ]; then
   printf '%-12s %8s %16s\n' shape faces instructions
 else
-  printf '%-12s %8s %8s %10s %10s %8s %7s\n' shape faces points "hull s" "qhull s" ratio closed
+  printf '%-12s %8s %8s %10s %10s %8s %8s %9s %9s %7s\n' shape faces points "hull s" "qhull s" ratio volume \
+    "out mm" "bound mm" closed
 fi
 for kind in "${kinds[@]}"; do
   for n in "${sizes[@]}"; do
@@ -86,14 +86,21 @@ for kind in "${kinds[@]}"; do
     done
     q=$(least "${qhulls[@]}")
     closed=no
-    (cd "$work" && timeout "$limit" "$hullcheck" level.txt >/dev/null 2>&1) && closed=yes
+    check=$(cd "$work" && timeout "$limit" "$hullcheck" level.txt 2>&1) && closed=yes
+    qvolume=$(qconvex FA TI "$work/qhull.txt" 2>&1 | awk -F: '/[Vv]olume:/ { print $2 }')
+    volume=$(echo "$check" | sed -n 's/.*volume \([^,]*\),.*/\1/p')
+    farthest=$(echo "$check" | sed -n 's/.*farthest \([^ ]*\) (bound \([^)]*\)).*/\1 \2/p')
+    vratio=$(awk -v v="$volume" -v q="$qvolume" 'BEGIN { if (q + 0 > 0) printf "%.4f", v / q; else print "-" }')
+    out=$(echo "$farthest" | awk '{ printf "%.2f", 1000 * $1 }') bound=$(echo "$farthest" | awk '{ printf "%.2f", 1000 * $2 }')
     if [[ " ${hulls[*]}" == *" >"* ]]; then
-      printf '%-12s %8s %8s %10s %10s %8s %7s\n' "$kind" "$faces" "$points" ">$limit" "$q" - "$closed"
+      printf '%-12s %8s %8s %10s %10s %8s %8s %9s %9s %7s\n' "$kind" "$faces" "$points" ">$limit" "$q" - "$vratio" \
+        "$out" "$bound" "$closed"
       continue
     fi
     h=$(echo "$(least "${hulls[@]}") - $(least "${imports[@]}")" | bc -l)
     ratio=-
     [ "$(echo "$q > 0" | bc -l)" = 1 ] && ratio=$(printf "%.1fx" "$(echo "$h / $q" | bc -l)")
-    printf '%-12s %8s %8s %10.2f %10.3f %8s %7s\n' "$kind" "$faces" "$points" "$h" "$q" "$ratio" "$closed"
+    printf '%-12s %8s %8s %10.2f %10.3f %8s %8s %9s %9s %7s\n' "$kind" "$faces" "$points" "$h" "$q" "$ratio" \
+      "$vratio" "$out" "$bound" "$closed"
   done
 done

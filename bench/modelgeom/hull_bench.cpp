@@ -1,30 +1,17 @@
-// The convex hull with the level tool against the qhull program on the same points.
-// Points in general position go through the tool's fast path, Quickhull with the replay
-// of the gift wrapping's order (modellib/tools/hull/QuickHull.hpp): here 64 corners spread
-// evenly over a sphere and 1,000 to 100,000 points well inside it. The gift wrapping
-// itself, whose first face tries every triple of points against every point (the fourth
-// power of the count), is measured on points of a sphere (every point a corner, its
-// hardest case) up to a few hundred points, the fast path turned off; and on 1,000 to
-// 100,000 points spread through a ball, which the fast path leaves to it (dense clouds
-// have points within the wrapping's plane tolerance (0.001) of hull faces, and dense
-// smooth hulls corners that its thinning deletes, so its answer is not the true hull
-// there): the wrapping thins them in one pass (a pair for each point among its nearest,
-// else in a k-d tree) and leaves out the points deep inside. And on the points of a half
-// sphere of quads (1,250 to 20,000 faces), a rounded piece whose faces' corners lie four
-// by four in one plane, and of a closed sphere of quads (20,000 to 320,000 faces), whose
-// points crowd near its poles. qhull runs on the same clouds beside each.
+// The convex hull with the level tool against the qhull program on the same points: 64
+// corners spread evenly over a sphere and 1,000 to 100,000 points well inside it; 1,000 to
+// 100,000 points spread through a ball; the points of a half sphere of quads (1,250 to
+// 20,000 faces), a rounded piece whose faces' corners lie four by four in one plane, and
+// of a closed sphere of quads (20,000 to 320,000 faces), whose points crowd near its
+// poles; 100 places each copied 50 to 200 times; and the closed shapes of modelgrid
+// (tests/tools/ClosedShapes.hpp: an icosphere, a torus, a cylinder with fan caps, a
+// rounded box, a building of rooms sharing walls, a blob, a noisy sphere of quads, a
+// jittered icosphere) at 20,000 and 80,000 faces, with the thinning and without it.
+// qhull runs on the same clouds beside each.
 //
-// The closed shapes of modelgrid (tests/tools/ClosedShapes.hpp: an icosphere, a torus, a
-// cylinder with fan caps, a rounded box, a building of rooms sharing walls, a blob, a
-// noisy sphere of quads) at 20,000 and 80,000 faces, by the hull's default route, by the
-// thinning that decides every point in its turn (the points deep inside the hull not
-// left undecided) and by the wrapping alone (its faces not checked, no exact hull where
-// they are not a hull), and qhull beside them.
-//
-// Each run counts, as "sound_hulls", the hulls whose wrapping failed the check (or ran out
-// of work) and took the exact hull instead, and as "wrap_work" the wrapping's work
-// (ConvexHullReport): the default route less the wrapping alone is what the check and the
-// exact hull cost.
+// Each run counts (ConvexHullReport) the points the thinning deleted ("thinned") and, in
+// millimetres, the farthest of them from the segment of the two that let it go
+// ("farthest_mm") beside the bound it must keep ("bound_mm").
 
 #include "QhullProgram.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -90,13 +77,9 @@ void Hull(benchmark::State &state, const std::vector<Vector3P> &points, ConvexHu
     benchmark::DoNotOptimize(level.NFaces());
   }
   state.SetComplexityN(n);
-  state.counters["sound_hulls"] = benchmark::Counter(double(report.SoundHulls()), benchmark::Counter::kAvgIterations);
-  state.counters["wrap_work"] = benchmark::Counter(double(report.work), benchmark::Counter::kAvgIterations);
-}
-
-void Hull(benchmark::State &state, const std::vector<Vector3P> &points, bool fast)
-{
-  Hull(state, points, {.quickhull = fast});
+  state.counters["thinned"] = benchmark::Counter(double(report.thinned), benchmark::Counter::kAvgIterations);
+  state.counters["farthest_mm"] = 1000 * report.farthestThinned;
+  state.counters["bound_mm"] = 1000 * report.thinningBound;
 }
 
 /// 64 corners spread evenly over a sphere of radius 10 (a golden-angle spiral), then
@@ -117,22 +100,21 @@ std::vector<Vector3P> CornersAndInside(int n)
 
 void HullLevelTool(benchmark::State &state)
 {
-  Hull(state, CornersAndInside(int(state.range(0))), true);
+  Hull(state, CornersAndInside(int(state.range(0))), {});
 }
 BENCHMARK(HullLevelTool)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// A cloud through a ball: the gift wrapping (55 s at 1,000 points).
+// A cloud through a ball.
 void HullLevelToolBall(benchmark::State &state)
 {
-  Hull(state, BallPoints(int(state.range(0))), true);
+  Hull(state, BallPoints(int(state.range(0))), {});
 }
 BENCHMARK(HullLevelToolBall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 /// The points of a half sphere of about faces faces as modelgrid's "hemisphere" makes it:
 /// rings of quads, twice as many segments around as rings up, edges about a metre long,
 /// and the pole. Every point lies on the hull, and the faces' corners four by four in
-/// one plane, so the fast path leaves them to the wrapping: its thinning keeps the points
-/// that no two others lie nearly in line with, and those are wrapped.
+/// one plane.
 std::vector<Vector3P> HalfSpherePoints(int faces)
 {
   const int rings = std::max(2, int(std::lround(std::sqrt(faces / 2.0)))), segments = 2 * rings;
@@ -149,11 +131,10 @@ std::vector<Vector3P> HalfSpherePoints(int faces)
   return points;
 }
 
-// A half sphere of 1,250 to 20,000 faces (the command took 27 s at 1,250 faces while the
-// wrapping's bounds gave up on faces in one plane).
+// A half sphere of 1,250 to 20,000 faces.
 void HullLevelToolHalfSphere(benchmark::State &state)
 {
-  Hull(state, HalfSpherePoints(int(state.range(0))), true);
+  Hull(state, HalfSpherePoints(int(state.range(0))), {});
 }
 BENCHMARK(HullLevelToolHalfSphere)
   ->Arg(1250)
@@ -166,7 +147,7 @@ BENCHMARK(HullLevelToolHalfSphere)
 /// The points of a closed sphere of about faces faces as modelgrid's "quadsphere" makes
 /// it: rings of quads from pole to pole, twice as many segments around as rings, edges
 /// about a metre long at the equator (in millimetres), and the two poles. The rings near
-/// the poles crowd their points, which the thinning decides among few others.
+/// the poles crowd their points.
 std::vector<Vector3P> QuadSpherePoints(int faces)
 {
   const int rings = std::max(3, int(std::lround(std::sqrt(faces / 2.0)))), segments = 2 * rings;
@@ -187,33 +168,26 @@ std::vector<Vector3P> QuadSpherePoints(int faces)
 // A closed sphere of 20,000 to 320,000 faces.
 void HullLevelToolQuadSphere(benchmark::State &state)
 {
-  Hull(state, QuadSpherePoints(int(state.range(0))), true);
+  Hull(state, QuadSpherePoints(int(state.range(0))), {});
 }
 BENCHMARK(HullLevelToolQuadSphere)->Arg(20000)->Arg(80000)->Arg(320000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// The cloud through a ball, the half sphere and the closed sphere with every point of the
-// thinning decided in its turn (no point inside left undecided), beside the default above.
-void HullLevelToolBallInTurn(benchmark::State &state)
+/// 100 places spread through a ball, each copied copies times, the copies spread over the
+/// list.
+std::vector<Vector3P> CopiedPoints(int copies)
 {
-  Hull(state, BallPoints(int(state.range(0))), {.insideOnDemand = false});
+  const std::vector<Vector3P> places = BallPoints(100);
+  std::vector<Vector3P> points;
+  for (int k = 0; k < copies; ++k) points.insert(points.end(), places.begin(), places.end());
+  return points;
 }
-BENCHMARK(HullLevelToolBallInTurn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-void HullLevelToolHalfSphereInTurn(benchmark::State &state)
-{
-  Hull(state, HalfSpherePoints(int(state.range(0))), {.insideOnDemand = false});
-}
-BENCHMARK(HullLevelToolHalfSphereInTurn)->Arg(1250)->Arg(20000)->Unit(benchmark::kMillisecond);
-void HullLevelToolQuadSphereInTurn(benchmark::State &state)
-{
-  Hull(state, QuadSpherePoints(int(state.range(0))), {.insideOnDemand = false});
-}
-BENCHMARK(HullLevelToolQuadSphereInTurn)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
-void HullGiftWrapping(benchmark::State &state)
+// 100 places of 50 to 200 copies each: copies are one point.
+void HullLevelToolCopies(benchmark::State &state)
 {
-  Hull(state, SpherePoints(int(state.range(0))), false);
+  Hull(state, CopiedPoints(int(state.range(0))), {});
 }
-BENCHMARK(HullGiftWrapping)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(HullLevelToolCopies)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 /// The points of modelgrid's closed shape of a kind of about faces faces as the level
 /// holds them: written in millimetres to a tenth, read back in metres with the second and
@@ -228,8 +202,7 @@ std::vector<Vector3P> ShapePoints(const char *kind, int faces)
   return points;
 }
 
-// A closed shape by the default route, with every point decided in its turn and by the
-// wrapping alone.
+// A closed shape, with the thinning and without it.
 void HullClosedShape(benchmark::State &state, const char *kind, ConvexHullOptions options)
 {
   Hull(state, ShapePoints(kind, int(state.range(0))), options);
@@ -239,11 +212,7 @@ void HullClosedShape(benchmark::State &state, const char *kind, ConvexHullOption
     ->Arg(20000)                                                                                                     \
     ->Arg(80000)                                                                                                     \
     ->Unit(benchmark::kMillisecond);                                                                                 \
-  BENCHMARK_CAPTURE(HullClosedShape, kind##_in_turn, #kind, ConvexHullOptions{.insideOnDemand = false})           \
-    ->Arg(20000)                                                                                                     \
-    ->Arg(80000)                                                                                                     \
-    ->Unit(benchmark::kMillisecond);                                                                                 \
-  BENCHMARK_CAPTURE(HullClosedShape, kind##_wrapping_alone, #kind, ConvexHullOptions{.soundHull = false})         \
+  BENCHMARK_CAPTURE(HullClosedShape, kind##_unthinned, #kind, ConvexHullOptions{.thinning = false})              \
     ->Arg(20000)                                                                                                     \
     ->Arg(80000)                                                                                                     \
     ->Unit(benchmark::kMillisecond)

@@ -25,6 +25,10 @@ struct SquarizeOptions
   /// are kept by edge, direction and normal (TriangleCrowds.hpp), so that copies or a
   /// hinge of them do not try each other; -1: never. The tests lower it.
   int64_t crowdedAbove = 16;
+  /// A quad is made only where each of its corners lies within this distance of the plane
+  /// through the other three (the convex hull's quads, whose plane a reader may take from
+  /// any three corners); below 0, no such bound.
+  double flatWithin = -1;
 };
 /// "squarizesel": from the last selected face down, each selected triangle is joined
 /// with the highest lower selected triangle that shares an edge run the other way, has

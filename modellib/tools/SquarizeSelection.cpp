@@ -2,6 +2,7 @@
 // quad with continuous normals and mapping.
 #include "modellib/FaceT.hpp"
 #include "modellib/PointFaces.hpp"
+#include "modellib/tools/DoubleVector.hpp"
 #include "modellib/tools/SplitJoin.hpp"
 #include "modellib/tools/TriangleCrowds.hpp"
 
@@ -32,8 +33,25 @@ void RotateToFront(FaceT &face, int &first, int &follow)
   }
 }
 
+// Whether each corner of the quad lies within the distance of the plane through the
+// other three (in double precision).
+bool FlatWithin(const FaceT &quad, double distance)
+{
+  using namespace DoubleVector;
+  Vec c[4];
+  for (int i = 0; i < 4; ++i) c[i] = ToVec(quad.Position(i));
+  for (int i = 0; i < 4; ++i)
+  {
+    const Vec &a = c[(i + 1) % 4], &b = c[(i + 2) % 4], &d = c[(i + 3) % 4];
+    const Vec n = Cross(Sub(b, a), Sub(d, a));
+    const double length = Length(n);
+    if (!(length > 0) || !(std::fabs(Dot(n, Sub(c[i], a))) <= distance * length)) return false;
+  }
+  return true;
+}
+
 // Tries to join triangle a into triangle p; true when p took a in (a is left to delete).
-bool TryJoin(ObjectData &level, int a, int p)
+bool TryJoin(ObjectData &level, int a, int p, double flatWithin)
 {
   FaceT fa(level, a), fp(level, p);
   if (fa.N() != 3 || fp.N() != 3) return false;
@@ -66,7 +84,7 @@ bool TryJoin(ObjectData &level, int a, int p)
   }
   else
     fp.CopyVertexTo(quad, 3, x);
-  if (!quad.IsConvexPlanar()) return false;
+  if (!quad.IsConvexPlanar() || (flatWithin >= 0 && !FlatWithin(quad, flatWithin))) return false;
   quad.CopyTo(fp);
   return true;
 }
@@ -192,7 +210,7 @@ void SquarizeSelection(ObjectData &level, int firstFace, const SquarizeOptions &
     for (int a = level.NFaces() - 1; a >= firstFace; --a)
       if (selection.FaceSelected(a))
         for (int p = a - 1; p >= firstFace; --p)
-          if (selection.FaceSelected(p) && TryJoin(level, a, p))
+          if (selection.FaceSelected(p) && TryJoin(level, a, p, options.flatWithin))
           {
             level.DeleteFace(a);
             break;
@@ -219,7 +237,7 @@ void SquarizeSelection(ObjectData &level, int firstFace, const SquarizeOptions &
     if (!crowds)
     {
       for (int p : tried.Plain())
-        if (selection.FaceSelected(p) && TryJoin(level, a, p))
+        if (selection.FaceSelected(p) && TryJoin(level, a, p, options.flatWithin))
         {
           joined.push_back(a);
           break;
@@ -232,7 +250,7 @@ void SquarizeSelection(ObjectData &level, int firstFace, const SquarizeOptions &
       const ObjFace &fp = level.Face(p);
       const TriangleCrowds::Order aBefore = crowds->OrderOf(a), pBefore = crowds->OrderOf(p);
       const bool triangle = fp.n == 3;
-      const bool took = TryJoin(level, a, p);
+      const bool took = TryJoin(level, a, p, options.flatWithin);
       const bool aTurned = crowds->OrderOf(a) != aBefore;
       // the crowds keep the faces by their vertex order
       if (triangle && (fp.n != 3 || crowds->OrderOf(p) != pBefore)) crowds->Changed(p, pBefore);

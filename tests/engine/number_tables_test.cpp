@@ -36,7 +36,7 @@ TEST(NumberTables, EveryStandardTableOfNumbersInTheModelCodeIsKeyed)
             << "hashed as the number itself, " << fs::relative(entry.path(), root).generic_string() << ": " << line;
         }
     }
-  EXPECT_GT(tables, 5); // (the reading finds them: the hull's and the neighbour table's)
+  EXPECT_GE(tables, 4); // (the reading finds them: the hull's thinning and the neighbour table's)
 }
 
 } // namespace

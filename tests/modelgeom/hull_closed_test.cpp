@@ -5,7 +5,6 @@
 
 #include "GeomFixtures.hpp"
 #include "common/HullChecks.hpp"
-#include "common/MessageCapture.hpp"
 #include "modellib/tools/Topology.hpp"
 #include "tools/ClosedShapes.hpp"
 
@@ -128,20 +127,19 @@ struct Hull
   ObjectData level;
   std::vector<Vec> in;
   HullChecks::Edges edges;
-  long outside = 0, opened = 0;
+  long outside = 0;
   double volume = 0;
 
   explicit Hull(ObjectData from) : level(std::move(from)), in(PointsOf(level))
   {
-    MessageCapture messages;
     SelectAll(level);
     CreateComponents(level, nullptr);
-    ComponentsConvexHull(level);
-    for (const MessageCapture::Line &line : messages.lines) opened += line.text == "Some closed edge is opened.";
+    ConvexHullReport report;
+    ComponentsConvexHull(level, {.report = &report});
     const std::vector<Vec> at = PointsOf(level);
     const std::vector<Face> faces = FacesOf(level);
     edges = HullChecks::CountEdges(faces);
-    for (bool out : HullChecks::Outside(in, at, faces)) outside += out;
+    for (bool out : HullChecks::Outside(in, at, faces, PlaneTolerance + report.thinningBound)) outside += out;
     volume = HullChecks::Volume(at, faces);
   }
 };
@@ -164,18 +162,29 @@ TEST(HullChecks, NameEachFaultOfACube)
   std::vector<Face> open(cube.begin() + 1, cube.end()), turned = cube, twice = cube;
   std::reverse(turned[2].begin(), turned[2].end());
   twice.push_back(cube[3]);
-  const Case cases[] = {{"closed", cube, {0, 0, 0}},
-                        {"a face missing", open, {4, 0, 0}},
-                        {"a face turned round", turned, {0, 0, 4}},
-                        {"a face twice", twice, {0, 4, 0}}};
+  const Case cases[] = {{"closed", cube, {0, 0, 0, 2}},
+                        {"a face missing", open, {4, 0, 0, 1}},
+                        {"a face turned round", turned, {0, 0, 4, 2}},
+                        {"a face twice", twice, {0, 4, 0, 3}}};
   for (const Case &c : cases)
   {
     const HullChecks::Edges e = HullChecks::CountEdges(c.faces);
     EXPECT_EQ(e.oneFace, c.edges.oneFace) << c.what;
     EXPECT_EQ(e.threeOrMore, c.edges.threeOrMore) << c.what;
     EXPECT_EQ(e.sameWay, c.edges.sameWay) << c.what;
+    EXPECT_EQ(e.euler, c.edges.euler) << c.what;
     EXPECT_EQ(e.Closed(), c.edges.Closed()) << c.what;
   }
+  // the cube twice over: closed, two shells
+  std::vector<Face> two = cube;
+  for (const Face &f : cube)
+  {
+    Face moved;
+    for (int p : f) moved.push_back(p + 8);
+    two.push_back(moved);
+  }
+  EXPECT_TRUE(HullChecks::CountEdges(two).Closed());
+  EXPECT_FALSE(HullChecks::CountEdges(two).OneShell());
   EXPECT_NEAR(HullChecks::Volume(at, cube), 8, 1e-12);
   EXPECT_NEAR(ReferenceVolume(at), 8, 1e-12);
   const double tolerance = PlaneTolerance;
@@ -185,47 +194,35 @@ TEST(HullChecks, NameEachFaultOfACube)
   EXPECT_EQ(outside, (std::vector<bool>{false, false, true, true, false, true}));
 }
 
-// Whether the point lies between two others of the cloud as the thinning takes it: the
-// directions to them at a cosine of -StraightCosine or less.
-bool BetweenTwo(const std::vector<Vector3P> &cloud, size_t i)
-{
-  for (size_t a = 0; a < cloud.size(); ++a)
-    for (size_t b = a + 1; b < cloud.size(); ++b)
-    {
-      float cosine;
-      if (a != i && b != i && CosineOf(cloud[a] - cloud[i], cloud[b] - cloud[i], cosine) && cosine <= -StraightCosine)
-        return true;
-    }
-  return false;
-}
-
-// Random clouds of 5 to 35 points, thin along y by the factor: the hull is closed and
-// holds every point but those the thinning deletes first, which lie between two others;
-// where it holds them all, it has the volume that brute force finds.
+// Random clouds of 5 to 35 points, thin along y by the factor: the hull is one shell that
+// holds every point within the tolerance and the thinning's bound, and without the
+// thinning it has the volume that brute force finds.
 void CheckRandomClouds(float thin)
 {
   for (uint32_t seed = 1; seed <= 16; ++seed)
   {
     auto random = UnitRandom(seed);
-    ObjectData level;
+    ObjectData cloud;
     const int count = 5 + int(seed % 7) * 5;
-    for (int i = 0; i < count; ++i) AddPoints(level, {Vector3P(random() * 3, random() * 2 * thin, random())});
-    const std::vector<Vec> in = PointsOf(level);
-    SelectAll(level);
-    ComponentConvexHull(level);
-    const std::vector<Vec> at = PointsOf(level);
-    const std::vector<Face> faces = FacesOf(level);
-    const HullChecks::Edges edges = HullChecks::CountEdges(faces);
-    EXPECT_TRUE(edges.Closed()) << "seed " << seed << ": " << edges.oneFace << " " << edges.threeOrMore << " "
-                                << edges.sameWay;
-    const std::vector<bool> outside = HullChecks::Outside(in, at, faces);
-    std::vector<Vector3P> cloud;
-    for (const Vec &p : in) cloud.push_back(Vector3P(float(p[0]), float(p[1]), float(p[2])));
-    for (size_t i = 0; i < in.size(); ++i)
-      EXPECT_TRUE(!outside[i] || BetweenTwo(cloud, i)) << "seed " << seed << ": point " << i << " outside";
-    if (std::count(outside.begin(), outside.end(), true) > 0) continue;
-    const double reference = ReferenceVolume(in);
-    EXPECT_NEAR(HullChecks::Volume(at, faces), reference, 1e-5 * reference) << "seed " << seed;
+    for (int i = 0; i < count; ++i) AddPoints(cloud, {Vector3P(random() * 3, random() * 2 * thin, random())});
+    const std::vector<Vec> in = PointsOf(cloud);
+    for (const bool thinning : {true, false})
+    {
+      ObjectData level = cloud;
+      SelectAll(level);
+      ConvexHullReport report;
+      ComponentConvexHull(level, {.thinning = thinning, .report = &report});
+      const std::vector<Vec> at = PointsOf(level);
+      const std::vector<Face> faces = FacesOf(level);
+      const HullChecks::Edges edges = HullChecks::CountEdges(faces);
+      EXPECT_TRUE(edges.OneShell()) << "seed " << seed << ": " << edges.oneFace << " " << edges.threeOrMore << " "
+                                    << edges.sameWay << " " << edges.euler;
+      const std::vector<bool> outside = HullChecks::Outside(in, at, faces, PlaneTolerance + report.thinningBound);
+      EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0) << "seed " << seed;
+      if (thinning) continue;
+      const double reference = ReferenceVolume(in);
+      EXPECT_NEAR(HullChecks::Volume(at, faces), reference, 1e-5 * reference) << "seed " << seed;
+    }
   }
 }
 
@@ -250,7 +247,6 @@ TEST(HullClosed, PointsFlungFarOutGiveTheBruteForceVolume)
   const Hull hull(LevelOf(ClosedShapes::FarFlung(0)));
   EXPECT_TRUE(hull.edges.Closed()) << hull.edges.oneFace << " " << hull.edges.threeOrMore << " " << hull.edges.sameWay;
   EXPECT_EQ(hull.outside, 0);
-  EXPECT_EQ(hull.opened, 0);
   const double reference = ReferenceVolume(hull.in);
   EXPECT_NEAR(hull.volume, reference, 1e-5 * reference);
 }
@@ -262,7 +258,6 @@ TEST(HullClosed, CoplanarRingsOfASphereGiveAClosedHullOfEveryPoint)
   const Hull hull(LevelOf(ClosedShapes::LatLong800(0)));
   EXPECT_TRUE(hull.edges.Closed()) << hull.edges.oneFace << " " << hull.edges.threeOrMore << " " << hull.edges.sameWay;
   EXPECT_EQ(hull.outside, 0);
-  EXPECT_EQ(hull.opened, 0);
   EXPECT_EQ(hull.level.NPoints(), 800);
 }
 
@@ -304,82 +299,39 @@ std::vector<Vector3P> HardCloud(int kind, uint32_t seed)
   return at;
 }
 
-// Every route of the hull, the plain wrapping too, leaves a closed surface that holds
-// every point of the cloud but those the thinning deletes first.
-TEST(HullClosed, EveryRouteLeavesAClosedHullOfHardClouds)
+// Hard clouds (near twins, planes, lines, far out, all at once) leave one shell that holds
+// every point of the cloud within the tolerance and the thinning's bound, and without the
+// thinning the volume that brute force finds (not of the clouds with points far out,
+// whose facets the brute force's fine tolerance does not find whole at 1e7).
+TEST(HullClosed, HardCloudsLeaveOneShellHoldingEveryPoint)
 {
-  struct Route
-  {
-    const char *name;
-    ConvexHullOptions options;
-  };
-  const Route routes[] = {{"default", {}},
-                          {"every point inside in its turn", {.insideOnDemand = false}},
-                          {"every point inside on demand", {.everyInsideOnDemand = true}},
-                          {"the wrapping with its shortcuts", {.quickhull = false}},
-                          {"the plain wrapping", {.quickhull = false, .wrappingShortcuts = false}}};
   const char *const kinds[] = {"near twins", "planes", "lines", "far out", "all at once"};
-  long long sound = 0, hulls = 0;
   for (int kind = 0; kind < 5; ++kind)
     for (uint32_t seed = 1; seed <= 12; ++seed)
     {
       const std::vector<Vector3P> cloud = HardCloud(kind, seed);
-      for (const Route &route : routes)
+      std::vector<Vec> in;
+      for (const Vector3P &p : cloud) in.push_back(DoubleVector::ToVec(p));
+      for (const bool thinning : {true, false})
       {
         ObjectData level;
         for (const Vector3P &p : cloud) AddPoints(level, {p});
         SelectAll(level);
         ConvexHullReport report;
-        ConvexHullOptions options = route.options;
-        options.report = &report;
-        ComponentConvexHull(level, options);
-        hulls += report.hulls, sound += report.SoundHulls();
+        ComponentConvexHull(level, {.thinning = thinning, .report = &report});
         const std::vector<Vec> at = PointsOf(level);
         const std::vector<Face> faces = FacesOf(level);
-        if (faces.empty()) continue; // (the thinning left fewer than three points off one line)
+        if (faces.empty()) continue; // (within the tolerance of a line)
         const HullChecks::Edges edges = HullChecks::CountEdges(faces);
-        EXPECT_TRUE(edges.Closed()) << kinds[kind] << ", seed " << seed << ", " << route.name << ": "
-                                    << edges.oneFace << " " << edges.threeOrMore << " " << edges.sameWay;
-        // a point of the cloud outside lies nearly in line between two others, which
-        // the thinning deletes first
-        std::vector<Vec> in;
-        for (const Vector3P &p : cloud) in.push_back(DoubleVector::ToVec(p));
-        const std::vector<bool> outside = HullChecks::Outside(in, at, faces);
-        for (size_t i = 0; i < cloud.size(); ++i)
-          EXPECT_TRUE(!outside[i] || BetweenTwo(cloud, i))
-            << kinds[kind] << ", seed " << seed << ", " << route.name << ": point " << i << " outside";
+        EXPECT_TRUE(edges.OneShell()) << kinds[kind] << ", seed " << seed << ": " << edges.oneFace << " "
+                                      << edges.threeOrMore << " " << edges.sameWay << " " << edges.euler;
+        const std::vector<bool> outside = HullChecks::Outside(in, at, faces, PlaneTolerance + report.thinningBound);
+        EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0) << kinds[kind] << ", seed " << seed;
+        if (thinning || report.flat > 0 || kind >= 3) continue;
+        const double reference = ReferenceVolume(in);
+        EXPECT_NEAR(HullChecks::Volume(at, faces), reference, 1e-5 * reference + 1e-9) << kinds[kind] << ", seed " << seed;
       }
     }
-  // the clouds are hard enough that the check refuses some wrappings
-  EXPECT_GT(sound, 0);
-  EXPECT_LT(sound, hulls);
-}
-
-// Where the wrapping's work runs out (a limit far below what it needs), the exact hull of
-// the same points takes its place: counted, closed, every point it keeps inside, no
-// message of the wrapping logged, and the volume of the hull the wrapping finishes.
-TEST(HullClosed, TheWrappingsWorkRunningOutGivesTheExactHull)
-{
-  ClosedShapes::Shape shape = ClosedShapes::TwinCloud(2000);
-  shape.faces.clear();
-  const ObjectData cloud = LevelOf(shape);
-  ObjectData finished = cloud, cut = cloud;
-  SelectAll(finished);
-  ComponentConvexHull(finished);
-  MessageCapture messages;
-  ConvexHullReport report;
-  SelectAll(cut);
-  ComponentConvexHull(cut, {.workLimit = 1000, .report = &report});
-  EXPECT_EQ(report.hulls, 1);
-  EXPECT_EQ(report.workSpent, 1);
-  EXPECT_TRUE(messages.lines.empty());
-  const std::vector<Vec> at = PointsOf(cut);
-  const std::vector<Face> faces = FacesOf(cut);
-  EXPECT_TRUE(HullChecks::CountEdges(faces).Closed());
-  const std::vector<bool> outside = HullChecks::Outside(at, at, faces);
-  EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0);
-  const double volume = HullChecks::Volume(PointsOf(finished), FacesOf(finished));
-  EXPECT_NEAR(HullChecks::Volume(at, faces), volume, 1e-3 * volume);
 }
 
 } // namespace
@@ -387,9 +339,9 @@ TEST(HullClosed, TheWrappingsWorkRunningOutGivesTheExactHull)
 namespace
 {
 
-// A point past the float range (an infinity, or a NaN) among a cloud's points: the
-// wrapping finds no face, and the hull is the exact hull of the finite points (closed,
-// holding them all); the point that is not finite is deleted with those inside.
+// A point past the float range (an infinity, or a NaN) among a cloud's points: the hull
+// is that of the finite points (one shell, holding them all); the point that is not
+// finite is deleted with those inside.
 TEST(HullClosed, APointPastTheFloatRangeLeavesTheHullOfTheOthers)
 {
   const float infinity = std::numeric_limits<float>::infinity();
@@ -400,18 +352,18 @@ TEST(HullClosed, APointPastTheFloatRangeLeavesTheHullOfTheOthers)
     ObjectData level;
     for (const Vector3P &p : cloud) AddPoints(level, {p});
     SelectAll(level);
-    ComponentConvexHull(level);
+    ConvexHullReport report;
+    ComponentConvexHull(level, {.report = &report});
     const std::vector<Vec> at = PointsOf(level);
     const std::vector<Face> faces = FacesOf(level);
     ASSERT_FALSE(faces.empty());
-    EXPECT_TRUE(HullChecks::CountEdges(faces).Closed());
+    EXPECT_TRUE(HullChecks::CountEdges(faces).OneShell());
     for (const Vec &p : at) EXPECT_TRUE(std::isfinite(p[0] + p[1] + p[2]));
     std::vector<Vec> in;
-    std::vector<Vector3P> finite;
     for (const Vector3P &p : cloud)
-      if (std::isfinite(p.X() + p.Y() + p.Z())) in.push_back(DoubleVector::ToVec(p)), finite.push_back(p);
-    const std::vector<bool> outside = HullChecks::Outside(in, at, faces);
-    for (size_t i = 0; i < in.size(); ++i) EXPECT_TRUE(!outside[i] || BetweenTwo(finite, i)) << "point " << i;
+      if (std::isfinite(p.X() + p.Y() + p.Z())) in.push_back(DoubleVector::ToVec(p));
+    const std::vector<bool> outside = HullChecks::Outside(in, at, faces, PlaneTolerance + report.thinningBound);
+    EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0);
   }
 }
 

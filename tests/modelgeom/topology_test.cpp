@@ -7,9 +7,7 @@
 #include "modellib/FaceT.hpp"
 #include "modellib/LevelBlock.hpp"
 #include "modellib/tools/GeometryHelpers.hpp"
-#include "modellib/tools/hull/HullThinning.hpp"
 #include "modellib/tools/PolygonRegions.hpp"
-#include "modellib/tools/hull/QuickHull.hpp"
 #include "modellib/tools/Topology.hpp"
 
 #include <gtest/gtest.h>

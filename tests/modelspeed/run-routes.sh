@@ -2,8 +2,8 @@
 # Runs a route-comparing tool on one input and requires the same levels byte for byte:
 # splitroutes (the planar split's plain route and its pruned one), weldroutes (the
 # welding's plain passes and the passes that revisit what changed, for mergePoints and the
-# open-point merges of shadowLod) or hullroutes (the convex hull's thinning with every
-# point decided in its turn and with the points inside decided on demand).
+# open-point merges of shadowLod) or hullroutes (the convex hull's thinning with every pair
+# of a corner's neighbours tried and through buckets of their directions).
 #
 # Usage: run-routes.sh MODELGRID MODELFIXTURES TOOL WORK INPUT
 #   INPUT as run-golden.sh takes it (KIND-FACES-SELECTION, example-NAME, fixture-NAME).

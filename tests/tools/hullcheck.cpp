@@ -1,22 +1,23 @@
 // hullcheck <file> [every]: runs createcompo and compoconvexhull on every level of a model
 // (a .q3m file, or a ZqTXT text when the name ends in ".txt") as the commands run them, the
 // whole level selected, and checks what the hull owes its points (common/HullChecks.hpp):
-// a closed surface holding every point of its component that it keeps within the plane
-// test's tolerance. The points it deletes first, those nearly in line between two others,
-// may lie a little outside; with "every", every point of the component must be inside
-// too. Prints a line per level: the hull's faces, the points kept of the points in, the
-// edges in one face, in three or more and run twice the same way, the points kept and the
-// points deleted that lie farther outside than the tolerance, the volume, the "Some closed
-// edge is opened." messages logged and the CPU seconds of the two commands. A test tool:
-// exit code 0 when every level passes, 1 when one does not (a level left without faces
-// does not), 2 when the file does not load, 3 on a wrong command line.
+// each component's hull a closed surface of one shell holding every point of the
+// component within the plane test's tolerance, or, for the points the thinning deletes,
+// within the tolerance and the thinning's bound (the largest it reports); with "every",
+// every point within the tolerance alone. Prints a line per level: the hull's faces, the
+// points kept of the points in, the edges in one face, in three or more and run twice the
+// same way, the hulls that are not one shell, the points kept and the points deleted that
+// lie farther outside than allowed, the farthest point outside and the thinning's bound,
+// the volume and the CPU seconds of the two commands. A test tool: exit code 0 when every
+// level passes, 1 when one does not (a level left without faces does not), 2 when the
+// file does not load, 3 on a wrong command line.
 #include "common/CpuTime.hpp"
 #include "common/HullChecks.hpp"
-#include "common/MessageCapture.hpp"
 #include "common/RouteInputs.hpp"
 #include "modellib/tools/Proxies.hpp"
 #include "modellib/tools/Topology.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -62,27 +63,26 @@ std::vector<int> ComponentsOf(const Surface &s)
 struct Report
 {
   HullChecks::Edges edges;
-  long kept = 0, in = 0, keptOutside = 0, droppedOutside = 0, opened = 0, faces = 0;
-  double volume = 0, seconds = 0;
+  long kept = 0, in = 0, keptOutside = 0, droppedOutside = 0, shells = 0, faces = 0;
+  double volume = 0, seconds = 0, farthest = 0, bound = 0;
 };
 
 // The hull of every component of the level, checked against the level's points: each
 // hull component is held to the points of the component of the level its points came from
 // (found by their places, which the hull keeps).
-Report Check(const ObjectData &read)
+Report Check(const ObjectData &read, bool every)
 {
   ObjectData level = RouteInputs::Selected(read, false);
   const Surface before(level);
-  MessageCapture messages;
   const double start = ThreadCpuSeconds();
   Selection proxies(&level);
   SelectProxyFaces(level, proxies);
   CreateComponents(level, &proxies);
-  ComponentsConvexHull(level);
+  ConvexHullReport hulls;
+  ComponentsConvexHull(level, {.report = &hulls});
   Report report;
   report.seconds = ThreadCpuSeconds() - start;
-  for (const MessageCapture::Line &line : messages.lines)
-    if (line.text == "Some closed edge is opened.") ++report.opened;
+  report.bound = hulls.thinningBound;
   const Surface after(level);
   report.in = long(before.at.size()), report.kept = long(after.at.size()), report.faces = long(after.faces.size());
   report.edges = HullChecks::CountEdges(after.faces);
@@ -104,9 +104,16 @@ Report Check(const ObjectData &read)
   for (const auto &[component, faces] : hullOf)
   {
     const std::vector<Vec> &points = pointsOf[component];
-    const std::vector<bool> out = HullChecks::Outside(points, after.at, faces);
+    if (!HullChecks::CountEdges(faces).OneShell()) ++report.shells;
+    const std::vector<double> distance = HullChecks::Distances(points, after.at, faces);
     for (size_t i = 0; i < points.size(); ++i)
-      if (out[i]) ++(keptAt.count(points[i]) ? report.keptOutside : report.droppedOutside);
+    {
+      report.farthest = std::max(report.farthest, distance[i]);
+      if (keptAt.count(points[i]))
+        report.keptOutside += distance[i] > PlaneTolerance;
+      else
+        report.droppedOutside += distance[i] > PlaneTolerance + (every ? 0 : report.bound);
+    }
   }
   return report;
 }
@@ -130,13 +137,13 @@ int main(int argc, char **argv)
   int result = 0;
   for (int i = 0; i < model.NLevels(); ++i)
   {
-    const Report r = Check(*model.Level(i));
-    const bool good = r.faces > 0 && r.edges.Closed() && r.keptOutside == 0 && (!every || r.droppedOutside == 0);
+    const Report r = Check(*model.Level(i), every);
+    const bool good = r.faces > 0 && r.edges.Closed() && r.shells == 0 && r.keptOutside == 0 && r.droppedOutside == 0;
     std::printf("level %d: %ld faces, %ld of %ld points kept, edges: %ld in one face, %ld in three or more, %ld run "
-                "twice the same way; outside: %ld points kept, %ld deleted; volume %.9g, %ld \"Some closed edge is "
-                "opened.\", %.2f s: %s\n",
-                i, r.faces, r.kept, r.in, r.edges.oneFace, r.edges.threeOrMore, r.edges.sameWay, r.keptOutside,
-                r.droppedOutside, r.volume, r.opened, r.seconds,
+                "twice the same way; %ld hulls not one shell; outside: %ld points kept, %ld deleted; farthest %.6g "
+                "(bound %.6g); volume %.9g, %.2f s: %s\n",
+                i, r.faces, r.kept, r.in, r.edges.oneFace, r.edges.threeOrMore, r.edges.sameWay, r.shells,
+                r.keptOutside, r.droppedOutside, r.farthest, r.bound, r.volume, r.seconds,
                 good ? (every ? "a closed hull of every point" : "a closed hull of every point it keeps")
                      : (every ? "NOT a closed hull of every point" : "NOT a closed hull of every point it keeps"));
     if (!good) result = 1;

@@ -1,91 +1,66 @@
 #pragma once
 // The convex hull of the points of a component (ComponentConvexHull, which
 // "compoconvexhull" runs on each component through ComponentsConvexHull of Topology.hpp).
-// This folder holds the hull and nothing else; its faces are those of a gift wrapping
-// over edges, reached by three routes that ConvexHull.cpp chooses among, and checked
-// there: where they are not a closed surface around every point, the exact hull of the
-// same points (ExactHull.hpp) takes their place. Read ConvexHull.cpp first: the plain
-// wrapping, the wrapping with its shortcuts, the choice of route and the check. Then, as
-// it uses them:
-// - QuickHull.hpp: Quickhull, the checks that the wrapping would take exactly its faces
-//   (points in general position) and the replay of the wrapping's order; the hull's
-//   planes, which bound how deep inside the hull a point lies, for the shortcuts;
-//   HullFarthestPlane.hpp, the farthest of its new faces that a point lies beyond.
-// - HullWrapping.hpp: the wrapping from its first face, plain and with its choices kept
-//   up to date.
-// - HullInside.hpp: what the wrapping's shortcuts know of the points that can matter to
-//   it (those not deep inside the hull, and twins); SlabTree.hpp, the k-d tree that finds
-//   the points near a plane for it and for QuickHull.cpp.
-// - HullThinning.hpp: the thinning (points between two others on a nearly straight line
-//   deleted) in one pass, with the points deep inside decided on demand; its quick looks
-//   (HullThinningLooks.hpp) and their rules (HullThinningRules.hpp); the searches it
-//   asks, which share HullThinningSearch.hpp: HullTreeSearch (a k-d tree of the
-//   points, pruned by cones and along a hull face's plane), HullNearSearch (a point's
-//   nearest points), HullPlaneLookup (a hull face near a point) and HullCellSearch
-//   (directions in cells, for coordinates too large for the tree).
-// The plane test with its tolerance and the straight-line cosine are in
-// GeometryHelpers.hpp, the double-precision vectors in DoubleVector.hpp (both in
-// modellib/tools/, shared with other tools).
+// This folder holds the hull and nothing else. Read ConvexHull.cpp first: the hull's
+// input (the selected points, one of each set of copies), its shape and thinning, the
+// check of the surface and the faces it leaves. Then, as it uses them:
+// - HullShape.hpp: a solid, a flat piece (its outline, front and back), a line or a
+//   point, within the plane test's tolerance;
+// - ExactHull.hpp: Quickhull over exact orientation tests, the hull of a solid and of a
+//   flat outline;
+// - HullThinning.hpp: corners between two others on a nearly straight line deleted,
+//   with the two that let one go kept.
+// The plane tolerance and the straight-line cosine are in GeometryHelpers.hpp, the
+// double-precision vectors in DoubleVector.hpp (both in modellib/tools/, shared with
+// other tools).
 
 #include "modellib/ObjectData.hpp"
 
+#include <array>
 #include <vector>
 
 namespace KorvaneLib
 {
 
-/// What the hulls built with these options came to: how many, how many of them the
-/// check after the wrapping refused (their faces not a closed surface, or a point outside
-/// them) or the wrapping left unfinished when its work ran out, and the work the
-/// wrapping took (each triangle tried and each point tested against a triangle's plane
-/// counts one). For the tests and the benchmark.
+/// What the hulls built with these options came to, for the tests and the benchmark:
+/// how many, how many were flat or a line, how many the check of their surface refused
+/// (left as they were), the points the thinning deleted, the largest distance of such a
+/// point from the segment of the two that let it go and the largest bound of those
+/// (HullThinning.hpp).
 struct ConvexHullReport
 {
   long long hulls = 0;
-  long long notClosed = 0;
-  long long pointOutside = 0;
-  long long workSpent = 0;
-  long long work = 0;
-  long long SoundHulls() const { return notClosed + pointOutside + workSpent; }
+  long long flat = 0;
+  long long lines = 0;
+  long long refused = 0;
+  long long thinned = 0;
+  double farthestThinned = 0;
+  double thinningBound = 0;
 };
 
-/// The routes ComponentConvexHull may take to the hull's faces. Each gives the faces of
-/// the plain gift wrapping; the tests compare them, the benchmark times them. Whatever
-/// the route, the faces are checked and replaced by the exact hull where they are not a
-/// hull (soundHull).
 struct ConvexHullOptions
 {
-  /// Points in general position by Quickhull.
-  bool quickhull = true;
-  /// The gift wrapping thins in one pass, leaves out points deep inside the hull and
-  /// keeps the points across each edge.
-  bool wrappingShortcuts = true;
-  /// With the shortcuts, the thinning leaves the points deep inside the hull undecided
-  /// until a point near it needs them, where their searches prove costly
-  /// (HullThinning.hpp); the wrapping decides those it could meet.
-  bool insideOnDemand = true;
-  /// ... and every point inside, costly or not (HullThinning::AlwaysOnDemand: so that
-  /// small inputs reach every step of it).
-  bool everyInsideOnDemand = false;
-  /// The check after the wrapping, and the exact hull of the same points where the
-  /// wrapping's faces fail it or its work runs out. Off only where a test or the
-  /// benchmark looks at the wrapping's own faces.
-  bool soundHull = true;
-  /// The wrapping's work before the exact hull is taken instead; 0 for the default,
-  /// which grows with the points (WrappingWork in ConvexHull.cpp).
-  long long workLimit = 0;
+  /// Corners between two others on a nearly straight line are deleted (the tests turn it
+  /// off to hold a hull to a brute-force one).
+  bool thinning = true;
+  /// A corner with more neighbours than this finds the pair it lies between through
+  /// buckets of directions (HullThinning.hpp); the same pair, which the tests compare.
+  int thinningBucketsAbove = 32;
   /// Where to count what the hulls came to; none when null.
   ConvexHullReport *report = nullptr;
 };
-/// Builds the convex hull of the points of the current selection as selected faces;
-/// points on nearly straight lines between two others and points left inside are
-/// deleted. The hull is a closed surface, each edge in two faces that run it both ways,
-/// and every point of the selection lies inside it or less than the plane test's
-/// tolerance outside (a point the thinning deleted lies between two that stay). Its faces
-/// are the gift wrapping's where those are such a hull; where they are not, or where the
-/// wrapping's work runs out, they are those of the exact hull of the same points
-/// (ExactHull.hpp), joined into quads the same way. Logs "Some closed edge is opened."
-/// when the wrapping meets an edge it has closed already and its faces are kept.
+
+/// Builds the convex hull of the points of the current selection as selected faces, and
+/// deletes the selected points that are not its corners. Copies of a point (the same
+/// coordinates) are one point, the one of the lowest index; points whose coordinates are
+/// not finite are left out. The hull is a closed surface of one shell, each edge in two
+/// faces that run it both ways, and every selected point lies inside it, or within the
+/// plane test's tolerance of it, or no farther out than the thinning allows
+/// (HullThinning.hpp). A piece whose points lie within the tolerance of one plane gets
+/// its outline, fanned on both sides; within the tolerance of a line, its two ends and no
+/// face; one place, that point. Triangle pairs become quads only where the quad is flat
+/// within the tolerance. Where the surface fails the check, the level is left as it was
+/// and an error is logged.
 void ComponentConvexHull(ObjectData &level, const ConvexHullOptions &options = {});
 /// One piece of a larger level whose hull is built without deleting anything, so that
 /// the points of the others keep their places: points, the piece's points, ascending;
@@ -102,7 +77,10 @@ struct HullPiece
 /// ComponentConvexHull on a piece: the same faces in the same order, and the same points
 /// left once dropped is deleted.
 void ComponentConvexHull(ObjectData &level, HullPiece &piece, const ConvexHullOptions &options = {});
-/// Whether the triangle x, y, z can be a face of the hull of the current selection.
-bool IsHullFace(const ObjectData &level, int x, int y, int z);
+
+/// Whether the triangles (indices of points) form a closed surface of one shell: every
+/// directed edge in one triangle and its reverse in another, the triangles at each
+/// corner one fan, connected, and V - E + F = 2.
+bool IsOneShell(const std::vector<std::array<int, 3>> &triangles);
 
 } // namespace KorvaneLib

@@ -485,7 +485,9 @@ bool Hull::Build(int a, int b, int c, int d, std::vector<std::array<int, 3>> &tr
 {
   const size_t count = _p.size();
   _nextOutside.assign(count, -1);
-  _faces.reserve(2 * count + 64);
+  // (the faces grow with the hull, not with the points: most points of a large input lie
+  // inside it)
+  _faces.reserve(64);
   _startsAt.assign(count, -1);
   _endsAt.assign(count, -1);
   _startStamp.assign(count, -1);

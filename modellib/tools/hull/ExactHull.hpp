@@ -1,7 +1,6 @@
 #pragma once
-// The convex hull of points in exact arithmetic: a sound hull where the gift wrapping of
-// ConvexHull.cpp, in single precision with tolerances, may leave an open surface or
-// points outside. Nothing here depends on the wrapping or on QuickHull.cpp.
+// The convex hull of points in exact arithmetic, the hull tool's only hull (HullShape.hpp
+// takes it for solids and for flat outlines).
 //
 // Every decision is the exact sign of one orientation determinant (OrientationSign): a
 // double-precision evaluation with a rigorous error bound (J. R. Shewchuk, "Adaptive

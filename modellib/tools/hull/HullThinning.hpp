@@ -1,73 +1,37 @@
 #pragma once
-// The thinning before the hull's gift wrapping: a point that lies between two others on
-// a nearly straight line (the cosine of the angle at it -StraightCosine or less, in
-// single precision) is deleted, over and over until no point is.
-//
-// Deleting a point only takes pairs away from the others, so a point that has no pair
-// to lie between never gets one later: going through the points once in order, each
-// tested against the points still there, deletes what repeating the search from the
-// start deletes. A point's pair is looked for first by the quick looks: among a few
-// points the list's order suggests, along the last pairs' points, the points kept and
-// among the nearest points (HullThinningLooks.hpp, tried by the rules of
-// HullThinningRules.hpp); for a corner of the hull, first along its face's plane, where
-// it is kept at once if it is. Then among the points along the plane of a hull face
-// through or near the point (on a surface, only the few points around it can make a
-// pair with it); failing that, in a k-d tree, two boxes at a time: a pair of boxes whose
-// directions from the point cannot be nearly opposite is passed over, so near the
-// surface only the boxes along the point's tangent plane are opened. Every pair found is
-// tested as the plain search tests it, so the points deleted are the plain search's, in
-// its order.
+// The hull's thinning: a corner of the hull that lies between two other corners on a
+// nearly straight line is deleted. The corners are taken in ascending order, and each
+// is tried against the pairs of its neighbours on the hull (the corners it shares an
+// edge with) that are not deleted, the pair of the lowest indices first: where the angle
+// at the corner has a cosine of -StraightCosine or less, the corner is deleted and the
+// two of the pair stay, whatever comes later. So a deleted point lies off the segment
+// between two points of the final hull by at most sin(arccos StraightCosine) (about
+// 4.5%) of the distance to the nearer of them, and nothing piles up: no point is measured
+// against one that goes later.
 
-#include "modellib/ObjectData.hpp"
+#include "modellib/tools/DoubleVector.hpp"
+#include "modellib/tools/hull/HullShape.hpp"
 
-#include <memory>
 #include <vector>
 
 namespace KorvaneLib
 {
 
-class PointsHull;
-
-/// The thinning of a list of the level's points in one pass. A point deep inside the
-/// hull of the points is no corner of the hull, and whether it is thinned matters only
-/// where a point near the hull lies between it and another: on demand such a point,
-/// unless the quick looks thin it at once, is left undecided until a point near the hull
-/// needs it, and the points still undecided at the end are listed for the caller to
-/// decide those it needs. Every point decided is decided as the plain pass decides it.
-class HullThinning
+struct HullThinned
 {
-  struct Pass;
-  std::unique_ptr<Pass> _pass;
-
-public:
-  /// How the points deep inside the hull are decided.
-  enum Inside
-  {
-    InOrder,        ///< each in its turn, as the plain pass does
-    OnDemand,       ///< on demand where their searches prove costly
-    AlwaysOnDemand, ///< every one on demand from the first search that chooses so,
-                    ///< half of them unsearched, the searches short (so that small
-                    ///< inputs reach every step)
-  };
-  /// Thins the points of the list (indices into the level, ascending). hull, when given
-  /// and built, is Quickhull's hull of the same list (PointsHull::Build); else the
-  /// thinning builds it. It works on a copy of the points' places: the level may change
-  /// afterwards, and the indices it gives are those of the level as it was.
-  HullThinning(const ObjectData &level, const AutoArray<int> &points, const PointsHull *hull, Inside inside);
-  ~HullThinning();
-  /// The points thinned, ascending.
-  std::vector<int> Thinned() const;
-  /// The points left undecided, ascending (none without insideOnDemand).
-  std::vector<int> Undecided() const;
-  /// Decides those of the points (indices into the level) that are undecided.
-  void Decide(const std::vector<int> &points);
-  /// Decides every point left undecided.
-  void DecideAll();
+  /// Of each point given, whether the thinning deletes it.
+  std::vector<char> deleted;
+  long long count = 0;
+  /// The largest distance of a deleted point from the segment of its pair, and the
+  /// largest bound a deleted point has (the sine of the straight angle's tolerance times
+  /// the distance to the nearer of its pair).
+  double farthest = 0, bound = 0;
 };
 
-/// The points of the list (indices into the level, ascending) that the thinning
-/// deletes, ascending: HullThinning with every point decided in order. hull as for
-/// HullThinning.
-std::vector<int> ThinnedPoints(const ObjectData &level, const AutoArray<int> &points, const PointsHull *hull = nullptr);
+/// The thinning of the shape's corners (a solid or a flat outline of the points). A
+/// corner with more than bucketsAbove neighbours finds its pair through buckets of the
+/// directions to them rather than by trying every pair: the same pair (the tests lower
+/// it to compare the two).
+HullThinned ThinCorners(const std::vector<DoubleVector::Vec> &points, const HullShape &shape, int bucketsAbove = 32);
 
 } // namespace KorvaneLib

@@ -1,27 +1,25 @@
 #pragma once
-// A k-d tree of points for the questions "which points lie within a slab along a plane"
-// and "which lie less than a depth below a plane": boxes that the slab or the depth
-// misses are passed over, and the points of the boxes looked at are tested exactly as
-// the question is written, so the answer is that of a test of every point.
+// A k-d tree of points for the question "which points lie within a slab along a plane",
+// for the hull's checks: boxes that the slab misses are passed over, and the points of
+// the boxes looked at are tested exactly as the question is written, so the answer is
+// that of a test of every point.
 
 #include "modellib/tools/DoubleVector.hpp"
-#include "modellib/tools/hull/QuickHull.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-namespace KorvaneLib
+namespace HullChecks
 {
 
 class SlabTree
 {
-  using Vec = DoubleVector::Vec;
+  using Vec = KorvaneLib::DoubleVector::Vec;
   struct Node
   {
     Vec lo, hi;
-    Vec reach; // the largest size of each coordinate over the box, for Highest
     int first, count;
     int left = -1, right = -1;
   };
@@ -40,7 +38,6 @@ class SlabTree
         node.lo[k] = std::min(node.lo[k], _p[_order[i]][k]);
         node.hi[k] = std::max(node.hi[k], _p[_order[i]][k]);
       }
-    for (int k = 0; k < 3; ++k) node.reach[k] = std::max(std::fabs(node.lo[k]), std::fabs(node.hi[k]));
     int index = int(_nodes.size());
     _nodes.push_back(node);
     if (count > 8 && depth < 48)
@@ -82,38 +79,9 @@ public:
         return high < lo || low > hi;
       },
       [&](int i) {
-        double s = DoubleVector::Dot(n, _p[size_t(i)]);
+        double s = KorvaneLib::DoubleVector::Dot(n, _p[size_t(i)]);
         return !(s >= lo && s <= hi) || visit(i);
       });
-  }
-
-  /// Calls visit(point) for every point p less than below deep inside the plane (an
-  /// outward unit normal and its offset, as HullPlanes gives it): PlaneDepth < below;
-  /// stops when visit returns false. False when it was stopped. A box is passed over
-  /// when its corner highest along n lies deep enough, with room for the rounding of the
-  /// sums.
-  template <class Visit>
-  bool Shallow(const std::array<double, 4> &plane, double below, Visit visit) const
-  {
-    return Walk([&](const Node &node) { return plane[3] - Highest(plane, node) >= below; },
-                [&](int i) {
-                  const Vec &q = _p[size_t(i)];
-                  return !(PlaneDepth(plane, q[0], q[1], q[2]) < below) || visit(i);
-                });
-  }
-
-  /// The largest of floor and of how far a point lies outside the plane (-PlaneDepth).
-  /// A box is passed over when even its corner highest along n cannot beat the largest
-  /// so far.
-  double Outside(const std::array<double, 4> &plane, double floor) const
-  {
-    Walk([&](const Node &node) { return Highest(plane, node) - plane[3] <= floor; },
-         [&](int i) {
-           const Vec &q = _p[size_t(i)];
-           floor = std::max(floor, -PlaneDepth(plane, q[0], q[1], q[2]));
-           return true;
-         });
-    return floor;
   }
 
 private:
@@ -142,20 +110,6 @@ private:
     }
     return true;
   }
-
-  // The largest n . p over the box, as the sums of n . p round, and more by a share of
-  // the sizes summed for the rounding of another order of the sums: a box whose every
-  // point's n . p it bounds.
-  static double Highest(const std::array<double, 4> &plane, const Node &node)
-  {
-    double high = 0, size = std::fabs(plane[3]);
-    for (int k = 0; k < 3; ++k)
-    {
-      high += std::max(plane[k] * node.lo[k], plane[k] * node.hi[k]);
-      size += std::fabs(plane[k]) * node.reach[k];
-    }
-    return high + 1e-12 * size;
-  }
 };
 
-} // namespace KorvaneLib
+} // namespace HullChecks
