@@ -1,0 +1,3 @@
+// a.h
+_a = 1;
+#include "gone.h"
