@@ -1,3 +1,0 @@
-// a.h
-_a = 1;
-#include "gone.h"
