@@ -20,9 +20,17 @@ case $set_name in
     ;;
   *) echo "usage: install-deps.sh [native|tools|all]" >&2; exit 2 ;;
 esac
+# One query for the whole set (a run of the wrapper asks on every start): each installed
+# package as dpkg names it, with ":ARCH" after a name of another architecture, and after
+# one of this architecture that may be installed for several.
+arch=$(dpkg --print-architecture)
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = ii ]; then installed[${name%:"$arch"}]=1; fi
+done < <(dpkg-query -W -f='${binary:Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -10,12 +10,16 @@ bash "$root/tools/install-deps.sh" native
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vexa-ccache}
 program="$root/build/release/scripthost/KvScript"
 [ -x "$program" ] || echo "Building KvScript (first run only)..." >&2
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+# Configured once: after that the build itself runs CMake again when a CMakeLists.txt
+# changes, and a later run starts with the build's check alone.
+if [ ! -f "$root/build/release/build.ninja" ]; then
+  cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+fi
 # Ninja's status lines "[n/N] what": on a terminal each replaces the last on one line, which
 # is cleared at the end; elsewhere one every five seconds, and the last one when any was
-# shown (a build of a few seconds shows none); anything else (compiler messages, a
-# failure) whole.
+# shown (a build of a few seconds shows none); CMake's status lines ("-- ...", when the
+# build runs it again) not at all; anything else (compiler messages, a failure) whole.
 export NINJA_STATUS="[%f/%t] "
 cmake --build "$root/build/release" --target KvScript -j "$(nproc)" 2>&1 | {
   terminal=false
@@ -32,7 +36,7 @@ cmake --build "$root/build/release" --target KvScript -j "$(nproc)" 2>&1 | {
       else
         last=$line
       fi
-    elif [[ $line != "ninja: no work to do." ]]; then
+    elif [[ $line != "ninja: no work to do." && $line != "-- "* ]]; then
       if $open; then printf '\n' >&2; open=false; fi
       printf '%s\n' "$line" >&2
     fi

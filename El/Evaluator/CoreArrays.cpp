@@ -9,6 +9,7 @@
 #include "Es/Containers/NameHash.hpp"
 #include "Es/Containers/NumberHash.hpp"
 #include "support/base/AppFrame.hpp"
+#include "support/base/NumberText.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -23,12 +24,30 @@ namespace
 // with the limit named, so that no script can make an array longer.
 constexpr int MaxItems = EvalLimits::MaxArrayItems;
 
+// An operand as the error names it: a whole number in full (16777217, not 1.67772e+007),
+// any other as "%g" writes it (2.5, 1.#QNAN).
+std::string OperandText(float value)
+{
+  char text[EvalLimits::ValueTextSize];
+  if (std::fabs(value) < 1e9f && value == std::trunc(value))
+    NumText::Format(text, sizeof(text), "%.0f", double(value) + 0.0);
+  else
+    NumText::Format(text, sizeof(text), "%g", double(value));
+  return text;
+}
+
 // The error of an index or count operand that is out of range: the limit named when the
-// operand is past it, else the plain one.
-void IndexError(GameState *state, float value)
+// operand is past it, else the operand (what names it, "Index" or "Count") and why.
+void IndexError(GameState *state, float value, const char *what, const std::string &why)
 {
   if (value >= float(MaxItems)) state->SetEvalError(EvalDivZero, MaxItems);
-  else state->SetEvalError(EvalDivZero);
+  else state->SetEvalError(EvalDivZero, (what + (" " + OperandText(value))).c_str(), why.c_str());
+}
+
+// Why an index is out of range of an array of count items.
+std::string HoldsItems(int count)
+{
+  return "the array holds " + std::to_string(count) + (count == 1 ? " item" : " items");
 }
 
 // The index of the first item equal to value, -1 when none.
@@ -186,7 +205,7 @@ GameValue Select(GameState *state, const GameValue &array, const GameValue &inde
   if (valid && i >= 0 && i < items.Size()) return items[i];
   if (valid && i == items.Size()) return GameValue();
   // An index of MaxItems or more names no item of any array.
-  IndexError(state, index.GetScalar());
+  IndexError(state, index.GetScalar(), "Index", HoldsItems(items.Size()));
   return GameValue();
 }
 
@@ -197,7 +216,7 @@ GameValue Set(GameState *state, const GameValue &array, const GameValue &element
   int index = 0;
   if (!ArrayIndex(pair[0].GetScalar(), index) || index < 0 || index >= MaxItems)
   {
-    IndexError(state, pair[0].GetScalar());
+    IndexError(state, pair[0].GetScalar(), "Index", "an index is 0 or more");
     return GameValue();
   }
   GameData *data = array.GetData();
@@ -230,7 +249,7 @@ GameValue Resize(GameState *state, const GameValue &array, const GameValue &coun
   int n = 0;
   if (!ArrayIndex(count.GetScalar(), n) || n < 0)
   {
-    IndexError(state, count.GetScalar());
+    IndexError(state, count.GetScalar(), "Count", "a count is 0 or more");
     return GameValue();
   }
   data->GetArrayWritable().Resize(n);

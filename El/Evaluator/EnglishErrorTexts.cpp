@@ -16,7 +16,8 @@ struct KeyText
 // the type found and the type expected, the operator or command put in front by the
 // engine; GEN from an operator the operator and the operands' types; DIM the size found
 // and the size expected; DIV_ZERO from an array command, for an index or count past
-// what an array may hold, that limit; LINE_LONG for a text too long to run its length
+// what an array may hold, that limit, and for one out of range otherwise, the operand
+// named ("Index 4") and why ("the array holds 3 items"); LINE_LONG for a text too long to run its length
 // and the limit; CLOSEB, CLOSE_BRACKETS, CLOSE_BRACES, QUOTE and SINGLE_QUOTE the place
 // of the opening left open (CLOSE_BRACES then that of a string in it that does not
 // end); FOREIGN the command's own text; SCOPE_NOT_FOUND the scope's name;
@@ -33,6 +34,7 @@ constexpr KeyText Texts[] = {
   {"STR_EVAL_BAD_VAR", "Cannot assign to this name: it is read-only or no variable"},
   {"STR_EVAL_DIV_ZERO", "Division by zero or index out of range"},
   {"STR_EVAL_DIV_ZERO/1", "Index out of range: an array holds at most %s items"},
+  {"STR_EVAL_DIV_ZERO/2", "%s out of range: %s"},
   {"STR_EVAL_TG90", "Tangent of 90 degrees"},
   {"STR_EVAL_OPENB", "')' without a matching '('"},
   {"STR_EVAL_CLOSEB", "'(' is not closed: ')' expected"},

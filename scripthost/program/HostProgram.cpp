@@ -475,8 +475,12 @@ bool LoadNamedScript(KvScriptClass &script, const SwitchSet &switches, char **ar
   else
   {
     if (!script.GetLoadError().IsEmpty()) Say(script.GetLoadError(), "\n");
-    fputs(script.GetPreprocessError(), stdout);
-    fputs("\n", stdout);
+    // A missing #include is said once, by the load error, with its place.
+    if (!script.IsIncludeMissing())
+    {
+      fputs(script.GetPreprocessError(), stdout);
+      fputs("\n", stdout);
+    }
   }
   return false;
 }

@@ -258,9 +258,10 @@ QIStream *KvScriptClass::OpenInclude(const char *fileName)
   return nullptr;
 }
 
-void KvScriptClass::ReportNotOpened(const char *name)
+void KvScriptClass::ReportNotOpened(const char *)
 {
-  if (!_open.empty()) Preproc::ReportNotOpened(name);
+  // Nothing here: the host words a script that did not open (GetScriptProblem), and the
+  // load error an #include that did not (the file and line of the #include, and why).
 }
 
 void KvScriptClass::LineBlanksDropped(int32_t line, int32_t count)

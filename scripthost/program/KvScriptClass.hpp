@@ -124,6 +124,9 @@ public:
   /// The place and reason of the last load's failure in the form compilers use,
   /// "FILE:LINE: error: TEXT" (a missing #include: the file and line of the #include).
   const RString &GetLoadError() const { return _loadError; }
+  /// Whether the last load failed because an #include did not open: the load error says
+  /// all there is (the preprocessor's own report would name the missing file at line 0).
+  bool IsIncludeMissing() const { return GetError() == PreprocIncludeNotFound && !_loadError.IsEmpty(); }
   /// Where a load has got to, as a report of its failure begins ("FILE:LINE: error: "):
   /// the file being read and its line; `name` at line 1 before a file opens; once every
   /// line has been read, `name` and the step ("NAME: error: in the load of the script,
@@ -146,7 +149,8 @@ public:
   /// wait.
   QIStream *OpenInclude(const char *name) override;
   void CloseInclude(QIStream *stream) override;
-  /// Silent for the script itself, whose failure the host words (GetScriptProblem).
+  /// Silent: the host words the script itself that did not open (GetScriptProblem), the
+  /// load error an #include (GetLoadError).
   void ReportNotOpened(const char *name) override;
   /// Kept for the file being read, for the columns of its lines in error reports.
   void LineBlanksDropped(int32_t line, int32_t count) override;

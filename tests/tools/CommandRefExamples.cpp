@@ -124,4 +124,10 @@ bool GivesValue(const std::string &type)
   return true;
 }
 
+bool StatesNil(const std::string &result)
+{
+  Stated stated = StatedOf(result);
+  return stated.value == "nil" || stated.value == "<null>";
+}
+
 } // namespace CommandRef

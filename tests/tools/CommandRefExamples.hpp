@@ -22,8 +22,9 @@ std::string Compact(const std::string &text);
 // (strings in quotes, arrays in brackets; blanks outside strings do not count), optionally
 // followed by a blank and a comment in parentheses: "12 (the faces of the level)". A
 // comment that begins with "varies" marks a value that depends on the machine, the time
-// or a peer: it is not compared. "nil" is the value nil (which KvScript prints as <null>).
-// No result and "Nothing" state no value.
+// or a peer: it is not compared. "nil" is any nil value (which KvScript prints as the name
+// of its type, or as <null> for the empty value); "<null>" is the empty value itself. No
+// result and "Nothing" state no value.
 struct Stated
 {
   bool compared = false;
@@ -33,6 +34,10 @@ Stated StatedOf(const std::string &result);
 
 // Whether an example of a command whose result has this type is expected to give a value.
 bool GivesValue(const std::string &type);
+
+// Whether a stated result says that the example gives nil ("nil" or "<null>"): such an
+// example runs without giving a value that is not nil.
+bool StatesNil(const std::string &result);
 
 // The row of a table for an example; a row with an empty entry serves every entry.
 template <class Table> auto *FindIn(const Table &table, const std::string &entry, const char *example)

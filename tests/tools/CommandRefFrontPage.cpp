@@ -70,7 +70,7 @@ constexpr const char *MatrixTask[] = {
   "mxMove ARRAY", "mxRotate ARRAY", "mxScale ARRAY", "mxScale SCALAR", "mxPivot ARRAY", "mxUnpivot ARRAY",
   "ARRAY mxPivotRotate ARRAY", "ARRAY mxPivotScale SCALAR", "Matrix * Matrix", "Matrix transform ARRAY",
   "Selection transform Matrix", "mxInverse Matrix", "mxLoad ARRAY", "mxGet Matrix", "ARRAY mxPush Matrix",
-  "mxTop ARRAY", "mxPop ARRAY", "ARRAY ** ARRAY", "ARRAY . ARRAY", "vectorSize ARRAY", "determinant ARRAY",
+  "mxTop ARRAY", "mxPop ARRAY", "ARRAY ++ ARRAY", "ARRAY -- ARRAY", "ARRAY ** ARRAY", "ARRAY . ARRAY", "vectorSize ARRAY", "determinant ARRAY",
   "ARRAY solveEquation ARRAY"};
 
 constexpr const char *ConfigTask[] = {"#Changing a config file", "#Reading a file line by line", "#Writing a file",
@@ -96,7 +96,8 @@ constexpr Task TaskTable[] = {
    "README's [Batches](../README.md#batches).",
    BatchTask},
   {"Matrices",
-   "Move, turn and scale points and selections with 4x4 matrices, combine them, keep them on a stack; vectors, "
+   "Move, turn and scale points and selections with 4x4 matrices, combine them, keep them on a stack; vectors "
+   "(`++` adds two and `--` subtracts them: `+` and `-` between arrays join them and remove elements), "
    "determinants and linear equations.",
    MatrixTask},
   {"Config files",

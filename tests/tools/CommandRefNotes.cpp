@@ -176,7 +176,7 @@ constexpr Note NoteTable[] = {
    "script goes on after it and `KvScript` exits with 70 ([Stopping a script](#stopping-a-script))."},
   {"onProgressEvent STRING",
    "In `KvScript` it does nothing: the code is never run (no command reports progress through it), and the "
-   "result is nil, a STRING nil."},
+   "result is the empty value, which prints as `<null>` and which `isNil` takes for nil."},
   {"try STRING",
    "`try` takes only what `throw` throws: an error of the script inside the block (a wrong operand, "
    "a pattern that does not compile) ends the block and `catch` does not run ([What an error "
@@ -290,6 +290,23 @@ constexpr Note NoteTable[] = {
    "it has Windows line ends (a `grep 'x$'` or a CSV reader on Linux meets a carriage return before "
    "each line feed). For a plain line feed write `chr 10` instead: `_f << \"line\" << chr 10`. "
    "`getLine` reads lines ended either way."},
+  {"ObjectData face SCALAR",
+   "An index below 0 or past the last face (`countFaces` of the level, less 1) gives nil, not an error, and "
+   "a command on that nil does nothing and says nothing either: `_l face 99 setTexture \"a.vta\"` on a level "
+   "of 12 faces changes no face ([Nil](#nil)). Test the index against `countFaces` first, or the face with "
+   "`isNil`. Here the level of 12 faces:",
+   "_before = getTexture (_object face 11);\n"
+   "_object face 12 setTexture \"other.vta\";\n"
+   "[isNil {_object face 12}, isNil {_object face -1}, isNil {_object face 11}, "
+   "getTexture (_object face 11) == _before]",
+   "[true,true,false,true]"},
+  {"ARRAY - ARRAY",
+   "For vectors `-` is not the difference: it removes from arrayA every element that arrayB holds, so "
+   "`[1,2,3] - [1,1,1]` is `[2,3]`, and the error comes only later, where a vector of 3 is expected. The "
+   "difference of two vectors is [`ARRAY -- ARRAY`](#\x01" "ARRAY -- ARRAY\x02), their sum "
+   "[`ARRAY ++ ARRAY`](#\x01" "ARRAY ++ ARRAY\x02) (`+` joins two arrays):",
+   "[[1,2,3] - [1,1,1], [1,2,3] -- [1,1,1], [1,2,3] + [1,1,1], [1,2,3] ++ [1,1,1]]",
+   "[[2,3],[0,1,2],[1,2,3,1,1,1],[2,3,4]]"},
 };
 
 constexpr DescriptionFix FixTable[] = {

@@ -140,7 +140,11 @@ void Reference::Texts(const CommandLibrary &library, const auto &record, const s
       _out += "- the example needs a namespace: `_namespace` stands for one that a program hosting the "
               "language hands out (the check runs it with one). `KvScript` has none to give: there the "
               "example stops with \"Undefined variable _namespace\".\n";
-    Example(entry, record._example, GivesValue(Type(result)) && strcmp(record._exampleResult, "Nothing") != 0,
+    // "Nothing" states that no value comes, which is false of a command that gives one.
+    if (GivesValue(Type(result)) && strcmp(record._exampleResult, "Nothing") == 0)
+      Fail("%s: the example's result is stated as Nothing, but the command gives a value: state it\n",
+           entry.c_str());
+    Example(entry, record._example, GivesValue(Type(result)) && !StatesNil(Decoded(record._exampleResult)),
             Decoded(record._exampleResult));
   }
   else if (*record._exampleResult)
