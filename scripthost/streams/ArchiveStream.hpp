@@ -72,6 +72,10 @@ public:
   virtual int64_t Tell() = 0;
   /// Origin 0 from the start, 1 from the current position, 2 from the end.
   virtual void Seek(int64_t offset, int origin) = 0;
+  /// Where the data ends, for a stream over data of a known size (a file of the disk, a
+  /// memory block): the last position a seek may reach. -1 when the stream has no such
+  /// end (a pipe, the console, a connection) or it cannot be had.
+  virtual int64_t End() { return -1; }
   virtual bool IsOutput() const = 0;
   virtual bool IsSpecial() const { return false; }
   /// Moves count bytes past: inputs read and drop them, outputs write zero bytes, in
@@ -136,6 +140,8 @@ public:
   Platform::FileHandle _handle;
   int _error = StreamOK;
   bool _ownsHandle;
+  /// A file of the disk (openFile), not a pipe or the console: its size is its End.
+  bool _diskFile = false;
   /// The system's error code (LastFileError) of the write that failed, 0 when it wrote
   /// nothing without one.
   uint32_t _systemError = 0;
@@ -152,6 +158,8 @@ public:
   int64_t Tell() override;
   /// A failed move sets error -1; origins other than 0, 1, 2 do nothing.
   void Seek(int64_t offset, int origin) override;
+  /// The file's size now, for a file of the disk.
+  int64_t End() override { return _diskFile ? Platform::FileSize(_handle) : -1; }
 };
 
 class ArchiveStreamWindowsFileIn : public ArchiveStreamWindowsFile
@@ -263,6 +271,7 @@ public:
   /// The new position is taken modulo 2^32 and clamped to the size (so a position before
   /// the start ends at the size too).
   void Seek(int64_t offset, int origin) override;
+  int64_t End() override { return int64_t(_size); }
   virtual void Reset() = 0;
 };
 

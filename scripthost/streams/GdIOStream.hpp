@@ -107,8 +107,9 @@ bool OpenConsoleStreams(GdIOStream &stream);
 /// Console input and error output ("Standard+Error").
 bool OpenConsoleErrorStreams(GdIOStream &stream);
 /// A file by mode (0 no data access, 1 read, 2 create or empty for writing, 3 read and
-/// write an existing file, 4 read and write, created when missing; others as 0). Input
-/// and output share one file pointer.
+/// write an existing file, 4 read and write, created when missing; others as 0, which
+/// openFile refuses before). Input and output share one file pointer, and the file's size
+/// bounds their seeks.
 bool OpenFileStreams(GdIOStream &stream, const char *fileName, int mode);
 /// Reads a copy of text; what is written collects in memory ("MemoryStream").
 bool OpenMemoryStreams(GdIOStream &stream, const char *text);

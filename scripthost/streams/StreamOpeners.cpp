@@ -21,14 +21,19 @@ void SetNewStreams(GdIOStream &stream, Args... args)
   stream.SetStreams(input.Get(), output.Get());
 }
 
-// With sharedPointer, both handles are on one open file: the output settles the input's
-// read-ahead before it writes or moves the file pointer.
+// With sharedPointer, both handles are on one open file of the disk: the output settles
+// the input's read-ahead before it writes or moves the file pointer, and the file's size
+// bounds where either may seek.
 void SetHandleStreams(GdIOStream &stream, Platform::FileHandle input, Platform::FileHandle output,
                       bool sharedPointer)
 {
   auto in = SharedBlockPtr<ArchiveStreamWindowsFileIn>::Make(input, true);
   auto out = SharedBlockPtr<ArchiveStreamWindowsFileOut>::Make(output, true);
-  if (sharedPointer) out->_reader = in;
+  if (sharedPointer)
+  {
+    out->_reader = in;
+    in->_diskFile = out->_diskFile = true;
+  }
   stream.SetStreams(in.Get(), out.Get());
 }
 

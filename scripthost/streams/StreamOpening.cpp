@@ -8,7 +8,10 @@
 #include "El/Evaluator/GameState.hpp"
 #include "scripthost/streams/GdIOStream.hpp"
 #include "support/base/AppFrame.hpp"
+#include "support/base/NumberText.hpp"
 #include "support/files/FileProblem.hpp"
+
+#include <cmath>
 
 namespace
 {
@@ -65,7 +68,21 @@ GameValue OpenFile(GameState *state, const GameValue &operand)
   if (!CheckItems(state, "openFile", operand, GameString, GameScalar)) return GameValue();
   const GameArrayType &items = operand.GetArray();
   RString name = items[0].GetString();
-  int mode = RoundToInt(items[1].GetScalar());
+  float given = items[1].GetScalar();
+  // The mode is rounded to the nearest whole number; any but the five is refused, not
+  // taken as one of them.
+  int mode = std::isfinite(given) ? RoundToInt(given) : -1;
+  if (mode < 0 || mode > 4)
+  {
+    char number[32];
+    NumText::Format(number, sizeof(number), "%g", double(given));
+    RString text("openFile: mode ", number);
+    text = RString(text, " is unknown; the modes are 0 (the file must exist, no data access), 1 (read), 2 (write: "
+                         "the file created or emptied), 3 (read and write an existing file) and 4 (read and write, "
+                         "the file created when missing)");
+    state->SetEvalError(EvalForeign, text.Data());
+    return GameValue();
+  }
   GameValue stream = Open([&](GdIOStream &s) { return OpenFileStreams(s, name, mode); });
   // A file that does not open gives nil without a word, but for a folder named as the
   // file to write, which every writer reports.

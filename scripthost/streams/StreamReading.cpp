@@ -11,6 +11,7 @@
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"
 #include "support/base/NumberText.hpp"
+#include "support/text/TextSearch.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,14 +149,16 @@ GameValue TestIdentifier(GameState *, const GameValue &stream)
   return Test(stream, IdentifierPattern);
 }
 
-// Only the input's error counts: characters still in the look-ahead do not. A value
+// Only the input's error counts: characters still in the look-ahead do not. Every error
+// ends the input, not only its end: a stream that cannot be read (a file opened for
+// writing only, or with no data access) or whose read failed gives nothing more, so a
+// loop that reads until eof ends on it too; `!` tells such an error from the end. A value
 // without an input has nothing to read: at its end, without an error.
 GameValue Eof(GameState *, const GameValue &stream)
 {
   GdIOStream *s = GetIOStream(stream);
   if (!s || !s->_input) return GameValue(true);
-  int error = s->_input->GetError();
-  return GameValue(error == StreamEndOfData || error == StreamShortTransfer);
+  return GameValue(s->_input->GetError() != StreamOK);
 }
 
 GameValue Failed(GameState *, const GameValue &stream)
@@ -242,32 +245,42 @@ GameValue ExploreFor(GameState *state, const GameValue &stream, const GameValue 
 }
 
 // Skips to a literal text. Found: the characters before it are consumed and _tested is
-// its length, so "ignore 0" drops it. Not found before the input ends: nothing is
-// consumed and every examined character stays in the look-ahead. An empty text is
-// found at once.
+// its length, so "ignore 0" drops it. Not found before the input ends: everything is
+// consumed, so the stream stands at its end and reads nothing more. An empty text is
+// found at once. Each character is looked at once (TextMatcher), and what can no longer
+// begin the text is consumed every SkipChunk characters, so the look-ahead holds little
+// more than the text.
 GameValue SkipUntil(GameState *, const GameValue &stream, const GameValue &text)
 {
   GdIOStream *s = GetIOStream(stream);
   if (!s) return stream;
   s->_tested = 0;
   RString wanted = text.GetString();
-  int length = wanted.GetLength();
-  if (length == 0 || !s->_input || s->_input->GetError()) return stream;
-  const char *w = wanted.Data();
-  for (int position = 0;; position++)
+  int length = int(strlen(wanted));
+  if (length == 0) return stream;
+  TextMatcher matcher(wanted, size_t(length));
+  for (int index = 0;; index++)
   {
-    if (s->Peek(position) == w[0])
+    char c = s->Peek(index);
+    if (index >= s->AheadSize()) break; // the end of the input, or its error
+    if (matcher.Step(c))
     {
-      int k = 1;
-      while (k < length && s->Peek(position + k) == w[k]) k++;
-      if (k == length)
-      {
-        if (position > 0) s->Take(position, nullptr);
-        return stream;
-      }
+      int before = index + 1 - length;
+      if (before > 0) s->Take(before, nullptr);
+      s->_tested = length;
+      return stream;
     }
-    if (s->_input->GetError()) return stream;
+    int passed = index + 1 - int(matcher.Matched());
+    if (passed >= StreamLimits::SkipChunk)
+    {
+      s->Take(passed, nullptr);
+      index -= passed;
+    }
   }
+  int rest = s->AheadSize();
+  if (rest > 0) s->Take(rest, nullptr);
+  s->_tested = 0;
+  return stream;
 }
 
 GameValue Get(GameState *, const GameValue &stream, const GameValue &count)

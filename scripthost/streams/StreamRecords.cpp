@@ -18,8 +18,9 @@ const UnaryFunctionRecord UnaryRecords[] = {
   Records.Unary(GameIOStream, "openFile", OpenFile, GameArray, "[filename,mode]",
                 "Opens a file as a stream. Modes: 0 - the file must exist, no data access; 1 - read an existing file; "
                 "2 - create the file (or empty it) for writing; 3 - read and write an existing file; 4 - read and "
-                "write, the file is created when missing. Reading and writing share one file position. Returns nil "
-                "when the file cannot be opened.",
+                "write, the file is created when missing. The mode is rounded to the nearest whole number; another mode is "
+                "an error of the script. Reading and writing share one file position. Returns nil when the file cannot "
+                "be opened.",
                 "_f = openFile [\"data.txt\", 1]", "data.txt"),
   Records.Unary(GameIOStream, "openNetworkStream", OpenNetworkStream, GameArray, "[\"server:port\",timeout]",
                 "Connects to a TCP server (IPv4). The connect and each wait of the connection are limited to timeout "
@@ -63,10 +64,12 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "as the end of the data).",
                 "getXMLTag (openMemoryStream \"<object name=\"\"house\"\"/>\")", "[\"object\",\"name\",\"house\"]"),
   Records.Unary(GameBool, "eof", Eof, GameIOStream, "stream",
-                "Whether reading reached the end of the input. Characters already tested may still be there for get.",
+                "Whether reading reached the end of the input, or the input failed (a file opened with mode 0 or 2, which "
+                "cannot be read; a read error): either way nothing more comes, so reading until eof ends. ! tells a "
+                "failure from the end. Characters already tested may still be there for get.",
                 "eof _f", "false (true once a read has run into the end)"),
   Records.Unary(GameBool, "!", Failed, GameIOStream, "stream",
-                "Whether the input failed with an error other than its end.", "! _f", "false"),
+                "Whether the input failed with an error other than its end (eof is true then too).", "! _f", "false"),
   Records.Unary(GameBool, "deleteFile", DeleteFileNamed, GameString, "file",
                 "Deletes a file. True when it was deleted.",
                 "deleteFile \"notes.txt\"", "true"),
@@ -148,8 +151,9 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "_f exploreFor \"<[a-z]+>\"", "true"),
   Records.Binary(GameBool, "skipUntil", SkipUntil, GameIOStream, GameString, "stream", "text",
                  "Skips to the text (a literal text, not a pattern), which is then tested: ignore 0 drops it. When the "
-                 "text does not come, nothing is skipped. Zero bytes are passed over like other characters. Returns the "
-                 "stream.",
+                 "text does not come, everything is skipped: the stream is at its end, and get gives \"\". Zero bytes "
+                 "are passed over like other characters. The time grows with the characters read, whatever the text "
+                 "holds. Returns the stream.",
                  "_f skipUntil \"<body\"", ""),
   Records.Binary(GameString, "get", Get, GameIOStream, GameScalar, "stream", "count",
                  "Reads count characters; 0 reads what the last test covered, -1 all of that but the last character. "
@@ -171,9 +175,14 @@ const BinaryOperatorRecord BinaryRecords[] = {
                  "\"readme.txt\" shell \"open\"",
                  "false (varies: true where the system has a program for text files and it starts)"),
   Records.Binary(GameNothing, "seekOutput", SeekOutput, GameIOStream, GameScalar, "stream", "position",
-                 "Moves the output position (from the start).", "_f seekOutput 0", ""),
+                 "Moves the output position (from the start), rounded to the nearest whole number. On a file or a memory "
+                 "stream it must lie from 0 to the end (the file's size; what the memory stream holds): a position outside "
+                 "is an error of the script, and nothing moves, so a seek never makes a file longer.",
+                 "_f seekOutput 0", ""),
   Records.Binary(GameNothing, "seekInput", SeekInput, GameIOStream, GameScalar, "stream", "position",
-                 "Moves the input position (from the start). Characters already tested still come first.",
+                 "Moves the input position (from the start), rounded to the nearest whole number. On a file or a memory "
+                 "stream it must lie from 0 to the end (the size, the text's length): a position outside is an error of "
+                 "the script, and nothing moves. Characters already tested still come first.",
                  "_f seekInput 0", ""),
   Records.Binary(GameBool, "renameFileTo", RenameFileTo, GameString, GameString, "old", "new",
                  "Renames a file. False when it cannot (a file of the new name exists, say).",

@@ -188,18 +188,51 @@ GameValue TellOutput(GameState *, const GameValue &stream)
   return GameValue(float(s && s->_output ? s->_output->Tell() : -1));
 }
 
+namespace
+{
+/// Positions a seek may ask of a stream without a known end: whole numbers that a float
+/// holds exactly.
+constexpr double MaxUnboundedPosition = 16777216.0 * 16777216.0;
+
+// Moves the stream to the position (from the start), rounded to the nearest whole number.
+// On data of a known end (a file, a memory stream) the position lies from 0 to that end;
+// one outside is an error of the script, and nothing moves: past the end a file would
+// grow a gap of zero bytes as long as the number asked, and a memory stream would stop
+// at its end without a word. Other streams (pipes, the console, connections) take a whole
+// number from 0 up, and a seek they cannot do fails as the stream fails (`!`).
+void SeekTo(GameState *state, const char *command, ArchiveStream &stream, float position)
+{
+  double whole = std::nearbyint(double(position)); // NaN stays NaN and is refused
+  int64_t end = stream.End();
+  double last = end >= 0 ? double(end) : MaxUnboundedPosition;
+  if (whole >= 0 && whole <= last)
+  {
+    stream.Seek(int64_t(whole), 0);
+    return;
+  }
+  char number[40], text[160];
+  NumText::Format(number, sizeof(number), "%g", double(position));
+  if (end >= 0)
+    NumText::Format(text, sizeof(text), "%s: position %s is out of range: 0 to %.0f, the end of the %s", command,
+                    number, last, dynamic_cast<ArchiveStreamMemory *>(&stream) ? "memory stream" : "file");
+  else
+    NumText::Format(text, sizeof(text), "%s: position %s is out of range: 0 to %.0f", command, number, last);
+  state->SetEvalError(EvalForeign, text);
+}
+} // namespace
+
 // Seeking leaves the look-ahead alone: characters already peeked come first.
-GameValue SeekInput(GameState *, const GameValue &stream, const GameValue &position)
+GameValue SeekInput(GameState *state, const GameValue &stream, const GameValue &position)
 {
   GdIOStream *s = GetIOStream(stream);
-  if (s && s->_input) s->_input->Seek(RoundToInt(position.GetScalar()), 0);
+  if (s && s->_input) SeekTo(state, "seekInput", *s->_input, position.GetScalar());
   return GameValue();
 }
 
-GameValue SeekOutput(GameState *, const GameValue &stream, const GameValue &position)
+GameValue SeekOutput(GameState *state, const GameValue &stream, const GameValue &position)
 {
   GdIOStream *s = GetIOStream(stream);
-  if (s && s->_output) s->_output->Seek(RoundToInt(position.GetScalar()), 0);
+  if (s && s->_output) SeekTo(state, "seekOutput", *s->_output, position.GetScalar());
   return GameValue();
 }
 

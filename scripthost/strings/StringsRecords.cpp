@@ -27,7 +27,8 @@ const BinaryOperatorRecord StringsBinary[] = {
                  "The characters from \"from\" up to, not including, \"to\", by the rules of array slicing.",
                  "\"Hello world\" @ [2,7]", "\"llo w\""),
   Strings.Binary(GameScalar, "find", 4, Find, GameString, GameString, "string", "part",
-                 "The position (from 0) of the first occurrence of part in string; nil when there is none.",
+                 "The position (from 0) of the first occurrence of part in string; nil when there is none. The time "
+                 "grows with the two lengths added, whatever the texts hold.",
                  "\"one two three\" find \"two\"", "4"),
   Strings.Binary(GameScalar, "findi", 4, FindNoCase, GameString, GameString, "string", "part",
                  "As find, with the letters A to Z compared without case.", "\"one two three\" findi \"TWO\"", "4"),

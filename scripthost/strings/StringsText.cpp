@@ -8,6 +8,7 @@
 #include "Es/Containers/Array.hpp"
 #include "support/base/NumberText.hpp"
 #include "support/files/Pathname.hpp"
+#include "support/text/TextSearch.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -15,11 +16,14 @@
 
 namespace
 {
-// The position of part in text as a number; nil when it is not there.
+// The position of part in text as a number; nil when it is not there. Both end at their
+// first zero byte. The search is linear in the two lengths, whatever they hold.
 GameValue Position(const RString &text, const RString &part)
 {
-  const char *found = strstr(text, part);
-  return found ? GameValue(float(found - text.Data())) : GameValue();
+  size_t textLength = strlen(text);
+  size_t partLength = strlen(part);
+  size_t found = FindText(text, textLength, part, partLength);
+  return found + partLength <= textLength ? GameValue(float(found)) : GameValue();
 }
 
 RString LowerCopy(const GameValue &text)

@@ -288,6 +288,10 @@ joined-past-limit)
   status 70
   line "script.zqkvs:1:43: error: Index out of range: an array holds at most 16777216 items (STR_EVAL_DIV_ZERO)"
   ;;
+find-repeats | findi-repeats)
+  run --; status 0; line '<result>"[524288,true,1]"</result>' ;;
+skipuntil-repeats)
+  run --; status 0; line '<result>"[524288,true,"",262145]"</result>' ;;
 include-line-ends)
   # Refused at the limit of the expanded text, 16,777,216 line ends in; the 256 MB go.
   run --

@@ -69,6 +69,21 @@ constexpr Note NoteTable[] = {
   {"IOStream seekOutput SCALAR",
    "`_f seekOutput (fileSize _f)` moves to the end of the file, so that what `<<` writes next is appended: "
    "`openFile` with mode 3 or 4 starts at the start of the file ([`openFile ARRAY`](#openfile-array))."},
+  {"IOStream seekOutput SCALAR",
+   "Past the end, before the start or not a number, the position is refused, and the script stops with "
+   "\"seekOutput: position 1e+012 is out of range: 0 to 3, the end of the file\" (`seekInput` alike, and "
+   "\"the end of the memory stream\" for a memory stream). The end itself is a position: here the output of "
+   "a memory stream goes back over a written character and then to the end:",
+   "_s = openMemoryStream \"\"; _s << \"xyz\"; _s seekOutput 1; _s << \"Y\"; _s seekOutput 3; _s << \"!\";\n"
+   "getBuffer _s",
+   "\"xYz!\""},
+  {"IOStream skipUntil STRING",
+   "A text that does not come leaves the stream at its end: `eof` is true and nothing more is read. When a "
+   "text may be missing and what follows still matters, read the data into a text first and use `find`. Here "
+   "one text is found and the next is not:",
+   "_s = openMemoryStream \"head <body>text\";\n_s skipUntil \"<body>\";\n_s ignore 0;\n"
+   "_found = [eof _s, _s get 4];\n_s skipUntil \"<end>\";\n_found + [eof _s, _s get 4]",
+   "[false,\"text\",true,\"\"]"},
   {"ObjectData shadowLod BOOL",
    "It prepares a shadow level (a shadow volume, [Special level resolutions](#special-level-resolutions)): every "
    "edge of the level becomes sharp, so that each face has its own normal, and the points of its open edges (an "
@@ -149,6 +164,12 @@ constexpr Note NoteTable[] = {
    "`eof` turns true when a read has run into the end of the input, not when the last line has been "
    "read: after the last line end the next `getLine` gives \"\" and only then is `eof` true. A loop "
    "that gives exactly the file's lines: [Reading a file line by line](#reading-a-file-line-by-line)."},
+  {"eof IOStream",
+   "A stream that cannot be read is at its end after the first read that fails: a file opened with mode 2 "
+   "(write) or 0 (no data access), a read error. So a loop until `eof` ends on it too, after one turn; `!` is "
+   "true then, and tells the failure from a real end:",
+   "_f = openFile [\"log.txt\", 2];\n_n = 0;\nwhile {!eof _f} do {getLine _f; _n = _n + 1};\n[_n, eof _f, ! _f]",
+   "[1,true,true]"},
   {"getLine IOStream",
    "At the end of the input it gives \"\" (and `eof` is true from then on); a last line without a "
    "line end is given whole. [Reading a file line by line](#reading-a-file-line-by-line)."},

@@ -524,6 +524,25 @@ void JoinedPastLimit()
   Script("_a = []; _a resize 16777216; _b = _a + [7]; count _b");
 }
 
+// Searches of repetitive texts of 524,288 characters: half of "abab..." and an x in
+// "abab..." (find; findi, with the cases mixed), and 262,144 a's and a b in a stream of
+// 524,288 a's (skipUntil). Each place of the text was compared with up to the whole
+// pattern: 25 s, 23 s, and 50 s for half as many characters.
+void FindRepeats(bool noCase)
+{
+  Script(std::string("_t = \"ab\"; _u = \"") + (noCase ? "Ab" : "ab") +
+         "\"; for \"_i\" from 1 to 18 do {_t = _t + _t; _u = _u + _u}; "
+         "_p = (_u @ [0, 262144]) + \"x\"; _q = _u @ [1, 262145]; " +
+         (noCase ? "str [count _t, isNil {_t findi _p}, _t findi _q]" : "str [count _t, isNil {_t find _p}, _t find _q]"));
+}
+
+void SkipUntilRepeats()
+{
+  Script("_t = \"a\"; for \"_i\" from 1 to 19 do {_t = _t + _t}; _p = (_t @ [0, 262144]) + \"b\"; "
+         "_s = openMemoryStream _t; _s skipUntil _p; _r = [count _t, eof _s, _s get 1]; "
+         "_s = openMemoryStream (_t + \"b\"); _s skipUntil _p; str (_r + [count getLine _s])");
+}
+
 // An include of 256 MB of line ends: the blanks of its every line were counted before the
 // preprocessor read a byte, one int a line (36 s, 2.1 GB).
 void IncludeLineEnds()
@@ -646,6 +665,9 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"subtraction", Subtraction},
   {"joined-past-limit", JoinedPastLimit},
   {"include-line-ends", IncludeLineEnds},
+  {"find-repeats", [] { FindRepeats(false); }},
+  {"findi-repeats", [] { FindRepeats(true); }},
+  {"skipuntil-repeats", SkipUntilRepeats},
   // (bench only) the terrain welded at half a metre, and loaded alone
   {"weld-terrain", [] { Terrain(true); }},
   {"terrain", [] { Terrain(false); }},
