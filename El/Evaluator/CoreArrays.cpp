@@ -143,7 +143,7 @@ private:
   };
   std::unordered_set<uint64_t, NumberHasher> _numbers; ///< numbers and truth values
   std::unordered_set<std::string, NameHasher> _texts;
-  std::unordered_set<std::string> _keyed; ///< the class and the key of the other items
+  std::unordered_set<std::string, NameHasher> _keyed; ///< the class and the key of the other items
   std::unordered_map<const GameTypeType *, Group> _groups;
 
   static bool AnyEqual(const GameValue &value, const std::vector<const GameValue *> &items)
