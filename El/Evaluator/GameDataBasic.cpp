@@ -8,6 +8,7 @@
 #include "support/base/NumberText.hpp"
 
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -244,7 +245,7 @@ private:
   {
     size_t operator()(const std::pair<const GameDataArray *, int> &k) const
     {
-      return std::hash<const void *>()(k.first) ^ (size_t(k.second) * 0x9E3779B97F4A7C15ull);
+      return std::hash<const void *>()(k.first) ^ (size_t(k.second) * size_t(0x9E3779B9u));
     }
   };
   /// Lengths are counted up to this, far past any text's limit, and never overflow.
@@ -253,6 +254,11 @@ private:
   int _base;
   char *_start = nullptr;
   std::unordered_map<std::pair<const GameDataArray *, int>, Known, KeyHash> _known;
+  /// The texts of the items that are no arrays, made by the measuring pass in the order
+  /// that the writing pass takes them (both go through the arrays in the same order and
+  /// into each array at a depth the first time only).
+  std::vector<RString> _itemTexts;
+  size_t _nextItemText = 0;
 
   static const GameDataArray *ArrayItem(const GameValue &item)
   {
@@ -273,7 +279,11 @@ private:
       const GameDataArray *inner = ArrayItem(items[i]);
       if (inner == array) length += 3;
       else if (inner) length += Length(inner, depth + 1);
-      else length += items[i].GetText().GetLength();
+      else
+      {
+        _itemTexts.push_back(items[i].GetText());
+        length += _itemTexts.back().GetLength();
+      }
     }
     if (length > LengthCap) length = LengthCap;
     _known[{array, depth}] = Known{length, -1};
@@ -308,7 +318,7 @@ private:
       else if (inner) out = Write(inner, depth + 1, out);
       else
       {
-        RString text = items[i].GetText();
+        const RString &text = _itemTexts[_nextItemText++];
         memcpy(out, text.Data(), size_t(text.GetLength()));
         out += text.GetLength();
       }
