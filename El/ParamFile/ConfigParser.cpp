@@ -403,8 +403,8 @@ int ConfigParser::ParseArrayStatement(ParamClass &cls, const RString &name, int 
 // than kept saturated (decimal) or cut to its last eight digits (hexadecimal).
 RString IntegerRangeText(const char *value)
 {
-  return RString::Format("the integer %.40s%s does not fit in 32 bits (an integer is -2147483648 to 2147483647, or 0x and at most 8 "
-                         "hexadecimal digits; in quotes it stays a text)",
+  return RString::Format("the integer %.40s%s does not fit in 32 bits (an integer is -2147483648 to 2147483647, "
+                         "or 0x and at most 8 hexadecimal digits; in quotes it stays a text)",
                          value, strlen(value) > 40 ? "..." : "");
 }
 

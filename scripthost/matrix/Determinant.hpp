@@ -6,15 +6,14 @@
 // rounding; the expansion, kept for the small matrices, gives exactly 0 for a singular
 // matrix of whole numbers, which the elimination may miss by a rounding.
 //
-// Cofactor expansion: exact determinants by expansion along the rows. The determinant of every minor is computed once and kept in
-// a memo keyed by the set of columns already used (and the row, which equals the
-// number of those columns); zero entries are skipped without a lookup. Time and memory
-// grow exponentially with the size of a dense matrix (about n * 2^n steps), which keeps
-// sparse matrices cheap and makes dense ones beyond twenty-odd rows impractical.
-//
-// The products and sums are formed in extended precision (64-bit mantissa) and the
-// running sums and memo values are kept as doubles; run the computation inside an
-// ExtendedPrecisionScope so that every build gives the same bits.
+// Cofactor expansion: exact determinants by expansion along the rows. The determinant of
+// every minor is computed once and kept in a memo keyed by the set of columns already
+// used (and the row, which equals the number of those columns); zero entries are skipped
+// without a lookup. Time and memory grow exponentially with the size of a dense matrix
+// (about n * 2^n steps), which keeps sparse matrices cheap and makes dense ones beyond
+// twenty-odd rows impractical. The products and sums are formed in extended precision
+// (64-bit mantissa) and the running sums and memo values are kept as doubles; run the
+// computation inside an ExtendedPrecisionScope so that every build gives the same bits.
 
 #include "Es/Containers/BTree.hpp"
 

@@ -274,8 +274,8 @@ GameValue Inverse(GameState *state, const GameValue &matrix)
   if (!m) return GameValue();
   if (!Invertible(m->Orientation()))
   {
-    state->SetEvalError(EvalForeign, "mxInverse: the matrix is singular (its determinant is 0, or too small for a float "
-                                     "inverse to be right), so it has no inverse");
+    state->SetEvalError(EvalForeign, "mxInverse: the matrix is singular (its determinant is 0, or too small for a "
+                                     "float inverse to be right), so it has no inverse");
     return GameValue();
   }
   Matrix4P inverse;

@@ -553,8 +553,10 @@ void SortSlip()
 void DenseDeterminant()
 {
   Script("_lu = {_n = _this; _m = []; for \"_i\" from 0 to _n - 1 do {_r = []; for \"_j\" from 0 to _n - 1 do "
-         "{_s = 0; for \"_k\" from 0 to (_i min _j) do {_l = if (_k == _i) then {1} else {((_i * 7 + _k * 3) % 5) - 2}; "
-         "_u = if (_k == _j) then {[1, -1, 2] select (_k % 3)} else {((_k * 5 + _j * 11) % 5) - 2}; _s = _s + _l * _u}; "
+         "{_s = 0; for \"_k\" from 0 to (_i min _j) do {"
+         "_l = if (_k == _i) then {1} else {((_i * 7 + _k * 3) % 5) - 2}; "
+         "_u = if (_k == _j) then {[1, -1, 2] select (_k % 3)} else {((_k * 5 + _j * 11) % 5) - 2}; "
+         "_s = _s + _l * _u}; "
          "_r set [_j, _s]}; _m set [_i, _r]}; _m}; _m = 24 call _lu; _b = []; "
          "{_s = 0; {_s = _s + _x} forEach _x; _b set [count _b, _s]} forEach _m; "
          "_e = _m solveEquation _b; _worst = 0; {_worst = _worst max abs (_x - 1)} forEach _e; "
