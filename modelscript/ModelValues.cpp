@@ -90,6 +90,12 @@ bool GdLODObject::IsEqualTo(const GameData *other) const
   return o && o->_ref == _ref;
 }
 
+GameData::EqualityKind GdLODObject::GetEqualityKey(std::string &key) const
+{
+  AppendKeyBytes(key, _ref.GetRef());
+  return EqualityKeyOf(this, EqualityKind::Keyed);
+}
+
 // --- ObjectData ------------------------------------------------------------------------
 
 GdObjectData::GdObjectData() : _object(nullptr), _ref(new LODObjectRef)
@@ -128,6 +134,13 @@ bool GdObjectData::IsEqualTo(const GameData *other) const
   // values that referred to it.
   const GdObjectData *o = dynamic_cast<const GdObjectData *>(other);
   return o && o->_token == _token && o->_object == _object;
+}
+
+GameData::EqualityKind GdObjectData::GetEqualityKey(std::string &key) const
+{
+  AppendKeyBytes(key, _token.GetRef());
+  AppendKeyBytes(key, _object);
+  return EqualityKeyOf(this, EqualityKind::Keyed);
 }
 
 // --- FaceT -------------------------------------------------------------------------------
@@ -178,6 +191,14 @@ bool GdFaceT::IsEqualTo(const GameData *other) const
   return o && o->_token == _token && o->_object == _object && o->_index == _index;
 }
 
+GameData::EqualityKind GdFaceT::GetEqualityKey(std::string &key) const
+{
+  AppendKeyBytes(key, _token.GetRef());
+  AppendKeyBytes(key, _object);
+  AppendKeyBytes(key, _index);
+  return EqualityKeyOf(this, EqualityKind::Keyed);
+}
+
 // --- Selection ---------------------------------------------------------------------------
 
 GdSelection::GdSelection() {}
@@ -216,4 +237,10 @@ bool GdSelection::IsEqualTo(const GameData *other) const
 {
   const GdSelection *o = dynamic_cast<const GdSelection *>(other);
   return o && o->_sel == _sel;
+}
+
+GameData::EqualityKind GdSelection::GetEqualityKey(std::string &key) const
+{
+  AppendKeyBytes(key, _sel.GetRef());
+  return EqualityKeyOf(this, EqualityKind::Keyed);
 }

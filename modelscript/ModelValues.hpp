@@ -68,6 +68,7 @@ public:
   /// name, "<unnamed>" without one.
   RString GetText() const override;
   bool IsEqualTo(const GameData *other) const override;
+  EqualityKind GetEqualityKey(std::string &key) const override;
   const char *GetTypeName() const override { return "LODObject"; }
 };
 
@@ -93,6 +94,7 @@ public:
   /// "points/faces/phases".
   RString GetText() const override;
   bool IsEqualTo(const GameData *other) const override;
+  EqualityKind GetEqualityKey(std::string &key) const override;
   const char *GetTypeName() const override { return "ObjectData"; }
 };
 
@@ -121,6 +123,7 @@ public:
   /// "texture,material", the file parts of the names (at most 255 characters).
   RString GetText() const override;
   bool IsEqualTo(const GameData *other) const override;
+  EqualityKind GetEqualityKey(std::string &key) const override;
   const char *GetTypeName() const override { return "FaceT"; }
 };
 
@@ -153,5 +156,6 @@ public:
   /// The name.
   RString GetText() const override;
   bool IsEqualTo(const GameData *other) const override;
+  EqualityKind GetEqualityKey(std::string &key) const override;
   const char *GetTypeName() const override { return "Selection"; }
 };

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -58,35 +59,49 @@ int FindItem(const GameArrayType &items, const GameValue &value)
   return -1;
 }
 
-// The items of the right operand of "-", in tables where the value equality of
-// numbers, truth values and texts is a lookup, so that a subtraction costs the sum of the
-// counts, not their product. Values of other classes (the libraries' types, a class
-// derived from a text) keep their own equality: a left item of such a class is compared
-// with every right item, and a right item of such a class with every left item of its
-// type, as "-" always did.
+// The items of the right operand of "-", in tables where equality is a lookup, so that a
+// subtraction costs the sum of the counts, not their product: numbers and truth values
+// by their values, texts by their characters, the values of other classes by the keys
+// they give (GameData::GetEqualityKey). Two values are equal only when their types are
+// (GameValue::IsEqualTo), so a value whose class cannot be looked up (one derived from a
+// text with an equality of its own, say) is compared one by one only with the items of
+// its own type; such items on the right are compared with the left items of their type.
 class RemovedValues
 {
 public:
   explicit RemovedValues(const GameArrayType &right)
   {
+    std::string key;
     for (int j = 0; j < right.Size(); j++)
     {
       const GameValue &item = right[j];
       if (item.IsNil()) continue; // equals nothing
+      Group &group = _groups[TypeOf(item)];
+      group.all.push_back(&item);
       Kind kind = KindOf(item);
       if (kind == Kind::Number)
       {
         float value = item.GetScalar();
         if (value == value) _numbers.insert(NumberKey(value)); // a NaN equals nothing
+        continue;
       }
-      else if (kind == Kind::Bool)
+      if (kind == Kind::Bool)
+      {
         _numbers.insert(BoolKey(item.GetBool()));
-      else if (kind == Kind::Text)
+        continue;
+      }
+      if (kind == Kind::Text)
+      {
         _texts.insert(TextKey(item));
-      else
-        _others.push_back(&item);
+        continue;
+      }
+      // Another class: kept by its type for the left items that compare one by one,
+      // and by its key for those of its own class.
+      group.others.push_back(&item);
+      key.clear();
+      if (item.GetData()->GetEqualityKey(key) == GameData::EqualityKind::Keyed) _keyed.insert(ClassKey(item, key));
+      else group.unkeyed.push_back(&item);
     }
-    _right = &right;
   }
 
   /// Whether an item of the right operand equals value (GameValue::IsEqualTo, value
@@ -95,12 +110,6 @@ public:
   {
     if (value.IsNil()) return false;
     Kind kind = KindOf(value);
-    if (kind == Kind::Other)
-    {
-      for (int j = 0; j < _right->Size(); j++)
-        if (value.IsEqualTo((*_right)[j])) return true;
-      return false;
-    }
     bool found = false;
     if (kind == Kind::Number)
     {
@@ -109,12 +118,30 @@ public:
     }
     else if (kind == Kind::Bool)
       found = _numbers.count(BoolKey(value.GetBool())) > 0;
-    else
+    else if (kind == Kind::Text)
       found = _texts.count(TextKey(value)) > 0;
     if (found) return true;
-    for (const GameValue *other : _others)
-      if (value.IsEqualTo(*other)) return true;
-    return false;
+    auto group = _groups.find(TypeOf(value));
+    if (group == _groups.end()) return false; // no item has its type
+    if (kind == Kind::Other)
+    {
+      std::string key;
+      switch (value.GetData()->GetEqualityKey(key))
+      {
+      case GameData::EqualityKind::EqualsNothing:
+        return false;
+      case GameData::EqualityKind::Keyed:
+        // Equal only to values of its own class: those that gave a key are in the
+        // table, those that gave none are asked.
+        if (_keyed.count(ClassKey(value, key)) > 0) return true;
+        return AnyEqual(value, group->second.unkeyed);
+      case GameData::EqualityKind::OneByOne:
+        break;
+      }
+    }
+    // A value of the everyday classes asks the items of its type that the tables do not
+    // hold; a value of a class without a key asks all of them.
+    return AnyEqual(value, kind == Kind::Other ? group->second.all : group->second.others);
   }
 
 private:
@@ -125,10 +152,35 @@ private:
     Text,
     Other,
   };
-  const GameArrayType *_right = nullptr;
+  /// The items of the right operand of one type: all, those of other classes than the
+  /// everyday ones, and of these the ones that gave no key.
+  struct Group
+  {
+    std::vector<const GameValue *> all;
+    std::vector<const GameValue *> others;
+    std::vector<const GameValue *> unkeyed;
+  };
   std::unordered_set<uint64_t, NumberHasher> _numbers; ///< numbers and truth values
   std::unordered_set<std::string, NameHasher> _texts;
-  std::vector<const GameValue *> _others;
+  std::unordered_set<std::string, NameHasher> _keyed; ///< the class and the key of the other items
+  std::unordered_map<const GameTypeType *, Group> _groups;
+
+  static bool AnyEqual(const GameValue &value, const std::vector<const GameValue *> &items)
+  {
+    for (const GameValue *item : items)
+      if (value.IsEqualTo(*item)) return true;
+    return false;
+  }
+  /// The type of a value that is not nil: a single type.
+  static const GameTypeType *TypeOf(const GameValue &value) { return value.GetType().GetMember(0); }
+  /// A key of the table of the other classes: the class, then the value's own key.
+  static std::string ClassKey(const GameValue &value, const std::string &key)
+  {
+    std::string classKey;
+    const std::type_info *type = &typeid(*value.GetData());
+    AppendKeyBytes(classKey, type);
+    return classKey + key;
+  }
 
   /// The class of a value that is not nil: the number, truth value and text classes of
   /// the engine, whose equality the tables give, or another.

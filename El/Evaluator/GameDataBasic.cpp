@@ -8,6 +8,7 @@
 #include "support/base/NumberText.hpp"
 
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -205,36 +206,134 @@ bool GameDataArray::HoldsNoArrays() const
   return _nesting == NestingNone;
 }
 
+namespace
+{
+// The text form of an array, "[" items "," ... "]", written in two passes over the
+// arrays it holds: the lengths first, then the characters into one block of that
+// length. An array held in several places (or at several depths) is measured once
+// and written once per depth; where it appears again its characters are copied from
+// where they were first written. So the work is the number of distinct arrays times
+// their items plus the length of the text, however often the arrays are shared, and a
+// text past the limit of a text is refused (the "Text too long" report) before any of
+// it is written. Arrays nested deeper than MaxArrayNesting, and an array inside itself,
+// print as "...".
+class ArrayText
+{
+public:
+  explicit ArrayText(int depth) : _base(depth) {}
+
+  RString Make(const GameDataArray *top)
+  {
+    int64_t length = Length(top, _base);
+    RString text;
+    char *out = text.CreateBuffer(length); // past the limit: the text-too-long report
+    _start = out;
+    char *end = Write(top, _base, out);
+    *end = 0;
+    return text;
+  }
+
+private:
+  /// What is known of an array at one depth: its length, and where its text begins
+  /// once written (-1 before).
+  struct Known
+  {
+    int64_t length;
+    int64_t offset;
+  };
+  struct KeyHash
+  {
+    size_t operator()(const std::pair<const GameDataArray *, int> &k) const
+    {
+      return std::hash<const void *>()(k.first) ^ (size_t(k.second) * size_t(0x9E3779B9u));
+    }
+  };
+  /// Lengths are counted up to this, far past any text's limit, and never overflow.
+  static constexpr int64_t LengthCap = int64_t(1) << 60;
+
+  int _base;
+  char *_start = nullptr;
+  std::unordered_map<std::pair<const GameDataArray *, int>, Known, KeyHash> _known;
+  /// The texts of the items that are no arrays, made by the measuring pass in the order
+  /// that the writing pass takes them (both go through the arrays in the same order and
+  /// into each array at a depth the first time only).
+  std::vector<RString> _itemTexts;
+  size_t _nextItemText = 0;
+
+  static const GameDataArray *ArrayItem(const GameValue &item)
+  {
+    if (item.GetType() != GameArray) return nullptr;
+    return dynamic_cast<const GameDataArray *>(item.GetData());
+  }
+
+  int64_t Length(const GameDataArray *array, int depth)
+  {
+    if (depth >= EvalLimits::MaxArrayNesting) return 3; // "..."
+    auto found = _known.find({array, depth});
+    if (found != _known.end()) return found->second.length;
+    const GameArrayType &items = array->GetArray();
+    int n = items.Size();
+    int64_t length = 2 + (n > 0 ? n - 1 : 0);
+    for (int i = 0; i < n && length < LengthCap; i++)
+    {
+      const GameDataArray *inner = ArrayItem(items[i]);
+      if (inner == array) length += 3;
+      else if (inner) length += Length(inner, depth + 1);
+      else
+      {
+        _itemTexts.push_back(items[i].GetText());
+        length += _itemTexts.back().GetLength();
+      }
+    }
+    if (length > LengthCap) length = LengthCap;
+    _known[{array, depth}] = Known{length, -1};
+    return length;
+  }
+
+  char *Write(const GameDataArray *array, int depth, char *out)
+  {
+    if (depth >= EvalLimits::MaxArrayNesting)
+    {
+      memcpy(out, "...", 3);
+      return out + 3;
+    }
+    Known &known = _known.at({array, depth});
+    if (known.offset >= 0)
+    {
+      memcpy(out, _start + known.offset, size_t(known.length));
+      return out + known.length;
+    }
+    known.offset = out - _start;
+    const GameArrayType &items = array->GetArray();
+    *out++ = '[';
+    for (int i = 0; i < items.Size(); i++)
+    {
+      if (i > 0) *out++ = ',';
+      const GameDataArray *inner = ArrayItem(items[i]);
+      if (inner == array)
+      {
+        memcpy(out, "...", 3);
+        out += 3;
+      }
+      else if (inner) out = Write(inner, depth + 1, out);
+      else
+      {
+        const RString &text = _itemTexts[_nextItemText++];
+        memcpy(out, text.Data(), size_t(text.GetLength()));
+        out += text.GetLength();
+      }
+    }
+    *out++ = ']';
+    return out;
+  }
+};
+} // namespace
+
 RString GameDataArray::GetText() const
 {
   ArrayWalk walk;
   if (walk.tooDeep) return RString("...");
-  // Built as a list of pieces and joined once, so a long array costs one copy.
-  int n = _value.Size();
-  AutoArray<RString> pieces;
-  pieces.Realloc(n);
-  size_t total = 2 + (n > 0 ? n - 1 : 0);
-  for (int i = 0; i < n; i++)
-  {
-    const GameValue &item = _value[i];
-    bool self = item.GetType() == GameArray && &item.GetArray() == &_value;
-    pieces.Add(self ? RString("...") : item.GetText());
-    total += pieces[i].GetLength();
-  }
-  RString text;
-  char *out = text.CreateBuffer(int64_t(total));
-  char *p = out;
-  *p++ = '[';
-  for (int i = 0; i < n; i++)
-  {
-    if (i > 0) *p++ = ',';
-    int len = pieces[i].GetLength();
-    memcpy(p, pieces[i].Data(), size_t(len));
-    p += len;
-  }
-  *p++ = ']';
-  *p = 0;
-  return text;
+  return ArrayText(ArrayWalkDepth - 1).Make(this);
 }
 
 IDebugValue *GameDataArray::GetItem(int index)

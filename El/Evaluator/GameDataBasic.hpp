@@ -136,6 +136,10 @@ public:
   RString GetText() const override;
   /// Arrays never compare equal.
   bool IsEqualTo(const GameData *other) const override { return false; }
+  EqualityKind GetEqualityKey(std::string &) const override
+  {
+    return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  }
   const char *GetTypeName() const override { return "array"; }
   int Serialize(ParamArchive &ar) override;
 
@@ -162,6 +166,10 @@ public:
   GameData *Clone() const override { return new GameDataNothing; }
   RString GetText() const override { return RString("nothing"); }
   bool IsEqualTo(const GameData *other) const override { return false; }
+  EqualityKind GetEqualityKey(std::string &) const override
+  {
+    return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  }
   const char *GetTypeName() const override { return "nothing"; }
 };
 
@@ -179,6 +187,10 @@ public:
   /// their order number.
   RString GetText() const override;
   bool IsEqualTo(const GameData *other) const override { return false; }
+  EqualityKind GetEqualityKey(std::string &) const override
+  {
+    return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  }
   const char *GetTypeName() const override { return "void"; }
   int Serialize(ParamArchive &ar) override;
   bool IsNil() const override { return true; }

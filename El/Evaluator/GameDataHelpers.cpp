@@ -31,6 +31,16 @@ bool GameDataWhile::IsEqualTo(const GameData *other) const
   return SameContent(_code.GetRef(), static_cast<const GameDataWhile *>(other)->_code.GetRef());
 }
 
+// The same code object, or code of the same text (a code block compares its text).
+GameData::EqualityKind GameDataWhile::GetEqualityKey(std::string &key) const
+{
+  const GameData *code = _code.GetRef();
+  if (!code) return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  if (typeid(*code) != typeid(GameDataCode)) return EqualityKind::OneByOne;
+  key = code->GetString().Data();
+  return EqualityKeyOf(this, EqualityKind::Keyed);
+}
+
 GameDataWith::GameDataWith(GameDataNamespace *ns) : _namespace(ns) {}
 
 const GameType &GameDataWith::GetType() const
@@ -41,6 +51,16 @@ const GameType &GameDataWith::GetType() const
 bool GameDataWith::IsEqualTo(const GameData *other) const
 {
   return SameContent(_namespace.GetRef(), static_cast<const GameDataWith *>(other)->_namespace.GetRef());
+}
+
+// The same namespace (namespaces equal nothing else).
+GameData::EqualityKind GameDataWith::GetEqualityKey(std::string &key) const
+{
+  const GameDataNamespace *ns = _namespace.GetRef();
+  if (!ns) return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  if (typeid(*ns) != typeid(GameDataNamespace)) return EqualityKind::OneByOne;
+  AppendKeyBytes(key, ns);
+  return EqualityKeyOf(this, EqualityKind::Keyed);
 }
 
 const GameType &GameDataForClass::GetType() const

@@ -15,6 +15,12 @@ public:
 
   const GameType &GetType() const override;
   GameData *Clone() const override { return new GameDataIf(_value); }
+  /// (compared by the truth value, as a truth value is)
+  EqualityKind GetEqualityKey(std::string &key) const override
+  {
+    key = _value ? "1" : "0";
+    return EqualityKeyOf(this, EqualityKind::Keyed);
+  }
   const char *GetTypeName() const override { return "if"; }
 };
 
@@ -32,6 +38,7 @@ public:
   GameData *Clone() const override { return new GameDataWhile(_code.GetRef()); }
   RString GetText() const override { return _code ? _code->GetText() : RString(); }
   bool IsEqualTo(const GameData *other) const override;
+  EqualityKind GetEqualityKey(std::string &key) const override;
   const char *GetTypeName() const override { return "while"; }
   int Serialize(ParamArchive &ar) override;
 };
@@ -50,6 +57,7 @@ public:
   GameData *Clone() const override { return new GameDataWith(_namespace.GetRef()); }
   RString GetText() const override { return RString("namespace"); }
   bool IsEqualTo(const GameData *other) const override;
+  EqualityKind GetEqualityKey(std::string &key) const override;
   const char *GetTypeName() const override { return "with"; }
   int Serialize(ParamArchive &ar) override;
 };
@@ -73,6 +81,10 @@ public:
   GameData *Clone() const override { return new GameDataForClass(*this); }
   RString GetText() const override { return RString("ForType <invisible>"); }
   bool IsEqualTo(const GameData *other) const override { return false; }
+  EqualityKind GetEqualityKey(std::string &) const override
+  {
+    return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  }
   const char *GetTypeName() const override { return "ForType"; }
 };
 
@@ -99,6 +111,10 @@ public:
   GameData *Clone() const override { return new GameDataSwitch(*this); }
   RString GetText() const override { return _value.GetText(); }
   bool IsEqualTo(const GameData *other) const override { return false; }
+  EqualityKind GetEqualityKey(std::string &) const override
+  {
+    return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  }
   const char *GetTypeName() const override { return "Switch <invisible>"; }
 };
 
@@ -119,5 +135,9 @@ public:
   GameData *Clone() const override;
   RString GetText() const override { return RString("ExceptionType <invisible>"); }
   bool IsEqualTo(const GameData *other) const override { return false; }
+  EqualityKind GetEqualityKey(std::string &) const override
+  {
+    return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  }
   const char *GetTypeName() const override { return "GameExceptionHelpType"; }
 };

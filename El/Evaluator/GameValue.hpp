@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
 class GameValue;
@@ -90,6 +92,19 @@ public:
   virtual RString GetText() const = 0;
   /// other is a value of the same type.
   virtual bool IsEqualTo(const GameData *other) const = 0;
+  /// How the values that IsEqualTo finds equal to this one can be found without asking
+  /// each (array subtraction): OneByOne, they cannot; EqualsNothing, IsEqualTo is false
+  /// for every value; Keyed, key receives a text that values of this very class share
+  /// exactly when IsEqualTo holds between them, and no value of another class is equal
+  /// to it. A class answers for itself only (EqualityKeyOf): one derived from it, which
+  /// may compare otherwise, is OneByOne until it answers too.
+  enum class EqualityKind
+  {
+    OneByOne,
+    EqualsNothing,
+    Keyed,
+  };
+  virtual EqualityKind GetEqualityKey(std::string &key) const { return EqualityKind::OneByOne; }
   virtual const char *GetTypeName() const { return "unknown"; }
   virtual bool IsNil() const { return false; }
   virtual bool CanSerialize() const { return true; }
@@ -111,6 +126,21 @@ public:
   int GetItemCount() override { return 0; }
   IDebugValue *GetItem(int index) override { return nullptr; }
 };
+
+/// The answer of GetEqualityKey for a value of the class Own: answer when the value is
+/// of that very class, else OneByOne.
+template <class Own>
+GameData::EqualityKind EqualityKeyOf(const Own *value, GameData::EqualityKind answer)
+{
+  return typeid(*value) == typeid(Own) ? answer : GameData::EqualityKind::OneByOne;
+}
+
+/// Appends the bytes of a plain value (a pointer, a number) to an equality key.
+template <class T>
+void AppendKeyBytes(std::string &key, const T &value)
+{
+  key.append(reinterpret_cast<const char *>(&value), sizeof(value));
+}
 
 /// Copies text into buffer, cut to size - 1 characters and terminated; nothing for
 /// size <= 0.

@@ -148,6 +148,10 @@ public:
   GameData *Clone() const override { return nullptr; }
   RString GetText() const override { return RString("Namespace"); }
   bool IsEqualTo(const GameData *other) const override { return false; }
+  EqualityKind GetEqualityKey(std::string &) const override
+  {
+    return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  }
   const char *GetTypeName() const override { return "namespace"; }
   /// The value: base part and, when saving, "name". Its variables are saved apart
   /// (SerializeVariables).

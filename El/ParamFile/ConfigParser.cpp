@@ -399,6 +399,15 @@ int ConfigParser::ParseArrayStatement(ParamClass &cls, const RString &name, int 
   return ParseOk;
 }
 
+// The report of an integer that a 32-bit entry cannot keep, which is refused rather
+// than kept saturated (decimal) or cut to its last eight digits (hexadecimal).
+RString IntegerRangeText(const char *value)
+{
+  return RString::Format("the integer %.40s%s does not fit in 32 bits (an integer is -2147483648 to 2147483647, "
+                         "or 0x and at most 8 hexadecimal digits; in quotes it stays a text)",
+                         value, strlen(value) > 40 ? "..." : "");
+}
+
 int ConfigParser::ParseValueStatement(ParamClass &cls, const RString &name)
 {
   int c = SkipSpace(_in);
@@ -428,6 +437,11 @@ int ConfigParser::ParseValueStatement(ParamClass &cls, const RString &name)
     }
     GiveBack(_in, c);
     ReportMissing(_in, "'%s': Missing ';' at the end of line", cls.GetContext(name).Data());
+  }
+  if (!expression && !quoted && IntegerPastRange(_value.Data()))
+  {
+    ReportError(_in, "'%s': %s", cls.GetContext(name).Data(), IntegerRangeText(_value.Data()).Data());
+    return ParseSyntaxError;
   }
   AddMember(cls, CreateValue(name, _value.Data(), expression, quoted));
   return ParseOk;
@@ -473,6 +487,11 @@ int ConfigParser::ParseArray(ParamRawArray &array, int depth)
       bool quoted = false;
       bool expression = ReadValueText(",;}", quoted);
       c = _in.Get();
+      if (!expression && !quoted && IntegerPastRange(_value.Data()))
+      {
+        ReportError(_in, "Config: %s", IntegerRangeText(_value.Data()).Data());
+        return ParseSyntaxError;
+      }
       // "{}" is empty and a trailing "," adds nothing, while "{,}" holds one empty text
       if (c == ',' || c == ';' || quoted || !_value.IsEmpty()) array.AddItem(CreateItem(_value.Data(), expression, quoted));
     }

@@ -4,7 +4,9 @@
 #include "El/QStream/QOStream.hpp"
 #include "support/base/NumberText.hpp"
 
+#include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -34,6 +36,32 @@ int32_t ReadHexInt(const char *text, bool &ok)
   }
   ok = true;
   return int32_t(value);
+}
+
+bool IntegerPastRange(const char *text)
+{
+  if (!text) return false;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && text[2])
+  {
+    const char *c = text + 2;
+    while (*c == '0') c++;
+    int digits = 0;
+    for (; *c; c++, digits++)
+      if (!isxdigit(static_cast<unsigned char>(*c))) return false; // not a hexadecimal number
+    return digits > 8;
+  }
+  const char *c = text;
+  while (isspace(static_cast<unsigned char>(*c))) c++; // as the reading of a decimal number
+  bool negative = *c == '-';
+  if (*c == '-' || *c == '+') c++;
+  if (!*c) return false;
+  int64_t value = 0;
+  for (; *c; c++)
+  {
+    if (*c < '0' || *c > '9') return false; // not a decimal integer
+    if (value <= INT64_C(1) << 40) value = value * 10 + (*c - '0'); // stays past the range once there
+  }
+  return negative ? -value < INT32_MIN : value > INT32_MAX;
 }
 
 int32_t ReadNumberInt(const char *text, bool &ok)

@@ -18,6 +18,11 @@ int32_t ReadNumberInt(const char *text, bool &ok);
 int32_t ReadDecimalInt(const char *text, bool &ok);
 /// "0x" or "0X", at least one hex digit, nothing after; digits beyond 32 bits shift out.
 int32_t ReadHexInt(const char *text, bool &ok);
+/// Whether text is an integer that a 32-bit entry cannot keep: decimal digits (with a
+/// sign) outside -2147483648 to 2147483647, or "0x" with more than eight hexadecimal
+/// digits after its leading zeros (up to eight are a bit pattern: 0xFFFFFFFF is -1).
+/// The parser refuses such a value instead of keeping a saturated or cut one.
+bool IntegerPastRange(const char *text);
 /// Not empty, then strtod over the whole text, then the writer's own texts of
 /// infinities and NaNs, then a decibel text.
 float ReadNumberFloat(const char *text, bool &ok);

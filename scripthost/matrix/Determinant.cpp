@@ -1,5 +1,9 @@
 #include "scripthost/matrix/Determinant.hpp"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace
 {
 /// Degree of every memo tree.
@@ -87,4 +91,76 @@ double ComputeDeterminant(int n, const float *m)
   if (n <= 128) return Compute<4>(n, m);
   if (n <= MaxDeterminantSize) return Compute<8>(n, m);
   return 0;
+}
+
+namespace
+{
+// The rows of the matrix (and of the right side when one is given) in long double, row
+// swaps made on the row order only. Returns the determinant; the reduced rows stay in
+// w (upper triangle, with b reduced alongside) for the back substitution.
+long double Eliminate(int n, const float *m, const float *b, std::vector<long double> &w,
+                      std::vector<long double> &rhs, std::vector<int> &order)
+{
+  w.assign(m, m + size_t(n) * n);
+  if (b) rhs.assign(b, b + n);
+  order.resize(size_t(n));
+  for (int r = 0; r < n; r++) order[size_t(r)] = r;
+  long double det = n > 0 ? 1.0L : 0.0L; // the empty determinant is 0, as the expansion gives
+  for (int c = 0; c < n; c++)
+  {
+    int pivot = c;
+    long double largest = std::fabs(w[size_t(order[size_t(c)]) * n + c]);
+    for (int r = c + 1; r < n; r++)
+    {
+      long double a = std::fabs(w[size_t(order[size_t(r)]) * n + c]);
+      if (a > largest) largest = a, pivot = r;
+    }
+    if (largest == 0) return 0; // (a NaN is not 0: it goes on into the result)
+    if (pivot != c)
+    {
+      std::swap(order[size_t(c)], order[size_t(pivot)]);
+      det = -det;
+    }
+    const long double *top = &w[size_t(order[size_t(c)]) * n];
+    const long double p = top[c];
+    det *= p;
+    for (int r = c + 1; r < n; r++)
+    {
+      long double *row = &w[size_t(order[size_t(r)]) * n];
+      if (row[c] == 0) continue;
+      const long double f = row[c] / p;
+      row[c] = 0;
+      for (int k = c + 1; k < n; k++) row[k] -= f * top[k];
+      if (b) rhs[size_t(order[size_t(r)])] -= f * rhs[size_t(order[size_t(c)])];
+    }
+  }
+  return det;
+}
+} // namespace
+
+double EliminationDeterminant(int n, const float *m)
+{
+  if (n <= 0 || n > MaxDeterminantSize) return 0;
+  std::vector<long double> w, rhs;
+  std::vector<int> order;
+  return double(Eliminate(n, m, nullptr, w, rhs, order));
+}
+
+bool EliminationSolve(int n, const float *m, const float *b, double *x)
+{
+  if (n <= 0 || n > MaxDeterminantSize) return false;
+  std::vector<long double> w, rhs;
+  std::vector<int> order;
+  long double det = Eliminate(n, m, b, w, rhs, order);
+  if (det == 0) return false;
+  std::vector<long double> solution(static_cast<size_t>(n));
+  for (int c = n - 1; c >= 0; c--)
+  {
+    const long double *row = &w[size_t(order[size_t(c)]) * n];
+    long double sum = rhs[size_t(order[size_t(c)])];
+    for (int k = c + 1; k < n; k++) sum -= row[k] * solution[size_t(k)];
+    solution[size_t(c)] = sum / row[c];
+  }
+  for (int c = 0; c < n; c++) x[c] = double(solution[size_t(c)]);
+  return true;
 }

@@ -50,6 +50,19 @@ bool GdMatrix::IsEqualTo(const GameData *other) const
   return true;
 }
 
+GameData::EqualityKind GdMatrix::GetEqualityKey(std::string &key) const
+{
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 4; j++)
+    {
+      float v = Get(i, j);
+      if (v != v) return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+      if (v == 0) v = 0;
+      AppendKeyBytes(key, v);
+    }
+  return EqualityKeyOf(this, EqualityKind::Keyed);
+}
+
 const GdMatrix *GetMatrix(const GameValue &value)
 {
   // A nil of the type Matrix has the type but no floats.

@@ -27,6 +27,8 @@ public:
   RString GetText() const override;
   /// All twelve floats equal as floats (a NaN equals nothing; 0 equals -0).
   bool IsEqualTo(const GameData *other) const override;
+  /// The twelve floats' bits, -0 read as 0; a matrix with a NaN equals nothing.
+  EqualityKind GetEqualityKey(std::string &key) const override;
   const char *GetTypeName() const override { return "Matrix"; }
 };
 

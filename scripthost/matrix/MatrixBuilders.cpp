@@ -10,6 +10,8 @@
 #include "El/Evaluator/GameState.hpp"
 #include "support/base/NumberText.hpp"
 
+#include <cmath>
+
 namespace MatrixHandlers
 {
 
@@ -249,10 +251,33 @@ GameValue Get(GameState *, const GameValue &matrix)
   return GameValue(columns);
 }
 
-GameValue Inverse(GameState *, const GameValue &matrix)
+// A transform has no inverse when its orientation is singular: its determinant (in
+// double from the floats) is 0, or so small against the lengths of the orientation's
+// rows (below 2^-24 of their product, the precision of a float) that no digit of a
+// float inverse would be right. The elimination would otherwise skip the columns
+// without a pivot and give a matrix that is no inverse.
+static bool Invertible(const Matrix3P &o)
+{
+  double a[3][3];
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) a[i][j] = o.Get(i, j);
+  double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  double bound = 1.0;
+  for (int i = 0; i < 3; i++) bound *= std::sqrt(a[i][0] * a[i][0] + a[i][1] * a[i][1] + a[i][2] * a[i][2]);
+  return std::fabs(det) > bound * 0x1p-24; // false for a NaN and for infinities
+}
+
+GameValue Inverse(GameState *state, const GameValue &matrix)
 {
   const GdMatrix *m = GetMatrix(matrix);
   if (!m) return GameValue();
+  if (!Invertible(m->Orientation()))
+  {
+    state->SetEvalError(EvalForeign, "mxInverse: the matrix is singular (its determinant is 0, or too small for a "
+                                     "float inverse to be right), so it has no inverse");
+    return GameValue();
+  }
   Matrix4P inverse;
   inverse.SetInverseGeneral(*m);
   return MakeMatrixValue(inverse);

@@ -1,11 +1,13 @@
-// "determinant" and "solveEquation": square matrices given as arrays of rows, read into
-// a work matrix of floats, with the determinant of Determinant.hpp computed in extended
-// precision.
+// "determinant" and "solveEquation": square matrices of numbers given as arrays of rows
+// (anything else is refused), read into a work matrix of floats, with the determinant
+// and the solution of Determinant.hpp computed in extended precision: by cofactors and
+// Cramer's rule up to MaxExpansionSize rows, by elimination above.
 
 #include "scripthost/matrix/Determinant.hpp"
 #include "scripthost/matrix/ExtendedPrecision.hpp"
 #include "scripthost/matrix/MatrixLibrary.hpp"
 
+#include "El/Evaluator/CoreTypes.hpp"
 #include "El/Evaluator/EvalError.hpp"
 #include "El/Evaluator/GameState.hpp"
 
@@ -14,16 +16,56 @@ namespace MatrixHandlers
 
 namespace
 {
-// Row r is element r read as an array (any other value is a row of zeros); column c is
-// its element c read as a number; columns a row lacks are 0, those past n - 1 ignored.
-void ReadWorkMatrix(const GameArrayType &rows, int n, AutoArray<float> &m)
+// What a value that is not a number is, for the messages: its type, or that it is empty.
+RString Described(GameState *state, const GameValue &value)
+{
+  if (!value.GetData()) return RString("nothing");
+  if (value.IsNil()) return RString("an empty ", state->GetTypeName(value.GetType()));
+  return state->GetTypeName(value.GetType());
+}
+
+// The work matrix of a square matrix of numbers: every row an array of exactly n
+// numbers. Anything else is refused with what was found where: a row that is not an
+// array or has another length (DIM), an element that is not a number (TYPE).
+bool ReadWorkMatrix(GameState *state, const char *command, const GameArrayType &rows, int n, AutoArray<float> &m)
 {
   m.Resize(n * n);
   for (int r = 0; r < n; r++)
   {
+    if (rows[r].GetType() != GameArray)
+    {
+      state->SetEvalError(EvalDim, RString::Format("%s: row %d is %s, not an array of %d numbers: the matrix must be "
+                                                   "square",
+                                                   command, r, Described(state, rows[r]).Data(), n));
+      return false;
+    }
     const GameArrayType &row = rows[r].GetArray();
-    for (int c = 0; c < n; c++) m[r * n + c] = c < row.Size() ? row[c].GetScalar() : 0.0f;
+    if (row.Size() != n)
+    {
+      state->SetEvalError(EvalDim, RString::Format("%s: row %d has %d items where %d are expected: the matrix must be "
+                                                   "square, as many numbers in each row as it has rows",
+                                                   command, r, row.Size(), n));
+      return false;
+    }
+    for (int c = 0; c < n; c++)
+    {
+      if (row[c].GetType() != GameScalar || row[c].IsNil())
+      {
+        state->SetEvalError(EvalType, RString::Format("%s: item %d of row %d is %s, not a number", command, c, r,
+                                                      Described(state, row[c]).Data()));
+        return false;
+      }
+      m[r * n + c] = row[c].GetScalar();
+    }
   }
+  return true;
+}
+
+// The determinant in extended precision: by cofactors for the small matrices, by
+// elimination above (Determinant.hpp).
+double WorkDeterminant(int n, const float *m)
+{
+  return n <= MaxExpansionSize ? ComputeDeterminant(n, m) : EliminationDeterminant(n, m);
 }
 } // namespace
 
@@ -37,11 +79,11 @@ GameValue Determinant(GameState *state, const GameValue &matrix)
     return GameValue();
   }
   AutoArray<float> m;
-  ReadWorkMatrix(rows, n, m);
+  if (!ReadWorkMatrix(state, "determinant", rows, n, m)) return GameValue();
   double d;
   {
     ExtendedPrecisionScope extended;
-    d = ComputeDeterminant(n, m.Data());
+    d = WorkDeterminant(n, m.Data());
   }
   return GameValue(float(d));
 }
@@ -57,14 +99,37 @@ GameValue SolveEquation(GameState *state, const GameValue &matrix, const GameVal
     else state->SetEvalError(EvalDim, right.Size(), n);
     return GameValue();
   }
-  AutoArray<float> m, spare;
-  ReadWorkMatrix(rows, n, m);
+  AutoArray<float> m, b, spare;
+  if (!ReadWorkMatrix(state, "solveEquation", rows, n, m)) return GameValue();
+  b.Resize(n);
+  for (int r = 0; r < n; r++)
+  {
+    if (right[r].GetType() != GameScalar || right[r].IsNil())
+    {
+      state->SetEvalError(EvalType, RString::Format("solveEquation: item %d of the right side is %s, not a number", r,
+                                                    Described(state, right[r]).Data()));
+      return GameValue();
+    }
+    b[r] = right[r].GetScalar();
+  }
   spare.Resize(n);
   GameArrayType result;
   {
+    ExtendedPrecisionScope extended;
+    if (n > MaxExpansionSize)
+    {
+      // Elimination and back substitution; a singular system has no solution.
+      AutoArray<double> x;
+      x.Resize(n);
+      if (EliminationSolve(n, m.Data(), b.Data(), x.Data()))
+      {
+        result.Realloc(n);
+        for (int g = 0; g < n; g++) result.Add(GameValue(float(x[g])));
+      }
+      return GameValue(result);
+    }
     // Cramer's rule: x[g] is the determinant with column g replaced by the right side,
     // divided by the determinant; a singular system has no solution.
-    ExtendedPrecisionScope extended;
     double d = ComputeDeterminant(n, m.Data());
     if (d != 0) // a NaN is not 0
     {
@@ -74,7 +139,7 @@ GameValue SolveEquation(GameState *state, const GameValue &matrix, const GameVal
         for (int r = 0; r < n; r++)
         {
           spare[r] = m[r * n + g];
-          m[r * n + g] = right[r].GetScalar();
+          m[r * n + g] = b[r];
         }
         double dg = ComputeDeterminant(n, m.Data());
         result.Add(GameValue(float((long double)dg / d)));

@@ -64,8 +64,10 @@ const BinaryOperatorRecord BinaryRecords[] = {
   Records.Binary(GameScalar, "distanceFrom", DistanceFrom, GameArray, GameArray, "v1", "v2",
                  "Distance between two points.", "[0,0] distanceFrom [3,4]", "5"),
   Records.Binary(GameArray, "solveEquation", SolveEquation, GameArray, GameArray, "matrix", "right_side",
-                 "Solves Equation using the Cramer Rule. Function returns array of results. If equation has no "
-                 "solution, returns empty array", "[[2,0],[0,4]] solveEquation [2,8]", "[1,2]"),
+                 "Solves the linear system matrix * x = right_side and returns x: Cramer's rule up to 12 rows, "
+                 "Gaussian elimination above (up to 256). The matrix must be square, numbers only (an error "
+                 "otherwise); items of right_side past the rows are ignored. A system without a single solution (its "
+                 "determinant 0) gives an empty array", "[[2,0],[0,4]] solveEquation [2,8]", "[1,2]"),
 };
 
 const UnaryFunctionRecord UnaryRecords[] = {
@@ -102,13 +104,17 @@ const UnaryFunctionRecord UnaryRecords[] = {
                 "The matrix on the top of the stack; the identity when the top is not a matrix."),
   Records.Unary(GameMatrix, "mxPop", Pop, GameArray, "stack",
                 "Removes the top of the stack and returns it when it is a matrix, else the identity."),
-  Records.Unary(GameMatrix, "mxInverse", Inverse, GameMatrix, "mx", "The inverse transform.",
+  Records.Unary(GameMatrix, "mxInverse", Inverse, GameMatrix, "mx",
+                "The inverse transform. A matrix that flattens space (its determinant 0, or so near 0 that a float "
+                "inverse has no right digit) has none: an error.",
                 "mxInverse (mxScale 2)", "[0.5,0.0,0.0][0.0,0.5,0.0][0.0,0.0,0.5][-0.0,-0.0,-0.0]"),
   Records.Unary(GameScalar, "vectorSize", VectorSize, GameArray, "vector", "Length of a vector.",
                 "vectorSize [3,4]", "5"),
   Records.Unary(GameScalar, "determinant", Determinant, GameArray, "matrix",
-                "Determinant of a square matrix given as an array of rows (at most 256). Function is not optimized, "
-                "but still faster than script.", "determinant [[1,2],[3,4]]", "-2"),
+                "Determinant of a square matrix of numbers given as an array of rows (at most 256): each row an "
+                "array of as many numbers as there are rows, anything else an error. Cofactor expansion up to 12 "
+                "rows, Gaussian elimination with partial pivoting above (some n^3/3 steps); both agree "
+                "within rounding. The empty matrix gives 0.", "determinant [[1,2],[3,4]]", "-2"),
 };
 // clang-format on
 

@@ -64,6 +64,14 @@ bool GdIOStreamV::IsEqualTo(const GameData *other) const
   return v->_stream->_input.Get() == _stream->_input.Get() && v->_stream->_output.Get() == _stream->_output.Get();
 }
 
+GameData::EqualityKind GdIOStreamV::GetEqualityKey(std::string &key) const
+{
+  if (!_stream) return EqualityKeyOf(this, EqualityKind::EqualsNothing);
+  AppendKeyBytes(key, _stream->_input.Get());
+  AppendKeyBytes(key, _stream->_output.Get());
+  return EqualityKeyOf(this, EqualityKind::Keyed);
+}
+
 void GdIOStream::SetStreams(ArchiveStream *input, ArchiveStream *output)
 {
   _input.Assign(input);

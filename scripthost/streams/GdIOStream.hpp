@@ -90,6 +90,7 @@ public:
   RString GetText() const override;
   /// The same input and output objects (identity, not content).
   bool IsEqualTo(const GameData *other) const override;
+  EqualityKind GetEqualityKey(std::string &key) const override;
   const char *GetTypeName() const override { return "IOStream"; }
 };
 

@@ -28,6 +28,8 @@ LastPreprocError &LastError()
   return last;
 }
 
+static_assert(PreprocMaxNesting == 256, "the message of PreprocNestingTooDeep names the limit");
+
 const char *ErrorMessageOf(int code)
 {
   static const char *const messages[] = {
@@ -44,7 +46,7 @@ const char *ErrorMessageOf(int code)
     "Too few parameters",
     "Symbol is not excepted",
     "Missing EndIF",
-    "Error has no description (undetermined error)",
+    "Conditional blocks and macro calls nested deeper than 256",
     "Preprocessed text too large",
     "Too many macro expansions",
     "Too many tokens",

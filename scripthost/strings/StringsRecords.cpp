@@ -33,9 +33,14 @@ const BinaryOperatorRecord StringsBinary[] = {
   Strings.Binary(GameScalar, "findi", 4, FindNoCase, GameString, GameString, "string", "part",
                  "As find, with the letters A to Z compared without case.", "\"one two three\" findi \"TWO\"", "4"),
   Strings.Binary(GameArray, "sortBy", 4, SortBy, GameArray, GameString, "array", "code",
-                 "Sorts the array in place; the code compares _x with _y and returns a number, negative when _x comes "
-                 "first (true and false read as 1 and 0). Returns a new array with the sorted elements. A code that "
-                 "returns anything else is an error, and the array stays as it was.",
+                 "Sorts the array in place; the code compares _x with _y and returns a number: negative when _x comes "
+                 "first, positive when _y comes first, 0 when they are equal (equal elements keep their order). For "
+                 "numbers {_x - _y} sorts from the smallest up and {_y - _x} from the largest down; for texts "
+                 "{_x strCmp _y}. true and false read as 1 and 0, so a comparison that answers them only says "
+                 "whether _x comes after _y: {_x > _y} sorts from the smallest up, while {_x < _y}, the usual slip, "
+                 "sorts from the largest down. "
+                 "Whatever the code answers, the sort runs it at most n log2 n times. Returns a new array with the "
+                 "sorted elements. A code that returns anything else is an error, and the array stays as it was.",
                  "[3,2,1] sortBy {_x - _y}", "[1,2,3]"),
   Strings.Binary(GameScalar, "strCmp", 4, StrCmp, GameString, GameString, "a", "b",
                  "-1, 0 or 1 as a sorts before, equal to or after b, character codes compared as unsigned bytes.",

@@ -1,6 +1,8 @@
 // "sortBy": sorts an array with a comparison written as code, which sees the two
 // elements as _x and _y and answers a number, negative when _x sorts first (a Boolean
-// reads as 1 or 0). Any other answer is a type error, and the array stays as it was.
+// reads as 1 or 0, so {_x > _y} sorts from the smallest up and {_x < _y}, which answers
+// 1 when _x is the smaller, from the largest down). Any other answer is a type error,
+// and the array stays as it was.
 //
 // The sort works on a copy of the elements and puts the sorted copy back into the
 // array afterwards: the comparison code is a script and may change the very array
@@ -14,17 +16,12 @@
 #include "El/Evaluator/GameState.hpp"
 #include "support/math/FloatMath.hpp"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace
 {
-/// Ranges waiting on the sort's stack. The larger part of each partition waits and the
-/// smaller one (at most half) goes on, so the stack holds fewer than log2(count) ranges:
-/// 30 serve every array an int can count.
-constexpr int SortStackSize = 30;
-/// Ranges of at most this many elements are sorted by selection.
-constexpr int SmallRangeSize = 8;
-
 class CodeBlockComparator
 {
   GameState *_state;
@@ -66,71 +63,31 @@ public:
   }
 };
 
-// Selection sort of items[lo..hi]: the largest goes to the end, the first of equal ones
-// staying the candidate.
-void SortSmallRange(GameValue *items, int lo, int hi, CodeBlockComparator &compare)
-{
-  for (; hi > lo; hi--)
-  {
-    int largest = lo;
-    for (int i = lo + 1; i <= hi; i++)
-      if (compare(items[i], items[largest]) > 0) largest = i;
-    std::swap(items[largest], items[hi]);
-  }
-}
-
-// Quicksort without recursion: the middle element is the pivot, the larger part of
-// each partition waits on the stack.
+// Bottom-up merge sort: runs of 1, 2, 4, ... elements merged pairwise into the spare
+// buffer and back. Each merge asks at most one comparison per element it places, so the
+// whole sort asks at most count * ceil(log2 count) of them, whatever they answer: an
+// answer that contradicts an earlier one (a code that is no order) only gives some
+// order, never more work. An element of the right run goes first only when the code
+// says the left one sorts after it (a positive answer), so equal elements keep their
+// order (the sort is stable).
 void SortArray(GameValue *items, int count, CodeBlockComparator &compare)
 {
   if (count < 2) return;
-  int loStack[SortStackSize], hiStack[SortStackSize];
-  int depth = 0;
-  int lo = 0, hi = count - 1;
-  for (;;)
+  std::vector<GameValue> spare(static_cast<size_t>(count));
+  GameValue *from = items, *to = spare.data();
+  for (int width = 1; width < count; width = width > count / 2 ? count : width * 2)
   {
-    int size = hi - lo + 1;
-    bool next = false; // a part to go on with was chosen
-    if (size <= SmallRangeSize) SortSmallRange(items, lo, hi, compare);
-    else
+    for (int lo = 0; lo < count; lo += 2 * width)
     {
-      std::swap(items[lo + size / 2], items[lo]);
-      int loguy = lo, higuy = hi + 1;
-      for (;;)
-      {
-        do loguy++;
-        while (loguy <= hi && compare(items[loguy], items[lo]) <= 0);
-        do higuy--;
-        while (higuy > lo && compare(items[higuy], items[lo]) >= 0);
-        if (higuy < loguy) break;
-        std::swap(items[loguy], items[higuy]);
-      }
-      std::swap(items[lo], items[higuy]);
-
-      // Parts lo..higuy-1 and loguy..hi: the larger waits, the smaller goes on.
-      int leftLo = lo, leftHi = higuy - 1, rightLo = loguy, rightHi = hi;
-      bool leftLarger = leftHi - leftLo >= rightHi - rightLo;
-      int waitLo = leftLarger ? leftLo : rightLo, waitHi = leftLarger ? leftHi : rightHi;
-      int goLo = leftLarger ? rightLo : leftLo, goHi = leftLarger ? rightHi : leftHi;
-      if (waitLo < waitHi)
-      {
-        loStack[depth] = waitLo;
-        hiStack[depth] = waitHi;
-        depth++;
-      }
-      if (goLo < goHi)
-      {
-        lo = goLo;
-        hi = goHi;
-        next = true;
-      }
+      const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
+      int i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) to[k++] = compare(from[i], from[j]) > 0 ? from[j++] : from[i++];
+      while (i < mid) to[k++] = from[i++];
+      while (j < hi) to[k++] = from[j++];
     }
-    if (next) continue;
-    if (depth == 0) return;
-    depth--;
-    lo = loStack[depth];
-    hi = hiStack[depth];
+    std::swap(from, to);
   }
+  if (from != items) std::copy(from, from + count, items);
 }
 } // namespace
 

@@ -327,6 +327,8 @@ RString Preproc::ErrorText(int32_t code)
     "11 Unexcepted symbol",
     "12 #EndIf excepted",
   };
+  if (code == PreprocNestingTooDeep)
+    return RString::Format("13 Conditional blocks and macro calls nested deeper than %d", PreprocMaxNesting);
   if (code == PreprocOutputTooLarge) return RString("14 Preprocessed text too large");
   if (code == PreprocTooManyExpansions) return RString("15 Too many macro expansions");
   if (code == PreprocTooManyTokens) return RString("16 Too many tokens");

@@ -61,6 +61,28 @@ TEST(ConfigParser, ValueKinds)
   EXPECT_TRUE(entry("j")->IsFloatValue());
 }
 
+// Integers at the limits of 32 bits are kept exactly (past them the parser refuses them:
+// ErrorsAndWarnings); eight hexadecimal digits are a bit pattern.
+TEST(ConfigParser, IntegersAtTheirLimits)
+{
+  MessageCapture messages;
+  ParamFile file;
+  ASSERT_EQ(ParseText(file, "a = 2147483647;\nb = -2147483648;\nc = 0xFFFFFFFF;\nd = 0x000000007FFFFFFF;\n"
+                            "e = \"4294967296\";\nf = 4294967296.0;\nlist[] = {0x80000000, -2147483648};\n"),
+            0);
+  EXPECT_EQ(messages.Joined(), "");
+  auto entry = [&](const char *name) { return file.FindEntry(name); };
+  EXPECT_EQ(entry("a")->GetInt(), 2147483647);
+  EXPECT_EQ(entry("b")->GetInt(), INT32_MIN);
+  EXPECT_EQ(entry("c")->GetInt(), -1);
+  EXPECT_EQ(entry("d")->GetInt(), 2147483647);
+  EXPECT_STREQ(entry("e")->GetStringRaw().Data(), "4294967296");
+  EXPECT_TRUE(entry("f")->IsFloatValue());
+  EXPECT_EQ(entry("f")->GetFloat(), 4294967296.0f);
+  EXPECT_EQ((*entry("list"))[0].GetInt(), INT32_MIN);
+  EXPECT_EQ((*entry("list"))[1].GetInt(), INT32_MIN);
+}
+
 TEST(ConfigParser, ArraysAndItems)
 {
   MessageCapture messages;
@@ -157,6 +179,25 @@ const ErrorCase ErrorCases[] = {
   {"__EXEC x;", 3, "File , line 1: test.cfg/: 'x' encountered instead of '('\nConfig test.cfg: some input after EndOfFile.\n"},
   {"__EXEC(abc", 3, "File , line 1: test.cfg/: ' ' encountered instead of ')'\n"},
   {"#pragma once\n", 3, "File , line 1: test.cfg/: Wrong # directive\nConfig test.cfg: some input after EndOfFile.\n"},
+  // integers past 32 bits are refused, not saturated (decimal) nor cut (hexadecimal); at
+  // the limits, and as texts or floats, they are kept
+  {"a = 2147483648;", 3,
+   "File , line 1: 'test.cfg.a': the integer 2147483648 does not fit in 32 bits (an integer is -2147483648 to "
+   "2147483647, or 0x and at most 8 hexadecimal digits; in quotes it stays a text)\nConfig test.cfg: some input after EndOfFile.\n"},
+  {"a = -2147483649;", 3,
+   "File , line 1: 'test.cfg.a': the integer -2147483649 does not fit in 32 bits (an integer is -2147483648 to "
+   "2147483647, or 0x and at most 8 hexadecimal digits; in quotes it stays a text)\nConfig test.cfg: some input after EndOfFile.\n"},
+  {"a = 0x100000000;", 3,
+   "File , line 1: 'test.cfg.a': the integer 0x100000000 does not fit in 32 bits (an integer is -2147483648 to "
+   "2147483647, or 0x and at most 8 hexadecimal digits; in quotes it stays a text)\nConfig test.cfg: some input after EndOfFile.\n"},
+  {"a = 99999999999999999999999999999999999999999999;", 3,
+   "File , line 1: 'test.cfg.a': the integer 9999999999999999999999999999999999999999... does not fit in 32 bits (an "
+   "integer is -2147483648 to 2147483647, or 0x and at most 8 hexadecimal digits; in quotes it stays a text)\nConfig test.cfg: some input after EndOfFile.\n"},
+  {"list[] = {1, 4294967295, 2};", 3,
+   "File , line 1: Config: the integer 4294967295 does not fit in 32 bits (an integer is -2147483648 to 2147483647, "
+   "or 0x and at most 8 hexadecimal digits; in quotes it stays a text)\nConfig test.cfg: some input after EndOfFile.\n"},
+  {"a = 2147483647; b = -2147483648; c = 0xFFFFFFFF; d = 0x00000000FFFFFFFF; e = \"4294967296\"; f = 4294967296.0;",
+   0, ""},
   // the line directive names the file and line of later reports
   {"#line 20 \"cfg\\main.cfg\"\nx = 1;\ny = 2\nz = 3;\n", 0,
    "File cfg\\main.cfg, line 21: 'test.cfg.y': Missing ';' at the end of line\n"},

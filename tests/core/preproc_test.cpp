@@ -460,7 +460,7 @@ TEST(Preproc, ErrorTexts)
   EXPECT_STREQ(Preproc::ErrorText(0), "0 OK");
   EXPECT_STREQ(Preproc::ErrorText(3), "3 #include maximal recursion reached");
   EXPECT_STREQ(Preproc::ErrorText(12), "12 #EndIf excepted");
-  EXPECT_STREQ(Preproc::ErrorText(13), "13 Unexcepted error (13)");
+  EXPECT_STREQ(Preproc::ErrorText(13), "13 Conditional blocks and macro calls nested deeper than 256");
   EXPECT_STREQ(Preproc::ErrorText(20), "13 Unexcepted error (20)");
   EXPECT_STREQ(Preproc::ErrorText(-1), "13 Unexcepted error (-1)");
 }

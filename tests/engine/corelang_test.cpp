@@ -209,9 +209,18 @@ public:
   const char *GetTypeName() const override { return "loose"; }
 };
 
+/// An "if" derived with an equality of its own (equal to every "if"): it gives no key of
+/// its own, and compares one by one.
+class AnyIf : public GameDataIf
+{
+public:
+  explicit AnyIf(bool value) : GameDataIf(value) {}
+  bool IsEqualTo(const GameData *) const override { return true; }
+};
+
 /// Values of every class that "-" meets: numbers held in the handle and as objects (0,
-/// -0, a NaN), truth values both ways and an "if", texts, code, texts of their own
-/// equality, nils, empty values, nothing and arrays.
+/// -0, a NaN), truth values both ways and "if" values (one of an equality of its own),
+/// texts, code, texts of their own equality, nils, empty values, nothing and arrays.
 std::vector<GameValue> SubtractionPool()
 {
   const float nan = std::nanf("");
@@ -221,6 +230,8 @@ std::vector<GameValue> SubtractionPool()
   for (bool b : {true, false}) pool.push_back(GameValue(b));
   pool.push_back(MakeGameValue<GameDataBool>(true));
   pool.push_back(MakeGameValue<GameDataIf>(true));
+  pool.push_back(MakeGameValue<GameDataIf>(false));
+  pool.push_back(MakeGameValue<AnyIf>(false));
   for (const char *t : {"a", "A", "", "ab"}) pool.push_back(GameValue(t));
   pool.push_back(MakeGameValue<GameDataCode>(nullptr, nullptr, 0)); // (its text is empty)
   for (const char *t : {"a", "B"}) pool.push_back(MakeGameValue<LooseText>(t));

@@ -117,6 +117,7 @@ const std::vector<NameTable> &Listing()
     StdTable("proxy models by path", "modeltools/ProxyNodes.cpp", "_entries"),
     StdTable("proxies of the groups", "modeltools/ProxyGroups.cpp", "> proxies"),
     StdTable("texts that an array subtraction removes", "El/Evaluator/CoreArrays.cpp", "> _texts"),
+    StdTable("keys of the other values that an array subtraction removes", "El/Evaluator/CoreArrays.cpp", "> _keyed"),
     StdTable("the installer's files by name, for their CRCs", "setup/FileQueue.cpp", "> firstOfName"),
     {"config class members", "", "", ParamEntryIndex::HashChoice, Keyed, NameCase::Fold, ParamEntryIndex::Hash},
     {"script names", "", "", ScriptName::HashChoice, Keyed, NameCase::Fold, ScriptNameHash},

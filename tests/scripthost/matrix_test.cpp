@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -235,4 +236,66 @@ TEST(MatrixLibrary, DeterminantSumsInExtendedPrecision)
   EXPECT_EQ(0xBFDA222200C16C1Bull, std::bit_cast<uint64_t>(d)); // 53 bits would end in ...1C
 }
 
+} // namespace
+
+namespace
+{
+// The determinant by elimination against the cofactor expansion, and the elimination's
+// solution against Cramer's rule over the expansion, on generated matrices: dense ones
+// with fractions, ones with many zeros (rows swapped by the pivot search), and singular
+// ones of whole numbers (a row twice another: the expansion gives exactly 0).
+TEST(MatrixLibrary, EliminationGivesWhatTheExpansionGives)
+{
+  uint32_t seed = 2024;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  ExtendedPrecisionScope extended;
+  for (int round = 0; round < 300; round++)
+  {
+    const int n = 1 + int(next(11));
+    const int kind = round % 3;
+    std::vector<float> m(static_cast<size_t>(n * n)), b(static_cast<size_t>(n));
+    for (float &e : m) // fractions in the dense ones, whole numbers in the others
+      e = kind == 1 && next(3) != 0 ? 0.0f : float(int(next(41)) - 20) / float(kind == 0 ? 1 + next(4) : 1);
+    for (float &e : b) e = float(int(next(21)) - 10);
+    if (kind == 2 && n > 1)
+    {
+      const int from = int(next(uint32_t(n))), to = (from + 1 + int(next(uint32_t(n - 1)))) % n;
+      for (int c = 0; c < n; c++) m[size_t(to * n + c)] = 2 * m[size_t(from * n + c)];
+    }
+    const double expanded = ComputeDeterminant(n, m.data());
+    const double eliminated = EliminationDeterminant(n, m.data());
+    // Hadamard's bound: the product of the rows' lengths bounds the determinant and so
+    // the rounding of both routes.
+    double bound = 1;
+    for (int r = 0; r < n; r++)
+    {
+      double length = 0;
+      for (int c = 0; c < n; c++) length += double(m[size_t(r * n + c)]) * m[size_t(r * n + c)];
+      bound *= std::sqrt(length) + 1;
+    }
+    if (kind == 2 && n > 1)
+    {
+      EXPECT_EQ(0.0, expanded) << round;
+    }
+    EXPECT_NEAR(expanded, eliminated, bound * 1e-14) << "round " << round << ", " << n << " rows";
+
+    std::vector<double> x(size_t(n), 12345.0);
+    const bool solved = EliminationSolve(n, m.data(), b.data(), x.data());
+    EXPECT_EQ(eliminated != 0, solved) << round;
+    if (!solved || expanded == 0) continue;
+    for (int g = 0; g < n; g++)
+    {
+      std::vector<float> mg = m;
+      for (int r = 0; r < n; r++) mg[size_t(r * n + g)] = b[size_t(r)];
+      const double cramer = ComputeDeterminant(n, mg.data()) / expanded;
+      EXPECT_NEAR(cramer, x[size_t(g)], 1e-9 * (std::fabs(cramer) + 1) * bound / std::fabs(expanded))
+        << "round " << round << ", unknown " << g;
+    }
+  }
+  EXPECT_EQ(0.0, EliminationDeterminant(0, nullptr));
+  EXPECT_EQ(0.0, EliminationDeterminant(MaxDeterminantSize + 1, nullptr));
+}
 } // namespace

@@ -13,6 +13,8 @@
 #include "support/base/RString.hpp"
 #include "support/preproc/Preproc.hpp"
 
+#include <cstdint>
+
 namespace CommandRefTexts
 {
 namespace
@@ -138,7 +140,8 @@ constexpr Limit LimitTableRows[] = {
   {"backtracking depth of a pattern test", StreamLimits::RegExpMaxMatchDepth, "\"Parse overload\""},
   {"steps of one pattern test", StreamLimits::RegExpMaxSteps, "\"Parse overload\""},
   {"files included inside each other (`#include`)", PreprocIncludeLimit, "the preprocessing fails"},
-  {"conditional blocks and macro calls inside each other", PreprocMaxNesting, "the preprocessing fails"},
+  {"conditional blocks and macro calls inside each other", PreprocMaxNesting,
+   "the preprocessing fails (error 13, \"Conditional blocks and macro calls nested deeper than 256\")"},
   {"bytes one file may expand to", PreprocMaxOutput, "the preprocessing fails (error 14)"},
   {"macro expansions of one file", PreprocMaxExpansions, "the preprocessing fails"},
   {"tokens one file may read", PreprocMaxTokens, "the preprocessing fails"},
@@ -159,10 +162,13 @@ constexpr Limit LimitTableRows[] = {
    "the region stops growing"},
   {"proxies of one model path in a level", KorvaneLib::MaxProxyNumber, "no further proxy of that path is stored"},
   {"points of a ZqTXT polygon", KorvaneLib::ZqTXTMaxPolygonPoints, "the import fails"},
-  {"rows of a matrix for `determinant`", MaxDeterminantSize, "an error of the script"},
+  {"rows of a matrix for `determinant` and `solveEquation` (by cofactors up to 12, by elimination above)",
+   MaxDeterminantSize, "an error of the script"},
   {"items of an array in a config file (a texture-merge definition, \".qtx\")", ParamArrayMaxItems,
    "the item is refused"},
   {"classes and arrays inside each other in a config file", ConfigMaxNesting, "the file does not parse"},
+  {"an integer in a config file (from -2147483648; in hexadecimal `0x` and at most 8 digits, a bit pattern)",
+   INT32_MAX, "the file does not parse: the integer is named, never kept saturated or cut"},
 };
 
 constexpr Routine RoutineTableRows[] = {

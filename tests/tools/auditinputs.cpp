@@ -517,6 +517,52 @@ void Subtraction()
          "str count (_l - _r)");
 }
 
+// 40,000 numbers minus 40,000 "if" values: each number was compared with every value of
+// the other type (11.6 s).
+void SubtractionOfIfs()
+{
+  Script("_l = []; _r = []; for \"_i\" from 0 to 39999 do {_l set [_i, _i]; _r set [_i, if (_i % 2 == 0)]}; "
+         "str count (_l - _r)");
+}
+
+// The text of an array that holds the one before it twice, levels deep: every shared
+// array was written again wherever it appears (28 levels: past 300 s and 1.6 GB).
+void SharedText(int levels)
+{
+  Script("_a = []; for \"_i\" from 1 to " + std::to_string(levels) + " do {_a = [_a, _a]}; count str _a");
+}
+
+// sortBy with a comparison that always answers 1 on 16,384 items: the quicksort went
+// quadratic (over 60 s); and {_x < _y}, which is no ascending order, on as many.
+void SortConstant()
+{
+  Script("_a = []; for \"_i\" from 0 to 16383 do {_a set [_i, (_i * 7919) % 16384]}; _n = 0; "
+         "_b = _a sortBy {_n = _n + 1; 1}; [_n, _b select 0, _b select 16383]");
+}
+void SortSlip()
+{
+  Script("_a = []; for \"_i\" from 0 to 16383 do {_a set [_i, (_i * 7919) % 16384]}; _b = _a sortBy {_x < _y}; "
+         "_down = true; for \"_i\" from 1 to 16383 do {if ((_b select _i) > (_b select (_i - 1))) then {_down = "
+         "false}}; [_down, _b select 0, _b select 16383]");
+}
+
+// determinant and solveEquation of a dense matrix of 24 rows (the right side its row
+// sums, so every unknown is 1), and determinant of one of 60: the cofactor expansion
+// took minutes at 20 rows and more than the memory at 24. The matrices are L * U with
+// whole numbers, their determinants the products of U's diagonal.
+void DenseDeterminant()
+{
+  Script("_lu = {_n = _this; _m = []; for \"_i\" from 0 to _n - 1 do {_r = []; for \"_j\" from 0 to _n - 1 do "
+         "{_s = 0; for \"_k\" from 0 to (_i min _j) do {"
+         "_l = if (_k == _i) then {1} else {((_i * 7 + _k * 3) % 5) - 2}; "
+         "_u = if (_k == _j) then {[1, -1, 2] select (_k % 3)} else {((_k * 5 + _j * 11) % 5) - 2}; "
+         "_s = _s + _l * _u}; "
+         "_r set [_j, _s]}; _m set [_i, _r]}; _m}; _m = 24 call _lu; _b = []; "
+         "{_s = 0; {_s = _s + _x} forEach _x; _b set [count _b, _s]} forEach _m; "
+         "_e = _m solveEquation _b; _worst = 0; {_worst = _worst max abs (_x - 1)} forEach _e; "
+         "[determinant _m, count _e, _worst < 1e-5, determinant (60 call _lu)]");
+}
+
 // Two arrays joined past 16,777,216 items: once made, with a count that a number no
 // longer held exactly.
 void JoinedPastLimit()
@@ -664,6 +710,13 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"flat-sets", FlatSets},
   {"subtraction", Subtraction},
   {"joined-past-limit", JoinedPastLimit},
+  {"subtraction-ifs", SubtractionOfIfs},
+  {"shared-text", [] { SharedText(29); }},
+  // (bench only) 28 levels: 1,342,177,277 characters, inside the limit of a text
+  {"shared-text-28", [] { SharedText(28); }},
+  {"sort-constant", SortConstant},
+  {"sort-slip", SortSlip},
+  {"dense-determinant", DenseDeterminant},
   {"include-line-ends", IncludeLineEnds},
   {"find-repeats", [] { FindRepeats(false); }},
   {"findi-repeats", [] { FindRepeats(true); }},

@@ -1,0 +1,601 @@
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+#ifndef A
+x
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
