@@ -230,7 +230,7 @@ sections)
     { echo "$case: the sections are not in byte order:"; head -c 2000 stderr; exit 1; }
   ;;
 weld-terrain | terrain | weld-cube | weld-huge | weld-far | closing-star | closing-copies | group-copies | \
-  group-folds | squarize-copies | squarize-hinge)
+  group-folds | group-crowd | squarize-copies | squarize-hinge)
   run --; status 0
   case "$case" in
   # (bench only) the terrain of 320,356 quads welded at half a metre, and loaded alone:
@@ -248,6 +248,8 @@ weld-terrain | terrain | weld-cube | weld-huge | weld-far | closing-star | closi
   # every face a smoothing group of its own, written
   group-copies) line "[true,64000]" ;;
   group-folds) line "[true,16000]" ;;
+  # faces over six points, four pairs of them sharp: copies grow a group as one face
+  group-crowd) line "[true,32000]" ;;
   # copies that run one edge the same way never join
   squarize-copies) line "[32000,3]" ;;
   # each triangle joins the one across the edge that lies in its plane

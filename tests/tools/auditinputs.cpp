@@ -383,6 +383,43 @@ void GroupsOnOneEdge(const std::string &shape, int n)
   Write("in.txt", OnOneEdge(shape, n, true, true));
 }
 
+// The smoothing groups of a crowd written with them: 32,000 triangles and quads over six
+// points (a fixed sequence, each face of distinct points), four of the fifteen pairs of
+// points sharp. A face joins every group that reaches it, and each face on a sharp pair
+// seeds a group of its own, so growing each group face by face took the faces of all
+// groups together (25.6 s of CPU).
+void GroupsOnCrowd()
+{
+  Script("_m = newLODObject;\n_m importZqTXT \"in.txt\";\n_w = _m exportZqTXT_SG \"out.txt\";\n"
+         "echo str [_w, countFaces getActiveObject _m];");
+  std::string text = ":header\nversion 1.0\nsharp edges\n\n:lod 0.0\n:object\n:points\n"
+                     "0.0 0.0 0.0\n1.0 0.0 0.0\n0.0 1.0 0.0\n0.0 0.0 1.0\n1.0 1.0 0.3\n0.4 1.0 1.0\n\n";
+  uint64_t state = 1027;
+  auto next = [&state](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return int((state >> 33) % uint64_t(n));
+  };
+  for (int k = 0; k < 32000; ++k)
+  {
+    int face[4];
+    const int n = next(2) ? 4 : 3;
+    for (int i = 0; i < n; ++i)
+    {
+      bool again = true;
+      while (again)
+      {
+        face[i] = next(6);
+        again = false;
+        for (int j = 0; j < i; ++j) again = again || face[j] == face[i];
+      }
+    }
+    text += ":face\nindex";
+    for (int i = 0; i < n; ++i) text += " " + std::to_string(face[i] + 1);
+    text += "\n";
+  }
+  Write("in.txt", text + ":edges\n0 1\n0 5\n1 4\n3 4\n\n:end\n");
+}
+
 // squarizesel on 32,000 copies of one triangle, or on a hinge of 32,000 triangles every
 // second turned over: each triangle once tried every lower one (163 s and 42 s of CPU).
 void SquarizeOnOneEdge(const std::string &shape, bool turned)
@@ -634,6 +671,7 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"closing-copies", ClosingCopies},
   {"group-copies", [] { GroupsOnOneEdge("copies", 64000); }},
   {"group-folds", [] { GroupsOnOneEdge("folded", 16000); }},
+  {"group-crowd", GroupsOnCrowd},
   {"squarize-copies", [] { SquarizeOnOneEdge("copies", false); }},
   {"squarize-hinge", [] { SquarizeOnOneEdge("hinge", true); }},
   {"include-tree", [] { IncludeTree(""); }},
