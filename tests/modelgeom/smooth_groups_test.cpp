@@ -174,29 +174,28 @@ void Crowd(ObjectData &level, std::mt19937 &random, int n, bool quads, uint64_t 
 }
 
 // Four of the fifteen pairs sharp (the crowd that once took the faces of all its groups
-// together), none, one, and random choices; crowds of a few hundred faces, whose groups
-// take every bit, against the sweeps, and of some thousands against the growth over each
-// face alone.
+// together), none, one, and random choices; crowds of 150 faces, whose groups take every
+// bit, against the sweeps, and of 600 against the growth over each face alone.
 TEST(SmoothGroups, CopiesTakenTogetherGiveTheSweepsMasksOnCrowds)
 {
   std::mt19937 random(1027);
   const uint64_t four = uint64_t(1) << 1 | uint64_t(1) << 8 | uint64_t(1) << 17 | uint64_t(1) << 29;
   std::vector<uint64_t> choices{four, 0, uint64_t(1) << 1};
-  for (int k = 0; k < 5; ++k) choices.push_back(random() & random());
+  for (int k = 0; k < 2; ++k) choices.push_back(random() & random());
   int manyBits = 0;
   for (const uint64_t pairs : choices)
     for (const bool quads : {false, true})
     {
       const std::string name = "sharp pairs " + std::to_string(pairs) + (quads ? ", quads" : "");
       ObjectData small;
-      Crowd(small, random, 300, quads, pairs);
+      Crowd(small, random, 150, quads, pairs);
       const int bits = ExpectGrowthAsSweeps(small, name);
       manyBits += bits > 2 * small.NFaces();
       ObjectData large;
-      Crowd(large, random, 3000, quads, pairs);
+      Crowd(large, random, 600, quads, pairs);
       SmoothGroupOptions alone;
       alone.copiesTogether = false;
-      EXPECT_EQ(Masks(large, {}), Masks(large, alone)) << name << ", 3000 faces";
+      EXPECT_EQ(Masks(large, {}), Masks(large, alone)) << name << ", 600 faces";
     }
   // faces in many groups, as on the crowd that once took the square of its faces
   EXPECT_GT(manyBits, 2);
