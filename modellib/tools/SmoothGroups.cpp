@@ -59,6 +59,17 @@ struct FaceSignature
   bool operator==(const FaceSignature &) const = default;
 };
 
+// Sorts the four values (a network of five exchanges).
+template <class T>
+void SortFour(std::array<T, MaxFaceVertices> &v)
+{
+  static_assert(MaxFaceVertices == 4);
+  auto order = [&](size_t i, size_t j) {
+    if (v[j] < v[i]) std::swap(v[i], v[j]);
+  };
+  order(0, 1), order(2, 3), order(0, 2), order(1, 3), order(1, 2);
+}
+
 FaceSignature SignatureOf(const ObjFace &face)
 {
   FaceSignature s;
@@ -71,56 +82,30 @@ FaceSignature SignatureOf(const ObjFace &face)
     s.edges[size_t(k)] = uint64_t(uint32_t(std::min(a, b))) << 32 | uint32_t(std::max(a, b));
   }
   // (the unused places hold 0 in every face of n vertices, sorted in with the rest)
-  std::sort(s.points.begin(), s.points.end());
-  std::sort(s.normals.begin(), s.normals.end());
-  std::sort(s.edges.begin(), s.edges.end());
+  SortFour(s.points);
+  SortFour(s.normals);
+  SortFour(s.edges);
   return s;
 }
 
 // The faces of a level in sets of one signature, each known by its first face: a crowd
 // of faces over a few points makes a few sets however many faces it has, and its groups
-// grow over the sets.
+// grow over the sets. Only faces whose every point has more than CopiesAbove faces are
+// looked at for copies (k copies of a face give each of its points k faces); the others,
+// as on ordinary levels, are sets of their own at the cost of a count.
 class FaceCopies
 {
 public:
+  static constexpr int CopiesAbove = 16;
+
   /// together: faces of one signature in one set; else each face a set of its own.
   FaceCopies(const ObjectData &level, bool together)
   {
-    const int nf = level.NFaces();
+    const int nf = level.NFaces(), np = level.NPoints();
     _first.resize(size_t(nf));
     _size.assign(size_t(nf), 0);
     for (int f = 0; f < nf; ++f) _first[size_t(f)] = f;
-    if (together)
-    {
-      // the faces by a keyed hash of their signatures (no level can make them collide
-      // by design), then each run of one hash split by the signatures themselves
-      const KeyedMix mix;
-      std::vector<std::pair<uint64_t, int>> order(static_cast<size_t>(nf));
-      for (int f = 0; f < nf; ++f)
-      {
-        const FaceSignature s = SignatureOf(level.Face(f));
-        uint64_t h = mix(uint64_t(uint32_t(s.n)));
-        for (size_t k = 0; k < MaxFaceVertices; ++k)
-          h = mix(h ^ (uint64_t(uint32_t(s.points[k])) << 32 | uint32_t(s.normals[k])), s.edges[k]);
-        order[size_t(f)] = {h, f};
-      }
-      std::sort(order.begin(), order.end());
-      std::vector<std::pair<FaceSignature, int>> firsts; // of the run, with their faces
-      for (size_t i = 0; i < order.size();)
-      {
-        size_t end = i;
-        while (end < order.size() && order[end].first == order[i].first) ++end;
-        firsts.clear();
-        for (; i < end; ++i)
-        {
-          const int f = order[i].second;
-          const FaceSignature s = SignatureOf(level.Face(f));
-          auto same = std::find_if(firsts.begin(), firsts.end(), [&](const auto &x) { return x.first == s; });
-          if (same == firsts.end()) firsts.push_back({s, f}); // (faces rise within a run)
-          else _first[size_t(f)] = same->second;
-        }
-      }
-    }
+    if (together) Gather(level, nf, np);
     for (int f = 0; f < nf; ++f) ++_size[size_t(_first[size_t(f)])];
   }
   /// The first face of the set of f.
@@ -132,6 +117,55 @@ public:
 
 private:
   std::vector<int> _first, _size;
+
+  void Gather(const ObjectData &level, int nf, int np)
+  {
+    std::vector<int> faces(size_t(np), 0);
+    for (int f = 0; f < nf; ++f)
+      EachDistinct(level.Face(f), &FaceVertex::point, np, [&](int p) { ++faces[size_t(p)]; });
+    auto crowded = [&](const ObjFace &face) {
+      bool any = false, all = true;
+      EachDistinct(face, &FaceVertex::point, np, [&](int p) {
+        any = true;
+        all = all && faces[size_t(p)] > CopiesAbove;
+      });
+      return any && all;
+    };
+    // the faces by a keyed hash of their signatures (no level can make them collide by
+    // design), then each run of one hash split by the signatures themselves
+    const KeyedMix mix;
+    std::vector<std::pair<uint64_t, int>> order;
+    for (int f = 0; f < nf; ++f)
+    {
+      if (!crowded(level.Face(f))) continue;
+      const FaceSignature s = SignatureOf(level.Face(f));
+      uint64_t h = mix(uint64_t(uint32_t(s.n)));
+      for (size_t k = 0; k < MaxFaceVertices; ++k)
+        h = mix(h ^ (uint64_t(uint32_t(s.points[k])) << 32 | uint32_t(s.normals[k])), s.edges[k]);
+      order.push_back({h, f});
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<std::pair<FaceSignature, int>> firsts; // of the run, with their faces
+    for (size_t i = 0; i < order.size();)
+    {
+      size_t end = i + 1;
+      while (end < order.size() && order[end].first == order[i].first) ++end;
+      if (end == i + 1)
+      {
+        i = end; // a face alone
+        continue;
+      }
+      firsts.clear();
+      for (; i < end; ++i)
+      {
+        const int f = order[i].second;
+        const FaceSignature s = SignatureOf(level.Face(f));
+        auto same = std::find_if(firsts.begin(), firsts.end(), [&](const auto &x) { return x.first == s; });
+        if (same == firsts.end()) firsts.push_back({s, f}); // (faces rise within a run)
+        else _first[size_t(f)] = same->second;
+      }
+    }
+  }
 };
 
 // The growth of one group after another over a level (see SmoothGroups): the faces of
