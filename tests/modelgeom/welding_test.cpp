@@ -300,6 +300,37 @@ TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
     }
 }
 
+// Points alone (no other point in the 27 cells around theirs) are left out of the
+// binnings that stay at one cell size, until a weld brings a point within reach. Each
+// piece, at cells of the distance (1): a point o with copies, which it absorbs one a pass
+// while the cells stay, then a point j 0.88 from it, whose weld puts o at (1.3, 1.3),
+// among the cells around a point alone at (2, 2), 0.99 from it, which welds there next;
+// o lies two cells left of it and j two cells below, so it was alone until then. Lone
+// points far apart keep a cell for nearly every point, so that the cells stay at the
+// distance. The levels are those of the binnings of every point.
+TEST(Welding, PointsAloneComeBackWhereAWeldBringsAPointWithinReach)
+{
+  for (int copies : {3, 5, 9})
+  {
+    ObjectData read;
+    for (int piece = 0; piece < 6; ++piece)
+    {
+      const float x = 100.f * float(piece), y = 50.f * float(piece % 2);
+      AddPoints(read, {Vector3P(x + 0.99f, y + 1.61f, 0)});
+      for (int c = 0; c < copies; ++c) AddPoints(read, {Vector3P(x + 0.99f, y + 1.61f, 0)});
+      AddPoints(read, {Vector3P(x + 1.61f, y + 0.99f, 0), Vector3P(x + 2.f, y + 2.f, 0)});
+    }
+    for (int lone = 0; lone < 80; ++lone) AddPoints(read, {Vector3P(10.f * float(lone), -500.f, 7.f)});
+    ObjectData plain = read, skipping = read;
+    MergePoints(plain, false, nullptr, 1, {.revisit = false, .skipAlone = false});
+    MergePoints(skipping, false, nullptr, 1, {.revisit = false});
+    const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(skipping);
+    EXPECT_TRUE(a == b) << copies << " copies: they differ from " << LevelBytes::FirstDifference(a, b);
+    // each piece one point: the point alone welded too
+    EXPECT_EQ(plain.NPoints(), 6 + 80) << copies << " copies";
+  }
+}
+
 // A random cloud of n points in a box of the size, with copies of some (exact, and
 // within a small jitter), a few flags, masses, a named selection, an animation phase and
 // faces over them; with farOut above 0, one point in ten (and some copies of it) has a
@@ -383,9 +414,14 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
       ObjectData read;
       RandomCloud(read, random, c.n, c.size, masses, c.farOut, c.spread);
       ObjectData plain = read;
-      MergePoints(plain, selected, nullptr, c.distance, {.revisit = false});
+      MergePoints(plain, selected, nullptr, c.distance, {.revisit = false, .skipAlone = false});
       const std::string a = LevelBytes::Of(plain);
       EXPECT_FALSE(a.empty()) << c.name;
+      ObjectData skipping = read;
+      MergePoints(skipping, selected, nullptr, c.distance, {.revisit = false});
+      const std::string s = LevelBytes::Of(skipping);
+      EXPECT_TRUE(a == s) << c.name << ", round " << round << ", the points alone left out"
+                          << ": they differ from " << LevelBytes::FirstDifference(a, s);
       using enum WeldOptions::Revisiting;
       for (WeldOptions::Revisiting which : {ByCost, Always, InTurns})
       {
