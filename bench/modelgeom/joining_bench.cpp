@@ -6,7 +6,9 @@
 // of edges sharp, a flat grid of triangle pairs, which all join, and a fan of triangles
 // around one point) and on faces crowding one sharp edge (copies of a triangle, every
 // second turned over; a hinge of triangles, every second turned over; quads folded over
-// it, (q, a, q, x)). The edge is sharp so that the normals, which a hinge without it
+// it, (q, a, q, x)), and on a crowd of triangles and quads over six points, four pairs of
+// them sharp, where the growth face by face (kept beside the growth over sets of copies)
+// takes the faces of all groups together. The edge is sharp so that the normals, which a hinge without it
 // takes the square of its faces to rebuild, do not hide the groups' own time. The sweeps and the plain joinings cost the
 // square of the faces (of the groups, of the crowd), so they are timed on the smaller
 // sizes; the chosen routes must not lose on the ordinary levels. Each run works on a
@@ -34,6 +36,7 @@ enum Shape
   Copies,
   Hinge,
   Folded,
+  Crowd,
 };
 
 int AddFace(ObjectData &level, std::initializer_list<int> points)
@@ -105,17 +108,52 @@ void Build(ObjectData &level, Shape shape, int faces)
     level.AddSharpEdge(0, 1);
     break;
   }
+  case Crowd:
+  {
+    // triangles and quads of distinct points among six (a fixed sequence), four of the
+    // fifteen pairs of points sharp
+    level.ReservePoints(6);
+    const Vector3P at[6] = {Vector3P(0, 0, 0), Vector3P(1, 0, 0),    Vector3P(0, 1, 0),
+                            Vector3P(0, 0, 1), Vector3P(1, 1, 0.3f), Vector3P(0.4f, 1, 1)};
+    for (int p = 0; p < 6; ++p) level.Point(p).SetPosition(at[p]);
+    uint64_t seed = 1027;
+    auto next = [&seed](int n) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return int((seed >> 33) % uint64_t(n));
+    };
+    for (int k = 0; k < faces; ++k)
+    {
+      int v[4];
+      const int n = next(2) ? 4 : 3;
+      for (int i = 0; i < n; ++i)
+        for (bool again = true; again;)
+        {
+          v[i] = next(6);
+          again = false;
+          for (int j = 0; j < i; ++j) again = again || v[j] == v[i];
+        }
+      if (n == 3) AddFace(level, {v[0], v[1], v[2]});
+      else AddFace(level, {v[0], v[1], v[2], v[3]});
+    }
+    level.AddSharpEdge(0, 1);
+    level.AddSharpEdge(0, 5);
+    level.AddSharpEdge(1, 4);
+    level.AddSharpEdge(3, 4);
+    break;
+  }
   }
   for (int f = 0; f < level.NFaces(); ++f) level.GetSelection().SetFaceSelected(f);
 }
 
-template <bool Sweep>
+// route 0: the sweeps; 1: the growth face by face; 2: the growth over sets of copies
+template <int Route>
 void Groups(benchmark::State &state)
 {
   ObjectData shape;
   Build(shape, Shape(state.range(0)), int(state.range(1)));
   SmoothGroupOptions options;
-  options.sweep = Sweep;
+  options.sweep = Route == 0;
+  options.copiesTogether = Route == 2;
   AutoArray<int> masks;
   for (auto _ : state)
   {
@@ -149,13 +187,19 @@ void Joining(benchmark::State &state)
 
 void SmallGroups(benchmark::internal::Benchmark *b)
 {
-  for (int shape : {WavyQuads, FlatPairs, Fan, Copies, Hinge, Folded}) b->Args({shape, 2000});
+  for (int shape : {WavyQuads, FlatPairs, Fan, Copies, Hinge, Folded, Crowd}) b->Args({shape, 2000});
   b->Unit(benchmark::kMillisecond);
 }
 void LargeGroups(benchmark::internal::Benchmark *b)
 {
   for (int shape : {WavyQuads, FlatPairs, Fan}) b->Args({shape, 320000});
   for (int shape : {Copies, Hinge, Folded}) b->Args({shape, 64000});
+  b->Unit(benchmark::kMillisecond);
+}
+// the crowd, whose groups face by face take the faces of all of them together
+void CrowdGroups(benchmark::internal::Benchmark *b)
+{
+  for (int faces : {8000, 32000}) b->Args({Crowd, faces});
   b->Unit(benchmark::kMillisecond);
 }
 void Joinings(benchmark::internal::Benchmark *b)
@@ -168,9 +212,13 @@ void Joinings(benchmark::internal::Benchmark *b)
   b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK_TEMPLATE(Groups, true)->Apply(SmallGroups)->Name("SmoothGroupsSwept");
-BENCHMARK_TEMPLATE(Groups, false)->Apply(SmallGroups)->Name("SmoothGroupsGrown");
-BENCHMARK_TEMPLATE(Groups, false)->Apply(LargeGroups)->Name("SmoothGroupsGrown");
+BENCHMARK_TEMPLATE(Groups, 0)->Apply(SmallGroups)->Name("SmoothGroupsSwept");
+BENCHMARK_TEMPLATE(Groups, 1)->Apply(SmallGroups)->Name("SmoothGroupsFaceByFace");
+BENCHMARK_TEMPLATE(Groups, 2)->Apply(SmallGroups)->Name("SmoothGroupsGrown");
+BENCHMARK_TEMPLATE(Groups, 1)->Apply(LargeGroups)->Name("SmoothGroupsFaceByFace");
+BENCHMARK_TEMPLATE(Groups, 2)->Apply(LargeGroups)->Name("SmoothGroupsGrown");
+BENCHMARK_TEMPLATE(Groups, 1)->Apply(CrowdGroups)->Name("SmoothGroupsFaceByFace");
+BENCHMARK_TEMPLATE(Groups, 2)->Apply(CrowdGroups)->Name("SmoothGroupsGrown");
 BENCHMARK(Joining)->Apply(Joinings)->Name("Squarize");
 
 } // namespace

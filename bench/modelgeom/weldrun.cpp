@@ -1,7 +1,7 @@
 // weldrun <file> <distance> <plain|chosen|revisiting>: welds every point of the first
 // level of a model (a .q3m file, or a ZqTXT text when the name ends in ".txt") at the
-// distance by one route, as "_s mergePoints <distance>" does on a selection of
-// everything, and prints the points left and the CPU seconds of the welding alone. Timed
+// distance by one route (plain: every point binned in every pass), as
+// "_s mergePoints <distance>" does on a selection of everything, and prints the points left and the CPU seconds of the welding alone. Timed
 // from outside (/usr/bin/time -v), its peak memory compares the routes' (the import is the
 // same for each); bench/run-weldroutes.sh runs it on the welding's kinds of level.
 #include "common/RouteInputs.hpp"
@@ -33,7 +33,8 @@ int main(int argc, char **argv)
   }
   ObjectData &level = *model.Level(0);
   const WeldOptions options{.revisit = route > 0,
-                            .which = route == 2 ? WeldOptions::Revisiting::Always : WeldOptions::Revisiting::ByCost};
+                            .which = route == 2 ? WeldOptions::Revisiting::Always : WeldOptions::Revisiting::ByCost,
+                            .skipAlone = route > 0};
   const std::clock_t start = std::clock();
   MergePoints(level, false, nullptr, std::atof(argv[2]), options);
   const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;

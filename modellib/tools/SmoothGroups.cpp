@@ -6,11 +6,14 @@
 #include "modellib/tools/SharpRuns.hpp"
 #include "modellib/tools/Topology.hpp"
 
+#include "Es/Containers/NumberHash.hpp"
+
 #include "support/base/ProgressBar.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -42,19 +45,144 @@ void EachDistinct(const ObjFace &face, int32_t FaceVertex::*field, int count, F 
   }
 }
 
+// What a face brings to the growth of a group: its points, its normals and its edges,
+// each sorted (the order of its vertices plays no part: a face joins by whether it shares
+// a marked normal, by the levels of its points and by the sharp edges among them, and it
+// raises its points and marks its normals). Faces of one signature join the same groups
+// in the same rounds, but for the copies of a group's first face.
+struct FaceSignature
+{
+  int n = 0;
+  std::array<int32_t, MaxFaceVertices> points{}, normals{};
+  std::array<uint64_t, MaxFaceVertices> edges{};
+
+  bool operator==(const FaceSignature &) const = default;
+};
+
+// Sorts the four values (a network of five exchanges).
+template <class T>
+void SortFour(std::array<T, MaxFaceVertices> &v)
+{
+  static_assert(MaxFaceVertices == 4);
+  auto order = [&](size_t i, size_t j) {
+    if (v[j] < v[i]) std::swap(v[i], v[j]);
+  };
+  order(0, 1), order(2, 3), order(0, 2), order(1, 3), order(1, 2);
+}
+
+FaceSignature SignatureOf(const ObjFace &face)
+{
+  FaceSignature s;
+  s.n = UsedVertices(face);
+  for (int k = 0; k < s.n; ++k)
+  {
+    const int a = face.vs[k].point, b = face.vs[(k + 1) % s.n].point;
+    s.points[size_t(k)] = a;
+    s.normals[size_t(k)] = face.vs[k].normal;
+    s.edges[size_t(k)] = uint64_t(uint32_t(std::min(a, b))) << 32 | uint32_t(std::max(a, b));
+  }
+  // (the unused places hold 0 in every face of n vertices, sorted in with the rest)
+  SortFour(s.points);
+  SortFour(s.normals);
+  SortFour(s.edges);
+  return s;
+}
+
+// The faces of a level in sets of one signature, each known by its first face: a crowd
+// of faces over a few points makes a few sets however many faces it has, and its groups
+// grow over the sets. Only faces whose every point has more than CopiesAbove faces are
+// looked at for copies (k copies of a face give each of its points k faces); the others,
+// as on ordinary levels, are sets of their own at the cost of a count.
+class FaceCopies
+{
+public:
+  static constexpr int CopiesAbove = 16;
+
+  /// together: faces of one signature in one set; else each face a set of its own.
+  FaceCopies(const ObjectData &level, bool together)
+  {
+    const int nf = level.NFaces(), np = level.NPoints();
+    _first.resize(size_t(nf));
+    _size.assign(size_t(nf), 0);
+    for (int f = 0; f < nf; ++f) _first[size_t(f)] = f;
+    if (together) Gather(level, nf, np);
+    for (int f = 0; f < nf; ++f) ++_size[size_t(_first[size_t(f)])];
+  }
+  /// The first face of the set of f.
+  int First(int f) const { return _first[size_t(f)]; }
+  /// Whether f is the first of its set.
+  bool Stands(int f) const { return _first[size_t(f)] == f; }
+  /// The faces of the set of its first face first.
+  int Size(int first) const { return _size[size_t(first)]; }
+
+private:
+  std::vector<int> _first, _size;
+
+  void Gather(const ObjectData &level, int nf, int np)
+  {
+    std::vector<int> faces(size_t(np), 0);
+    for (int f = 0; f < nf; ++f)
+      EachDistinct(level.Face(f), &FaceVertex::point, np, [&](int p) { ++faces[size_t(p)]; });
+    auto crowded = [&](const ObjFace &face) {
+      bool any = false, all = true;
+      EachDistinct(face, &FaceVertex::point, np, [&](int p) {
+        any = true;
+        all = all && faces[size_t(p)] > CopiesAbove;
+      });
+      return any && all;
+    };
+    // the faces by a keyed hash of their signatures (no level can make them collide by
+    // design), then each run of one hash split by the signatures themselves
+    const KeyedMix mix;
+    std::vector<std::pair<uint64_t, int>> order;
+    for (int f = 0; f < nf; ++f)
+    {
+      if (!crowded(level.Face(f))) continue;
+      const FaceSignature s = SignatureOf(level.Face(f));
+      uint64_t h = mix(uint64_t(uint32_t(s.n)));
+      for (size_t k = 0; k < MaxFaceVertices; ++k)
+        h = mix(h ^ (uint64_t(uint32_t(s.points[k])) << 32 | uint32_t(s.normals[k])), s.edges[k]);
+      order.push_back({h, f});
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<std::pair<FaceSignature, int>> firsts; // of the run, with their faces
+    for (size_t i = 0; i < order.size();)
+    {
+      size_t end = i + 1;
+      while (end < order.size() && order[end].first == order[i].first) ++end;
+      if (end == i + 1)
+      {
+        i = end; // a face alone
+        continue;
+      }
+      firsts.clear();
+      for (; i < end; ++i)
+      {
+        const int f = order[i].second;
+        const FaceSignature s = SignatureOf(level.Face(f));
+        auto same = std::find_if(firsts.begin(), firsts.end(), [&](const auto &x) { return x.first == s; });
+        if (same == firsts.end()) firsts.push_back({s, f}); // (faces rise within a run)
+        else _first[size_t(f)] = same->second;
+      }
+    }
+  }
+};
+
 // The growth of one group after another over a level (see SmoothGroups): the faces of
 // each point, and the marks of the group that grows now.
 class GroupGrowth
 {
 public:
-  /// runsAbove: see SmoothGroupOptions.
-  GroupGrowth(const ObjectData &level, const SharpEdgeSet &sharp, size_t runsAbove);
+  /// runsAbove: see SmoothGroupOptions. Only the faces that stand(f) holds take part (the
+  /// first of each set of copies, FaceCopies); the others are never looked at.
+  GroupGrowth(const ObjectData &level, const SharpEdgeSet &sharp, size_t runsAbove,
+              const std::function<bool(int)> &stands);
   /// Grows the group of the seed; Group() holds it, in the order its faces joined.
   void Grow(int seed);
   const std::vector<int> &Group() const { return _group; }
-  /// The lowest bit that no face touching the group (outside it) has in its mask; 31
-  /// when they have every bit.
-  int FreeBit(const AutoArray<int> &masks);
+  /// The lowest bit that no face touching the group (outside it) has in its mask, nor
+  /// used; 31 when they have every bit.
+  int FreeBit(const AutoArray<int> &masks, int used = 0);
   /// The group's faces take bit into their masks.
   void Take(int bit, AutoArray<int> &masks);
   /// Takes back the marks of the group, point by point.
@@ -103,14 +231,14 @@ private:
   void RaiseLevels(size_t from, size_t end);
 };
 
-GroupGrowth::GroupGrowth(const ObjectData &level, const SharpEdgeSet &sharp, size_t runsAbove)
+GroupGrowth::GroupGrowth(const ObjectData &level, const SharpEdgeSet &sharp, size_t runsAbove,
+                         const std::function<bool(int)> &stands)
   : _level(level), _sharp(sharp), _nf(level.NFaces()), _np(level.NPoints()), _nn(level.NNormals()),
     _countsAbove(runsAbove)
 {
-  auto every = [](int) { return true; };
-  _faces.BuildWhere(level, every);
+  _faces.BuildWhere(level, stands);
   _runs.Build(level, sharp, _faces, runsAbove);
-  _normalFaces.BuildWhere(level, every, &FaceVertex::normal);
+  _normalFaces.BuildWhere(level, stands, &FaceVertex::normal);
   _pointMasks.assign(size_t(_np), 0);
   Fill<uint8_t>(_pointLevel, _np, 0);
   Fill<uint8_t>(_normalUsed, _nn, 0);
@@ -249,9 +377,8 @@ void GroupGrowth::Grow(int seed)
   }
 }
 
-int GroupGrowth::FreeBit(const AutoArray<int> &masks)
+int GroupGrowth::FreeBit(const AutoArray<int> &masks, int used)
 {
-  int used = 0;
   // The group's points are those of its faces; while none of its faces has a mask yet,
   // the masks of each point's faces are those of the faces outside the group.
   bool unmasked = true;
@@ -407,6 +534,30 @@ void SweptGroups(const ObjectData &level, const SharpEdgeSet &sharp, AutoArray<i
   }
 }
 
+// Whether the copies of a group's seed join its group in the first round: they share its
+// marked normals, all their points are of level 1, and none of their edges is sharp.
+bool CopiesJoinTheirSeed(const ObjFace &face, int np, int nn, const SharpEdgeSet &sharp)
+{
+  const int n = UsedVertices(face);
+  bool normal = false, point = false;
+  for (int k = 0; k < n; ++k)
+  {
+    const int ni = face.vs[k].normal, a = face.vs[k].point, b = face.vs[(k + 1) % n].point;
+    normal = normal || (ni >= 0 && ni < nn);
+    point = point || (a >= 0 && a < np);
+    if (a >= 0 && a < np && b >= 0 && b < np && sharp.Has(a, b)) return false;
+  }
+  return normal && point;
+}
+
+// Whether a face has a point of the level (a face of the group that has one touches it).
+bool HasPointIn(const ObjFace &face, int np)
+{
+  for (int k = 0; k < UsedVertices(face); ++k)
+    if (face.vs[k].point >= 0 && face.vs[k].point < np) return true;
+  return false;
+}
+
 } // namespace
 
 // A group grows from its seed in rounds: each round the faces that joined last (level
@@ -431,17 +582,38 @@ bool SmoothGroups(ObjectData &level, AutoArray<int> &masks, const SmoothGroupOpt
     SweptGroups(level, sharp, masks);
     return true;
   }
-  GroupGrowth growth(level, sharp, options.runsAbove);
+  // The groups grow over the first faces of the sets of copies (FaceCopies). A set's
+  // faces share every bit of a group that another face seeds; a group seeded by a face of
+  // the set holds the whole set where its copies join in the first round, else that face
+  // alone (and the other faces of the set lie around it). masks holds the bits of each
+  // face's own group, setBits those of the groups that take whole sets, setMasks (by
+  // first face) the bits of any face of the set, which the growth weighs.
+  const FaceCopies copies(level, options.copiesTogether);
+  GroupGrowth growth(level, sharp, options.runsAbove, [&](int f) { return copies.Stands(f); });
+  std::vector<int> setBits(size_t(nf), 0);
+  AutoArray<int> setMasks;
+  Fill(setMasks, nf, 0);
   ProgressBar<int> progress(nf);
-  for (int seed = 0;; ++seed)
+  for (int seed = 0; seed < nf; ++seed)
   {
-    while (seed < nf && masks[seed] != 0) ++seed;
-    if (seed >= nf) return true;
+    const int first = copies.First(seed);
+    if ((masks[seed] | setBits[size_t(first)]) != 0) continue;
     progress.SetPos(seed);
-    growth.Grow(seed);
-    growth.Take(growth.FreeBit(masks), masks);
+    growth.Grow(first);
+    const ObjFace &face = level.Face(seed);
+    const bool whole = CopiesJoinTheirSeed(face, level.NPoints(), level.NNormals(), sharp);
+    const bool around = !whole && copies.Size(first) > 1 && HasPointIn(face, level.NPoints());
+    const int bit = growth.FreeBit(setMasks, around ? setMasks[first] : 0);
+    growth.Take(bit, setMasks);
+    for (const int g : growth.Group())
+    {
+      if (g == first && !whole) masks[seed] |= int(1u << bit);
+      else setBits[size_t(g)] |= int(1u << bit);
+    }
     growth.Clear();
   }
+  for (int f = 0; f < nf; ++f) masks[f] |= setBits[size_t(copies.First(f))];
+  return true;
 }
 
 } // namespace KorvaneLib

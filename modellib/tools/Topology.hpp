@@ -105,6 +105,10 @@ struct SmoothGroupOptions
   /// The faces of a point of more of them than this are looked at in runs that share a
   /// sharp edge, and a run that cannot join is passed over at once; the tests lower it.
   size_t runsAbove = 32;
+  /// Copies of a face (its points, normals and edges the same, in any order) grow the
+  /// groups as one face: a crowd of faces over a few points costs the few kinds of face it
+  /// has, not the faces of all its groups together. Else each face on its own.
+  bool copiesTogether = true;
 };
 /// "smoothgroups": one 32-bit mask per face (masks is sized to the face count); faces
 /// joined by smooth edges share a bit, groups that touch get different bits. The normals

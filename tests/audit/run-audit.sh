@@ -229,8 +229,8 @@ sections)
   grep -Fq '<result>[["t0.paa","m0.rvmat","0",1,false,0],["t10.paa","m0.rvmat","0",1,false,10],["t15.paa","m0.rvmat","0",1,false,45],' stderr ||
     { echo "$case: the sections are not in byte order:"; head -c 2000 stderr; exit 1; }
   ;;
-weld-terrain | terrain | weld-cube | weld-huge | weld-far | closing-star | closing-copies | group-copies | \
-  group-folds | squarize-copies | squarize-hinge)
+weld-terrain | terrain | weld-cube | weld-huge | weld-far | weld-spread-30 | weld-spread-33 | weld-grid | \
+  closing-star | closing-copies | group-copies | group-folds | group-crowd | squarize-copies | squarize-hinge)
   run --; status 0
   case "$case" in
   # (bench only) the terrain of 320,356 quads welded at half a metre, and loaded alone:
@@ -242,12 +242,19 @@ weld-terrain | terrain | weld-cube | weld-huge | weld-far | closing-star | closi
   weld-cube) line "<result>[1,0]</result>" ;;
   weld-huge) line "<result>[2001,0]</result>" ;;
   weld-far) line "<result>[845,0]</result>" ;;
+  # (bench only) 120,000 points whose every coordinate is huge (1e20 to 1e35 m) welded at
+  # 1e30 and 1e33, and an ordinary level of as many points welded into one
+  weld-spread-30) line "<result>[51682,28127]</result>" ;;
+  weld-spread-33) line "<result>[4457,11851]</result>" ;;
+  weld-grid) line "<result>[1,0]</result>" ;;
   closing-star) line "<result>[11416,5851]</result>" ;;
   # 58 copies close with 58^2 turned over
   closing-copies) line "<result>[3422,3364]</result>" ;;
   # every face a smoothing group of its own, written
   group-copies) line "[true,64000]" ;;
   group-folds) line "[true,16000]" ;;
+  # faces over six points, four pairs of them sharp: copies grow a group as one face
+  group-crowd) line "[true,32000]" ;;
   # copies that run one edge the same way never join
   squarize-copies) line "[32000,3]" ;;
   # each triangle joins the one across the edge that lies in its plane

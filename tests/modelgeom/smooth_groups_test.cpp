@@ -1,10 +1,11 @@
 // Smoothing groups (SmoothGroups): the growth around the points that the last faces to
-// join brought in, with its runs of faces that share a sharp edge, against the sweeps of
-// every face that the steps of the groups describe. On small random levels (faces of a
-// few points, repeated points, copies, sharp edges and every kind of normal) and on
-// levels that crowd one edge: copies of a triangle run both ways, a hinge of triangles,
-// quads folded over one edge (q, a, q, x), each without sharp edges, with one and with
-// every edge sharp.
+// join brought in, with its runs of faces that share a sharp edge, over copies of a face
+// taken together and over each face alone, against the sweeps of every face that the
+// steps of the groups describe. On small random levels (faces of a few points, repeated
+// points, copies, sharp edges and every kind of normal), on levels that crowd one edge:
+// copies of a triangle run both ways, a hinge of triangles, quads folded over one edge
+// (q, a, q, x), each without sharp edges, with one and with every edge sharp, and on
+// crowds of triangles and quads over six points with some of their edges sharp.
 
 #include "GeomFixtures.hpp"
 #include "modellib/tools/Topology.hpp"
@@ -35,12 +36,14 @@ std::vector<int> Masks(const ObjectData &start, const SmoothGroupOptions &option
 // the sweeps; returns how many groups the sweeps made (bits given).
 int ExpectGrowthAsSweeps(const ObjectData &level, const std::string &name)
 {
-  SmoothGroupOptions sweep, runsEverywhere;
+  SmoothGroupOptions sweep, runsEverywhere, alone;
   sweep.sweep = true;
   runsEverywhere.runsAbove = 0;
+  alone.copiesTogether = false;
   const std::vector<int> swept = Masks(level, sweep);
   EXPECT_EQ(Masks(level, {}), swept) << name;
   EXPECT_EQ(Masks(level, runsEverywhere), swept) << name << ", every point's faces in runs";
+  EXPECT_EQ(Masks(level, alone), swept) << name << ", each face alone";
   int bits = 0;
   for (int m : swept) bits += std::popcount(uint32_t(m));
   return bits;
@@ -145,6 +148,57 @@ TEST(SmoothGroups, GrowthGivesTheSweepsMasksOnRandomSmallLevels)
   }
   // the levels make groups of one face and of many, faces in more than one
   EXPECT_GT(groups, faces / 2);
+}
+
+// n faces over six points (triangles, and quads where quads), drawn at random, each run
+// either way round, some with a repeated point; the edges of the point pairs sharp whose
+// bit is set in sharpPairs (bit i * 6 + j for points i < j).
+void Crowd(ObjectData &level, std::mt19937 &random, int n, bool quads, uint64_t sharpPairs)
+{
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1), Vector3P(1, 1, 0.3f),
+                    Vector3P(0.4f, 1, 1)});
+  for (int f = 0; f < n; ++f)
+  {
+    std::vector<int> face(quads && random() % 2 ? 4 : 3);
+    for (int &p : face) p = int(random() % 6);
+    if (random() % 8 != 0) // (else a point may repeat)
+      for (size_t k = 1; k < face.size(); ++k)
+        while (std::find(face.begin(), face.begin() + long(k), face[k]) != face.begin() + long(k))
+          face[k] = int(random() % 6);
+    if (face.size() == 3) AddFace(level, {face[0], face[1], face[2]});
+    else AddFace(level, {face[0], face[1], face[2], face[3]});
+  }
+  for (int i = 0; i < 6; ++i)
+    for (int j = i + 1; j < 6; ++j)
+      if (sharpPairs >> (i * 6 + j) & 1) level.AddSharpEdge(i, j);
+}
+
+// Four of the fifteen pairs sharp (the crowd that once took the faces of all its groups
+// together), none, one, and random choices; crowds of 150 faces, whose groups take every
+// bit, against the sweeps, and of 600 against the growth over each face alone.
+TEST(SmoothGroups, CopiesTakenTogetherGiveTheSweepsMasksOnCrowds)
+{
+  std::mt19937 random(1027);
+  const uint64_t four = uint64_t(1) << 1 | uint64_t(1) << 8 | uint64_t(1) << 17 | uint64_t(1) << 29;
+  std::vector<uint64_t> choices{four, 0, uint64_t(1) << 1};
+  for (int k = 0; k < 2; ++k) choices.push_back(random() & random());
+  int manyBits = 0;
+  for (const uint64_t pairs : choices)
+    for (const bool quads : {false, true})
+    {
+      const std::string name = "sharp pairs " + std::to_string(pairs) + (quads ? ", quads" : "");
+      ObjectData small;
+      Crowd(small, random, 150, quads, pairs);
+      const int bits = ExpectGrowthAsSweeps(small, name);
+      manyBits += bits > 2 * small.NFaces();
+      ObjectData large;
+      Crowd(large, random, 600, quads, pairs);
+      SmoothGroupOptions alone;
+      alone.copiesTogether = false;
+      EXPECT_EQ(Masks(large, {}), Masks(large, alone)) << name << ", 600 faces";
+    }
+  // faces in many groups, as on the crowd that once took the square of its faces
+  EXPECT_GT(manyBits, 2);
 }
 
 } // namespace

@@ -300,21 +300,56 @@ TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
     }
 }
 
+// Points alone (no other point in the 27 cells around theirs) are left out of the
+// binnings that stay at one cell size, until a weld brings a point within reach. Each
+// piece, at cells of the distance (1): a point o with copies, which it absorbs one a pass
+// while the cells stay, then a point j 0.88 from it, whose weld puts o at (1.3, 1.3),
+// among the cells around a point alone at (2, 2), 0.99 from it, which welds there next;
+// o lies two cells left of it and j two cells below, so it was alone until then. Lone
+// points far apart keep a cell for nearly every point, so that the cells stay at the
+// distance. The levels are those of the binnings of every point.
+TEST(Welding, PointsAloneComeBackWhereAWeldBringsAPointWithinReach)
+{
+  for (int copies : {3, 5, 9})
+  {
+    ObjectData read;
+    for (int piece = 0; piece < 6; ++piece)
+    {
+      const float x = 100.f * float(piece), y = 50.f * float(piece % 2);
+      AddPoints(read, {Vector3P(x + 0.99f, y + 1.61f, 0)});
+      for (int c = 0; c < copies; ++c) AddPoints(read, {Vector3P(x + 0.99f, y + 1.61f, 0)});
+      AddPoints(read, {Vector3P(x + 1.61f, y + 0.99f, 0), Vector3P(x + 2.f, y + 2.f, 0)});
+    }
+    for (int lone = 0; lone < 80; ++lone) AddPoints(read, {Vector3P(10.f * float(lone), -500.f, 7.f)});
+    ObjectData plain = read, skipping = read;
+    MergePoints(plain, false, nullptr, 1, {.revisit = false, .skipAlone = false});
+    MergePoints(skipping, false, nullptr, 1, {.revisit = false});
+    const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(skipping);
+    EXPECT_TRUE(a == b) << copies << " copies: they differ from " << LevelBytes::FirstDifference(a, b);
+    // each piece one point: the point alone welded too
+    EXPECT_EQ(plain.NPoints(), 6 + 80) << copies << " copies";
+  }
+}
+
 // A random cloud of n points in a box of the size, with copies of some (exact, and
 // within a small jitter), a few flags, masses, a named selection, an animation phase and
 // faces over them; with farOut above 0, one point in ten (and some copies of it) has a
-// coordinate moved out to +-farOut to 10 farOut.
-void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, bool masses, float farOut = 0)
+// coordinate moved out to +-farOut to 10 farOut. With spread above 0, every coordinate is
+// +-size to size * 10^spread instead, spread evenly over the exponents.
+void RandomCloud(ObjectData &level, std::mt19937 &random, int n, float size, bool masses, float farOut = 0,
+                 float spread = 0)
 {
-  std::uniform_real_distribution<float> coordinate(0, size), jitter(-0.004f, 0.004f);
+  std::uniform_real_distribution<float> coordinate(0, size), jitter(-0.004f, 0.004f), exponent(0, spread);
   std::uniform_int_distribution<int> pick(0, 9);
+  auto spreadOut = [&] { return (pick(random) < 5 ? -size : size) * std::pow(10.f, exponent(random)); };
   std::vector<Vector3P> at;
   for (int i = 0; i < n; ++i)
   {
     const int kind = pick(random);
     if (at.empty() || kind < 5)
     {
-      at.push_back(Vector3P(coordinate(random), coordinate(random), coordinate(random)));
+      if (spread > 0) at.push_back(Vector3P(spreadOut(), spreadOut(), spreadOut()));
+      else at.push_back(Vector3P(coordinate(random), coordinate(random), coordinate(random)));
       if (farOut > 0 && i % 10 == 0)
         at.back()[pick(random) % 3] = (pick(random) < 5 ? farOut : -farOut) * (1 + pick(random));
     }
@@ -356,6 +391,7 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     float size;
     double distance;
     float farOut = 0;
+    float spread = 0;
   };
   const Case cases[] = {
     {"sparse: a few welds a pass", 400, 10, 0.05},
@@ -367,6 +403,8 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     {"points 1e20 apart within the distance: distances in double", 300, 0.1, 1e30, 1e19f},
     {"a crowd alone in its cell beside far points", 400, 0.1, 1000, 1e3f},
     {"crowds in cells side by side, which disperse", 500, 2, 50, 1e4f},
+    {"every coordinate huge, 1e20 to 1e35: a crowd around the origin", 500, 1e20f, 1e30, 0, 15},
+    {"every coordinate huge, 1e20 to 1e35, at 1e33: most into a few", 400, 1e20f, 1e33, 0, 15},
   };
   std::mt19937 random(72);
   for (const Case &c : cases)
@@ -374,11 +412,16 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     {
       const bool masses = round % 2 == 1, selected = round >= 4;
       ObjectData read;
-      RandomCloud(read, random, c.n, c.size, masses, c.farOut);
+      RandomCloud(read, random, c.n, c.size, masses, c.farOut, c.spread);
       ObjectData plain = read;
-      MergePoints(plain, selected, nullptr, c.distance, {.revisit = false});
+      MergePoints(plain, selected, nullptr, c.distance, {.revisit = false, .skipAlone = false});
       const std::string a = LevelBytes::Of(plain);
       EXPECT_FALSE(a.empty()) << c.name;
+      ObjectData skipping = read;
+      MergePoints(skipping, selected, nullptr, c.distance, {.revisit = false});
+      const std::string s = LevelBytes::Of(skipping);
+      EXPECT_TRUE(a == s) << c.name << ", round " << round << ", the points alone left out"
+                          << ": they differ from " << LevelBytes::FirstDifference(a, s);
       using enum WeldOptions::Revisiting;
       for (WeldOptions::Revisiting which : {ByCost, Always, InTurns})
       {

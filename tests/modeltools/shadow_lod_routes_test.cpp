@@ -62,7 +62,9 @@ void JitteredFaces(ObjectData &level, std::mt19937 &random, int faces, bool odd)
 
 TEST(ShadowLod, KeptIndexLeavesWhatIndexesBuiltAgainAndMergesOfTheWholeLevelLeave)
 {
-  const ShadowLodOptions plain{.groupMerges = false, .keptIndex = false, .weld = {.revisit = false}},
+  const ShadowLodOptions plain{.groupMerges = false,
+                               .keptIndex = false,
+                               .weld = {.revisit = false, .skipAlone = false}},
     builtAgain{.keptIndex = false, .weld = {}}, kept{};
   int collapsed = 0, runs = 0;
   for (unsigned seed = 1; seed <= 30; ++seed)

@@ -383,6 +383,43 @@ void GroupsOnOneEdge(const std::string &shape, int n)
   Write("in.txt", OnOneEdge(shape, n, true, true));
 }
 
+// The smoothing groups of a crowd written with them: 32,000 triangles and quads over six
+// points (a fixed sequence, each face of distinct points), four of the fifteen pairs of
+// points sharp. A face joins every group that reaches it, and each face on a sharp pair
+// seeds a group of its own, so growing each group face by face took the faces of all
+// groups together (25.6 s of CPU).
+void GroupsOnCrowd()
+{
+  Script("_m = newLODObject;\n_m importZqTXT \"in.txt\";\n_w = _m exportZqTXT_SG \"out.txt\";\n"
+         "echo str [_w, countFaces getActiveObject _m];");
+  std::string text = ":header\nversion 1.0\nsharp edges\n\n:lod 0.0\n:object\n:points\n"
+                     "0.0 0.0 0.0\n1.0 0.0 0.0\n0.0 1.0 0.0\n0.0 0.0 1.0\n1.0 1.0 0.3\n0.4 1.0 1.0\n\n";
+  uint64_t state = 1027;
+  auto next = [&state](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return int((state >> 33) % uint64_t(n));
+  };
+  for (int k = 0; k < 32000; ++k)
+  {
+    int face[4];
+    const int n = next(2) ? 4 : 3;
+    for (int i = 0; i < n; ++i)
+    {
+      bool again = true;
+      while (again)
+      {
+        face[i] = next(6);
+        again = false;
+        for (int j = 0; j < i; ++j) again = again || face[j] == face[i];
+      }
+    }
+    text += ":face\nindex";
+    for (int i = 0; i < n; ++i) text += " " + std::to_string(face[i] + 1);
+    text += "\n";
+  }
+  Write("in.txt", text + ":edges\n0 1\n0 5\n1 4\n3 4\n\n:end\n");
+}
+
 // squarizesel on 32,000 copies of one triangle, or on a hinge of 32,000 triangles every
 // second turned over: each triangle once tried every lower one (163 s and 42 s of CPU).
 void SquarizeOnOneEdge(const std::string &shape, bool turned)
@@ -657,6 +694,42 @@ void WeldCube(int far)
          "_s mergePoints 1000; [countPoints _o, countFaces _o]");
 }
 
+// 40,000 triangles over 120,000 points of their own (a fixed sequence), welded at 10^exponent
+// m. With spread, every coordinate is huge, +-10^20 to 10^35 m spread evenly over the
+// exponents, so that a third of the points crowd the eight cells around the origin at
+// 10^30 and at 10^33 every point welds into one; without, the triangles of a wavy grid
+// of 200 x 100 quads of a metre, split in two, each with points of its own: an ordinary
+// level of as many points, which at 10^3 m welds into one.
+void WeldSpread(bool spread, int exponent)
+{
+  const int faces = 40000;
+  uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return double(state >> 11) / double(uint64_t(1) << 53);
+  };
+  auto huge = [&] { return float((next() < 0.5 ? -1 : 1) * std::pow(10.0, 20 + 15 * next())); };
+  auto grid = [](int i, int j) {
+    return Point(float(i), float(0.3 * std::sin(i * 0.7) + 0.2 * std::cos(j * 0.45)), float(j));
+  };
+  std::vector<Bytes> points;
+  Bytes f;
+  for (int k = 0; k < faces; ++k)
+  {
+    const int i = (k / 2) % 200, j = (k / 2) / 200;
+    for (int c = 0; c < 3; ++c)
+    {
+      if (spread) points.push_back(Point(huge(), huge(), huge()));
+      else if (k % 2 == 0) points.push_back(c == 0 ? grid(i, j) : c == 1 ? grid(i + 1, j) : grid(i + 1, j + 1));
+      else points.push_back(c == 0 ? grid(i, j) : c == 1 ? grid(i + 1, j + 1) : grid(i, j + 1));
+    }
+    f.Add(QFace(3, {{3 * k, 0}, {3 * k + 1, 0}, {3 * k + 2, 0}}, 0, "", ""));
+  }
+  Write("spread.q3m", Model(Block(points, f, faces, Bytes())).b);
+  Script("_m = newLODObject; _m loadQ3M \"spread.q3m\"; _o = getActiveObject _m; _s = newSelection _o; "
+         "selectAll _s; _s mergePoints 1e" + std::to_string(exponent) + "; [countPoints _o, countFaces _o]");
+}
+
 const std::map<std::string, std::function<void()>> Cases = {
   {"join", Join},
   {"join-unlimited", Join}, // run without a memory limit (the bench)
@@ -699,6 +772,7 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"closing-copies", ClosingCopies},
   {"group-copies", [] { GroupsOnOneEdge("copies", 64000); }},
   {"group-folds", [] { GroupsOnOneEdge("folded", 16000); }},
+  {"group-crowd", GroupsOnCrowd},
   {"squarize-copies", [] { SquarizeOnOneEdge("copies", false); }},
   {"squarize-hinge", [] { SquarizeOnOneEdge("hinge", true); }},
   {"include-tree", [] { IncludeTree(""); }},
@@ -728,6 +802,11 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"weld-cube", [] { WeldCube(0); }},
   {"weld-huge", [] { WeldCube(27); }},
   {"weld-far", [] { WeldCube(3); }},
+  // (bench only) 120,000 points of huge coordinates welded at 1e30 and 1e33 m, and an
+  // ordinary level of as many welded into one
+  {"weld-spread-30", [] { WeldSpread(true, 30); }},
+  {"weld-spread-33", [] { WeldSpread(true, 33); }},
+  {"weld-grid", [] { WeldSpread(false, 3); }},
 };
 
 } // namespace

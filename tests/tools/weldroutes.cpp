@@ -23,13 +23,14 @@ using namespace KorvaneLib;
 namespace
 {
 
-/// The routes: the plain passes, the chosen ones, always revisiting, in turns.
+/// The routes: the plain passes (every point binned in every pass), the chosen ones,
+/// always revisiting, in turns (the last three leaving out the points alone).
 const char *const RouteNames[] = {"plain", "chosen", "revisiting", "in turns"};
 
 WeldOptions Route(int route)
 {
   using enum WeldOptions::Revisiting;
-  return {.revisit = route > 0, .which = route == 1 ? ByCost : route == 2 ? Always : InTurns};
+  return {.revisit = route > 0, .which = route == 1 ? ByCost : route == 2 ? Always : InTurns, .skipAlone = route > 0};
 }
 
 /// The level after weld by one route, from the level as it was read.

@@ -6,7 +6,8 @@
 // every pass (its cells in an open table); the revisiting route
 // (PointWeldingRevisit.cpp) decides again only the points whose surroundings changed, to
 // the same welds. Where the route is chosen by cost (PassRoutes), each pass takes the
-// cheaper of the two.
+// cheaper of the two. Binnings that stay at one size leave out the points alone there
+// (AloneCells), which weld nothing.
 #include "modellib/tools/weld/Welding.hpp"
 
 #include "modellib/FaceT.hpp"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace KorvaneLib
@@ -265,18 +267,114 @@ public:
   }
 };
 
+// The points alone at a cell size: no other point still its own lies in the 27 cells
+// around its cell (of its flags). Such a point owns its cell in a binning, no point looks
+// at it (a point looks at the cells around its own, and none of them is the alone point's
+// neighbour), so it welds nothing, and a binning need not bin it. Which points are alone
+// is found once for a size (every point's cell counted) and kept over the binnings at that
+// size that follow: a weld takes its partner out of a cell, and the owner, which moves,
+// may come within reach of a point alone, which then is alone no longer (a point that
+// comes to be alone is not found again until the next count).
+class AloneCells
+{
+public:
+  /// Whether the points alone are known at the size.
+  bool Holds(double size) const { return _built && _size == size; }
+  void Drop()
+  {
+    _built = false;
+    _cells.clear();
+    _alone.clear();
+    _count = 0;
+  }
+  /// Counts the cells of the places of live still their own at the size and finds the
+  /// points alone.
+  void Build(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
+             const std::vector<int> &live, double size)
+  {
+    Drop();
+    _built = true;
+    _size = size;
+    _alone.assign(taking.size(), 0);
+    for (int k : live)
+      if (rep[size_t(k)] == k) ++_cells[KeyOf(level, taking, k)].points;
+    for (int k : live)
+    {
+      if (rep[size_t(k)] != k) continue;
+      const CellKey key = KeyOf(level, taking, k);
+      int around = 0;
+      for (const int *o : NeighbourOffsets)
+      {
+        const auto found = _cells.find(NeighbourKey(key, o));
+        if (found != _cells.end()) around += found->second.points;
+      }
+      if (around != 1) continue;
+      _alone[size_t(k)] = 1;
+      _cells[key].alone = k;
+      ++_count;
+    }
+  }
+  /// Whether place k is alone.
+  bool Alone(int k) const { return _built && _alone[size_t(k)]; }
+  /// The places alone.
+  int Count() const { return _count; }
+  /// Place j was welded into place q, which was at before.
+  void Welded(const ObjectData &level, const std::vector<int> &taking, int q, int j, const Vector3P &before)
+  {
+    if (!_built) return;
+    const int32_t flags = level.Point(taking[size_t(q)]).flags;
+    --_cells[KeyOf(level, taking, j)].points;
+    --_cells[CellKeyOf(flags, before, _size)].points;
+    const CellKey now = KeyOf(level, taking, q);
+    ++_cells[now].points;
+    for (const int *o : NeighbourOffsets)
+    {
+      const auto found = _cells.find(NeighbourKey(now, o));
+      if (found == _cells.end() || found->second.alone < 0) continue;
+      _alone[size_t(found->second.alone)] = 0;
+      found->second.alone = -1;
+      --_count;
+    }
+  }
+
+private:
+  struct Cell
+  {
+    int points = 0;
+    int alone = -1; // the place alone in it, -1 for none
+  };
+  struct Hash
+  {
+    KeyedMix mix;
+    size_t operator()(const CellKey &key) const { return size_t(CellHash(mix, key)); }
+  };
+  CellKey KeyOf(const ObjectData &level, const std::vector<int> &taking, int k) const
+  {
+    const ObjPoint &pt = level.Point(taking[size_t(k)]);
+    return CellKeyOf(pt.flags, pt.Position(), _size);
+  }
+
+  std::unordered_map<CellKey, Cell, Hash> _cells;
+  std::vector<uint8_t> _alone;
+  int _count = 0;
+  double _size = 0;
+  bool _built = false;
+};
+
 // Bins the listed places that are still their own representatives (live: rising places,
 // some of them welded away) into cells of the size: a point closer than dist2 to the
 // owner of a cell around it becomes the partner of the nearest such owner (unless the
 // owner has a nearer one), any other point owns its cell when the cell has no owner yet.
 void BinPoints(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
-               const std::vector<int> &live, double size, double dist2, BinnedCells &cells, PassResult &pass)
+               const std::vector<int> &live, double size, double dist2, BinnedCells &cells, PassResult &pass,
+               const AloneCells &alone)
 {
   AroundCache around;
   for (int k : live)
   {
     if (rep[size_t(k)] != k) continue;
     ++pass.points;
+    if (alone.Alone(k)) continue; // (its cell is counted with the others')
     const ObjPoint &pt = level.Point(taking[size_t(k)]);
     const Vector3P p = pt.Position();
     GridCell key = GridKeyOf(pt, size);
@@ -324,7 +422,7 @@ double BinningSteps(int points)
 // but for a crowd alone in its cell, whose partner an index finds).
 void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
               const AutoArray<NamedSelection *> &named, const BinnedCells &cells, const GridCell &cell,
-              PassResult &pass, RevisitingPasses *revisiting, double &revisit)
+              PassResult &pass, RevisitingPasses *revisiting, double &revisit, AloneCells &alone)
 {
   ++pass.cells;
   if (cell.partner < 0) return;
@@ -332,6 +430,7 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
   ObjPoint &owner = level.Point(taking[size_t(cell.point)]);
   const Vector3P before = owner.Position();
   Weld(level, named, taking[size_t(cell.point)], taking[size_t(cell.partner)], cell.flags);
+  alone.Welded(level, taking, cell.point, cell.partner, before);
   rep[size_t(cell.partner)] = cell.point;
   pass.welded = true;
   ++pass.welds;
@@ -350,14 +449,15 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
 [[gnu::noinline]] PassResult BinningPass(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
                                          const std::vector<int> &live, const AutoArray<NamedSelection *> &named,
                                          double size, double dist2, int expected, BinnedCells &cells,
-                                         RevisitingPasses *revisiting, double &revisit)
+                                         RevisitingPasses *revisiting, double &revisit, AloneCells &alone)
 {
   PassResult pass;
   cells.Reset(expected);
-  BinPoints(level, taking, rep, live, size, dist2, cells, pass);
+  BinPoints(level, taking, rep, live, size, dist2, cells, pass, alone);
+  pass.cells += alone.Count(); // (counted before the welds, which leave fewer alone)
   revisit = 0;
   for (const BinnedCells::Cell &cell : cells.Cells())
-    WeldCell(level, taking, rep, named, cells, cell.cell, pass, revisiting, revisit);
+    WeldCell(level, taking, rep, named, cells, cell.cell, pass, revisiting, revisit, alone);
   return pass;
 }
 
@@ -388,6 +488,9 @@ class PassRoutes
   double _extra = 0;    // the steps the revisiting passes took beyond them
   double _last = 0;     // the cell size of the last pass
   uint32_t _turn = 0;   // the passes made (InTurns)
+  AloneCells _alone;    // the points alone at the size of the binnings
+  double _binnedAt = 0; // the cell size of the last binning
+  int _sameSize = 0;    // the binnings at it before the last, without a revisiting pass
 
   // What the revisiting passes that follow may go by; the welded places leave the list
   // that the binnings go over once they are half of it.
@@ -399,8 +502,20 @@ class PassRoutes
       for (int k = 0; k < int(_taking.size()); ++k)
         if (_rep[size_t(k)] == k) _live.push_back(k);
     }
+    // The points alone are counted where the binnings have stayed at the size for two
+    // passes (as where a crowd takes a pass for each few welds), and kept while a third of
+    // the points or more are alone.
+    _sameSize = size == _binnedAt ? _sameSize + 1 : 0;
+    _binnedAt = size;
+    if (!_alone.Holds(size))
+    {
+      _alone.Drop();
+      if (_options.skipAlone && _sameSize == 2) _alone.Build(_level, _taking, _rep, _live, size);
+    }
+    if (_alone.Holds(size) && _alone.Count() < points / 3) _alone.Drop();
     const PassResult pass = BinningPass(_level, _taking, _rep, _live, _named, size, _dist2,
-                                        _lastCells ? _lastCells : points, _cells, _revisiting.get(), _estimate);
+                                        _lastCells ? _lastCells : points, _cells, _revisiting.get(), _estimate,
+                                        _alone);
     _lastCells = pass.cells;
     _ahead = pass.welds > 0 ? pass.crowd / pass.welds : 0;
     return pass;
@@ -447,6 +562,8 @@ public:
       if (done)
       {
         _estimate = kept ? steps : 0;
+        _alone.Drop(); // (the revisiting pass's welds moved points that it does not follow)
+        _binnedAt = 0;
         return pass;
       }
     }

@@ -5,7 +5,8 @@
 // This folder holds the welding. Read this header first (what the welding does and the
 // routes it may take), then WeldingCells.hpp (what the routes share: the cells, one weld,
 // what a pass did, the revisiting state's interface). PointWelding.cpp has the weld, the
-// passes that bin every point (their cells in an open table), the choice of route for
+// passes that bin every point (their cells in an open table; the points alone, which
+// binnings at one size may leave out, in AloneCells), the choice of route for
 // each pass (PassRoutes), the pass driver with its end condition and the result step;
 // PointWeldingRevisit.cpp the passes that revisit only what changed, with the cells of
 // the sizes it keeps; CrowdIndex.hpp the index that finds the partner of a crowded cell
@@ -40,6 +41,10 @@ struct WeldOptions
     InTurns
   };
   Revisiting which = Revisiting::ByCost;
+  /// Binnings that stay at one cell size leave out the points alone there (no other point
+  /// in the 27 cells around theirs), which own their cells and weld nothing; without it
+  /// every binning bins every point.
+  bool skipAlone = true;
 };
 
 /// Welds the points of the level that lie closer than distance (with selectedOnly, only
