@@ -63,6 +63,11 @@ constexpr int WeldMaxCellDivisor = 64;
 constexpr int RegionMaxFaces = 1022;
 /// Entries of a region outline (loops of point indices separated by -1).
 constexpr int RegionOutlineSize = 1024;
+/// The double polygons ("cleanDoublePoly", "selectDoublePoly") keep the faces of their
+/// regions up to this many for each face of the level (and RegionMaxFaces more): regions
+/// overlap, and on faces that crowd an edge each holds RegionMaxFaces, which for every
+/// face took some 4 KB. A region past that is grown again when it is in a pair.
+constexpr int64_t DoubleRegionFacesKept = 4;
 /// Triangles the convex hull of n points adds at most: HullFacesPerPoint x n (a hull
 /// has at most 2n - 4 of them, so only damaged input ever reaches it).
 constexpr int HullFacesPerPoint = 2;
