@@ -629,8 +629,9 @@ const std::map<std::string, std::function<void()>> Cases = {
   // regions' faces once took 295 MB)
   {"folded-cleaned", [] { TextModelCommand(FoldedQuads("edges", 4000), "cleanDoublePoly _o"); }},
   {"folded-cleaned-64000", [] { TextModelCommand(FoldedQuads("edges", 64000), "cleanDoublePoly _o"); }},
-  // (bench only) hinges closed: at 6,500 the queue of corners holds some 21 million, at
-  // 8,000 it finds them too many before it weighs one
+  // (bench only) hinges closed: at 6,500 the queue's groups weigh some 40 million corners
+  // and keep their best ones (the heaps of all once took 566 MB), at 8,000 it finds them
+  // too many before it weighs one
   {"hinge-closetopo-6500", [] { TextModelCommand(Hinge("edges", 6500, false), "_o callRuntime \"closetopo\""); }},
   {"hinge-closetopo-8000", [] { TextModelCommand(Hinge("edges", 8000, false), "_o callRuntime \"closetopo\""); }},
   // "1;" repeated: 4 MB whose parsed form does not fit in 100 MB, and the largest
