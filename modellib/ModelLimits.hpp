@@ -63,6 +63,11 @@ constexpr int WeldMaxCellDivisor = 64;
 constexpr int RegionMaxFaces = 1022;
 /// Entries of a region outline (loops of point indices separated by -1).
 constexpr int RegionOutlineSize = 1024;
+/// The double polygons ("cleanDoublePoly", "selectDoublePoly") keep the faces of their
+/// regions up to this many for each face of the level (and RegionMaxFaces more): regions
+/// overlap, and on faces that crowd an edge each holds RegionMaxFaces, which for every
+/// face took some 4 KB. A region past that is grown again when it is in a pair.
+constexpr int64_t DoubleRegionFacesKept = 4;
 /// Triangles the convex hull of n points adds at most: HullFacesPerPoint x n (a hull
 /// has at most 2n - 4 of them, so only damaged input ever reaches it).
 constexpr int HullFacesPerPoint = 2;
@@ -82,11 +87,17 @@ constexpr int64_t ClosingMeetsSpare = int64_t(1) << 28;
 /// It does the same when finding its triangles takes more steps (corners weighed, open
 /// edges looked at, heap entries made) than ClosingStepsPerFace for each face of the level
 /// and each triangle, and ClosingStepsSpare more: k triangles that meet only at one point
-/// make some k^2 corners there, each weighed and held in a heap of corners. Here memory
-/// binds before time: the heaps take some 10 bytes a step, so the spare keeps them within
-/// some 700 MB, which a 32-bit program can still hold beside its level (a star of some
-/// 4,600 triangles, or fewer whose closing adds many triangles at the point, reaches it).
+/// make some k^2 corners there, each weighed and, up to ClosingOptions::heapedCorners of
+/// them, held in a heap of corners; past that each group keeps its best few and weighs
+/// its corners again as they run out, so that the memory stays with the groups. The spare
+/// bounds the time (a star of some 4,600 triangles, or fewer whose closing adds many
+/// triangles at the point, reaches it, a hinge of some 6,800).
 constexpr int64_t ClosingStepsPerFace = 64;
 constexpr int64_t ClosingStepsSpare = int64_t(1) << 26;
+/// Where the queue would hold more corners than ClosingOptions::heapedCorners, each group
+/// keeps its best few and weighs its corners again when those run out: a corner weighed
+/// again holds no memory, so this many of them count as one step (the star of 2,925
+/// triangles weighs some 45 million again, a hinge of 6,500 some 1.5 million).
+constexpr int64_t ClosingReweighsPerStep = 4;
 
 } // namespace KorvaneLib

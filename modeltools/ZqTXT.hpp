@@ -10,7 +10,9 @@
 //   content: [uvchannels {int}] :points {x z y} {:face face | :edges {a b} |
 //            :selection "name" {point weight}} [:mass {float}]
 //   face:    index p0 p1 ... (3 to 256) {normal {x z y} | uv [set] {u v} |
-//            texture "t" | material "m" | sg <int>}
+//            texture "t" | material "m" | sg <mask>}
+//   mask:    the smoothing groups, an unsigned 32-bit number (0 to 4294967295); a
+//            negative number stands for the same 32 bits (-1 for 4294967295)
 //
 // Coordinates are millimetres in the order x, z, y; the model keeps metres in x, y, z.
 // A UV pair (u, v) is stored as (u, 1 - v). Point numbers count from the index base
@@ -23,6 +25,7 @@
 #include "modeltools/TextScan.hpp"
 #include "support/text/StringBank.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,11 @@ protected:
   std::string _tokenText; // at most ZqTXTTokenMaxLength characters
   float _floatValue = 0;
   int _intValue = 0;
+  /// The integer read last, as the 32 bits of a smoothing-group mask.
+  uint32_t _maskValue = 0;
+  /// The next integer is a smoothing-group mask: it may also lie above INT32_MAX, up to
+  /// UINT32_MAX (_intValue then holds its bits as a negative number).
+  bool _maskNext = false;
   bool _sortFaces = false;
 
   const char *_text = nullptr;

@@ -506,9 +506,11 @@ void CZqTXTImport::ReadFace(ObjectData &level, bool declaredChannels)
     }
     else if (_keyword == KwSG)
     {
+      _maskNext = true;
       NextToken();
+      _maskNext = false;
       if (_kind != TokInteger) return SetError(ErrExpectInteger);
-      for (int f = first; f <= last; ++f) level.Face(f).flags = FaceFlags(_intValue);
+      for (int f = first; f <= last; ++f) level.Face(f).flags = FaceFlags(_maskValue);
       NextToken();
     }
     else

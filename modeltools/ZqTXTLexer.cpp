@@ -72,8 +72,8 @@ bool EqualNoCase(const std::string &a, const char *b)
 }
 
 // "%d": an optional sign and decimal digits at the start; false when there are no
-// digits or the value does not fit 32 bits.
-bool ScanInteger(const std::string &text, int &value)
+// digits or the value lies outside lowest..highest.
+bool ScanInteger(const std::string &text, int64_t lowest, int64_t highest, int64_t &value)
 {
   size_t i = 0;
   bool negative = false;
@@ -83,12 +83,12 @@ bool ScanInteger(const std::string &text, int &value)
   for (; i < text.size() && IsDigit(text[i]); ++i)
   {
     v = v * 10 + (text[i] - '0');
-    if (v > int64_t(INT32_MAX) + 1) return false;
+    if (v > int64_t(UINT32_MAX) + 1) return false;
   }
   if (i == first) return false;
   if (negative) v = -v;
-  if (v > INT32_MAX || v < INT32_MIN) return false;
-  value = int(v);
+  if (v > highest || v < lowest) return false;
+  value = v;
   return true;
 }
 
@@ -166,7 +166,13 @@ void CZqTXTCommon::ReadNumber()
   }
   else
   {
-    if (!ScanInteger(_tokenText, _intValue)) return SetError(ErrInvalidNumber);
+    // A smoothing-group mask is an unsigned 32-bit number (the writer writes it so); a
+    // negative one stands for the same bits. Every other integer is a signed 32-bit one.
+    int64_t v = 0;
+    if (!ScanInteger(_tokenText, INT32_MIN, _maskNext ? int64_t(UINT32_MAX) : int64_t(INT32_MAX), v))
+      return SetError(ErrInvalidNumber);
+    _intValue = int(v);
+    _maskValue = uint32_t(v);
     _kind = TokInteger;
   }
 }

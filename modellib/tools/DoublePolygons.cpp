@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -81,29 +82,71 @@ void SelectDuplicateFaces(ObjectData &level, Selection *sel)
     level.UseSelection(0, found);
 }
 
+namespace
+{
+
+// The regions of the double polygons, grown by one finder over one face graph, which
+// outlive them: a region grown again from its seed has the same faces.
+class RegionGrower
+{
+public:
+  RegionGrower(ObjectData &level, FaceGraphRoute route) : _level(level)
+  {
+    BuildPlainFaceGraph(level, _graph, route);
+    _outline.Resize(RegionOutlineSize);
+  }
+
+  /// The region of the seed: its faces in faces (ascending), the length of its outline
+  /// in Outline().
+  int Grow(int seed, AutoArray<int> &faces)
+  {
+    faces.Resize(0);
+    const int length =
+      _finder.Find(_level, seed, _graph, _outline.Data(), RegionDefaultFlags, nullptr, nullptr, &faces);
+    std::sort(faces.begin(), faces.end());
+    return length;
+  }
+  const int *Outline() const { return _outline.Data(); }
+
+  /// The regions of the faces of input, in the order of their seeds (seeds[r] is region
+  /// r's). A region keeps its faces while the faces kept by all stay within keep; a
+  /// later one keeps none (Grow gives them again from its seed).
+  void Regions(const Selection &input, int64_t keep, AutoArray<PolygonRegion> &regions, std::vector<int> *seeds)
+  {
+    // A region grows over every face; only faces that no region holds yet seed one.
+    AutoArray<uint8_t> done;
+    done.Resize(_level.NFaces());
+    for (uint8_t &d : done) d = 0;
+    AutoArray<int> faces;
+    const AutoArray<int> none;
+    int64_t kept = 0;
+    for (int i = 0; i < _level.NFaces(); ++i)
+    {
+      if (!input.FaceSelected(i) || done[i]) continue;
+      const int length = Grow(i, faces);
+      for (int f : faces) done[f] = 1;
+      const bool keeps = kept + faces.Size() <= keep;
+      if (keeps) kept += faces.Size();
+      regions.Append().Build(_outline.Data(), length, keeps ? faces : none, _level);
+      if (seeds) seeds->push_back(i);
+    }
+  }
+
+private:
+  ObjectData &_level;
+  GroupedFaceAdjacency _graph;
+  AutoArray<int> _outline;
+  // the level does not change: each face's normal and edges are taken once (a face may
+  // be in many regions, which grow over faces that are in others already)
+  PolygonRegionFinder _finder{true};
+};
+
+} // namespace
+
 void DoublePolygonRegions(ObjectData &level, const Selection &input, AutoArray<PolygonRegion> &regions,
                           FaceGraphRoute route)
 {
-  // A region grows over every face; only faces that no region holds yet seed one.
-  AutoArray<uint8_t> done;
-  done.Resize(level.NFaces());
-  for (uint8_t &d : done) d = 0;
-  GroupedFaceAdjacency graph;
-  BuildPlainFaceGraph(level, graph, route);
-  AutoArray<int> outline, faces;
-  outline.Resize(RegionOutlineSize);
-  // the level does not change: each face's normal and edges are taken once (a face may
-  // be in many regions, which grow over faces that are in others already)
-  PolygonRegionFinder finder(true);
-  for (int i = 0; i < level.NFaces(); ++i)
-  {
-    if (!input.FaceSelected(i) || done[i]) continue;
-    faces.Resize(0);
-    int length = finder.Find(level, i, graph, outline.Data(), RegionDefaultFlags, nullptr, nullptr, &faces);
-    for (int f : faces) done[f] = 1;
-    std::sort(faces.begin(), faces.end());
-    regions.Append().Build(outline.Data(), length, faces, level);
-  }
+  RegionGrower(level, route).Regions(input, INT64_MAX, regions, nullptr);
 }
 
 namespace
@@ -292,15 +335,28 @@ void FindDoublePolygonPairs(ObjectData &level, const Selection &input, AutoArray
   }
 }
 
-void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in, FaceGraphRoute route)
+void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in, FaceGraphRoute route,
+                          int64_t keptFaces)
 {
+  // Regions overlap: on faces that crowd an edge each grows to RegionMaxFaces over faces
+  // that others hold, so their faces together can be a thousand times the level's. Only
+  // the sets of points pair them; the faces of the first regions are kept, within a
+  // multiple of the level's faces, and a later region in a pair is grown again.
+  const int64_t keep = keptFaces >= 0 ? keptFaces : DoubleRegionFacesKept * int64_t(level.NFaces()) + RegionMaxFaces;
+  RegionGrower grower(level, route);
   AutoArray<PolygonRegion> regions;
-  DoublePolygonRegions(level, in ? *in : level.GetSelection(), regions, route);
+  std::vector<int> seeds;
+  grower.Regions(in ? *in : level.GetSelection(), keep, regions, &seeds);
   const std::vector<uint8_t> paired = RegionsInPairs(regions);
   out.Clear();
+  AutoArray<int> faces;
   for (int r = 0; r < regions.Size(); ++r)
-    if (paired[size_t(r)])
-      for (int f : regions[r].faces) out.SetFaceSelected(f);
+  {
+    if (!paired[size_t(r)]) continue;
+    // a region holds its seed at least: one without faces did not keep them
+    if (regions[r].faces.Size() == 0) grower.Grow(seeds[size_t(r)], faces);
+    for (int f : regions[r].faces.Size() > 0 ? regions[r].faces : faces) out.SetFaceSelected(f);
+  }
 }
 
 } // namespace KorvaneLib

@@ -96,10 +96,65 @@ class CornerHeap
   }
   static bool WaitingAfter(const Waiting &a, const Waiting &b) { return b.key < a.key; }
 
+public:
+  /// What a heap ranks its corners by, and which it takes: those with an area by area,
+  /// or by place alone, or those whose area is not a number by place.
+  enum class Kind
+  {
+    Area,
+    Place,
+    NoAreaPlace
+  };
+
+private:
   const OpenEdgeQueue &_queue;
   std::pmr::memory_resource *_arena;
   int64_t &_work;
+  const Kind _kind;
+  int64_t &_reweighed;
   std::vector<ArenaList<Partner>> _partners; // by earlier group
+  // Lean: each group keeps at most 2 LeanCorners of its corners, its best ones, and all
+  // its other corners rank at or after its beyond (when it has one): those are weighed
+  // again when the kept ones run out below it.
+  size_t LeanCorners = 16;
+  bool _lean = false;
+  std::vector<Partner> _beyond;    // by earlier group
+  std::vector<uint8_t> _hasBeyond; // by earlier group
+  std::vector<Partner> _scratch;
+
+  /// The rank of a corner in this heap; false when the heap does not take it.
+  bool RankOf(const ClosingCorner &corner, float &rank) const
+  {
+    const bool none = std::isnan(corner.area);
+    if (_kind == Kind::NoAreaPlace ? !none : none) return false;
+    rank = _kind == Kind::Area ? corner.area : 0;
+    return true;
+  }
+  static bool Better(const Partner &a, const Partner &b) { return PartnerAfter(b, a); }
+  /// Lean: the corner joins group e's kept ones unless it ranks after its beyond; where
+  /// they are full, the better half stays and the first of the others becomes the beyond
+  /// (unless that was lower).
+  void Keep(int e, const Partner &p)
+  {
+    Partner &beyond = _beyond[size_t(e)];
+    uint8_t &has = _hasBeyond[size_t(e)];
+    if (has && PartnerAfter(p, beyond)) return;
+    ArenaList<Partner> &kept = _partners[size_t(e)];
+    if (kept.capacity == 0) kept.Reserve(*_arena, 2 * LeanCorners);
+    if (kept.size == 2 * LeanCorners)
+    {
+      std::sort(kept.begin(), kept.end(), Better);
+      if (!has || Better(kept[LeanCorners], beyond)) beyond = kept[LeanCorners];
+      has = 1;
+      kept.size = uint32_t(LeanCorners);
+      std::make_heap(kept.begin(), kept.end(), PartnerAfter);
+      if (PartnerAfter(p, beyond)) return;
+    }
+    kept.PushBack(*_arena, p);
+    std::push_heap(kept.begin(), kept.end(), PartnerAfter);
+  }
+  /// Group e's best corner weighed again from all its corners; null when none.
+  const Partner *Reweigh(int e);
   std::vector<Slot> _slots;                         // by group
   std::vector<Waiting> _waiting;
   bool _gathering = false; // the groups' entries are gathered, to be made a heap at once
@@ -149,8 +204,21 @@ class CornerHeap
     if (_queue.Count(e) == 0)
     {
       heap.clear();
+      if (_lean) _hasBeyond[size_t(e)] = 0;
       return nullptr;
     }
+    const Partner *top = KeptBest(e);
+    if (!_lean) return top;
+    // the corners not kept rank at or after the beyond (their places only move on)
+    const bool has = _hasBeyond[size_t(e)];
+    if (top ? !(has && PartnerAfter(*top, _beyond[size_t(e)])) : !has) return top;
+    return Reweigh(e);
+  }
+
+  // The best of the corners group e keeps, their heap put right; null when none.
+  const Partner *KeptBest(int e)
+  {
+    ArenaList<Partner> &heap = _partners[size_t(e)];
     const int64_t front = _queue.Front(e);
     while (!heap.empty())
     {
@@ -169,9 +237,18 @@ class CornerHeap
   }
 
 public:
-  CornerHeap(const OpenEdgeQueue &queue, std::pmr::memory_resource *arena, int64_t &work)
-      : _queue(queue), _arena(arena), _work(work)
+  CornerHeap(const OpenEdgeQueue &queue, std::pmr::memory_resource *arena, int64_t &work, int64_t &reweighed,
+             Kind kind)
+      : _queue(queue), _arena(arena), _work(work), _kind(kind), _reweighed(reweighed)
   {
+  }
+
+  /// Keeps at most 2 x corners of each group's from now on (before any is offered); false:
+  /// every one.
+  void SetLean(bool lean, size_t corners)
+  {
+    _lean = lean;
+    LeanCorners = std::max<size_t>(corners, 1);
   }
 
   /// While gathering, the groups' entries wait unordered, for one heap to be made of them
@@ -188,15 +265,25 @@ public:
     if (g < 0 || size_t(g) < _slots.size()) return;
     _slots.resize(size_t(g) + 1);
     _partners.resize(size_t(g) + 1);
+    if (_lean)
+    {
+      _beyond.resize(size_t(g) + 1);
+      _hasBeyond.resize(size_t(g) + 1, 0);
+    }
   }
 
   /// The corner of e and f at this rank, f's first place after e's front being j.
   void Offer(int e, int f, float rank, int64_t j)
   {
     Grow(e);
-    ArenaList<Partner> &heap = _partners[size_t(e)];
-    heap.PushBack(*_arena, Partner{j, rank, f});
-    std::push_heap(heap.begin(), heap.end(), PartnerAfter);
+    if (_lean)
+      Keep(e, Partner{j, rank, f});
+    else
+    {
+      ArenaList<Partner> &heap = _partners[size_t(e)];
+      heap.PushBack(*_arena, Partner{j, rank, f});
+      std::push_heap(heap.begin(), heap.end(), PartnerAfter);
+    }
     ++_work;
     const Key key{rank, _queue.Front(e), j};
     Slot &slot = _slots[size_t(e)];
@@ -244,7 +331,7 @@ public:
   void Reserve(int e, size_t n)
   {
     Grow(e);
-    _partners[size_t(e)].Reserve(*_arena, n);
+    if (!_lean) _partners[size_t(e)].Reserve(*_arena, n);
   }
 
   /// Group g has no entry left: its corners go.
@@ -252,6 +339,7 @@ public:
   {
     if (size_t(g) >= _slots.size()) return;
     _partners[size_t(g)].clear();
+    if (_lean) _hasBeyond[size_t(g)] = 0;
     _slots[size_t(g)].waiting = false;
     ++_slots[size_t(g)].version;
   }
@@ -272,7 +360,7 @@ auto LowerLink(Links &links, int other)
 OpenEdgeQueue::OpenEdgeQueue(const ObjectData &level, const FaceEdgeCounts &counts) : _level(level), _counts(counts)
 {
   _linksOf.assign(size_t(level.NPoints()), -1);
-  _byArea = std::make_unique<CornerHeap>(*this, &_arena, _work);
+  _byArea = std::make_unique<CornerHeap>(*this, &_arena, _work, _reweighed, CornerHeap::Kind::Area);
 }
 
 OpenEdgeQueue::~OpenEdgeQueue() = default;
@@ -425,6 +513,52 @@ void OpenEdgeQueue::ForEachEarlier(int g, Visit visit) const
     if (e.other != r) visit(e.group);
 }
 
+template <class Visit>
+int64_t OpenEdgeQueue::CornersOf(int e, Visit visit) const
+{
+  int64_t looked = 0;
+  const int64_t front = Front(e);
+  const Group &ge = _groups[size_t(e)];
+  ForEachLater(e, [&](int f) {
+    ++looked;
+    const int64_t j = FirstAfter(f, front);
+    ClosingCorner corner;
+    const Group &gf = _groups[size_t(f)];
+    if (j >= 0 && ClosingCornerOf(_level, SharpEdge{ge.a, ge.b}, SharpEdge{gf.a, gf.b}, corner)) visit(f, j, corner);
+  });
+  return looked;
+}
+
+const CornerHeap::Partner *CornerHeap::Reweigh(int e)
+{
+  // the LeanCorners best in a heap whose top is the worst of them; every corner left out
+  // ranks at or after the worst kept
+  _scratch.clear();
+  bool over = false;
+  _reweighed += _queue.CornersOf(e, [&](int f, int64_t j, const ClosingCorner &corner) {
+    float rank;
+    if (!RankOf(corner, rank)) return;
+    const Partner p{j, rank, f};
+    if (_scratch.size() == LeanCorners)
+    {
+      over = true;
+      if (!Better(p, _scratch.front())) return;
+      std::pop_heap(_scratch.begin(), _scratch.end(), Better);
+      _scratch.pop_back();
+    }
+    _scratch.push_back(p);
+    std::push_heap(_scratch.begin(), _scratch.end(), Better);
+  });
+  _hasBeyond[size_t(e)] = over;
+  if (over) _beyond[size_t(e)] = _scratch.front();
+  ArenaList<Partner> &kept = _partners[size_t(e)];
+  if (kept.capacity == 0) kept.Reserve(*_arena, 2 * LeanCorners);
+  kept.clear();
+  for (const Partner &p : _scratch) kept.PushBack(*_arena, p);
+  std::make_heap(kept.begin(), kept.end(), PartnerAfter);
+  return kept.empty() ? nullptr : &kept.front();
+}
+
 void OpenEdgeQueue::Weigh(int e, int f, int64_t j)
 {
   ++_work;
@@ -445,8 +579,10 @@ void OpenEdgeQueue::Weigh(int e, int f, int64_t j)
 
 void OpenEdgeQueue::StartPlaces()
 {
-  _byPlace = std::make_unique<CornerHeap>(*this, &_arena, _work);
-  _noAreaByPlace = std::make_unique<CornerHeap>(*this, &_arena, _work);
+  _byPlace = std::make_unique<CornerHeap>(*this, &_arena, _work, _reweighed, CornerHeap::Kind::Place);
+  _noAreaByPlace = std::make_unique<CornerHeap>(*this, &_arena, _work, _reweighed, CornerHeap::Kind::NoAreaPlace);
+  _byPlace->SetLean(_lean, _leanCorners);
+  _noAreaByPlace->SetLean(_lean, _leanCorners);
   _byPlace->Gather(true);
   _noAreaByPlace->Gather(true);
   for (int e = 0; e < int(_groups.size()); ++e)
@@ -466,8 +602,9 @@ void OpenEdgeQueue::StartPlaces()
   _noAreaByPlace->Gather(false);
 }
 
-bool OpenEdgeQueue::Start(std::vector<OpenEdgeRun> &&list, int64_t limit)
+bool OpenEdgeQueue::Start(std::vector<OpenEdgeRun> &&list, int64_t limit, int64_t heapedCorners, int leanCorners)
 {
+  _leanCorners = size_t(std::max(leanCorners, 1));
   MakeGroups(list);
   std::vector<OpenEdgeRun>().swap(list);
   // each pair of groups that meet at a point (ForEachLater) costs a step at least: a list
@@ -489,6 +626,8 @@ bool OpenEdgeQueue::Start(std::vector<OpenEdgeRun> &&list, int64_t limit)
     weighed += int64_t(corners[size_t(e)]);
   }
   if (_work + pairs + weighed > limit) return false;
+  _lean = weighed > heapedCorners;
+  _byArea->SetLean(_lean, _leanCorners);
   _byArea->Grow(int(_groups.size()) - 1);
   _byArea->Gather(true);
   for (int e = 0; e < int(_groups.size()); ++e)

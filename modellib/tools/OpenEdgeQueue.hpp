@@ -18,10 +18,14 @@
 // each group's best: what a step changes is found again lazily, as the keys only grow
 // (places move on; an appended entry that revives a corner enters it anew). A step then
 // costs a few heap operations and one look at the groups that meet where an appended
-// entry runs, however many entries the groups hold. Groups are found through ordered
+// entry runs, however many entries the groups hold. Where the corners are too many to
+// hold (ClosingOptions::heapedCorners), each group keeps only its best few, and all its
+// others rank at or after a bound it keeps: when the kept ones run out below the bound,
+// the group weighs its corners again. Groups are found through ordered
 // lists of each point's groups, not a hash of point numbers (which crafted faces could
 // make collide).
 
+#include "modellib/ModelLimits.hpp"
 #include "modellib/ModelRecords.hpp"
 
 #include <algorithm>
@@ -129,8 +133,11 @@ public:
   OpenEdgeQueue &operator=(const OpenEdgeQueue &) = delete;
 
   /// Takes the list, its runs in order (and lets go of it), and weighs its corners; false
-  /// when that takes more than limit steps of Work (it stops soon after).
-  bool Start(std::vector<OpenEdgeRun> &&list, int64_t limit);
+  /// when that takes more than limit steps of Work (it stops soon after). At most
+  /// heapedCorners corners are held in heaps; past that each group keeps its best
+  /// leanCorners to twice that many and weighs its corners again when those run out
+  /// (memory of the groups alone; ClosingReweighsPerStep corners weighed again a step).
+  bool Start(std::vector<OpenEdgeRun> &&list, int64_t limit, int64_t heapedCorners, int leanCorners);
   /// The corner that a scan of every pair of entries in list order takes: the least area,
   /// the first pair of equal ones; where areas are not numbers, the first pair when its
   /// area is none, else the least of those that are. False when no pair makes a corner.
@@ -141,8 +148,9 @@ public:
   /// triangles closed before it on them, counted twice (each meets the other).
   int64_t Close(const ClosingCorner &corner);
   /// What the queue has done so far: corners weighed, groups looked at for an appended
-  /// entry and heap entries made.
-  int64_t Work() const { return _work; }
+  /// entry and heap entries made, and the corners that groups keeping their best alone
+  /// weighed again, ClosingReweighsPerStep to a step.
+  int64_t Work() const { return _work + _reweighed / ClosingReweighsPerStep; }
 
   /// The entries group g holds.
   int64_t Count(int g) const { return _groups[size_t(g)].count; }
@@ -150,6 +158,11 @@ public:
   int64_t Front(int g) const { return _groups[size_t(g)].runs[_groups[size_t(g)].head].start; }
   /// The first place of group g after place i; -1 when it has none.
   int64_t FirstAfter(int g, int64_t i) const;
+  /// Calls visit(f, j, corner) for each corner of group e (which holds an entry) as the
+  /// earlier group: f the later group, j its first place after e's first. Returns the
+  /// groups looked at.
+  template <class Visit>
+  int64_t CornersOf(int e, Visit visit) const;
 
 private:
   /// The entries of one pair: runs [start, end) of places, ascending, the first live
@@ -207,8 +220,11 @@ private:
   const ArenaList<Link> &From(int p) const;
   const ArenaList<Link> &To(int p) const;
   PointLinks &LinksOf(int p);
+  bool _lean = false;            // each group keeps its best corners alone (Start)
+  size_t _leanCorners = 16;
   int64_t _next = 0;             // the place of the next appended entry
   int64_t _work = 0;
+  int64_t _reweighed = 0; // corners weighed again by groups that keep their best alone
   std::unique_ptr<CornerHeap> _byArea;        // corners with an area, by area and place
   std::unique_ptr<CornerHeap> _byPlace;       // the same by place alone
   std::unique_ptr<CornerHeap> _noAreaByPlace; // corners whose area is not a number

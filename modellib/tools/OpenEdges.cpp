@@ -151,10 +151,11 @@ const char *CloseByScan(ObjectData &level, const FaceEdgeCounts &counts, const s
 
 // The same triangles from the groups of equal entries and their queued corners.
 const char *CloseByQueue(ObjectData &level, const FaceEdgeCounts &counts, std::vector<OpenEdgeRun> &&list,
-                         ClosingBudget &budget, std::vector<ClosingCorner> &added)
+                         ClosingBudget &budget, const ClosingOptions &options, std::vector<ClosingCorner> &added)
 {
   OpenEdgeQueue open(level, counts);
-  if (!open.Start(std::move(list), budget.StepsAllowed())) return TooManySteps;
+  if (!open.Start(std::move(list), budget.StepsAllowed(), options.heapedCorners, options.leanCorners))
+    return TooManySteps;
   ClosingCorner best;
   while (open.Smallest(best))
   {
@@ -194,7 +195,7 @@ void CloseTopology(ObjectData &level, const ClosingOptions &options)
   ClosingBudget budget(level, options.meetsSpare);
   std::vector<ClosingCorner> added;
   const char *why = options.cornerQueue && entries > options.scanUpTo
-                      ? CloseByQueue(level, counts, std::move(list), budget, added)
+                      ? CloseByQueue(level, counts, std::move(list), budget, options, added)
                       : CloseByScan(level, counts, list, budget, added);
   if (why)
   {

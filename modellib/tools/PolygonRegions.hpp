@@ -140,9 +140,12 @@ std::vector<std::pair<int, int>> DoubleRegionPairs(const AutoArray<PolygonRegion
 /// pairs (n regions of one set make n^2/2 of them).
 std::vector<uint8_t> RegionsInPairs(const AutoArray<PolygonRegion> &regions);
 /// out: the faces of every pair of regions (grown from the faces of in, or of the
-/// current selection) whose kept outlines hold the same points. in may be out.
+/// current selection) whose kept outlines hold the same points. in may be out. The
+/// regions keep their faces while those of all stay within keptFaces (-1: within
+/// DoubleRegionFacesKept for each face of the level); a region past that keeps its seed
+/// alone and, when it is in a pair, is grown again. The tests vary it.
 void SelectDoublePolygons(ObjectData &level, Selection &out, const Selection *in,
-                          FaceGraphRoute route = FaceGraphRoute::Grouped);
+                          FaceGraphRoute route = FaceGraphRoute::Grouped, int64_t keptFaces = -1);
 /// The faces of the list that repeat the points of an earlier face of it (in any order),
 /// in the list's order.
 std::vector<int> DuplicateFaces(const ObjectData &level, const std::vector<int> &faces);

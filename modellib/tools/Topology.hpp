@@ -36,6 +36,12 @@ struct ClosingOptions
   /// A list of at most this many entries is scanned all the same: setting the queue up
   /// costs more.
   int64_t scanUpTo = 16;
+  /// The queue holds at most this many corners in heaps, each group's all (some 16 bytes
+  /// each, and what the heaps leave behind as they grow); where its open edges make more,
+  /// each group keeps its best leanCorners (up to twice that many) and weighs its corners
+  /// again when those run out. The tests lower both.
+  int64_t heapedCorners = int64_t(1) << 21;
+  int leanCorners = 16;
   /// The spare of the allowance of faces that the closing triangles may meet
   /// (ClosingMeetsSpare): the tests lower it to reach the limit on small levels.
   int64_t meetsSpare = ClosingMeetsSpare;

@@ -163,7 +163,13 @@ private:
     return _mix(_mix(uint64_t(bucket) << 1 | uint64_t(first), std::bit_cast<uint64_t>(uCell)),
                 std::bit_cast<uint64_t>(vCell));
   }
-  static double MappingCell(double x) { return std::floor(x * 450); }
+  /// The cell of a coordinate; 0 and -0 are one coordinate, and the cell -0 is the cell 0
+  /// (the key takes the cell's bits).
+  static double MappingCell(double x)
+  {
+    const double cell = std::floor(x * 450);
+    return cell == 0 ? 0.0 : cell;
+  }
   /// The field of the order at point p: 3 its normal index, 6 its u, 9 its v.
   static uint32_t At(const Order &order, int p, size_t field)
   {

@@ -111,12 +111,13 @@ face-copies)
   status 0
   line "[32000,3]"
   ;;
-hinge-import|folded-import|hinge-saved|hinge-shadow|hinge-autosharp|hinge-closetopo|folded-shadow|folded-autosharp|folded-closetopo|copies-cleaned)
+hinge-import|folded-import|hinge-saved|hinge-shadow|hinge-autosharp|hinge-closetopo|folded-shadow|folded-autosharp|folded-closetopo|copies-cleaned|folded-cleaned)
   # Faces crowding one edge of a text model: a hinge of triangles every second turned
   # over (16,000 with a quad that repeats a point, imported with the sharp edges of
   # smoothing groups; 32,000 saved and read back; 4,000 through the commands), quads
   # (q, a, q, x) each with a point of its own (16,000 imported, 4,000 through the
-  # commands), 32,000 copies of a triangle cleaned of double polygons: each in 500 MB of
+  # commands), 32,000 copies of a triangle and 4,000 folded quads cleaned of double
+  # polygons: each in 500 MB of
   # address space (the sanitizer's cap: 64 MB at once, 128 MB for the closing, whose queue
   # of corners takes some 80 MB at once). The face graph once listed the square of the
   # faces on the edge.
@@ -133,6 +134,8 @@ hinge-import|folded-import|hinge-saved|hinge-shadow|hinge-autosharp|hinge-closet
   hinge-closetopo) line "[8000,4002,-1]" ;;
   folded-closetopo) line "[4000,4002,-1]" ;;
   copies-cleaned) line "[0,3,-1]" ;;
+  # the folded quads' regions have outlines of no point, all alike: every face goes
+  folded-cleaned) line "[0,4002,-1]" ;;
   esac
   ;;
 load-end)
@@ -230,7 +233,8 @@ sections)
     { echo "$case: the sections are not in byte order:"; head -c 2000 stderr; exit 1; }
   ;;
 weld-terrain | terrain | weld-cube | weld-huge | weld-far | weld-spread-30 | weld-spread-33 | weld-grid | \
-  closing-star | closing-copies | group-copies | group-folds | group-crowd | squarize-copies | squarize-hinge)
+  closing-star | closing-copies | group-copies | group-folds | group-crowd | squarize-copies | squarize-hinge | \
+  folded-cleaned-64000 | hinge-closetopo-6500 | hinge-closetopo-8000)
   run --; status 0
   case "$case" in
   # (bench only) the terrain of 320,356 quads welded at half a metre, and loaded alone:
@@ -259,6 +263,14 @@ weld-terrain | terrain | weld-cube | weld-huge | weld-far | weld-spread-30 | wel
   squarize-copies) line "[32000,3]" ;;
   # each triangle joins the one across the edge that lies in its plane
   squarize-hinge) line "[16227,32002]" ;;
+  # (bench only) 64,000 folded quads cleaned; a hinge of 6,500 triangles closed with a
+  # turned copy of each, one of 8,000 left open (its corners are too many to weigh)
+  folded-cleaned-64000) line "[0,64002,-1]" ;;
+  hinge-closetopo-6500) line "[13000,6502,-1]" ;;
+  hinge-closetopo-8000)
+    line "[8000,8002,-1]"
+    expect "closetopo: its open edges make too many corners to weigh"
+    ;;
   esac
   ;;
 include-tree | include-comment | include-skipped)

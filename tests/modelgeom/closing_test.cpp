@@ -106,14 +106,20 @@ TEST(Closing, QueueClosesAsTheScanOnRandomCrowdedLevels)
       // every fourth round without the spare of the allowance nor the share of the level's
       // faces: where the closing triangles meet more than ClosingMeetsPerFace faces each,
       // as where they crowd, the closing stops short
-      ClosingOptions scan, queue, chosen;
+      // (lean: each group of the queue keeps its best one to three corners, up to twice
+      // as many, and weighs its corners again when those run out)
+      ClosingOptions scan, queue, lean, chosen;
       scan.cornerQueue = false;
-      queue.scanUpTo = 0;
+      queue.scanUpTo = lean.scanUpTo = 0;
+      lean.heapedCorners = 0;
+      lean.leanCorners = 1 + round % 3;
       if (round % 4 == 3)
-        scan.meetsSpare = queue.meetsSpare = chosen.meetsSpare = -ClosingMeetsPerFace * level.NFaces();
-      std::string scanned, queued, either;
+        scan.meetsSpare = queue.meetsSpare = lean.meetsSpare = chosen.meetsSpare = -ClosingMeetsPerFace * level.NFaces();
+      std::string scanned, queued, leaned, either;
       const std::string a = Closed(level, scan, scanned), b = Closed(level, queue, queued);
-      const std::string c = Closed(level, chosen, either);
+      const std::string c = Closed(level, chosen, either), d = Closed(level, lean, leaned);
+      EXPECT_TRUE(a == d && scanned == leaned) << kind.name << ", round " << round << ": the lean queue differs from "
+                                               << LevelBytes::FirstDifference(a, d);
       if (!scanned.empty()) ++limited;
       ASSERT_FALSE(a.empty()) << kind.name;
       EXPECT_TRUE(a == b) << kind.name << ", round " << round << ": they differ from "

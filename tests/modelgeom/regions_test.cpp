@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <utility>
@@ -330,8 +331,52 @@ TEST(Regions, DoublePairsAreThoseOfThePlainSearch)
     const std::vector<std::pair<int, int>> pairs = DoubleRegionPairs(regions);
     EXPECT_EQ(pairs, DoubleRegionPairs(regions, {.pointSets = false})) << "round " << round;
     found += pairs.size();
+    // the faces of the pairs' regions are selected, whether every region keeps its faces,
+    // none does (each in a pair grown again from its seed) or the first ones do
+    std::vector<uint8_t> expected(size_t(level.NFaces()), 0);
+    for (auto [a, b] : pairs)
+      for (int r : {a, b})
+        for (int f : regions[r].faces) expected[size_t(f)] = 1;
+    for (int64_t kept : {INT64_MAX, int64_t(0), int64_t(2), int64_t(-1)})
+    {
+      Selection out(&level);
+      SelectDoublePolygons(level, out, &input, FaceGraphRoute::Grouped, kept);
+      std::vector<uint8_t> selected(size_t(level.NFaces()), 0);
+      for (int f = 0; f < level.NFaces(); ++f) selected[size_t(f)] = out.FaceSelected(f);
+      EXPECT_EQ(selected, expected) << "round " << round << ", faces kept " << kept;
+    }
   }
   EXPECT_GT(found, 100u);
+}
+
+// Quads folded over one edge (q, a, q, x), each with a point of its own: each region grows
+// over RegionMaxFaces of them, far more than the regions keep together. Their outlines
+// keep no point, so every face is in a pair; the regions in pairs are grown again and
+// select what they select when every region keeps its faces.
+TEST(Regions, DoublePolygonsOfFoldedQuadsGrowRegionsAgain)
+{
+  ObjectData level;
+  const int n = 1500;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(1, 0, 0)});
+  for (int k = 0; k < n; ++k)
+  {
+    AddPoints(level, {Vector3P(0.5f, std::cos(float(k)), std::sin(float(k)))});
+    AddFace(level, {0, 2 + k, 0, 1});
+  }
+  SelectAll(level);
+  AutoArray<PolygonRegion> regions;
+  DoublePolygonRegions(level, level.GetSelection(), regions);
+  int64_t faces = 0;
+  for (const PolygonRegion &r : regions) faces += r.faces.Size();
+  EXPECT_GT(faces, DoubleRegionFacesKept * n * 10);
+  Selection kept(&level), lean(&level);
+  SelectDoublePolygons(level, kept, nullptr, FaceGraphRoute::Grouped, INT64_MAX);
+  SelectDoublePolygons(level, lean, nullptr);
+  for (int f = 0; f < n; ++f)
+  {
+    EXPECT_TRUE(kept.FaceSelected(f)) << f;
+    EXPECT_TRUE(lean.FaceSelected(f)) << f;
+  }
 }
 
 TEST(Regions, TextureCoordinatesIntoTheUnitSquare)

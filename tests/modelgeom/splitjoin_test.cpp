@@ -186,7 +186,9 @@ TEST(SplitJoin, RoutesJoinAsEveryPairInTurnOnCopiesAndHinges)
 // from any vertex and some turned over, copies among them, with some triangles and quads
 // of any points; the mapping of the plane and normal index 0 at most vertices (so that
 // they match across shared points), other ones at some; most faces selected.
-void RandomLevel(ObjectData &level, std::mt19937 &random, bool extreme)
+// With zeroSigns, each u or v of 0 becomes -0 at one vertex in two, drawn from zeroSigns
+// (the levels are those drawn from random without it).
+void RandomLevel(ObjectData &level, std::mt19937 &random, bool extreme, std::mt19937 *zeroSigns = nullptr)
 {
   const int first = level.ReservePoints(9);
   static const float far[] = {1e30f, -3e38f, std::numeric_limits<float>::infinity(),
@@ -237,6 +239,11 @@ void RandomLevel(ObjectData &level, std::mt19937 &random, bool extreme)
       level.Face(g).vs[k].normal = random() % 10 ? 0 : 1;
       UVPair uv{at.X(), at.Z()};
       if (random() % 6 == 0) uv = {coordinates[random() % 8], coordinates[random() % 8]};
+      if (zeroSigns)
+      {
+        if (uv.u == 0 && (*zeroSigns)() % 2) uv.u = -0.0f;
+        if (uv.v == 0 && (*zeroSigns)() % 2) uv.v = -0.0f;
+      }
       level.GetActiveUVSet()->Set(int(k), g, uv);
     }
     if (random() % 8) level.GetSelection().SetFaceSelected(g);
@@ -259,6 +266,73 @@ TEST(SplitJoin, RoutesJoinAsEveryPairInTurnOnRandomSmallLevels)
   }
   // the levels join many pairs
   EXPECT_GT(joins, 300);
+}
+
+} // namespace
+
+namespace
+{
+
+// The random levels again, with u and v of 0 written as -0 at random vertices: 0 and -0
+// are one coordinate, so a route that keys cells by a coordinate's bits must join them.
+TEST(SplitJoin, RoutesJoinAsEveryPairInTurnWhereCoordinatesAreMinusZero)
+{
+  std::mt19937 random(4108), zeroSigns(77);
+  int minusZeros = 0;
+  for (int round = 0; round < 600; ++round)
+  {
+    ObjectData level;
+    RandomLevel(level, random, round % 3 == 2, &zeroSigns);
+    for (int f = 0; f < level.NFaces(); ++f)
+      for (int k = 0; k < level.Face(f).n; ++k)
+      {
+        const UVPair uv = level.GetActiveUVSet()->Get(k, f);
+        minusZeros += std::signbit(uv.u) && uv.u == 0;
+        minusZeros += std::signbit(uv.v) && uv.v == 0;
+      }
+    ExpectRoutesAgree(level, "round " + std::to_string(round) + " with -0");
+  }
+  EXPECT_GT(minusZeros, 1000);
+}
+
+// A book of 21 flat quads, each split into two triangles across its diagonal from point 0
+// to point 1, which all pages share (42 triangles crowd it). At the two points u and v are
+// 0, written as 0 or -0 in each triangle by the page's number: every page joins back into
+// its quad by every route.
+TEST(SplitJoin, CrowdedEdgeJoinsAcrossZeroAndMinusZero)
+{
+  ObjectData level;
+  const int pages = 21;
+  AddPoints(level, {Vector3P(0, 0, 0), Vector3P(2, 0, 0)});
+  const double step = std::acos(-1.0) / pages;
+  for (int k = 0; k < pages; ++k)
+  {
+    const float y = float(std::cos(k * step)), z = float(std::sin(k * step));
+    const int a = level.NPoints(), b = a + 1;
+    AddPoints(level, {Vector3P(1, y, z), Vector3P(1, -y, -z)});
+    const int first = AddFace(level, {0, a, 1}), second = AddFace(level, {0, 1, b});
+    // bits 0 to 3 of the page's number: the signs of the zeros at points 0 and 1 of each
+    auto zero = [&](int bit) { return (k >> bit) & 1 ? -0.0f : 0.0f; };
+    const UVPair at0[2] = {{zero(0), zero(1)}, {zero(2), zero(3)}}, at1[2] = {{1, zero(1)}, {1, zero(3)}};
+    const int faces[2] = {first, second};
+    for (int t = 0; t < 2; ++t)
+    {
+      const ObjFace &face = level.Face(faces[t]);
+      for (int v = 0; v < 3; ++v)
+      {
+        level.Face(faces[t]).vs[v].normal = 0;
+        const int p = face.vs[v].point;
+        const UVPair uv = p == 0 ? at0[t] : p == 1 ? at1[t] : p == a ? UVPair{0.5f, 0.5f} : UVPair{0.5f, -0.5f};
+        level.GetActiveUVSet()->Set(v, faces[t], uv);
+      }
+    }
+  }
+  SelectAll(level);
+  ExpectRoutesAgree(level, "book");
+  ObjectData joined(level);
+  SquarizeSelection(joined);
+  EXPECT_EQ(joined.NFaces(), pages);
+  for (int f = 0; f < joined.NFaces(); ++f) EXPECT_EQ(joined.Face(f).n, 4) << "face " << f;
 }
 
 } // namespace

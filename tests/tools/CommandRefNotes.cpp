@@ -120,6 +120,22 @@ constexpr Note NoteTable[] = {
    "[What a text model file keeps](#what-a-text-model-file-keeps)."},
   {"LODObject exportZqTXT_Edges STRING",
    "Not all of a model is written; sharp edges are kept: [What a text model file keeps](#what-a-text-model-file-keeps)."},
+  {"ObjectData importRTM STRING",
+   "The level's phases are replaced by a rest phase at time -0.5 and then a phase for each frame, in the file's "
+   "order and not sorted. Frames closer than 0.0001 in time share one phase: a frame whose time lies less than "
+   "0.0001 from a phase already added is left out, so of two close frames the one earlier in the file stays, "
+   "and a frame within 0.0001 of -0.5 is left out. The result is true all the same; `countAnimations` tells "
+   "how many phases came in (of frames 0.00006 apart, every second one stays). Here a file exported with "
+   "frames at 1, 2 and 3 has the times of its second and third frames (bytes 32 to 39) written over with "
+   "1.0000306 (the bytes 01 01 80 3F) and 1.0002 (8E 06 80 3F): the frame at 1.0000306 lies within 0.0001 "
+   "of the one at 1 and is left out, the one at 1.0002 stays. The result, the number of phases and their times:",
+   "_l = getActiveObject newLODObject;\n_l addPoint [0,0,0];\n{_l addAnimFrame _x} forEach [0, 1, 2, 3];\n"
+   "_l exportRTM \"close.rtm\";\n_f = openFile [\"close.rtm\", 4];\n_f seekOutput 32;\n"
+   "_f << (chr 1 + chr 1 + chr 128 + chr 63);\n_f << (chr 142 + chr 6 + chr 128 + chr 63);\n_f = nil;\n"
+   "_r = _l importRTM \"close.rtm\";\n_t = [];\n"
+   "for \"_i\" from 0 to (countAnimations _l) - 1 do {_t set [count _t, _l TimeFromFrame _i]};\n"
+   "[_r, countAnimations _l, _t]",
+   "[true,3,[-0.5,1,1.0002]]"},
   {"SCALAR",
    "A number is a 32-bit float: integers are exact up to 16,777,216 and no further, and `str` writes 6 "
    "significant digits ([Numbers](#numbers))."},

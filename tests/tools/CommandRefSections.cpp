@@ -608,7 +608,12 @@ name, below), and the points of its named selections. It loses:
 - sharp edges, in the SG and Normals forms: they come back only as far as smoothing groups or
   normals show them, and an edge that is sharp on its own may come back smooth (below, the SG
   form loses the edge 0-4 and keeps 8-9, the Normals form loses both). The Edges form keeps
-  them.
+  them. The SG form has 32 groups: a face's mask ("sg") is written as an unsigned 32-bit
+  number (0 to 4294967295, the 32nd group 2147483648), and read so (a negative number stands
+  for the same 32 bits, -1 for all of them). Where more than 32 faces need groups of their own
+  (a fan of 33 faces round one point, every spoke sharp), the faces past the 31st share the last
+  group and the sharp edges among them come back smooth. The Normals form loses a sharp edge
+  where its two faces' normals at its points differ by less than about 5.7 degrees.
 
 The model of the prelude, with a second UV set, flags, hidden and locked faces, a named selection
 "two" of two faces and a material added, before and after a round trip through the Edges form:

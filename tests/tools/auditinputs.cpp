@@ -762,6 +762,16 @@ const std::map<std::string, std::function<void()>> Cases = {
   {"folded-autosharp", [] { TextModelCommand(FoldedQuads("edges", 4000), "_o callRuntime \"autosharp 30\""); }},
   {"folded-closetopo", [] { TextModelCommand(FoldedQuads("edges", 4000), "_o callRuntime \"closetopo\""); }},
   {"copies-cleaned", CopiesCleaned},
+  // quads folded over one edge cleaned of double polygons: each grows a region of
+  // RegionMaxFaces over the others (4,000; bench only: 64,000, 2.9 MB of text, whose
+  // regions' faces once took 295 MB)
+  {"folded-cleaned", [] { TextModelCommand(FoldedQuads("edges", 4000), "cleanDoublePoly _o"); }},
+  {"folded-cleaned-64000", [] { TextModelCommand(FoldedQuads("edges", 64000), "cleanDoublePoly _o"); }},
+  // (bench only) hinges closed: at 6,500 the queue's groups weigh some 40 million corners
+  // and keep their best ones (the heaps of all once took 566 MB), at 8,000 it finds them
+  // too many before it weighs one
+  {"hinge-closetopo-6500", [] { TextModelCommand(Hinge("edges", 6500, false), "_o callRuntime \"closetopo\""); }},
+  {"hinge-closetopo-8000", [] { TextModelCommand(Hinge("edges", 8000, false), "_o callRuntime \"closetopo\""); }},
   // "1;" repeated: 4 MB whose parsed form does not fit in 100 MB, and the largest
   // script, 16 MB, in the 2 GB address space of a 32-bit program
   {"run-memory", [] { Ones(4 << 20); }},
