@@ -234,9 +234,20 @@ sections)
   ;;
 weld-terrain | terrain | weld-cube | weld-huge | weld-far | weld-spread-30 | weld-spread-33 | weld-grid | \
   closing-star | closing-copies | group-copies | group-folds | group-crowd | squarize-copies | squarize-hinge | \
-  folded-cleaned-64000 | hinge-closetopo-6500 | hinge-closetopo-8000)
+  folded-cleaned-64000 | hinge-closetopo-6500 | hinge-closetopo-8000 | find-repeats | findi-repeats | \
+  skipuntil-repeats | subtraction-ifs | shared-text-28 | sort-constant | sort-slip | dense-determinant)
   run --; status 0
   case "$case" in
+  find-repeats | findi-repeats) line '<result>"[524288,true,1]"</result>' ;;
+  skipuntil-repeats) line '<result>"[524288,true,"",262145]"</result>' ;;
+  subtraction-ifs) line '<result>"40000"</result>' ;;
+  # (bench only) 1,342,177,277 characters: made
+  shared-text-28) line "<result>1.34218e+009</result>" ;;
+  # 16,384 items: 16,384 * 14 / 2 comparisons, the right run of each merge first, so the
+  # order turned round
+  sort-constant) line "<result>[114688,8464,0]</result>" ;;
+  sort-slip) line "<result>[true,16380,0]</result>" ;;
+  dense-determinant) line "<result>[256,24,true,1.04858e+006]</result>" ;;
   # (bench only) the terrain of 320,356 quads welded at half a metre, and loaded alone:
   # nothing welds
   weld-terrain | terrain) line "<result>[321489,320356]</result>" ;;
@@ -307,29 +318,12 @@ joined-past-limit)
   status 70
   line "script.zqkvs:1:43: error: Index out of range: an array holds at most 16777216 items (STR_EVAL_DIV_ZERO)"
   ;;
-find-repeats | findi-repeats)
-  run --; status 0; line '<result>"[524288,true,1]"</result>' ;;
-skipuntil-repeats)
-  run --; status 0; line '<result>"[524288,true,"",262145]"</result>' ;;
-subtraction-ifs)
-  run --; status 0; line '<result>"40000"</result>' ;;
 shared-text)
   # 2,684,354,557 characters: refused at once, before any of it is written
   run --
   status 70
   line "script.zqkvs:1:64: error: Text too long: 2684354557 characters, more than the 2147483646 that a text may hold"
   ;;
-shared-text-28)
-  # (bench only) 1,342,177,277 characters: made
-  run --; status 0; line "<result>1.34218e+009</result>" ;;
-sort-constant)
-  # 16,384 items: 16,384 * 14 / 2 comparisons, the right run of each merge first, so the
-  # order turned round
-  run --; status 0; line "<result>[114688,8464,0]</result>" ;;
-sort-slip)
-  run --; status 0; line "<result>[true,16380,0]</result>" ;;
-dense-determinant)
-  run --; status 0; line "<result>[256,24,true,1.04858e+006]</result>" ;;
 include-line-ends)
   # Refused at the limit of the expanded text, 16,777,216 line ends in; the 256 MB go.
   run --
