@@ -9,8 +9,8 @@
 // same way, the hulls that are not one shell, the points kept and the points deleted that
 // lie farther outside than allowed, the farthest point outside and the thinning's bound,
 // the volume and the CPU seconds of the two commands. A test tool: exit code 0 when every
-// level passes, 1 when one does not (a level left without faces does not), 2 when the
-// file does not load, 3 on a wrong command line.
+// level passes, 1 when one does not (a level left without faces does not, unless every
+// hull is a line or a point), 2 when the file does not load, 3 on a wrong command line.
 #include "common/CpuTime.hpp"
 #include "common/HullChecks.hpp"
 #include "common/RouteInputs.hpp"
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <set>
@@ -65,6 +66,7 @@ struct Report
   HullChecks::Edges edges;
   long kept = 0, in = 0, keptOutside = 0, droppedOutside = 0, shells = 0, faces = 0;
   double volume = 0, seconds = 0, farthest = 0, bound = 0;
+  long long flatOrSolid = 0; // hulls that are no line or point
 };
 
 // The hull of every component of the level, checked against the level's points: each
@@ -83,19 +85,42 @@ Report Check(const ObjectData &read, bool every)
   Report report;
   report.seconds = ThreadCpuSeconds() - start;
   report.bound = hulls.thinningBound;
+  report.flatOrSolid = hulls.hulls - hulls.lines - hulls.points;
   const Surface after(level);
   report.in = long(before.at.size()), report.kept = long(after.at.size()), report.faces = long(after.faces.size());
   report.edges = HullChecks::CountEdges(after.faces);
   report.volume = HullChecks::Volume(after.at, after.faces);
 
-  const std::vector<int> from = ComponentsOf(before);
-  std::map<Vec, int> componentAt;
-  for (size_t i = 0; i < before.at.size(); ++i) componentAt.emplace(before.at[i], from[i]);
+  // Each hull is one connected set of faces; it came from the component of the level
+  // that holds a point at every one of its corners (where pieces share places, as along
+  // seams or among copies, the lowest of those that do).
+  const std::vector<int> from = ComponentsOf(before), hullAt = ComponentsOf(after);
+  std::map<Vec, std::vector<int>> componentsAt;
+  for (size_t i = 0; i < before.at.size(); ++i) componentsAt[before.at[i]].push_back(from[i]);
+  std::map<int, std::vector<Face>> facesOfHull;
+  for (const Face &f : after.faces) facesOfHull[hullAt[size_t(f[0])]].push_back(f);
   std::map<int, std::vector<Face>> hullOf; // a component of the level: its hull's faces
-  for (const Face &f : after.faces)
+  for (const auto &[hull, faces] : facesOfHull)
   {
-    auto at = componentAt.find(after.at[size_t(f[0])]);
-    if (at != componentAt.end()) hullOf[at->second].push_back(f);
+    std::set<int> common;
+    bool first = true;
+    for (const Face &f : faces)
+      for (int p : f)
+      {
+        const std::vector<int> &of = componentsAt[after.at[size_t(p)]];
+        std::set<int> here(of.begin(), of.end()), both;
+        if (first) both = here;
+        else
+          std::set_intersection(common.begin(), common.end(), here.begin(), here.end(), std::inserter(both, both.end()));
+        common = std::move(both), first = false;
+      }
+    if (common.empty())
+    {
+      ++report.shells; // a hull whose corners no one component holds
+      continue;
+    }
+    std::vector<Face> &to = hullOf[*common.begin()];
+    to.insert(to.end(), faces.begin(), faces.end());
   }
   std::map<int, std::vector<Vec>> pointsOf;
   for (size_t i = 0; i < before.at.size(); ++i)
@@ -138,7 +163,7 @@ int main(int argc, char **argv)
   for (int i = 0; i < model.NLevels(); ++i)
   {
     const Report r = Check(*model.Level(i), every);
-    const bool good = r.faces > 0 && r.edges.Closed() && r.shells == 0 && r.keptOutside == 0 && r.droppedOutside == 0;
+    const bool good = (r.faces > 0 || r.flatOrSolid == 0) && r.edges.Closed() && r.shells == 0 && r.keptOutside == 0 && r.droppedOutside == 0;
     std::printf("level %d: %ld faces, %ld of %ld points kept, edges: %ld in one face, %ld in three or more, %ld run "
                 "twice the same way; %ld hulls not one shell; outside: %ld points kept, %ld deleted; farthest %.6g "
                 "(bound %.6g); volume %.9g, %.2f s: %s\n",

@@ -125,7 +125,8 @@ void BuildHull(ObjectData &level, const ConvexHullOptions &options, HullPiece *p
   if (shape.kind == HullShape::None) return;
   if (options.thinning) shape = ThinnedShape(input, std::move(shape), options);
   const bool faces = shape.kind == HullShape::Flat || shape.kind == HullShape::Solid;
-  if (report) ++report->hulls, report->flat += shape.kind == HullShape::Flat, report->lines += shape.kind == HullShape::Line;
+  if (report) ++report->hulls, report->flat += shape.kind == HullShape::Flat, report->lines += shape.kind == HullShape::Line,
+                report->points += shape.kind == HullShape::Point;
   if (faces && !IsOneShell(shape.triangles))
   {
     if (report) ++report->refused;

@@ -23,7 +23,7 @@ namespace KorvaneLib
 {
 
 /// What the hulls built with these options came to, for the tests and the benchmark:
-/// how many, how many were flat or a line, how many the check of their surface refused
+/// how many, how many were flat, a line or a point, how many the check of their surface refused
 /// (left as they were), the points the thinning deleted, the largest distance of such a
 /// point from the segment of the two that let it go and the largest bound of those
 /// (HullThinning.hpp).
@@ -32,6 +32,7 @@ struct ConvexHullReport
   long long hulls = 0;
   long long flat = 0;
   long long lines = 0;
+  long long points = 0;
   long long refused = 0;
   long long thinned = 0;
   double farthestThinned = 0;
