@@ -258,6 +258,23 @@ TEST(HullCases, TheCheckTakesOnlyOneShell)
   EXPECT_FALSE(IsOneShell({}));
 }
 
+// Corners near the ends of the float range (3e38 m, whose squares only double holds)
+// still make a box of eight corners, one shell, and no line.
+TEST(HullCases, CornersNearTheFloatRangesEndsMakeABox)
+{
+  std::vector<Vector3P> box;
+  for (int k = 0; k < 8; ++k) box.push_back(Vector3P(k & 1 ? 3e38f : -3e38f, k & 2 ? 3e38f : -3e38f, k & 4 ? 3e38f : -3e38f));
+  box.push_back(Vector3P(1, 2, 3));
+  ObjectData level;
+  for (const Vector3P &p : box) AddPoints(level, {p});
+  SelectAll(level);
+  ConvexHullReport report;
+  ComponentConvexHull(level, {.report = &report});
+  EXPECT_EQ(level.NPoints(), 8);
+  EXPECT_EQ(report.lines, 0);
+  EXPECT_TRUE(HullChecks::CountEdges(HullChecks::FacesOf(level)).OneShell());
+}
+
 // A point at 1e12 m does not widen what the check allows near the origin: a point a
 // metre outside a face there is outside.
 TEST(HullCases, AFarPointDoesNotHideAPointOutsideAFaceNearTheOrigin)
