@@ -79,7 +79,7 @@ FaceSignature SignatureOf(const ObjFace &face)
     const int a = face.vs[k].point, b = face.vs[(k + 1) % s.n].point;
     s.points[size_t(k)] = a;
     s.normals[size_t(k)] = face.vs[k].normal;
-    s.edges[size_t(k)] = uint64_t(uint32_t(std::min(a, b))) << 32 | uint32_t(std::max(a, b));
+    s.edges[size_t(k)] = UndirectedEdgeKey(a, b);
   }
   // (the unused places hold 0 in every face of n vertices, sorted in with the rest)
   SortFour(s.points);

@@ -53,7 +53,8 @@ bool WithinLine(const std::vector<Vec> &p, int &a, int &b)
 }
 
 // The eigenvector of the least eigenvalue of a symmetric 3 x 3 matrix (Jacobi's
-// rotations).
+// rotations), in double precision: Matrix3P's decomposition is single precision, and its
+// axis strays enough to move pieces whose width lies near the tolerance across it.
 Vec LeastAxis(double m[3][3])
 {
   double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
