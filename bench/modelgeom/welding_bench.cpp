@@ -40,7 +40,10 @@ std::vector<float> TwinGrid(int n, float offset)
 void WeldMergePoints(benchmark::State &state)
 {
   const int n = int(state.range(0));
-  const WeldOptions options{.revisit = state.range(1) != 0};
+  const bool chosen = state.range(1) != 0;
+  const WeldOptions options{.revisit = chosen,
+                            .skipAlone = chosen,
+                            .crowds = chosen ? WeldOptions::Crowds::ByCost : WeldOptions::Crowds::Never};
   std::vector<float> xyz = TwinGrid(n, 0.0001f);
   for (auto _ : state)
   {

@@ -34,7 +34,8 @@ int main(int argc, char **argv)
   ObjectData &level = *model.Level(0);
   const WeldOptions options{.revisit = route > 0,
                             .which = route == 2 ? WeldOptions::Revisiting::Always : WeldOptions::Revisiting::ByCost,
-                            .skipAlone = route > 0};
+                            .skipAlone = route > 0,
+                            .crowds = route > 0 ? WeldOptions::Crowds::ByCost : WeldOptions::Crowds::Never};
   const std::clock_t start = std::clock();
   MergePoints(level, false, nullptr, std::atof(argv[2]), options);
   const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;

@@ -322,10 +322,13 @@ TEST(Welding, PointsAloneComeBackWhereAWeldBringsAPointWithinReach)
     }
     for (int lone = 0; lone < 80; ++lone) AddPoints(read, {Vector3P(10.f * float(lone), -500.f, 7.f)});
     ObjectData plain = read, skipping = read;
-    MergePoints(plain, false, nullptr, 1, {.revisit = false, .skipAlone = false});
-    MergePoints(skipping, false, nullptr, 1, {.revisit = false});
-    const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(skipping);
+    MergePoints(plain, false, nullptr, 1, {.revisit = false, .skipAlone = false, .crowds = WeldOptions::Crowds::Never});
+    MergePoints(skipping, false, nullptr, 1, {.revisit = false, .crowds = WeldOptions::Crowds::Never});
+    ObjectData crowded = read;
+    MergePoints(crowded, false, nullptr, 1, {.revisit = false, .crowds = WeldOptions::Crowds::Always});
+    const std::string a = LevelBytes::Of(plain), b = LevelBytes::Of(skipping), c = LevelBytes::Of(crowded);
     EXPECT_TRUE(a == b) << copies << " copies: they differ from " << LevelBytes::FirstDifference(a, b);
+    EXPECT_TRUE(a == c) << copies << " copies, crowds: they differ from " << LevelBytes::FirstDifference(a, c);
     // each piece one point: the point alone welded too
     EXPECT_EQ(plain.NPoints(), 6 + 80) << copies << " copies";
   }
@@ -403,6 +406,7 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     {"points 1e20 apart within the distance: distances in double", 300, 0.1, 1e30, 1e19f},
     {"a crowd alone in its cell beside far points", 400, 0.1, 1000, 1e3f},
     {"crowds in cells side by side, which disperse", 500, 2, 50, 1e4f},
+    {"a crowd and points just beyond the distance, which welds bring within it", 500, 0.5, 1, 1.5f},
     {"every coordinate huge, 1e20 to 1e35: a crowd around the origin", 500, 1e20f, 1e30, 0, 15},
     {"every coordinate huge, 1e20 to 1e35, at 1e33: most into a few", 400, 1e20f, 1e33, 0, 15},
   };
@@ -414,7 +418,8 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
       ObjectData read;
       RandomCloud(read, random, c.n, c.size, masses, c.farOut, c.spread);
       ObjectData plain = read;
-      MergePoints(plain, selected, nullptr, c.distance, {.revisit = false, .skipAlone = false});
+      MergePoints(plain, selected, nullptr, c.distance,
+                  {.revisit = false, .skipAlone = false, .crowds = WeldOptions::Crowds::Never});
       const std::string a = LevelBytes::Of(plain);
       EXPECT_FALSE(a.empty()) << c.name;
       ObjectData skipping = read;
@@ -429,6 +434,16 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
         MergePoints(revisiting, selected, nullptr, c.distance, {.revisit = true, .which = which});
         const std::string b = LevelBytes::Of(revisiting);
         EXPECT_TRUE(a == b) << c.name << ", round " << round << ", revisiting " << int(which)
+                            << ": they differ from " << LevelBytes::FirstDifference(a, b);
+      }
+      // every pass binning only the points that may act, every cell of two core points a
+      // crowd
+      for (bool revisit : {false, true})
+      {
+        ObjectData crowded = read;
+        MergePoints(crowded, selected, nullptr, c.distance, {.revisit = revisit, .crowds = WeldOptions::Crowds::Always});
+        const std::string b = LevelBytes::Of(crowded);
+        EXPECT_TRUE(a == b) << c.name << ", round " << round << ", crowds" << (revisit ? " (revisiting)" : "")
                             << ": they differ from " << LevelBytes::FirstDifference(a, b);
       }
     }

@@ -64,7 +64,7 @@ TEST(ShadowLod, KeptIndexLeavesWhatIndexesBuiltAgainAndMergesOfTheWholeLevelLeav
 {
   const ShadowLodOptions plain{.groupMerges = false,
                                .keptIndex = false,
-                               .weld = {.revisit = false, .skipAlone = false}},
+                               .weld = {.revisit = false, .skipAlone = false, .crowds = WeldOptions::Crowds::Never}},
     builtAgain{.keptIndex = false, .weld = {}}, kept{};
   int collapsed = 0, runs = 0;
   for (unsigned seed = 1; seed <= 30; ++seed)

@@ -697,9 +697,9 @@ void WeldCube(int far)
 // 40,000 triangles over 120,000 points of their own (a fixed sequence), welded at 10^exponent
 // m. With spread, every coordinate is huge, +-10^20 to 10^35 m spread evenly over the
 // exponents, so that a third of the points crowd the eight cells around the origin at
-// 10^30 and at 10^33 every point welds into one; without, the triangles of a wavy grid
-// of 200 x 100 quads of a metre, split in two, each with points of its own: an ordinary
-// level of as many points, which at 10^3 m welds into one.
+// 10^30, and at 10^33 they weld into 4,457 (the farthest stay apart); without, the
+// triangles of a wavy grid of 200 x 100 quads of a metre, split in two, each with points
+// of their own: an ordinary level of as many points, which at 10^3 m welds into one.
 void WeldSpread(bool spread, int exponent)
 {
   const int faces = 40000;

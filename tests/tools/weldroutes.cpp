@@ -1,8 +1,10 @@
 // weldroutes <file> <all|grid>: welds the points of every level of a model (a .q3m file,
 // or a ZqTXT text when the name ends in ".txt") by the plain passes over every point, by
 // the passes that revisit what changed where that costs less (as the commands weld), by
-// passes that always revisit and by passes that take every route in a fixed irregular
-// turn, and compares the levels they leave byte for byte (a test tool): mergePoints at
+// passes that always revisit, by passes that take every route in a fixed irregular turn
+// and by passes that bin only the points that may act (every cell of two points and more
+// whose cell stays a crowd), and compares the levels they leave byte for byte (a test
+// tool): mergePoints at
 // 0.5, at 0.01 and at 1000 (every point into one) of the points of the current
 // selection, everything ("all") or the named selection "grid" where the level has one; with "all" also shadowLod false and true, their open-point merges by
 // the plain routes (every merge one of the whole level, plain welding) and by the fast
@@ -24,13 +26,18 @@ namespace
 {
 
 /// The routes: the plain passes (every point binned in every pass), the chosen ones,
-/// always revisiting, in turns (the last three leaving out the points alone).
-const char *const RouteNames[] = {"plain", "chosen", "revisiting", "in turns"};
+/// always revisiting, in turns (the last three leaving out the points alone), and every
+/// pass binning only the points that may act.
+const char *const RouteNames[] = {"plain", "chosen", "revisiting", "in turns", "crowds"};
 
 WeldOptions Route(int route)
 {
   using enum WeldOptions::Revisiting;
-  return {.revisit = route > 0, .which = route == 1 ? ByCost : route == 2 ? Always : InTurns, .skipAlone = route > 0};
+  using Crowds = WeldOptions::Crowds;
+  return {.revisit = route > 0 && route < 4,
+          .which = route == 1 ? ByCost : route == 2 ? Always : InTurns,
+          .skipAlone = route > 0,
+          .crowds = route == 0 ? Crowds::Never : route == 4 ? Crowds::Always : Crowds::ByCost};
 }
 
 /// The level after weld by one route, from the level as it was read.
@@ -71,7 +78,7 @@ int main(int argc, char **argv)
     for (const Weld &weld : welds)
     {
       const std::string plain = After(level, grid, 0, weld.run);
-      for (int route : {1, 2, 3})
+      for (int route : {1, 2, 3, 4})
       {
         const std::string other = After(level, grid, route, weld.run);
         const bool same = !plain.empty() && plain == other;

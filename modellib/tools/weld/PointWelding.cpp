@@ -11,6 +11,8 @@
 #include "modellib/tools/weld/Welding.hpp"
 
 #include "modellib/FaceT.hpp"
+#include "modellib/tools/weld/Binning.hpp"
+#include "modellib/tools/weld/CrowdPasses.hpp"
 #include "modellib/tools/weld/WeldingCells.hpp"
 #include "support/base/ProgressBar.hpp"
 
@@ -102,27 +104,6 @@ namespace
 
 using namespace WeldCells;
 
-struct GridCell
-{
-  int64_t ix = 0, iy = 0, iz = 0;
-  int32_t flags = 0;
-  int point = -1;
-  int partner = -1;
-  int seen = 0; // the later points that measured their distance to the owner
-  double partnerDist2 = NoPartner;
-};
-
-// A point's cell at cells of the size, with no owner yet.
-GridCell GridKeyOf(const ObjPoint &pt, double size)
-{
-  const CellKey cell = CellKeyOf(pt.flags, pt.Position(), size);
-  GridCell key;
-  key.flags = cell.flags;
-  key.ix = cell.ix;
-  key.iy = cell.iy;
-  key.iz = cell.iz;
-  return key;
-}
 
 bool Finite(const ObjPoint &p)
 {
@@ -147,125 +128,6 @@ void ListTakingPart(const ObjectData &level, bool selectedOnly, const Selection 
   distance = WeldDistanceWithin(min, max, int(taking.size()), distance);
 }
 
-// The cells of one binning, in the order they were added, found through a filter and an
-// open table (the cell numbers come from the level: its hash is keyed), each owner's
-// position beside its cell. The welds of a pass are independent of each other, so the
-// cells' order serves.
-class BinnedCells
-{
-public:
-  struct Cell
-  {
-    GridCell cell;
-    Vector3P at; // the owner's position
-  };
-
-private:
-  static CellKey KeyOfCell(const Cell &c) { return CellKey{c.cell.flags, c.cell.ix, c.cell.iy, c.cell.iz}; }
-  using Slots = OpenTable<CellSlot, CellTableTraits<Cell, KeyOfCell>>;
-
-  std::vector<Cell> _cells; // in the order they were added
-  Slots _slots;             // indices into _cells
-  CellFilter _filter;
-
-public:
-  /// Empty, with room for about cells cells, the slots at half load (both grow past
-  /// them). The list's room is made at once: grown by doubling, it would hold up to twice
-  /// the cells, and three times as many while it moves, where every point has a cell of
-  /// its own; the first pass asks for a cell a point, which no later pass passes, and the
-  /// part of that room that the cells leave unused is never touched.
-  void Reset(int cells)
-  {
-    _slots = Slots(64); // (the old slots go before the new ones come)
-    _slots.GetTraits().cells = &_cells;
-    _slots.Reserve(size_t(std::max(cells, 0)));
-    _cells.clear();
-    _cells.reserve(size_t(std::max(cells, 0)));
-    _filter.Size(size_t(std::max(cells, 1)));
-  }
-  /// The mixer of the cells' hashes.
-  const KeyedMix &Mix() const { return _slots.GetTraits().mix; }
-  /// The index of the cell of the key (whose CellHash is hash), -1 for none.
-  int Find(const CellKey &key, uint64_t hash) const
-  {
-    if (!_filter.MayHold(hash)) return -1;
-    const CellSlot *slot = _slots.Find(key, hash);
-    return slot ? slot->cell : -1;
-  }
-  Cell &operator[](int i) { return _cells[size_t(i)]; }
-  void Add(const GridCell &cell, const Vector3P &at)
-  {
-    const CellKey key{cell.flags, cell.ix, cell.iy, cell.iz};
-    const uint64_t hash = CellHash(Mix(), key);
-    _slots.Add(key, hash).cell = int32_t(_cells.size());
-    _filter.Add(hash);
-    _cells.push_back(Cell{cell, at});
-  }
-  const std::vector<Cell> &Cells() const { return _cells; }
-  /// Whether none of the 26 cells around the cell is there.
-  bool Alone(const GridCell &cell) const
-  {
-    return NoCellAround(CellKey{cell.flags, cell.ix, cell.iy, cell.iz},
-                        [&](const CellKey &key) { return Find(key, CellHash(Mix(), key)); });
-  }
-};
-
-// The cells found around a cell: points of one cell find the same ones until a cell
-// is added among them, so a few of the latest are kept (a crowd of points in one cell
-// then costs a look at each cell found, not 27 lookups a point).
-class AroundCache
-{
-  struct Around
-  {
-    GridCell key;
-    bool valid = false;
-    int count = 0;
-    int cells[27]; // the cells found, in the order of NeighbourOffsets
-  };
-  Around _entries[8];
-
-  // (cell numbers reach +-(2^62 + 2^35): their differences could leave the int64 range)
-  static bool Near(int64_t a, int64_t b) { return a >= b - 1 && a <= b + 1; }
-  static bool Near(const GridCell &a, const GridCell &b)
-  {
-    return a.flags == b.flags && Near(a.ix, b.ix) && Near(a.iy, b.iy) && Near(a.iz, b.iz);
-  }
-
-public:
-  /// The cells around the key, looked up when they are not kept.
-  const Around &Get(const GridCell &key, BinnedCells &cells)
-  {
-    Around &a = _entries[(uint32_t(key.ix) * 3u + uint32_t(key.iy) * 5u + uint32_t(key.iz) * 7u) & 7u];
-    if (a.valid && a.key.ix == key.ix && a.key.iy == key.iy && a.key.iz == key.iz && a.key.flags == key.flags)
-      return a;
-    a.key = key;
-    a.valid = true;
-    a.count = 0;
-    const KeyedMix &mix = cells.Mix();
-    uint64_t rows[3];
-    uint32_t laneY[3], laneZ[3];
-    for (int d = 0; d < 3; ++d)
-    {
-      rows[d] = CellHashOfRow(mix, key.flags, key.ix + d - 1);
-      laneY[d] = CellLane(mix, key.iy + d - 1);
-      laneZ[d] = CellLane(mix, key.iz + d - 1);
-    }
-    const CellKey at{key.flags, key.ix, key.iy, key.iz};
-    for (const int *o : NeighbourOffsets)
-    {
-      const CellKey probe = NeighbourKey(at, o);
-      const int found = cells.Find(probe, CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
-      if (found >= 0) a.cells[a.count++] = found;
-    }
-    return a;
-  }
-  /// A cell of the key was added: what was found around it no longer holds.
-  void Added(const GridCell &key)
-  {
-    for (Around &a : _entries)
-      if (a.valid && Near(a.key, key)) a.valid = false;
-  }
-};
 
 // The points alone at a cell size: no other point still its own lies in the 27 cells
 // around its cell (of its flags). Such a point owns its cell in a binning, no point looks
@@ -362,9 +224,7 @@ private:
 };
 
 // Bins the listed places that are still their own representatives (live: rising places,
-// some of them welded away) into cells of the size: a point closer than dist2 to the
-// owner of a cell around it becomes the partner of the nearest such owner (unless the
-// owner has a nearer one), any other point owns its cell when the cell has no owner yet.
+// some of them welded away) into cells of the size (BinPoint), but for the points alone.
 void BinPoints(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
                const std::vector<int> &live, double size, double dist2, BinnedCells &cells, PassResult &pass,
                const AloneCells &alone)
@@ -375,37 +235,8 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
     if (rep[size_t(k)] != k) continue;
     ++pass.points;
     if (alone.Alone(k)) continue; // (its cell is counted with the others')
-    const ObjPoint &pt = level.Point(taking[size_t(k)]);
-    const Vector3P p = pt.Position();
-    GridCell key = GridKeyOf(pt, size);
-    GridCell *best = nullptr;
-    bool own = false;
-    double bestDist2 = NoPartner;
-    const auto &found = around.Get(key, cells);
-    for (int i = 0; i < found.count; ++i)
-    {
-      BinnedCells::Cell &c = cells[found.cells[i]];
-      GridCell &cell = c.cell;
-      own = own || (cell.ix == key.ix && cell.iy == key.iy && cell.iz == key.iz);
-      ++cell.seen;
-      const double d2 = WeldDist2(c.at, p);
-      if (d2 < dist2 && d2 < cell.partnerDist2 && d2 < bestDist2)
-      {
-        best = &cell;
-        bestDist2 = d2;
-      }
-    }
-    if (best)
-    {
-      best->partner = k;
-      best->partnerDist2 = bestDist2;
-    }
-    else if (!own)
-    {
-      key.point = k;
-      cells.Add(key, p);
-      around.Added(key);
-    }
+    int cell;
+    BinPoint(level, taking, k, size, dist2, cells, around, cell);
   }
 }
 
@@ -491,6 +322,14 @@ class PassRoutes
   AloneCells _alone;    // the points alone at the size of the binnings
   double _binnedAt = 0; // the cell size of the last binning
   int _sameSize = 0;    // the binnings at it before the last, without a revisiting pass
+  const double _distance;
+  std::unique_ptr<CrowdPasses> _crowds; // while the passes bin only the points that may act
+  int _crowded = 0;                     // the binnings in a row that left crowds behind
+  int _lastDivisor = 0;                 // the divisor of the last binning
+  int _sortBelow = INT_MAX;             // the points below which sorting is tried again
+  int _crowdCells = 0;                  // the cells of the last crowd pass's table
+  int _costly = 0;                      // the crowd passes in a row that cost more than binning
+  bool _binning = false;                // the last pass binned every point
 
   // What the revisiting passes that follow may go by; the welded places leave the list
   // that the binnings go over once they are half of it.
@@ -518,19 +357,101 @@ class PassRoutes
                                         _alone);
     _lastCells = pass.cells;
     _ahead = pass.welds > 0 ? pass.crowd / pass.welds : 0;
+    _binning = true;
+    return pass;
+  }
+
+  // Passes that bin only the points that may act, where the points are sorted for the
+  // divisor t (Sort): begun, where the divisor does not grow, after two passes in a row
+  // that binned every point (where revisiting does not pay) each of which welded fewer than
+  // one point in 256 while every weld's owner had been measured by 64 points and more (a
+  // crowd that will take many such passes), over the divisors of the two; sorted again
+  // for a divisor out of the range (which grows by its width on that side), and where the
+  // sorting has grown stale. Where the points that would be binned one by one are too
+  // many, the plain passes go on, until an eighth of the points has been welded away.
+  bool Crowded(int t, int points)
+  {
+    using enum WeldOptions::Crowds;
+    if (_options.crowds == Never) return false;
+    const bool force = _options.crowds == Always;
+    int lo = t, hi = t;
+    if (_crowds)
+    {
+      lo = _crowds->Low();
+      hi = _crowds->High();
+      if (t >= lo && t <= hi && !_crowds->Stale()) return true;
+      const int width = hi - lo + 1;
+      if (t < lo) lo = std::max(1, t - width);
+      if (t > hi) hi = std::min(WeldMaxCellDivisor, t + width);
+    }
+    else
+    {
+      if (!force && (_crowded < 2 || points >= _sortBelow || t > _lastDivisor)) return false;
+      if (!force && _lastDivisor > 0) lo = std::min(t, _lastDivisor), hi = std::max(t, _lastDivisor);
+      _crowds = std::make_unique<CrowdPasses>(_level, _taking, _rep, _distance, _dist2);
+    }
+    if (!_crowds->Sort(lo, hi, force ? 2 : CrowdCellPoints, force))
+    {
+      _crowds.reset();
+      _sortBelow = points - points / 8;
+      _crowded = 0;
+      return false;
+    }
+    // (the crowd passes' welds move points that the other routes' state does not follow)
+    _alone.Drop();
+    _binnedAt = 0;
+    _sameSize = 0;
+    if (_revisiting) _revisiting->Drop();
+    _estimate = std::numeric_limits<double>::infinity();
+    return true;
+  }
+
+  PassResult CrowdPass(int t, double size)
+  {
+    PassResult pass;
+    _cells.Reset(_crowdCells + 64);
+    _crowds->Bin(t, size, _cells, pass);
+    _crowdCells = int(_cells.Cells().size());
+    double revisit = 0;
+    for (const BinnedCells::Cell &cell : _cells.Cells())
+    {
+      WeldCell(_level, _taking, _rep, _named, _cells, cell.cell, pass, nullptr, revisit, _alone);
+      if (cell.cell.partner >= 0) _crowds->Welded(cell.cell.point, cell.cell.partner);
+    }
+    _lastCells = pass.cells;
+    // passes that take more steps than binning every point would end (twice in a row)
+    _costly = _crowds->Steps() > 2.0 * pass.points ? _costly + 1 : 0;
+    if (_options.crowds == WeldOptions::Crowds::ByCost && _costly >= 2)
+    {
+      _crowds.reset();
+      _costly = _crowded = 0;
+      _sortBelow = pass.points - pass.points / 8;
+    }
     return pass;
   }
 
 public:
   PassRoutes(ObjectData &level, const std::vector<int> &taking, std::vector<int> &rep,
-             const AutoArray<NamedSelection *> &named, double dist2, const WeldOptions &options)
-    : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options)
+             const AutoArray<NamedSelection *> &named, double distance, double dist2, const WeldOptions &options)
+    : _level(level), _taking(taking), _rep(rep), _named(named), _dist2(dist2), _options(options), _distance(distance)
   {
     const int keep = options.which == WeldOptions::Revisiting::ByCost ? 1 : RevisitingPasses::MostKept;
     if (options.revisit) _revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2, keep);
   }
 
-  PassResult Pass(double size, int points)
+  /// One pass at the divisor t (cells of the size distance / t).
+  PassResult Pass(int t, double size, int points)
+  {
+    if (Crowded(t, points)) return CrowdPass(t, size);
+    _binning = false;
+    const PassResult pass = ChosenPass(size, points);
+    _crowded = _binning && pass.welds * 256 < pass.points && _ahead >= 64 ? _crowded + 1 : 0;
+    _lastDivisor = t;
+    return pass;
+  }
+
+private:
+  PassResult ChosenPass(double size, int points)
   {
     if (!_revisiting) return Binned(size, points);
     const double binning = BinningSteps(points);
@@ -588,13 +509,13 @@ void WeldPasses(ObjectData &level, const std::vector<int> &taking, double distan
   AutoArray<NamedSelection *> named;
   for (int s = 0; s < MaxNamedSelections; ++s)
     if (NamedSelection *sel = level.GetNamedSelection(s)) named.Add(sel);
-  PassRoutes routes(level, taking, rep, named, dist2, options);
+  PassRoutes routes(level, taking, rep, named, distance, dist2, options);
   int t = 1, points = int(taking.size()); // the points taking part that are still their own
   uint64_t since = 0; // bit t - 1: a pass at divisor t ran since the last weld
   for (bool more = true; more;)
   {
     const int at = t;
-    PassResult pass = routes.Pass(distance / t, points);
+    PassResult pass = routes.Pass(t, distance / t, points);
     points = pass.points - pass.welds;
     const bool atFinest = t >= WeldMaxCellDivisor;
     if (pass.cells < (pass.points >> 3))

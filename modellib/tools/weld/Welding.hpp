@@ -5,12 +5,13 @@
 // This folder holds the welding. Read this header first (what the welding does and the
 // routes it may take), then WeldingCells.hpp (what the routes share: the cells, one weld,
 // what a pass did, the revisiting state's interface). PointWelding.cpp has the weld, the
-// passes that bin every point (their cells in an open table; the points alone, which
-// binnings at one size may leave out, in AloneCells), the choice of route for
-// each pass (PassRoutes), the pass driver with its end condition and the result step;
-// PointWeldingRevisit.cpp the passes that revisit only what changed, with the cells of
-// the sizes it keeps; CrowdIndex.hpp the index that finds the partner of a crowded cell
-// alone among empty ones.
+// passes that bin every point (the points alone, which binnings at one size may leave
+// out, in AloneCells), the choice of route for each pass (PassRoutes), the pass driver
+// with its end condition and the result step; Binning.hpp one binning's cells and one
+// point's decision, which the routes share; PointWeldingRevisit.cpp the passes that
+// revisit only what changed, with the cells of the sizes it keeps; CrowdIndex.hpp the
+// index that finds the partner of a crowded cell alone among empty ones; CrowdPasses.cpp
+// the passes that bin only the points that may act.
 
 #include "modellib/ObjectData.hpp"
 
@@ -45,6 +46,17 @@ struct WeldOptions
   /// in the 27 cells around theirs), which own their cells and weld nothing; without it
   /// every binning bins every point.
   bool skipAlone = true;
+  /// Passes that bin only the points that may act (CrowdPasses.hpp), counting the points
+  /// far from every other one and finding those of crowded cells through an index: where
+  /// few welds a pass leave crowds behind and that costs less (as the commands weld),
+  /// always (for the tests: every cell of two points and more a crowd), or never.
+  enum class Crowds : uint8_t
+  {
+    ByCost,
+    Always,
+    Never
+  };
+  Crowds crowds = Crowds::ByCost;
 };
 
 /// Welds the points of the level that lie closer than distance (with selectedOnly, only

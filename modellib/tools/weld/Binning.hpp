@@ -1,0 +1,208 @@
+#pragma once
+// One binning of the welding's points: the cells of a pass, found through a filter and an
+// open table, and one point's decision among the cells around its own. The passes that
+// bin every point (PointWelding.cpp) and the passes that bin only the points that may act
+// (CrowdPasses.cpp) decide each point alike.
+
+#include "modellib/tools/weld/WeldingCells.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace KorvaneLib::WeldCells
+{
+
+struct GridCell
+{
+  int64_t ix = 0, iy = 0, iz = 0;
+  int32_t flags = 0;
+  int point = -1;
+  int partner = -1;
+  int seen = 0; // the later points that measured their distance to the owner
+  double partnerDist2 = NoPartner;
+};
+
+// A point's cell at cells of the size, with no owner yet.
+inline GridCell GridKeyOf(const ObjPoint &pt, double size)
+{
+  const CellKey cell = CellKeyOf(pt.flags, pt.Position(), size);
+  GridCell key;
+  key.flags = cell.flags;
+  key.ix = cell.ix;
+  key.iy = cell.iy;
+  key.iz = cell.iz;
+  return key;
+}
+
+// The cells of one binning, in the order they were added, found through a filter and an
+// open table (the cell numbers come from the level: its hash is keyed), each owner's
+// position beside its cell. The welds of a pass are independent of each other, so the
+// cells' order serves.
+class BinnedCells
+{
+public:
+  struct Cell
+  {
+    GridCell cell;
+    Vector3P at; // the owner's position
+  };
+
+private:
+  static CellKey KeyOfCell(const Cell &c) { return CellKey{c.cell.flags, c.cell.ix, c.cell.iy, c.cell.iz}; }
+  using Slots = OpenTable<CellSlot, CellTableTraits<Cell, KeyOfCell>>;
+
+  std::vector<Cell> _cells; // in the order they were added
+  Slots _slots;             // indices into _cells
+  CellFilter _filter;
+
+public:
+  /// Empty, with room for about cells cells, the slots at half load (both grow past
+  /// them). The list's room is made at once: grown by doubling, it would hold up to twice
+  /// the cells, and three times as many while it moves, where every point has a cell of
+  /// its own; the first pass asks for a cell a point, which no later pass passes, and the
+  /// part of that room that the cells leave unused is never touched.
+  void Reset(int cells)
+  {
+    _slots = Slots(64); // (the old slots go before the new ones come)
+    _slots.GetTraits().cells = &_cells;
+    _slots.Reserve(size_t(std::max(cells, 0)));
+    _cells.clear();
+    _cells.reserve(size_t(std::max(cells, 0)));
+    _filter.Size(size_t(std::max(cells, 1)));
+  }
+  /// The mixer of the cells' hashes.
+  const KeyedMix &Mix() const { return _slots.GetTraits().mix; }
+  /// The index of the cell of the key (whose CellHash is hash), -1 for none.
+  int Find(const CellKey &key, uint64_t hash) const
+  {
+    if (!_filter.MayHold(hash)) return -1;
+    const CellSlot *slot = _slots.Find(key, hash);
+    return slot ? slot->cell : -1;
+  }
+  Cell &operator[](int i) { return _cells[size_t(i)]; }
+  void Add(const GridCell &cell, const Vector3P &at)
+  {
+    const CellKey key{cell.flags, cell.ix, cell.iy, cell.iz};
+    const uint64_t hash = CellHash(Mix(), key);
+    _slots.Add(key, hash).cell = int32_t(_cells.size());
+    _filter.Add(hash);
+    _cells.push_back(Cell{cell, at});
+  }
+  const std::vector<Cell> &Cells() const { return _cells; }
+  /// Whether none of the 26 cells around the cell is there.
+  bool Alone(const GridCell &cell) const
+  {
+    return NoCellAround(CellKey{cell.flags, cell.ix, cell.iy, cell.iz},
+                        [&](const CellKey &key) { return Find(key, CellHash(Mix(), key)); });
+  }
+};
+
+// The cells found around a cell: points of one cell find the same ones until a cell
+// is added among them, so a few of the latest are kept (a crowd of points in one cell
+// then costs a look at each cell found, not 27 lookups a point).
+class AroundCache
+{
+  struct Around
+  {
+    GridCell key;
+    bool valid = false;
+    int count = 0;
+    int cells[27]; // the cells found, in the order of NeighbourOffsets
+  };
+  Around _entries[8];
+
+  // (cell numbers reach +-(2^62 + 2^35): their differences could leave the int64 range)
+  static bool Near(int64_t a, int64_t b) { return a >= b - 1 && a <= b + 1; }
+  static bool Near(const GridCell &a, const GridCell &b)
+  {
+    return a.flags == b.flags && Near(a.ix, b.ix) && Near(a.iy, b.iy) && Near(a.iz, b.iz);
+  }
+
+public:
+  /// The cells around the key, looked up when they are not kept.
+  const Around &Get(const GridCell &key, BinnedCells &cells)
+  {
+    Around &a = _entries[(uint32_t(key.ix) * 3u + uint32_t(key.iy) * 5u + uint32_t(key.iz) * 7u) & 7u];
+    if (a.valid && a.key.ix == key.ix && a.key.iy == key.iy && a.key.iz == key.iz && a.key.flags == key.flags)
+      return a;
+    a.key = key;
+    a.valid = true;
+    a.count = 0;
+    const KeyedMix &mix = cells.Mix();
+    uint64_t rows[3];
+    uint32_t laneY[3], laneZ[3];
+    for (int d = 0; d < 3; ++d)
+    {
+      rows[d] = CellHashOfRow(mix, key.flags, key.ix + d - 1);
+      laneY[d] = CellLane(mix, key.iy + d - 1);
+      laneZ[d] = CellLane(mix, key.iz + d - 1);
+    }
+    const CellKey at{key.flags, key.ix, key.iy, key.iz};
+    for (const int *o : NeighbourOffsets)
+    {
+      const CellKey probe = NeighbourKey(at, o);
+      const int found = cells.Find(probe, CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
+      if (found >= 0) a.cells[a.count++] = found;
+    }
+    return a;
+  }
+  /// A cell of the key was added: what was found around it no longer holds.
+  void Added(const GridCell &key)
+  {
+    for (Around &a : _entries)
+      if (a.valid && Near(a.key, key)) a.valid = false;
+  }
+};
+
+/// What a point did in a binning: became the partner of a cell, came to own its cell, or
+/// neither (its cell had an owner and no owner around was within reach).
+enum class BinnedAs : uint8_t
+{
+  Partner,
+  Owner,
+  Idle
+};
+
+/// Bins place k (still its own) into the cells of the size: the point becomes the partner
+/// of the nearest owner around it closer than dist2 (unless that owner has a nearer one),
+/// else owns its cell when the cell has no owner yet. The cell it courts or owns in cell.
+inline BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking, int k, double size, double dist2,
+                       BinnedCells &cells, AroundCache &around, int &cell)
+{
+  const ObjPoint &pt = level.Point(taking[size_t(k)]);
+  const Vector3P p = pt.Position();
+  GridCell key = GridKeyOf(pt, size);
+  int best = -1;
+  bool own = false;
+  double bestDist2 = NoPartner;
+  const auto &found = around.Get(key, cells);
+  for (int i = 0; i < found.count; ++i)
+  {
+    BinnedCells::Cell &c = cells[found.cells[i]];
+    GridCell &near = c.cell;
+    own = own || (near.ix == key.ix && near.iy == key.iy && near.iz == key.iz);
+    ++near.seen;
+    const double d2 = WeldDist2(c.at, p);
+    if (d2 < dist2 && d2 < near.partnerDist2 && d2 < bestDist2)
+    {
+      best = found.cells[i];
+      bestDist2 = d2;
+    }
+  }
+  if (best >= 0)
+  {
+    GridCell &courted = cells[best].cell;
+    courted.partner = k;
+    courted.partnerDist2 = bestDist2;
+    cell = best;
+    return BinnedAs::Partner;
+  }
+  if (own) return BinnedAs::Idle;
+  key.point = k;
+  cell = int(cells.Cells().size());
+  cells.Add(key, p);
+  around.Added(key);
+  return BinnedAs::Owner;
+}
+
+} // namespace KorvaneLib::WeldCells

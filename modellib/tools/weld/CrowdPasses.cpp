@@ -1,0 +1,886 @@
+// The passes that bin only the points that may act: see CrowdPasses.hpp.
+#include "modellib/tools/weld/CrowdPasses.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace KorvaneLib::WeldCells
+{
+
+namespace
+{
+
+/// A point is quiet where no other point lies nearer than the distance times this (the
+/// margin covers the rounding of the squared distances the passes compare), nor near
+/// enough to share a cell (QuietBox).
+constexpr double QuietMargin = 1 + 1e-5;
+/// Along an axis, two points share a cell only where they lie closer than the cell's size
+/// plus their coordinate's 2^-23 (the cell numbers are the quotient rounded to single
+/// precision); twice that, for a margin.
+constexpr double QuietBits = 1.0 / 4194304; // 2^-22
+/// Below this many cells from the origin, a coordinate's cell numbers are the integers.
+constexpr double ExactQuotient = 8388608; // 2^23
+/// The points a search for the points within an owner's reach collects at once.
+constexpr size_t SearchPoints = 16;
+
+/// A k-d tree of places and their positions (split at the median of the widest side,
+/// down to leaves of a few). With sorted, every node also keeps its places in rising
+/// order, so that a search finds the first place after a given one within reach of a
+/// position without looking at the places before it.
+class PlaceTree
+{
+public:
+  struct Item
+  {
+    int place;
+    Vector3P at;
+  };
+
+  void Build(std::vector<Item> items, bool sorted)
+  {
+    _items = std::move(items);
+    _nodes.clear();
+    _pool.clear();
+    _sorted = sorted;
+    if (!_items.empty()) Split(0, int(_items.size()));
+  }
+  bool Empty() const { return _items.empty(); }
+
+  /// Whether a place other than except lies in the box lo..hi (bounds included) or nearer
+  /// to o than the square root of near2 (exactly, in double precision).
+  bool AnyNear(const Vector3P &o, double near2, const double *lo, const double *hi, int except) const
+  {
+    return !_items.empty() && AnyNear(0, o, near2, lo, hi, except);
+  }
+  /// The places in the box lo..hi (bounds included), added to out.
+  void Collect(const double *lo, const double *hi, std::vector<int> &out) const
+  {
+    if (!_items.empty()) Collect(0, lo, hi, out);
+  }
+
+  /// The first few places after after (count at most, in rising order, with their
+  /// distances) that accept takes (accept(place, d2): its squared distance from o as the
+  /// passes measure it, in d2), among those whose squared distance from o may lie below
+  /// reach2, in out. steps grows by the nodes and places looked at.
+  template <class Accept>
+  void FirstFew(int after, size_t count, const Vector3P &o, double reach2, Accept accept,
+                std::vector<std::pair<int, double>> &out, double &steps) const
+  {
+    out.clear();
+    if (_items.empty()) return;
+    int best = INT_MAX; // the last of count places found
+    _heap.clear();
+    // (a node out of reach is passed over before its places are searched)
+    auto push = [&](int n) {
+      if (Below(o, _nodes[size_t(n)]) >= reach2) return;
+      const int first = After(n, after);
+      if (first < best) _heap.push_back({first, n}), std::push_heap(_heap.begin(), _heap.end(), std::greater<>());
+    };
+    push(0);
+    while (!_heap.empty())
+    {
+      std::pop_heap(_heap.begin(), _heap.end(), std::greater<>());
+      const auto [first, n] = _heap.back();
+      _heap.pop_back();
+      ++steps;
+      if (first >= best) break;
+      const Node &node = _nodes[size_t(n)];
+      if (node.left >= 0)
+      {
+        push(node.left);
+        push(node.right);
+        continue;
+      }
+      const int *begin = _pool.data() + node.sorted, *end = begin + (node.end - node.begin);
+      for (const int *p = std::upper_bound(begin, end, after); p != end && *p < best; ++p)
+      {
+        ++steps;
+        double d2;
+        if (!accept(*p, d2)) continue;
+        out.insert(std::upper_bound(out.begin(), out.end(), std::pair<int, double>(*p, -1.0)), {*p, d2});
+        if (out.size() > count) out.pop_back();
+        if (out.size() == count) best = out.back().first;
+      }
+    }
+  }
+
+  /// The place that accept takes (accept(place, d2), as in FirstFew) whose squared
+  /// distance from o is the least below reach2, the earliest among equal ones, its
+  /// distance in d2; -1 for none.
+  template <class Accept>
+  int Nearest(const Vector3P &o, double reach2, Accept accept, double &d2, double &steps) const
+  {
+    int best = -1;
+    d2 = reach2;
+    if (!_items.empty()) Nearest(0, o, reach2, accept, best, d2, steps);
+    return best;
+  }
+
+private:
+  struct Node
+  {
+    Vector3P lo, hi; // the box of its items
+    int begin, end;  // its items
+    int sorted = 0;  // its places in rising order, in the pool
+    int left = -1, right = -1;
+  };
+  static constexpr int LeafItems = 8;
+
+  std::vector<Item> _items;
+  std::vector<Node> _nodes;
+  std::vector<int> _pool;
+  bool _sorted = false;
+  mutable std::vector<std::pair<int, int>> _heap; // (the first place after, node)
+
+  int Split(int begin, int end)
+  {
+    const int n = int(_nodes.size());
+    _nodes.push_back(Node{_items[size_t(begin)].at, _items[size_t(begin)].at, begin, end});
+    for (int k = begin + 1; k < end; ++k) UpdateMinMax(_nodes[size_t(n)].lo, _nodes[size_t(n)].hi, _items[size_t(k)].at);
+    int left = -1, right = -1;
+    if (end - begin > LeafItems)
+    {
+      const Vector3P extent = _nodes[size_t(n)].hi - _nodes[size_t(n)].lo;
+      const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : extent[1] >= extent[2] ? 1 : 2;
+      const int middle = begin + (end - begin) / 2;
+      std::nth_element(_items.begin() + begin, _items.begin() + middle, _items.begin() + end,
+                       [axis](const Item &a, const Item &b) { return a.at[axis] < b.at[axis]; });
+      left = Split(begin, middle);
+      right = Split(middle, end);
+      _nodes[size_t(n)].left = left;
+      _nodes[size_t(n)].right = right;
+    }
+    if (!_sorted) return n;
+    const int at = int(_pool.size());
+    _nodes[size_t(n)].sorted = at;
+    if (left < 0)
+    {
+      for (int k = begin; k < end; ++k) _pool.push_back(_items[size_t(k)].place);
+      std::sort(_pool.begin() + at, _pool.end());
+      return n;
+    }
+    _pool.resize(_pool.size() + size_t(end - begin));
+    const Node &l = _nodes[size_t(left)], &r = _nodes[size_t(right)];
+    std::merge(_pool.begin() + l.sorted, _pool.begin() + l.sorted + (l.end - l.begin), _pool.begin() + r.sorted,
+               _pool.begin() + r.sorted + (r.end - r.begin), _pool.begin() + at);
+    return n;
+  }
+
+  template <class Accept>
+  void Nearest(int n, const Vector3P &o, double reach2, Accept &accept, int &best, double &bestD2,
+               double &steps) const
+  {
+    ++steps;
+    const Node &node = _nodes[size_t(n)];
+    const double below = Below(o, node);
+    // (a place as near as the best and earlier still counts)
+    if (best < 0 ? below >= reach2 : below > bestD2) return;
+    if (node.left >= 0)
+    {
+      const bool leftFirst = below == 0 || Below(o, _nodes[size_t(node.left)]) <= Below(o, _nodes[size_t(node.right)]);
+      Nearest(leftFirst ? node.left : node.right, o, reach2, accept, best, bestD2, steps);
+      Nearest(leftFirst ? node.right : node.left, o, reach2, accept, best, bestD2, steps);
+      return;
+    }
+    for (int k = node.begin; k < node.end; ++k)
+    {
+      ++steps;
+      const int place = _items[size_t(k)].place;
+      double d2;
+      if (!accept(place, d2) || !(d2 < reach2)) continue;
+      if (best < 0 || d2 < bestD2 || (d2 == bestD2 && place < best))
+      {
+        best = place;
+        bestD2 = d2;
+      }
+    }
+  }
+
+  /// The first place of node n after after, INT_MAX for none.
+  int After(int n, int after) const
+  {
+    const Node &node = _nodes[size_t(n)];
+    const int *begin = _pool.data() + node.sorted, *end = begin + (node.end - node.begin);
+    const int *p = std::upper_bound(begin, end, after);
+    return p == end ? INT_MAX : *p;
+  }
+
+  static bool Meets(const Node &node, const double *lo, const double *hi)
+  {
+    for (int c = 0; c < 3; ++c)
+      if (double(node.hi[c]) < lo[c] || double(node.lo[c]) > hi[c]) return false;
+    return true;
+  }
+  static bool Inside(const Vector3P &at, const double *lo, const double *hi)
+  {
+    for (int c = 0; c < 3; ++c)
+      if (double(at[c]) < lo[c] || double(at[c]) > hi[c]) return false;
+    return true;
+  }
+  static double Exact2(const Vector3P &a, const Vector3P &b)
+  {
+    const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
+    return dx * dx + dy * dy + dz * dz;
+  }
+  bool AnyNear(int n, const Vector3P &o, double near2, const double *lo, const double *hi, int except) const
+  {
+    const Node &node = _nodes[size_t(n)];
+    if (!Meets(node, lo, hi) && Below(o, node) >= near2) return false;
+    if (node.left >= 0)
+      return AnyNear(node.left, o, near2, lo, hi, except) || AnyNear(node.right, o, near2, lo, hi, except);
+    for (int k = node.begin; k < node.end; ++k)
+    {
+      const Item &item = _items[size_t(k)];
+      if (item.place != except && (Inside(item.at, lo, hi) || Exact2(item.at, o) < near2)) return true;
+    }
+    return false;
+  }
+  void Collect(int n, const double *lo, const double *hi, std::vector<int> &out) const
+  {
+    const Node &node = _nodes[size_t(n)];
+    if (!Meets(node, lo, hi)) return;
+    if (node.left >= 0)
+    {
+      Collect(node.left, lo, hi, out);
+      Collect(node.right, lo, hi, out);
+      return;
+    }
+    for (int k = node.begin; k < node.end; ++k)
+      if (Inside(_items[size_t(k)].at, lo, hi)) out.push_back(_items[size_t(k)].place);
+  }
+
+  // Below what the passes' squared distance of o from a point in the box can come out:
+  // the exact squared distance from the box, less a margin for their rounding (single
+  // precision: a few parts in 10^7, or a denormal's last bit).
+  static double Below(const Vector3P &o, const Node &node)
+  {
+    double sum = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+      const double gap = std::max({double(node.lo[c]) - o[c], double(o[c]) - node.hi[c], 0.0});
+      sum += gap * gap;
+    }
+    return sum * (1 - 1e-6) - 1e-44;
+  }
+};
+
+/// What a place is to the sorting.
+enum class Kind : uint8_t
+{
+  Gone, // welded away, or not its own when sorted
+  Quiet,
+  Crowd,
+  Single // binned one by one
+};
+
+struct CellKeyHash
+{
+  KeyedMix mix;
+  size_t operator()(const CellKey &key) const { return size_t(CellHash(mix, key)); }
+};
+
+// (cell numbers reach +-(2^62 + 2^35): their differences could leave the int64 range)
+bool Near(int64_t a, int64_t b)
+{
+  return a >= b - 1 && a <= b + 1;
+}
+bool Near(const CellKey &a, const CellKey &b)
+{
+  return a.flags == b.flags && Near(a.ix, b.ix) && Near(a.iy, b.iy) && Near(a.iz, b.iz);
+}
+
+} // namespace
+
+struct CrowdPasses::State
+{
+  const ObjectData &level;
+  const std::vector<int> &taking;
+  const std::vector<int> &rep;
+  const double distance, dist2;
+
+  int lo = 1, hi = 1;
+  int live = 0, liveSorted = 0;
+  std::vector<Kind> kind;     // per place
+  std::vector<int> crowdOf;   // per place: its crowd (Crowd)
+  std::vector<uint8_t> loose; // per place: moved since the index was built (Crowd)
+
+  struct Crowd
+  {
+    CellKey key;
+    std::vector<int> points; // rising places; some gone or moved away
+    size_t next = 0;         // where this pass's search for the first point goes on
+    int stale = 0;
+    bool apart = false; // no other crowd lies around it
+  };
+  std::vector<Crowd> crowds;
+  std::unordered_map<CellKey, int, CellKeyHash> crowdByKey;
+  std::unordered_set<CellKey, CellKeyHash> aroundCrowds; // the cells in and around the crowds
+  int crowdPoints = 0, crowdGone = 0; // the crowd's points when sorted; those welded away or gone out since
+  PlaceTree crowdTree, quietTree;
+  std::vector<int> moved; // the crowd's points out of the index, rising
+  int quiet = 0;
+  std::vector<int> singles, added; // rising places (some gone or no longer single); new ones
+  int singlesGone = 0;
+  // A pass's searches for the points within an owner's reach (kept from pass to pass for
+  // their room): what a stretch of places held, the next of them, the stretch's end
+  // (exclusive), how far the next stretch reaches at least.
+  struct Search
+  {
+    std::vector<std::pair<int, double>> found;
+    size_t next = 0;
+    int end = 0;
+    uint32_t version = 0;
+  };
+  std::vector<Search> searches;
+  std::vector<int> searchOf; // per cell of the pass: its search, -1 for none
+  std::unordered_set<CellKey, CellKeyHash> singleCells; // the cells of the singles in a pass
+  int lastAt = 0, aloneAt = 0;                          // the divisors of the last pass, of the singles alone
+  std::vector<uint8_t> alone;                           // per place: a single alone at aloneAt
+  std::unordered_map<CellKey, int, CellKeyHash> aloneByKey;
+  double steps = 0;
+
+  State(const ObjectData &l, const std::vector<int> &t, const std::vector<int> &r, double d, double d2)
+    : level(l), taking(t), rep(r), distance(d), dist2(d2)
+  {
+  }
+
+  Vector3P At(int place) const { return level.Point(taking[size_t(place)]).Position(); }
+  int32_t FlagsOf(int place) const { return level.Point(taking[size_t(place)]).flags; }
+  bool Live(int place) const { return rep[size_t(place)] == place; }
+
+  /// The cell of place k where it is the same at every size of the range, else none.
+  bool CoreKey(int k, CellKey &key) const
+  {
+    const Vector3P at = At(k);
+    key = CellKeyOf(FlagsOf(k), at, distance / hi);
+    return key == CellKeyOf(FlagsOf(k), at, distance / lo);
+  }
+
+  /// The box around a quiet point (around) that holds every point that could share its
+  /// cell at a size of the range: along each axis, the largest size with a margin; where
+  /// the cells number the quotient rounded to single precision (beyond 2^23 cells from
+  /// the origin at the smallest size), the width of a cell at the largest size twice over
+  /// and the coordinate's 2^-22 (a cell there is as wide as the quotient's last bit). Or
+  /// (!around) the box around a position that holds every quiet point whose box holds the
+  /// position, or that lies nearer to it than the distance (with the margin).
+  void QuietBox(const Vector3P &at, bool around, double *boxLo, double *boxHi) const
+  {
+    const double largest = distance / lo;
+    for (int c = 0; c < 3; ++c)
+    {
+      const double x = std::fabs(double(at[c]));
+      double half = largest * QuietMargin;
+      if (!around) half = std::max(distance * QuietMargin, 4 * largest + x * 2 * QuietBits);
+      else if (x >= ExactQuotient * (distance / hi)) half = std::max(half, 2 * largest + x * QuietBits);
+      boxLo[c] = double(at[c]) - half;
+      boxHi[c] = double(at[c]) + half;
+    }
+  }
+  /// The squared distance within which no point may lie from a quiet one (exactly): the
+  /// distance, with the margin.
+  double QuietReach2() const
+  {
+    return (distance * QuietMargin) * (distance * QuietMargin);
+  }
+
+  bool Sort(int lowest, int highest, int least, bool force)
+  {
+    lo = lowest;
+    hi = highest;
+    const size_t count = taking.size();
+    kind.assign(count, Kind::Gone);
+    alone.assign(count, 0);
+    aloneByKey.clear();
+    aloneAt = 0;
+    crowdOf.assign(count, -1);
+    loose.assign(count, 0);
+    crowds.clear();
+    crowdByKey.clear();
+    moved.clear();
+    singles.clear();
+    added.clear();
+    live = quiet = crowdPoints = crowdGone = singlesGone = 0;
+
+    // the crowds first (their points share cells, so none is quiet): where they hold too
+    // few of the points, or are too many, nothing more is sorted
+    std::vector<PlaceTree::Item> all;
+    for (int k = 0; k < int(count); ++k)
+      if (Live(k)) all.push_back({k, At(k)});
+    live = liveSorted = int(all.size());
+    std::vector<std::pair<bool, CellKey>> cores(all.size());
+    std::unordered_map<CellKey, int, CellKeyHash> inCore;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+      cores[i].first = CoreKey(all[i].place, cores[i].second);
+      if (cores[i].first) ++inCore[cores[i].second];
+    }
+    std::vector<PlaceTree::Item> crowdItems;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+      if (!cores[i].first || inCore[cores[i].second] < least) continue;
+      const int k = all[i].place;
+      auto [found, isNew] = crowdByKey.try_emplace(cores[i].second, int(crowds.size()));
+      if (isNew) crowds.push_back(Crowd{cores[i].second, {}});
+      crowds[size_t(found->second)].points.push_back(k);
+      kind[size_t(k)] = Kind::Crowd;
+      crowdOf[size_t(k)] = found->second;
+      crowdItems.push_back(all[i]);
+      ++crowdPoints;
+    }
+    if (!force && (4 * crowdPoints < live || 128 * crowds.size() > size_t(live))) return false;
+    PlaceTree everything;
+    everything.Build(all, false);
+    std::vector<PlaceTree::Item> quietItems;
+    for (const PlaceTree::Item &item : all)
+    {
+      if (kind[size_t(item.place)] == Kind::Crowd) continue;
+      double boxLo[3], boxHi[3];
+      QuietBox(item.at, true, boxLo, boxHi);
+      if (!everything.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place))
+      {
+        kind[size_t(item.place)] = Kind::Quiet;
+        quietItems.push_back(item);
+        ++quiet;
+      }
+      else
+      {
+        kind[size_t(item.place)] = Kind::Single;
+        singles.push_back(item.place);
+      }
+    }
+    everything = PlaceTree();
+    if (!force && 2 * singles.size() > size_t(live)) return false;
+    aroundCrowds.clear();
+    for (const Crowd &crowd : crowds)
+      for (const int *o : NeighbourOffsets) aroundCrowds.insert(NeighbourKey(crowd.key, o));
+    for (Crowd &crowd : crowds)
+    {
+      crowd.apart = true;
+      for (const Crowd &other : crowds)
+        if (&other != &crowd && Near(other.key, crowd.key)) crowd.apart = false;
+    }
+    // (crowds alone among empty cells, and nothing else but quiet points: the passes that
+    // revisit what changed find each crowd's partner at once, and need no sorting)
+    bool apart = singles.empty();
+    for (const Crowd &crowd : crowds) apart = apart && crowd.apart;
+    if (!force && apart) return false;
+    crowdTree.Build(std::move(crowdItems), true);
+    quietTree.Build(std::move(quietItems), false);
+    return true;
+  }
+
+  /// Whether a cell of the key lies in or around a crowd.
+  bool NearCrowd(const CellKey &key) const
+  {
+    return aroundCrowds.count(key) > 0;
+  }
+
+  /// The first point of crowd c after place after, INT_MAX for none.
+  int NextOf(int c, int after)
+  {
+    Crowd &crowd = crowds[size_t(c)];
+    while (crowd.next < crowd.points.size())
+    {
+      const int p = crowd.points[crowd.next];
+      ++steps;
+      if (p > after && Live(p) && kind[size_t(p)] == Kind::Crowd && crowdOf[size_t(p)] == c) return p;
+      ++crowd.next;
+    }
+    return INT_MAX;
+  }
+
+  /// The first few points of the crowds after place after (count at most) that lie around
+  /// the cell and within the reach of its owner (nearer than the distance and than its
+  /// partner), in rising order with their distances from the owner, in out.
+  void Collect(const BinnedCells::Cell &cell, int after, size_t count, std::vector<std::pair<int, double>> &out)
+  {
+    const CellKey key{cell.cell.flags, cell.cell.ix, cell.cell.iy, cell.cell.iz};
+    const double reach2 = std::min(dist2, cell.cell.partnerDist2);
+    auto within = [&](int p, double &d2) {
+      if (!Live(p) || kind[size_t(p)] != Kind::Crowd || !Near(crowds[size_t(crowdOf[size_t(p)])].key, key))
+        return false;
+      d2 = WeldDist2(cell.at, At(p));
+      return d2 < reach2;
+    };
+    crowdTree.FirstFew(after, count, cell.at, reach2,
+                       [&](int p, double &d2) { return !loose[size_t(p)] && within(p, d2); }, out, steps);
+    for (auto p = std::upper_bound(moved.begin(), moved.end(), after); p != moved.end(); ++p)
+    {
+      steps += 0.125; // (a look at a place in a list)
+      double d2;
+      if (out.size() == count && *p > out.back().first) break;
+      if (!loose[size_t(*p)] || !within(*p, d2)) continue;
+      out.insert(std::upper_bound(out.begin(), out.end(), std::pair<int, double>(*p, -1.0)), {*p, d2});
+      if (out.size() > count) out.pop_back();
+    }
+  }
+
+  // Singles alone at one divisor: no other point but quiet ones in the 27 cells around
+  // theirs. Such a point owns its cell and nothing else happens around it, so it is
+  // counted, not binned, while the passes stay at the divisor (found again where they
+  // stay at one: the second pass at it). A weld that brings a point near it, or a quiet
+  // point near it that is quiet no longer, ends it.
+  void DropAlone()
+  {
+    for (const auto &[key, p] : aloneByKey) alone[size_t(p)] = 0;
+    aloneByKey.clear();
+    aloneAt = 0;
+  }
+  void FindAlone(int t, double size)
+  {
+    DropAlone();
+    aloneAt = t;
+    std::unordered_map<CellKey, int, CellKeyHash> points;
+    for (const Crowd &crowd : crowds) points[crowd.key] += 2;
+    auto keyOf = [&](int p) { return CellKeyOf(FlagsOf(p), At(p), size); };
+    for (int p : singles)
+      if (Live(p) && kind[size_t(p)] == Kind::Single) ++points[keyOf(p)];
+    for (int p : singles)
+    {
+      if (!Live(p) || kind[size_t(p)] != Kind::Single) continue;
+      const CellKey key = keyOf(p);
+      int around = 0;
+      for (const int *o : NeighbourOffsets)
+        if (auto found = points.find(NeighbourKey(key, o)); found != points.end()) around += found->second;
+      if (around != 1) continue;
+      alone[size_t(p)] = 1;
+      aloneByKey[key] = p;
+    }
+  }
+  /// A point came to bin at the position: the singles alone around it are no longer.
+  void NearAlone(int32_t flags, const Vector3P &at)
+  {
+    if (aloneByKey.empty()) return;
+    const CellKey key = CellKeyOf(flags, at, distance / aloneAt);
+    for (const int *o : NeighbourOffsets)
+      if (auto found = aloneByKey.find(NeighbourKey(key, o)); found != aloneByKey.end())
+      {
+        alone[size_t(found->second)] = 0;
+        aloneByKey.erase(found);
+      }
+  }
+
+  void Bin(int t, double size, BinnedCells &cells, PassResult &pass)
+  {
+    if (aloneAt != t) DropAlone();
+    if (aloneAt == 0 && t == lastAt && singles.size() >= 64) FindAlone(t, size);
+    lastAt = t;
+    if (!added.empty())
+    {
+      std::sort(added.begin(), added.end());
+      std::vector<int> merged;
+      merged.reserve(singles.size() + added.size());
+      std::merge(singles.begin(), singles.end(), added.begin(), added.end(), std::back_inserter(merged));
+      merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+      std::erase_if(merged, [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Single; });
+      singles = std::move(merged);
+      added.clear();
+      singlesGone = 0;
+    }
+    else if (singlesGone > 64 && 2 * singlesGone > int(singles.size()))
+    {
+      std::erase_if(singles, [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Single; });
+      singlesGone = 0;
+    }
+    steps = 0;
+    Reindex();
+    pass.points += live;
+    pass.cells += quiet + int(aloneByKey.size());
+
+    // The sources of points that may act: the singles in order; and in a queue, for each
+    // crowd whose cell has no owner yet its first point, for each owner in or around a
+    // crowd the first point of a crowd within its reach. An owner's points are collected
+    // a few at a time; a new partner shortens the reach, and those collected that lie
+    // beyond it are passed over (the version of the owner's source). Where the collected
+    // points are used up, the owner's source holds the place after the last of them, to
+    // collect from there should it come first.
+    struct Source
+    {
+      int place;
+      int crowd; // the crowd of the first point, or -1: the points within the reach of cell
+      int cell;
+      uint32_t version;
+      bool end; // the end of the stretch collected
+      bool operator>(const Source &o) const { return place > o.place; }
+    };
+    std::priority_queue<Source, std::vector<Source>, std::greater<>> queue;
+    // A crowd with no other point in the cells around its own (no other crowd there, no
+    // single) has one owner, its first point, and each of its other points measures its
+    // distance to that owner alone: the partner it is left with is the nearest within
+    // reach (the earliest among equally near ones), which the index finds. The other
+    // crowds' points are binned as they come to act.
+    singleCells.clear();
+    bool anyApart = false;
+    for (const Crowd &crowd : crowds) anyApart = anyApart || crowd.apart;
+    if (anyApart)
+      for (int p : singles)
+        if (Live(p) && kind[size_t(p)] == Kind::Single)
+        {
+          const ObjPoint &pt = level.Point(taking[size_t(p)]);
+          singleCells.insert(CellKeyOf(pt.flags, pt.Position(), size));
+        }
+    for (size_t c = 0; c < crowds.size(); ++c)
+    {
+      crowds[c].next = 0;
+      const int first = NextOf(int(c), -1);
+      if (first == INT_MAX) continue;
+      bool alone = crowds[c].apart;
+      for (const int *o : NeighbourOffsets)
+        if (alone && singleCells.count(NeighbourKey(crowds[c].key, o))) alone = false;
+      if (!alone)
+      {
+        queue.push({first, int(c), -1, 0, false});
+        continue;
+      }
+      GridCell owner;
+      owner.flags = crowds[c].key.flags;
+      owner.ix = crowds[c].key.ix;
+      owner.iy = crowds[c].key.iy;
+      owner.iz = crowds[c].key.iz;
+      owner.point = first;
+      const Vector3P at = At(first);
+      auto member = [&](int p, double &d2) {
+        if (p == first || !Live(p) || kind[size_t(p)] != Kind::Crowd || crowdOf[size_t(p)] != int(c)) return false;
+        d2 = WeldDist2(at, At(p));
+        return true;
+      };
+      double d2;
+      int nearest = crowdTree.Nearest(at, dist2, [&](int p, double &d) { return !loose[size_t(p)] && member(p, d); },
+                                      d2, steps);
+      for (int p : moved)
+      {
+        double d;
+        if (!loose[size_t(p)] || !member(p, d) || !(d < dist2)) continue;
+        if (nearest < 0 || d < d2 || (d == d2 && p < nearest)) nearest = p, d2 = d;
+      }
+      if (nearest >= 0)
+      {
+        owner.partner = nearest;
+        owner.partnerDist2 = d2;
+      }
+      cells.Add(owner, at);
+    }
+    size_t single = 0;
+    int last = -1, used = 0;
+    searchOf.assign(cells.Cells().size(), -1);
+    auto nextSingle = [&] { return single < singles.size() ? singles[single] : INT_MAX; };
+    // the next point of cell's search, or the end of its stretch
+    auto next = [&](int cell) {
+      Search &search = searches[size_t(searchOf[size_t(cell)])];
+      const double reach2 = std::min(dist2, cells[cell].cell.partnerDist2);
+      while (search.next < search.found.size() &&
+             (search.found[search.next].first <= last || !(search.found[search.next].second < reach2)))
+        ++search.next;
+      if (search.next < search.found.size())
+        queue.push({search.found[search.next].first, -1, cell, search.version, false});
+      else if (search.end != INT_MAX)
+        queue.push({search.end, -1, cell, search.version, true});
+    };
+    // cell's search collects the next few points after its end
+    auto collect = [&](int cell) {
+      Search &search = searches[size_t(searchOf[size_t(cell)])];
+      Collect(cells[cell], std::max(last, search.end - 1), SearchPoints, search.found);
+      search.next = 0;
+      search.end = search.found.size() < SearchPoints ? INT_MAX : search.found.back().first + 1;
+      next(cell);
+    };
+    auto holds = [&](const Source &s) {
+      if (s.crowd < 0) return searches[size_t(searchOf[size_t(s.cell)])].version == s.version;
+      const Crowd &crowd = crowds[size_t(s.crowd)];
+      return cells.Find(crowd.key, CellHash(cells.Mix(), crowd.key)) < 0; // (no owner yet)
+    };
+    AroundCache around;
+    for (;;)
+    {
+      while (single < singles.size() && (singles[single] <= last || !Live(singles[single]) ||
+                                         kind[size_t(singles[single])] != Kind::Single || alone[size_t(singles[single])]))
+        ++single;
+      // the sources whose point was binned go on after it, those that no longer hold end,
+      // and the end of a stretch that comes first is collected from
+      if (!queue.empty())
+      {
+        const Source s = queue.top();
+        const bool goesOn = holds(s);
+        if (!goesOn || s.place <= last || (s.end && s.place <= nextSingle()))
+        {
+          queue.pop();
+          if (!goesOn) continue;
+          if (s.crowd >= 0)
+          {
+            if (const int first = NextOf(s.crowd, last); first != INT_MAX) queue.push({first, s.crowd, -1, 0, false});
+          }
+          else if (s.end)
+            collect(s.cell);
+          else
+            next(s.cell);
+          continue;
+        }
+      }
+      const int point = std::min(nextSingle(), queue.empty() ? INT_MAX : queue.top().place);
+      if (point == INT_MAX) break;
+      int cell = -1;
+      const BinnedAs as = BinPoint(level, taking, point, size, dist2, cells, around, cell);
+      last = point;
+      ++steps;
+      if (as == BinnedAs::Idle) continue;
+      if (size_t(cell) >= searchOf.size()) searchOf.resize(size_t(cell) + 1 + searchOf.size() / 2, -1);
+      if (as == BinnedAs::Owner)
+      {
+        const BinnedCells::Cell &made = cells[cell];
+        if (NearCrowd(CellKey{made.cell.flags, made.cell.ix, made.cell.iy, made.cell.iz}))
+        {
+          if (size_t(used) == searches.size()) searches.emplace_back();
+          searchOf[size_t(cell)] = used;
+          Search &search = searches[size_t(used++)];
+          search.found.clear();
+          search.next = 0;
+          search.end = point + 1;
+          ++search.version;
+          next(cell);
+        }
+      }
+      else if (as == BinnedAs::Partner && searchOf[size_t(cell)] >= 0)
+      {
+        ++searches[size_t(searchOf[size_t(cell)])].version;
+        next(cell);
+      }
+    }
+  }
+
+  void Welded(int q, int j)
+  {
+    --live;
+    if (kind[size_t(j)] == Kind::Crowd)
+    {
+      ++crowds[size_t(crowdOf[size_t(j)])].stale;
+      ++crowdGone;
+    }
+    if (kind[size_t(j)] == Kind::Single) ++singlesGone;
+    kind[size_t(j)] = Kind::Gone;
+    const Vector3P now = At(q);
+    if (kind[size_t(q)] == Kind::Crowd)
+    {
+      CellKey key;
+      auto crowd = CoreKey(q, key) ? crowdByKey.find(key) : crowdByKey.end();
+      if (crowd == crowdByKey.end())
+      {
+        ++crowdGone;
+        kind[size_t(q)] = Kind::Single;
+        added.push_back(q);
+      }
+      else
+      {
+        if (crowd->second != crowdOf[size_t(q)])
+        {
+          ++crowds[size_t(crowdOf[size_t(q)])].stale;
+          crowdOf[size_t(q)] = crowd->second;
+          std::vector<int> &points = crowds[size_t(crowd->second)].points;
+          points.insert(std::lower_bound(points.begin(), points.end(), q), q);
+        }
+        if (!loose[size_t(q)])
+        {
+          loose[size_t(q)] = 1;
+          moved.insert(std::upper_bound(moved.begin(), moved.end(), q), q);
+        }
+      }
+    }
+    if (aloneAt) NearAlone(FlagsOf(q), now);
+    // the quiet points it came near are quiet no longer
+    if (quiet > 0)
+    {
+      double boxLo[3], boxHi[3];
+      QuietBox(now, false, boxLo, boxHi);
+      std::vector<int> near;
+      quietTree.Collect(boxLo, boxHi, near);
+      for (int p : near)
+        if (kind[size_t(p)] == Kind::Quiet)
+        {
+          if (aloneAt) NearAlone(FlagsOf(p), At(p));
+          kind[size_t(p)] = Kind::Single;
+          added.push_back(p);
+          --quiet;
+        }
+    }
+    for (Crowd &crowd : crowds)
+      if (crowd.stale > 16 && 2 * crowd.stale > int(crowd.points.size()))
+      {
+        const int c = int(&crowd - crowds.data());
+        std::erase_if(crowd.points, [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Crowd || crowdOf[size_t(p)] != c; });
+        crowd.stale = 0;
+      }
+  }
+
+  bool Stale() const
+  {
+    return 4 * live < 3 * liveSorted;
+  }
+
+  /// The index of the crowds' points is made again where many of its points have gone or
+  /// moved since it was made (the searches pass over them); the crowds stay as they are.
+  void Reindex()
+  {
+    if (double(crowdGone) + double(moved.size()) <= 64 + crowdPoints / 4.0 && moved.size() <= 256) return;
+    std::vector<PlaceTree::Item> items;
+    for (size_t c = 0; c < crowds.size(); ++c)
+    {
+      std::erase_if(crowds[c].points,
+                    [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Crowd || crowdOf[size_t(p)] != int(c); });
+      crowds[c].stale = 0;
+      for (int p : crowds[c].points) items.push_back({p, At(p)});
+    }
+    for (int p : moved) loose[size_t(p)] = 0;
+    moved.clear();
+    crowdPoints = int(items.size());
+    crowdGone = 0;
+    crowdTree.Build(std::move(items), true);
+  }
+};
+
+CrowdPasses::CrowdPasses(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
+                         double distance, double dist2)
+  : _s(std::make_unique<State>(level, taking, rep, distance, dist2))
+{
+}
+
+CrowdPasses::~CrowdPasses() = default;
+
+bool CrowdPasses::Sort(int lo, int hi, int least, bool force)
+{
+  return _s->Sort(lo, hi, least, force);
+}
+
+int CrowdPasses::Low() const
+{
+  return _s->lo;
+}
+
+int CrowdPasses::High() const
+{
+  return _s->hi;
+}
+
+bool CrowdPasses::Stale() const
+{
+  return _s->Stale();
+}
+
+void CrowdPasses::Bin(int t, double size, BinnedCells &cells, PassResult &pass)
+{
+  _s->Bin(t, size, cells, pass);
+}
+
+double CrowdPasses::Steps() const
+{
+  return _s->steps;
+}
+
+void CrowdPasses::Welded(int q, int j)
+{
+  _s->Welded(q, j);
+}
+
+} // namespace KorvaneLib::WeldCells

@@ -1,0 +1,68 @@
+#pragma once
+// The passes that bin only the points that may act. Where a few cells hold thousands of
+// points each (a cluster far smaller than the distance, whose cells cannot refine below a
+// 64th of it, or points of every size from 1e20 to 1e30 m around the origin at 1e30),
+// each pass makes a few welds there and the passes run thousands of times; binning every
+// point in every pass then costs the number of points for each of them. These passes
+// sort the points still their own once for a range of divisors:
+//
+//   quiet points, with no other point nearer than the distance nor near enough to share
+//     a cell at a size of the range: at every size each owns a cell of its own, is no
+//     owner's partner and has none; they are counted, never binned;
+//   crowds: cells that hold many points whose cell is the same at every size of the
+//     range (the core points); their points are found by an index (a k-d tree whose
+//     nodes keep their places sorted) as they come to act: the first point of a cell that
+//     has no owner yet, and for each owner around a crowd the first later point within
+//     reach of it and nearer than its partner;
+//   the other points, binned one by one.
+//
+// The points that act are binned in list order as the plain passes bin every point
+// (BinPoint); a point that none of these finds would have done nothing (its cell had an
+// owner before it and no owner around was within its reach). So the passes make the welds
+// of the plain passes, and the tests compare them.
+
+#include "modellib/tools/weld/Binning.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace KorvaneLib::WeldCells
+{
+
+class CrowdPasses
+{
+public:
+  /// Over the listed points (rep: their representatives, which the caller keeps) welded
+  /// at distance (its square as the passes compare it: dist2).
+  CrowdPasses(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
+              double distance, double dist2);
+  ~CrowdPasses();
+  CrowdPasses(const CrowdPasses &) = delete;
+  CrowdPasses &operator=(const CrowdPasses &) = delete;
+
+  /// Sorts the points still their own for the divisors lo to hi, a crowd being a cell of
+  /// at least least core points. False, holding nothing, where more than half the points
+  /// would be binned one by one (unless force).
+  bool Sort(int lo, int hi, int least, bool force);
+  /// The range of divisors the sorting holds for.
+  int Low() const;
+  int High() const;
+  /// Whether the sorting has grown stale (a quarter of its points welded away): it pays to
+  /// sort again.
+  bool Stale() const;
+  /// Bins, at cells of the size (distance / t, t within the range), the points that may
+  /// act into cells; counts every point still its own in pass.points and the cells of the
+  /// quiet points in pass.cells.
+  void Bin(int t, double size, BinnedCells &cells, PassResult &pass);
+  /// The steps the last Bin took (a step: a point binned, a node or a point of the index
+  /// looked at), the sorting's index made anew included.
+  double Steps() const;
+  /// Place q absorbed place j (the weld of a pass that Bin made).
+  void Welded(int q, int j);
+
+private:
+  struct State;
+  std::unique_ptr<State> _s;
+};
+
+} // namespace KorvaneLib::WeldCells
