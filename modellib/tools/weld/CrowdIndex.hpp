@@ -110,20 +110,7 @@ private:
     return n;
   }
 
-  // Below what the passes' squared distance (single precision: each difference, square
-  // and sum rounded, a few parts in 10^7 of the exact sum, or a denormal's last bit; double
-  // precision past the float range) of o from a point in the box can come out: its exact
-  // square distance from the box, less a margin for that rounding.
-  static double Below(const Vector3P &o, const Node &node)
-  {
-    double sum = 0;
-    for (int c = 0; c < 3; ++c)
-    {
-      const double gap = std::max({double(node.lo[c]) - o[c], double(o[c]) - node.hi[c], 0.0});
-      sum += gap * gap;
-    }
-    return sum * (1 - 1e-6) - 1e-44;
-  }
+  static double Below(const Vector3P &o, const Node &node) { return WeldDist2Below(o, node.lo, node.hi); }
 
   void Visit(int n, Search &s) const
   {

@@ -253,19 +253,7 @@ private:
       if (Inside(_items[size_t(k)].at, lo, hi)) out.push_back(_items[size_t(k)].place);
   }
 
-  // Below what the passes' squared distance of o from a point in the box can come out:
-  // the exact squared distance from the box, less a margin for their rounding (single
-  // precision: a few parts in 10^7, or a denormal's last bit).
-  static double Below(const Vector3P &o, const Node &node)
-  {
-    double sum = 0;
-    for (int c = 0; c < 3; ++c)
-    {
-      const double gap = std::max({double(node.lo[c]) - o[c], double(o[c]) - node.hi[c], 0.0});
-      sum += gap * gap;
-    }
-    return sum * (1 - 1e-6) - 1e-44;
-  }
+  static double Below(const Vector3P &o, const Node &node) { return WeldDist2Below(o, node.lo, node.hi); }
 };
 
 /// What a place is to the sorting.

@@ -12,6 +12,7 @@
 #include "modellib/GridCells.hpp"
 #include "modellib/ObjectData.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -40,6 +41,22 @@ inline double WeldReach2(double distance)
 {
   const float single = float(distance * distance);
   return std::isfinite(single) ? double(single) : distance * distance;
+}
+
+/// Below what WeldDist2 of o from a point in the box lo..hi can come out (single
+/// precision: each difference, square and sum rounded, a few parts in 10^7 of the exact
+/// sum, or a denormal's last bit; double precision past the float range): the exact
+/// squared distance from the box, less a margin for that rounding. The indexes of points
+/// pass over a box at or beyond a reach by it.
+inline double WeldDist2Below(const Vector3P &o, const Vector3P &lo, const Vector3P &hi)
+{
+  double sum = 0;
+  for (int c = 0; c < 3; ++c)
+  {
+    const double gap = std::max({double(lo[c]) - o[c], double(o[c]) - hi[c], 0.0});
+    sum += gap * gap;
+  }
+  return sum * (1 - 1e-6) - 1e-44;
 }
 
 /// The points a cell holds at least where the passes that revisit what changed find its
