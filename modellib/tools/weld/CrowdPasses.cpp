@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <queue>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,13 +25,13 @@ constexpr double QuietMargin = 1 + 1e-5;
 constexpr double QuietBits = 1.0 / 4194304; // 2^-22
 /// Below this many cells from the origin, a coordinate's cell numbers are the integers.
 constexpr double ExactQuotient = 8388608; // 2^23
-/// The points a search for the points within an owner's reach collects at once.
+/// The points a search for the points within an owner's reach collects at once, and the
+/// points it looks at in order before it lists those within reach from the index.
 constexpr size_t SearchPoints = 16;
+constexpr size_t ScanPoints = 256;
 
 /// A k-d tree of places and their positions (split at the median of the widest side,
-/// down to leaves of a few). With sorted, every node also keeps its places in rising
-/// order, so that a search finds the first place after a given one within reach of a
-/// position without looking at the places before it.
+/// down to leaves of a few).
 class PlaceTree
 {
 public:
@@ -40,12 +41,10 @@ public:
     Vector3P at;
   };
 
-  void Build(std::vector<Item> items, bool sorted)
+  void Build(std::vector<Item> items)
   {
     _items = std::move(items);
     _nodes.clear();
-    _pool.clear();
-    _sorted = sorted;
     if (!_items.empty()) Split(0, int(_items.size()));
   }
   bool Empty() const { return _items.empty(); }
@@ -62,61 +61,25 @@ public:
     if (!_items.empty()) Collect(0, lo, hi, out);
   }
 
-  /// The first few places after after (count at most, in rising order, with their
-  /// distances) that accept takes (accept(place, d2): its squared distance from o as the
-  /// passes measure it, in d2), among those whose squared distance from o may lie below
-  /// reach2, in out. steps grows by the nodes and places looked at.
-  template <class Accept>
-  void FirstFew(int after, size_t count, const Vector3P &o, double reach2, Accept accept,
-                std::vector<std::pair<int, double>> &out, double &steps) const
+  /// Calls visit(place, at) for the places in the box lo..hi whose squared distance from
+  /// o may lie below reach2 (and some beyond). steps grows by the nodes looked at.
+  template <class Visit>
+  void Within(const Vector3P &o, double reach2, const double *lo, const double *hi, Visit visit,
+              double &steps) const
   {
-    out.clear();
-    if (_items.empty()) return;
-    int best = INT_MAX; // the last of count places found
-    _heap.clear();
-    // (a node out of reach is passed over before its places are searched)
-    auto push = [&](int n) {
-      if (Below(o, _nodes[size_t(n)]) >= reach2) return;
-      const int first = After(n, after);
-      if (first < best) _heap.push_back({first, n}), std::push_heap(_heap.begin(), _heap.end(), std::greater<>());
-    };
-    push(0);
-    while (!_heap.empty())
-    {
-      std::pop_heap(_heap.begin(), _heap.end(), std::greater<>());
-      const auto [first, n] = _heap.back();
-      _heap.pop_back();
-      ++steps;
-      if (first >= best) break;
-      const Node &node = _nodes[size_t(n)];
-      if (node.left >= 0)
-      {
-        push(node.left);
-        push(node.right);
-        continue;
-      }
-      const int *begin = _pool.data() + node.sorted, *end = begin + (node.end - node.begin);
-      for (const int *p = std::upper_bound(begin, end, after); p != end && *p < best; ++p)
-      {
-        ++steps;
-        double d2;
-        if (!accept(*p, d2)) continue;
-        out.insert(std::upper_bound(out.begin(), out.end(), std::pair<int, double>(*p, -1.0)), {*p, d2});
-        if (out.size() > count) out.pop_back();
-        if (out.size() == count) best = out.back().first;
-      }
-    }
+    if (!_items.empty()) Within(0, o, reach2, lo, hi, visit, steps);
   }
 
-  /// The place that accept takes (accept(place, d2), as in FirstFew) whose squared
-  /// distance from o is the least below reach2, the earliest among equal ones, its
-  /// distance in d2; -1 for none.
+  /// The place in the box lo..hi that accept takes (accept(place, d2): its squared
+  /// distance from o as the passes measure it, in d2) whose squared distance from o is the
+  /// least below reach2, the earliest among equal ones, its distance in d2; -1 for none.
   template <class Accept>
-  int Nearest(const Vector3P &o, double reach2, Accept accept, double &d2, double &steps) const
+  int Nearest(const Vector3P &o, double reach2, const double *lo, const double *hi, Accept accept, double &d2,
+              double &steps) const
   {
     int best = -1;
     d2 = reach2;
-    if (!_items.empty()) Nearest(0, o, reach2, accept, best, d2, steps);
+    if (!_items.empty()) Nearest(0, o, reach2, lo, hi, accept, best, d2, steps);
     return best;
   }
 
@@ -125,16 +88,12 @@ private:
   {
     Vector3P lo, hi; // the box of its items
     int begin, end;  // its items
-    int sorted = 0;  // its places in rising order, in the pool
     int left = -1, right = -1;
   };
   static constexpr int LeafItems = 8;
 
   std::vector<Item> _items;
   std::vector<Node> _nodes;
-  std::vector<int> _pool;
-  bool _sorted = false;
-  mutable std::vector<std::pair<int, int>> _heap; // (the first place after, node)
 
   int Split(int begin, int end)
   {
@@ -154,36 +113,23 @@ private:
       _nodes[size_t(n)].left = left;
       _nodes[size_t(n)].right = right;
     }
-    if (!_sorted) return n;
-    const int at = int(_pool.size());
-    _nodes[size_t(n)].sorted = at;
-    if (left < 0)
-    {
-      for (int k = begin; k < end; ++k) _pool.push_back(_items[size_t(k)].place);
-      std::sort(_pool.begin() + at, _pool.end());
-      return n;
-    }
-    _pool.resize(_pool.size() + size_t(end - begin));
-    const Node &l = _nodes[size_t(left)], &r = _nodes[size_t(right)];
-    std::merge(_pool.begin() + l.sorted, _pool.begin() + l.sorted + (l.end - l.begin), _pool.begin() + r.sorted,
-               _pool.begin() + r.sorted + (r.end - r.begin), _pool.begin() + at);
     return n;
   }
 
   template <class Accept>
-  void Nearest(int n, const Vector3P &o, double reach2, Accept &accept, int &best, double &bestD2,
-               double &steps) const
+  void Nearest(int n, const Vector3P &o, double reach2, const double *lo, const double *hi, Accept &accept,
+               int &best, double &bestD2, double &steps) const
   {
     ++steps;
     const Node &node = _nodes[size_t(n)];
     const double below = Below(o, node);
     // (a place as near as the best and earlier still counts)
-    if (best < 0 ? below >= reach2 : below > bestD2) return;
+    if ((best < 0 ? below >= reach2 : below > bestD2) || !Meets(node, lo, hi)) return;
     if (node.left >= 0)
     {
       const bool leftFirst = below == 0 || Below(o, _nodes[size_t(node.left)]) <= Below(o, _nodes[size_t(node.right)]);
-      Nearest(leftFirst ? node.left : node.right, o, reach2, accept, best, bestD2, steps);
-      Nearest(leftFirst ? node.right : node.left, o, reach2, accept, best, bestD2, steps);
+      Nearest(leftFirst ? node.left : node.right, o, reach2, lo, hi, accept, best, bestD2, steps);
+      Nearest(leftFirst ? node.right : node.left, o, reach2, lo, hi, accept, best, bestD2, steps);
       return;
     }
     for (int k = node.begin; k < node.end; ++k)
@@ -198,15 +144,6 @@ private:
         bestD2 = d2;
       }
     }
-  }
-
-  /// The first place of node n after after, INT_MAX for none.
-  int After(int n, int after) const
-  {
-    const Node &node = _nodes[size_t(n)];
-    const int *begin = _pool.data() + node.sorted, *end = begin + (node.end - node.begin);
-    const int *p = std::upper_bound(begin, end, after);
-    return p == end ? INT_MAX : *p;
   }
 
   static bool Meets(const Node &node, const double *lo, const double *hi)
@@ -238,6 +175,21 @@ private:
       if (item.place != except && (Inside(item.at, lo, hi) || Exact2(item.at, o) < near2)) return true;
     }
     return false;
+  }
+  template <class Visit>
+  void Within(int n, const Vector3P &o, double reach2, const double *lo, const double *hi, Visit &visit,
+              double &steps) const
+  {
+    ++steps;
+    const Node &node = _nodes[size_t(n)];
+    if (Below(o, node) >= reach2 || !Meets(node, lo, hi)) return;
+    if (node.left >= 0)
+    {
+      Within(node.left, o, reach2, lo, hi, visit, steps);
+      Within(node.right, o, reach2, lo, hi, visit, steps);
+      return;
+    }
+    for (int k = node.begin; k < node.end; ++k) visit(_items[size_t(k)].place, _items[size_t(k)].at);
   }
   void Collect(int n, const double *lo, const double *hi, std::vector<int> &out) const
   {
@@ -310,6 +262,16 @@ struct CrowdPasses::State
   int crowdPoints = 0, crowdGone = 0; // the crowd's points when sorted; those welded away or gone out since
   PlaceTree crowdTree, quietTree;
   std::vector<int> moved; // the crowd's points out of the index, rising
+  // The crowd's points listed in rising order with their positions (kept as they move)
+  // and crowds (-1 for one gone since), and where each place stands in that list.
+  struct Entry
+  {
+    int place;
+    int crowd;
+    Vector3P at;
+  };
+  std::vector<Entry> entries;
+  std::vector<int> entryOf;
   int quiet = 0;
   std::vector<int> singles, added; // rising places (some gone or no longer single); new ones
   int singlesGone = 0;
@@ -330,6 +292,9 @@ struct CrowdPasses::State
   std::vector<uint8_t> alone;                           // per place: a single alone at aloneAt
   std::unordered_map<CellKey, int, CellKeyHash> aloneByKey;
   double steps = 0;
+  double binSize = 0; // the cell size of the pass
+  size_t scanPoints = ScanPoints; // (forced: fewer in every other pass, so that the lists serve too)
+  bool forced = false;
 
   State(const ObjectData &l, const std::vector<int> &t, const std::vector<int> &r, double d, double d2)
     : level(l), taking(t), rep(r), distance(d), dist2(d2)
@@ -368,6 +333,26 @@ struct CrowdPasses::State
       boxHi[c] = double(at[c]) + half;
     }
   }
+  /// The box that holds every point whose cell at the size lies within cells of the key's
+  /// (0: the cell itself, 1: the 27 cells around it). Along an axis, a cell numbers the
+  /// quotient rounded to single precision (as wide as its last bit beyond 2^23 cells from
+  /// the origin), and the division rounds: the box has a margin for both; the cells past
+  /// the numbers that are the quotient itself (CellKeyOf) are not bounded.
+  static void CellBox(const CellKey &key, double size, int cells, double *boxLo, double *boxHi)
+  {
+    const int64_t at[3] = {key.ix, key.iy, key.iz};
+    for (int c = 0; c < 3; ++c)
+    {
+      boxLo[c] = -std::numeric_limits<double>::infinity();
+      boxHi[c] = std::numeric_limits<double>::infinity();
+      if (at[c] <= -GridCells::WeldExactCells / 2 || at[c] >= GridCells::WeldExactCells / 2) continue;
+      const double i = double(at[c]), bits = std::fabs(i) * QuietBits;
+      const double a = (i - cells - bits) * size, b = (i + 1 + cells + bits) * size;
+      boxLo[c] = a - std::fabs(a) * 1e-9;
+      boxHi[c] = b + std::fabs(b) * 1e-9;
+    }
+  }
+
   /// The squared distance within which no point may lie from a quiet one (exactly): the
   /// distance, with the margin.
   double QuietReach2() const
@@ -377,6 +362,7 @@ struct CrowdPasses::State
 
   bool Sort(int lowest, int highest, int least, bool force)
   {
+    forced = force;
     lo = lowest;
     hi = highest;
     const size_t count = taking.size();
@@ -419,9 +405,9 @@ struct CrowdPasses::State
       crowdItems.push_back(all[i]);
       ++crowdPoints;
     }
-    if (!force && (4 * crowdPoints < live || 128 * crowds.size() > size_t(live))) return false;
+    if (!force && (crowdPoints < CrowdCellPoints || 128 * crowds.size() > size_t(live))) return false;
     PlaceTree everything;
-    everything.Build(all, false);
+    everything.Build(all);
     std::vector<PlaceTree::Item> quietItems;
     for (const PlaceTree::Item &item : all)
     {
@@ -441,7 +427,8 @@ struct CrowdPasses::State
       }
     }
     everything = PlaceTree();
-    if (!force && 2 * singles.size() > size_t(live)) return false;
+    // (quiet points cost the passes nothing: the crowds are weighed against the others)
+    if (!force && (2 * singles.size() > size_t(live) || 4 * crowdPoints < live - quiet)) return false;
     aroundCrowds.clear();
     for (const Crowd &crowd : crowds)
       for (const int *o : NeighbourOffsets) aroundCrowds.insert(NeighbourKey(crowd.key, o));
@@ -456,8 +443,9 @@ struct CrowdPasses::State
     bool apart = singles.empty();
     for (const Crowd &crowd : crowds) apart = apart && crowd.apart;
     if (!force && apart) return false;
-    crowdTree.Build(std::move(crowdItems), true);
-    quietTree.Build(std::move(quietItems), false);
+    crowdTree.Build(std::move(crowdItems));
+    ListCrowds();
+    quietTree.Build(std::move(quietItems));
     return true;
   }
 
@@ -481,30 +469,61 @@ struct CrowdPasses::State
     return INT_MAX;
   }
 
-  /// The first few points of the crowds after place after (count at most) that lie around
-  /// the cell and within the reach of its owner (nearer than the distance and than its
-  /// partner), in rising order with their distances from the owner, in out.
-  void Collect(const BinnedCells::Cell &cell, int after, size_t count, std::vector<std::pair<int, double>> &out)
+  /// The points of the crowds after place after that lie around the cell and within the
+  /// reach of its owner (nearer than the distance and than its partner), in rising order
+  /// with their distances from the owner, in out; returns the place up to which (exclusive)
+  /// out holds every such point, INT_MAX for all. The points that follow are looked at in
+  /// order, up to count of them found or ScanPoints looked at (a reach that holds many);
+  /// where those hold none, every point within the reach is listed from the index (a
+  /// reach that holds few: it only shrinks in a pass, so the list serves the rest of it).
+  int Collect(const BinnedCells::Cell &cell, int after, size_t count, std::vector<std::pair<int, double>> &out)
   {
+    out.clear();
     const CellKey key{cell.cell.flags, cell.cell.ix, cell.cell.iy, cell.cell.iz};
     const double reach2 = std::min(dist2, cell.cell.partnerDist2);
-    auto within = [&](int p, double &d2) {
-      if (!Live(p) || kind[size_t(p)] != Kind::Crowd || !Near(crowds[size_t(crowdOf[size_t(p)])].key, key))
-        return false;
-      d2 = WeldDist2(cell.at, At(p));
-      return d2 < reach2;
+    auto take = [&](const Entry &e) {
+      if (e.crowd < 0 || !Near(crowds[size_t(e.crowd)].key, key)) return;
+      const double d2 = WeldDist2(cell.at, e.at);
+      if (d2 < reach2) out.push_back({e.place, d2});
     };
-    crowdTree.FirstFew(after, count, cell.at, reach2,
-                       [&](int p, double &d2) { return !loose[size_t(p)] && within(p, d2); }, out, steps);
+    const size_t first = size_t(std::upper_bound(entries.begin(), entries.end(), after,
+                                                 [](int p, const Entry &e) { return p < e.place; }) -
+                                entries.begin());
+    const size_t stop = std::min(entries.size(), first + scanPoints);
+    size_t k = first;
+    while (k < stop && out.size() < count) take(entries[k++]);
+    steps += double(k - first) / 8; // (a look at a place in a list)
+    if (k == entries.size()) return INT_MAX;
+    if (!out.empty()) return entries[k - 1].place + 1;
+    double boxLo[3], boxHi[3];
+    CellBox(key, binSize, 1, boxLo, boxHi);
+    // (the index holds the places that moved where they were: they are looked at in moved)
+    crowdTree.Within(cell.at, reach2, boxLo, boxHi,
+                     [&](int p, const Vector3P &) {
+                       if (p > after && !loose[size_t(p)]) take(entries[size_t(entryOf[size_t(p)])]);
+                     },
+                     steps);
     for (auto p = std::upper_bound(moved.begin(), moved.end(), after); p != moved.end(); ++p)
-    {
-      steps += 0.125; // (a look at a place in a list)
-      double d2;
-      if (out.size() == count && *p > out.back().first) break;
-      if (!loose[size_t(*p)] || !within(*p, d2)) continue;
-      out.insert(std::upper_bound(out.begin(), out.end(), std::pair<int, double>(*p, -1.0)), {*p, d2});
-      if (out.size() > count) out.pop_back();
-    }
+      if (loose[size_t(*p)]) take(entries[size_t(entryOf[size_t(*p)])]);
+    steps += double(out.size());
+    std::sort(out.begin(), out.end());
+    return INT_MAX;
+  }
+
+  /// Lists the crowds' points anew (entries).
+  void ListCrowds()
+  {
+    entries.clear();
+    for (size_t c = 0; c < crowds.size(); ++c)
+      for (int p : crowds[c].points)
+        if (Live(p) && kind[size_t(p)] == Kind::Crowd && crowdOf[size_t(p)] == int(c))
+          entries.push_back({p, int(c), At(p)});
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.place < b.place; });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const Entry &a, const Entry &b) { return a.place == b.place; }),
+                  entries.end());
+    entryOf.assign(taking.size(), -1);
+    for (size_t k = 0; k < entries.size(); ++k) entryOf[size_t(entries[k].place)] = int(k);
   }
 
   // Singles alone at one divisor: no other point but quiet ones in the 27 cells around
@@ -575,6 +594,8 @@ struct CrowdPasses::State
       singlesGone = 0;
     }
     steps = 0;
+    binSize = size;
+    if (forced) scanPoints = scanPoints == ScanPoints ? 4 : ScanPoints;
     Reindex();
     pass.points += live;
     pass.cells += quiet + int(aloneByKey.size());
@@ -636,8 +657,9 @@ struct CrowdPasses::State
         d2 = WeldDist2(at, At(p));
         return true;
       };
-      double d2;
-      int nearest = crowdTree.Nearest(at, dist2, [&](int p, double &d) { return !loose[size_t(p)] && member(p, d); },
+      double d2, boxLo[3], boxHi[3];
+      CellBox(crowds[c].key, size, 0, boxLo, boxHi);
+      int nearest = crowdTree.Nearest(at, dist2, boxLo, boxHi, [&](int p, double &d) { return !loose[size_t(p)] && member(p, d); },
                                       d2, steps);
       for (int p : moved)
       {
@@ -671,9 +693,8 @@ struct CrowdPasses::State
     // cell's search collects the next few points after its end
     auto collect = [&](int cell) {
       Search &search = searches[size_t(searchOf[size_t(cell)])];
-      Collect(cells[cell], std::max(last, search.end - 1), SearchPoints, search.found);
+      search.end = Collect(cells[cell], std::max(last, search.end - 1), SearchPoints, search.found);
       search.next = 0;
-      search.end = search.found.size() < SearchPoints ? INT_MAX : search.found.back().first + 1;
       next(cell);
     };
     auto holds = [&](const Source &s) {
@@ -748,6 +769,7 @@ struct CrowdPasses::State
       ++crowdGone;
     }
     if (kind[size_t(j)] == Kind::Single) ++singlesGone;
+    if (kind[size_t(j)] == Kind::Crowd && entryOf[size_t(j)] >= 0) entries[size_t(entryOf[size_t(j)])].crowd = -1;
     kind[size_t(j)] = Kind::Gone;
     const Vector3P now = At(q);
     if (kind[size_t(q)] == Kind::Crowd)
@@ -774,6 +796,12 @@ struct CrowdPasses::State
           loose[size_t(q)] = 1;
           moved.insert(std::upper_bound(moved.begin(), moved.end(), q), q);
         }
+      }
+      if (entryOf[size_t(q)] >= 0) // (the list follows q where it goes)
+      {
+        Entry &e = entries[size_t(entryOf[size_t(q)])];
+        e.crowd = kind[size_t(q)] == Kind::Crowd ? crowdOf[size_t(q)] : -1;
+        e.at = now;
       }
     }
     if (aloneAt) NearAlone(FlagsOf(q), now);
@@ -824,7 +852,8 @@ struct CrowdPasses::State
     moved.clear();
     crowdPoints = int(items.size());
     crowdGone = 0;
-    crowdTree.Build(std::move(items), true);
+    crowdTree.Build(std::move(items));
+    ListCrowds();
   }
 };
 

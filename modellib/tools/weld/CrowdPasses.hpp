@@ -10,10 +10,10 @@
 //     a cell at a size of the range: at every size each owns a cell of its own, is no
 //     owner's partner and has none; they are counted, never binned;
 //   crowds: cells that hold many points whose cell is the same at every size of the
-//     range (the core points); their points are found by an index (a k-d tree whose
-//     nodes keep their places sorted) as they come to act: the first point of a cell that
-//     has no owner yet, and for each owner around a crowd the first later point within
-//     reach of it and nearer than its partner;
+//     range (the core points); their points are found as they come to act: the first
+//     point of a cell that has no owner yet, and for each owner around a crowd the later
+//     points within reach of it and nearer than its partner, looked at in order while
+//     such points are many, listed from an index (a k-d tree) once they are few;
 //   the other points, binned one by one.
 //
 // The points that act are binned in list order as the plain passes bin every point
@@ -42,7 +42,8 @@ public:
 
   /// Sorts the points still their own for the divisors lo to hi, a crowd being a cell of
   /// at least least core points. False, holding nothing, where more than half the points
-  /// would be binned one by one (unless force).
+  /// would be binned one by one, or the crowds hold less than a quarter of the points
+  /// that are not quiet (unless force).
   bool Sort(int lo, int hi, int least, bool force);
   /// The range of divisors the sorting holds for.
   int Low() const;
