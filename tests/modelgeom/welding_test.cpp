@@ -449,4 +449,25 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     }
 }
 
+// Many points of huge coordinates welded at 1e33: the divisor goes back and forth over
+// most of its range for hundreds of passes, and the passes that bin only the points that
+// may act keep the singles alone at each divisor they come back to, while points alone at
+// one divisor weld at another.
+TEST(Welding, CrowdPassesWeldAsThePlainPassesWhereTheDivisorGoesBackAndForth)
+{
+  std::mt19937 random(72);
+  ObjectData read;
+  RandomCloud(read, random, 6000, 1e20f, false, 0, 15);
+  ObjectData plain = read;
+  MergePoints(plain, false, nullptr, 1e33, {.revisit = false, .skipAlone = false, .crowds = WeldOptions::Crowds::Never});
+  const std::string a = LevelBytes::Of(plain);
+  for (WeldOptions::Crowds crowds : {WeldOptions::Crowds::ByCost, WeldOptions::Crowds::Always})
+  {
+    ObjectData crowded = read;
+    MergePoints(crowded, false, nullptr, 1e33, {.revisit = false, .crowds = crowds});
+    const std::string b = LevelBytes::Of(crowded);
+    EXPECT_TRUE(a == b) << "crowds " << int(crowds) << ": they differ from " << LevelBytes::FirstDifference(a, b);
+  }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "modellib/tools/weld/CrowdPasses.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -29,6 +30,15 @@ constexpr double ExactQuotient = 8388608; // 2^23
 /// points it looks at in order before it lists those within reach from the index.
 constexpr size_t SearchPoints = 16;
 constexpr size_t ScanPoints = 256;
+/// The passes for which the singles alone at a divisor are kept since the last pass at it.
+constexpr int AloneKept = 256;
+
+/// The squared distance of two points, exactly (in double precision).
+double ExactDist2(const Vector3P &a, const Vector3P &b)
+{
+  const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
+  return dx * dx + dy * dy + dz * dz;
+}
 
 /// A k-d tree of places and their positions (split at the median of the widest side,
 /// down to leaves of a few).
@@ -54,6 +64,12 @@ public:
   bool AnyNear(const Vector3P &o, double near2, const double *lo, const double *hi, int except) const
   {
     return !_items.empty() && AnyNear(0, o, near2, lo, hi, except);
+  }
+  /// Whether a place lies in the box lo..hi (bounds included) and nearer to o than the
+  /// square root of near2 (exactly, in double precision).
+  bool AnyWithin(const Vector3P &o, double near2, const double *lo, const double *hi) const
+  {
+    return !_items.empty() && AnyWithin(0, o, near2, lo, hi);
   }
   /// The places in the box lo..hi (bounds included), added to out.
   void Collect(const double *lo, const double *hi, std::vector<int> &out) const
@@ -158,11 +174,6 @@ private:
       if (double(at[c]) < lo[c] || double(at[c]) > hi[c]) return false;
     return true;
   }
-  static double Exact2(const Vector3P &a, const Vector3P &b)
-  {
-    const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
-    return dx * dx + dy * dy + dz * dz;
-  }
   bool AnyNear(int n, const Vector3P &o, double near2, const double *lo, const double *hi, int except) const
   {
     const Node &node = _nodes[size_t(n)];
@@ -172,7 +183,19 @@ private:
     for (int k = node.begin; k < node.end; ++k)
     {
       const Item &item = _items[size_t(k)];
-      if (item.place != except && (Inside(item.at, lo, hi) || Exact2(item.at, o) < near2)) return true;
+      if (item.place != except && (Inside(item.at, lo, hi) || ExactDist2(item.at, o) < near2)) return true;
+    }
+    return false;
+  }
+  bool AnyWithin(int n, const Vector3P &o, double near2, const double *lo, const double *hi) const
+  {
+    const Node &node = _nodes[size_t(n)];
+    if (!Meets(node, lo, hi) || Below(o, node) >= near2) return false;
+    if (node.left >= 0) return AnyWithin(node.left, o, near2, lo, hi) || AnyWithin(node.right, o, near2, lo, hi);
+    for (int k = node.begin; k < node.end; ++k)
+    {
+      const Item &item = _items[size_t(k)];
+      if (Inside(item.at, lo, hi) && ExactDist2(item.at, o) < near2) return true;
     }
     return false;
   }
@@ -288,9 +311,24 @@ struct CrowdPasses::State
   std::vector<Search> searches;
   std::vector<int> searchOf; // per cell of the pass: its search, -1 for none
   std::unordered_set<CellKey, CellKeyHash> singleCells; // the cells of the singles in a pass
-  int lastAt = 0, aloneAt = 0;                          // the divisors of the last pass, of the singles alone
-  std::vector<uint8_t> alone;                           // per place: a single alone at aloneAt
-  std::unordered_map<CellKey, int, CellKeyHash> aloneByKey;
+  // The singles alone at each divisor that the passes came back to (they go back and
+  // forth over the divisors of the range): per place a bit for each divisor t (t - 1),
+  // and each divisor's singles by cell.
+  struct Alone
+  {
+    bool seen = false; // a pass was made at the divisor
+    bool held = false;
+    int used = 0; // the last pass at it
+    std::unordered_map<CellKey, int, CellKeyHash> byKey;
+    // a filter of the cells around theirs (by the bits of the cells' hashes under mask),
+    // which a weld that lands in no such cell passes by
+    std::vector<uint64_t> around;
+    size_t mask = 0;
+  };
+  std::vector<int> nextInCell; // per place (FindAlone)
+  int passes = 0; // the passes made since the sorting
+  std::vector<Alone> alones = std::vector<Alone>(WeldMaxCellDivisor + 1);
+  std::vector<uint64_t> alone;
   double steps = 0;
   double binSize = 0; // the cell size of the pass
   size_t scanPoints = ScanPoints; // (forced: fewer in every other pass, so that the lists serve too)
@@ -368,8 +406,8 @@ struct CrowdPasses::State
     const size_t count = taking.size();
     kind.assign(count, Kind::Gone);
     alone.assign(count, 0);
-    aloneByKey.clear();
-    aloneAt = 0;
+    for (Alone &a : alones) a = Alone();
+    passes = 0;
     crowdOf.assign(count, -1);
     loose.assign(count, 0);
     crowds.clear();
@@ -499,8 +537,9 @@ struct CrowdPasses::State
     CellBox(key, binSize, 1, boxLo, boxHi);
     // (the index holds the places that moved where they were: they are looked at in moved)
     crowdTree.Within(cell.at, reach2, boxLo, boxHi,
-                     [&](int p, const Vector3P &) {
-                       if (p > after && !loose[size_t(p)]) take(entries[size_t(entryOf[size_t(p)])]);
+                     [&](int p, const Vector3P &at) {
+                       if (p > after && WeldDist2(cell.at, at) < reach2 && !loose[size_t(p)])
+                         take(entries[size_t(entryOf[size_t(p)])]);
                      },
                      steps);
     for (auto p = std::upper_bound(moved.begin(), moved.end(), after); p != moved.end(); ++p)
@@ -526,56 +565,124 @@ struct CrowdPasses::State
     for (size_t k = 0; k < entries.size(); ++k) entryOf[size_t(entries[k].place)] = int(k);
   }
 
-  // Singles alone at one divisor: no other point but quiet ones in the 27 cells around
-  // theirs. Such a point owns its cell and nothing else happens around it, so it is
+  // Singles alone at one divisor: no other point in their cell, and none but quiet ones
+  // within reach in the 27 cells around it (with the margin of quiet points). Such a point
+  // owns its cell, is no owner's partner and has none: nothing happens around it, so it is
   // counted, not binned, while the passes stay at the divisor (found again where they
   // stay at one: the second pass at it). A weld that brings a point near it, or a quiet
   // point near it that is quiet no longer, ends it.
-  void DropAlone()
-  {
-    for (const auto &[key, p] : aloneByKey) alone[size_t(p)] = 0;
-    aloneByKey.clear();
-    aloneAt = 0;
-  }
   void FindAlone(int t, double size)
   {
-    DropAlone();
-    aloneAt = t;
-    std::unordered_map<CellKey, int, CellKeyHash> points;
-    for (const Crowd &crowd : crowds) points[crowd.key] += 2;
+    Alone &set = alones[size_t(t)];
+    set.held = true;
+    // the cells of the singles (their count, the first, the others linked through
+    // nextInCell) and of the crowds; the crowds' points that moved, where they are now
+    struct Cell
+    {
+      int count = 0, first = -1;
+      bool crowd = false;
+    };
+    std::unordered_map<CellKey, Cell, CellKeyHash> cellsAt;
+    nextInCell.resize(taking.size());
+    for (const Crowd &crowd : crowds) cellsAt[crowd.key].crowd = true;
     auto keyOf = [&](int p) { return CellKeyOf(FlagsOf(p), At(p), size); };
+    auto single = [&](int p) { return Live(p) && kind[size_t(p)] == Kind::Single; };
     for (int p : singles)
-      if (Live(p) && kind[size_t(p)] == Kind::Single) ++points[keyOf(p)];
+      if (single(p))
+      {
+        Cell &cell = cellsAt[keyOf(p)];
+        ++cell.count;
+        nextInCell[size_t(p)] = cell.first;
+        cell.first = p;
+      }
+    std::vector<PlaceTree::Item> movedItems;
+    for (int m : moved)
+      if (loose[size_t(m)]) movedItems.push_back({m, At(m)});
+    PlaceTree movedTree;
+    movedTree.Build(std::move(movedItems));
+    const double reach2 = QuietReach2();
     for (int p : singles)
     {
-      if (!Live(p) || kind[size_t(p)] != Kind::Single) continue;
+      if (!single(p)) continue;
       const CellKey key = keyOf(p);
-      int around = 0;
+      const Vector3P at = At(p);
+      const Cell &own = cellsAt[key];
+      bool near = own.count != 1 || own.crowd, crowdAround = false;
       for (const int *o : NeighbourOffsets)
-        if (auto found = points.find(NeighbourKey(key, o)); found != points.end()) around += found->second;
-      if (around != 1) continue;
-      alone[size_t(p)] = 1;
-      aloneByKey[key] = p;
+      {
+        const CellKey around = NeighbourKey(key, o);
+        if (near) break;
+        if (around == key) continue;
+        auto found = cellsAt.find(around);
+        if (found == cellsAt.end()) continue;
+        crowdAround = crowdAround || found->second.crowd;
+        for (int r = found->second.first; r >= 0 && !near; r = nextInCell[size_t(r)])
+          near = ExactDist2(At(r), at) < reach2;
+      }
+      // (the index holds the crowds' points gone since it was made, and those that moved
+      // where they were: each is taken for near, and those that moved where they are too)
+      if (!near && crowdAround)
+      {
+        double boxLo[3], boxHi[3];
+        CellBox(key, size, 1, boxLo, boxHi);
+        near = crowdTree.AnyWithin(at, reach2, boxLo, boxHi) || movedTree.AnyWithin(at, reach2, boxLo, boxHi);
+      }
+      if (near) continue;
+      alone[size_t(p)] |= uint64_t(1) << (t - 1);
+      set.byKey[key] = p;
     }
+    // the filter of the cells around theirs
+    size_t bits = 64;
+    while (bits < 128 * set.byKey.size()) bits *= 2;
+    set.around.assign(bits / 64, 0);
+    set.mask = bits - 1;
+    const auto hash = set.byKey.hash_function();
+    for (const auto &[key, p] : set.byKey)
+      for (const int *o : NeighbourOffsets)
+      {
+        const size_t h = hash(NeighbourKey(key, o)) & set.mask;
+        set.around[h / 64] |= uint64_t(1) << (h % 64);
+      }
+  }
+  void DropAlone(int t)
+  {
+    for (const auto &[key, p] : alones[size_t(t)].byKey) alone[size_t(p)] &= ~(uint64_t(1) << (t - 1));
+    alones[size_t(t)].byKey.clear();
+    alones[size_t(t)].held = false;
+  }
+  /// Place p, at the position at, is alone at no divisor.
+  void ForgetAlone(int p, const Vector3P &at)
+  {
+    for (uint64_t bits = alone[size_t(p)]; bits; bits &= bits - 1)
+    {
+      const int t = std::countr_zero(bits) + 1;
+      auto &byKey = alones[size_t(t)].byKey;
+      if (auto found = byKey.find(CellKeyOf(FlagsOf(p), at, distance / t)); found != byKey.end() && found->second == p)
+        byKey.erase(found);
+    }
+    alone[size_t(p)] = 0;
   }
   /// A point came to bin at the position: the singles alone around it are no longer.
   void NearAlone(int32_t flags, const Vector3P &at)
   {
-    if (aloneByKey.empty()) return;
-    const CellKey key = CellKeyOf(flags, at, distance / aloneAt);
-    for (const int *o : NeighbourOffsets)
-      if (auto found = aloneByKey.find(NeighbourKey(key, o)); found != aloneByKey.end())
-      {
-        alone[size_t(found->second)] = 0;
-        aloneByKey.erase(found);
-      }
+    for (int t = 1; t <= WeldMaxCellDivisor; ++t)
+    {
+      Alone &set = alones[size_t(t)];
+      auto &byKey = set.byKey;
+      if (byKey.empty()) continue;
+      const CellKey key = CellKeyOf(flags, at, distance / t);
+      if (const size_t h = byKey.hash_function()(key) & set.mask; !(set.around[h / 64] >> (h % 64) & 1)) continue;
+      for (const int *o : NeighbourOffsets)
+        if (auto found = byKey.find(NeighbourKey(key, o)); found != byKey.end())
+        {
+          alone[size_t(found->second)] &= ~(uint64_t(1) << (t - 1));
+          byKey.erase(found);
+        }
+    }
   }
 
   void Bin(int t, double size, BinnedCells &cells, PassResult &pass)
   {
-    if (aloneAt != t) DropAlone();
-    if (aloneAt == 0 && t == lastAt && singles.size() >= 64) FindAlone(t, size);
-    lastAt = t;
     if (!added.empty())
     {
       std::sort(added.begin(), added.end());
@@ -593,12 +700,23 @@ struct CrowdPasses::State
       std::erase_if(singles, [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Single; });
       singlesGone = 0;
     }
+    // the singles alone at the divisor are found (among every single, those that came
+    // since too) where the passes come back to it, and kept while they come back within
+    // AloneKept passes (each weld looks for the singles it ends at every divisor held)
+    ++passes;
+    for (int d = 1; d <= WeldMaxCellDivisor; ++d)
+      if (alones[size_t(d)].held && d != t && passes - alones[size_t(d)].used > AloneKept) DropAlone(d);
+    Alone &atT = alones[size_t(t)];
+    atT.used = passes;
+    if (!atT.held && atT.seen && singles.size() >= 64) FindAlone(t, size);
+    atT.seen = true;
+    const uint64_t aloneBit = atT.held ? uint64_t(1) << (t - 1) : 0;
     steps = 0;
     binSize = size;
     if (forced) scanPoints = scanPoints == ScanPoints ? 4 : ScanPoints;
     Reindex();
     pass.points += live;
-    pass.cells += quiet + int(aloneByKey.size());
+    pass.cells += quiet + int(atT.byKey.size());
 
     // The sources of points that may act: the singles in order; and in a queue, for each
     // crowd whose cell has no owner yet its first point, for each owner in or around a
@@ -705,9 +823,10 @@ struct CrowdPasses::State
     AroundCache around;
     for (;;)
     {
-      while (single < singles.size() && (singles[single] <= last || !Live(singles[single]) ||
-                                         kind[size_t(singles[single])] != Kind::Single || alone[size_t(singles[single])]))
-        ++single;
+      auto passedBy = [&](int p) {
+        return p <= last || !Live(p) || kind[size_t(p)] != Kind::Single || (alone[size_t(p)] & aloneBit);
+      };
+      while (single < singles.size() && passedBy(singles[single])) ++single;
       // the sources whose point was binned go on after it, those that no longer hold end,
       // and the end of a stretch that comes first is collected from
       if (!queue.empty())
@@ -760,9 +879,12 @@ struct CrowdPasses::State
     }
   }
 
-  void Welded(int q, int j)
+  void Welded(int q, int j, const Vector3P &before)
   {
     --live;
+    // (either may have been alone at other divisors: it is alone no longer)
+    ForgetAlone(j, At(j));
+    ForgetAlone(q, before);
     if (kind[size_t(j)] == Kind::Crowd)
     {
       ++crowds[size_t(crowdOf[size_t(j)])].stale;
@@ -804,7 +926,7 @@ struct CrowdPasses::State
         e.at = now;
       }
     }
-    if (aloneAt) NearAlone(FlagsOf(q), now);
+    NearAlone(FlagsOf(q), now);
     // the quiet points it came near are quiet no longer
     if (quiet > 0)
     {
@@ -815,7 +937,7 @@ struct CrowdPasses::State
       for (int p : near)
         if (kind[size_t(p)] == Kind::Quiet)
         {
-          if (aloneAt) NearAlone(FlagsOf(p), At(p));
+          NearAlone(FlagsOf(p), At(p));
           kind[size_t(p)] = Kind::Single;
           added.push_back(p);
           --quiet;
@@ -895,9 +1017,9 @@ double CrowdPasses::Steps() const
   return _s->steps;
 }
 
-void CrowdPasses::Welded(int q, int j)
+void CrowdPasses::Welded(int q, int j, const Vector3P &before)
 {
-  _s->Welded(q, j);
+  _s->Welded(q, j, before);
 }
 
 } // namespace KorvaneLib::WeldCells

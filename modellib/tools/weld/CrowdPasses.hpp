@@ -58,8 +58,8 @@ public:
   /// The steps the last Bin took (a step: a point binned, a node or a point of the index
   /// looked at), the sorting's index made anew included.
   double Steps() const;
-  /// Place q absorbed place j (the weld of a pass that Bin made).
-  void Welded(int q, int j);
+  /// Place q, which was at before, absorbed place j (the weld of a pass that Bin made).
+  void Welded(int q, int j, const Vector3P &before);
 
 private:
   struct State;

@@ -416,7 +416,7 @@ class PassRoutes
     for (const BinnedCells::Cell &cell : _cells.Cells())
     {
       WeldCell(_level, _taking, _rep, _named, _cells, cell.cell, pass, nullptr, revisit, _alone);
-      if (cell.cell.partner >= 0) _crowds->Welded(cell.cell.point, cell.cell.partner);
+      if (cell.cell.partner >= 0) _crowds->Welded(cell.cell.point, cell.cell.partner, cell.at);
     }
     _lastCells = pass.cells;
     // passes that take more steps than binning every point would end (twice in a row)
