@@ -364,9 +364,18 @@ struct CrowdPasses::State
     for (int c = 0; c < 3; ++c)
     {
       const double x = std::fabs(double(at[c]));
+      const double exact = ExactQuotient * (distance / hi); // (the cells number the quotient below it)
       double half = largest * QuietMargin;
-      if (!around) half = std::max(distance * QuietMargin, 4 * largest + x * 2 * QuietBits);
-      else if (x >= ExactQuotient * (distance / hi)) half = std::max(half, 2 * largest + x * QuietBits);
+      if (!around)
+      {
+        // the quiet points near enough to take it into their boxes lie within the cells
+        // numbered exactly, whose boxes are no wider than the distance, or beyond them
+        half = std::max(distance, largest) * QuietMargin;
+        if (x + 4 * largest + x * 2 * QuietBits >= exact * (1 - 4 * QuietBits))
+          half = std::max(half, 4 * largest + x * 2 * QuietBits);
+      }
+      else if (x >= exact)
+        half = std::max(half, 2 * largest + x * QuietBits);
       boxLo[c] = double(at[c]) - half;
       boxHi[c] = double(at[c]) + half;
     }
