@@ -14,7 +14,10 @@
 //     point of a cell that has no owner yet, and for each owner around a crowd the later
 //     points within reach of it and nearer than its partner, looked at in order while
 //     such points are many, listed from an index (a k-d tree) once they are few;
-//   the other points, binned one by one.
+//   the other points (singles), binned one by one, but for those alone at a divisor the
+//     passes come back to: no other point in their cell and none within reach in the 27
+//     cells around it, so that each owns its cell and nothing happens around it; they are
+//     counted while no weld lands near them.
 //
 // The points that act are binned in list order as the plain passes bin every point
 // (BinPoint); a point that none of these finds would have done nothing (its cell had an
