@@ -19,23 +19,17 @@
 namespace KorvaneLib::WeldCells
 {
 
-class CrowdIndex
+class CrowdIndex : public KdTree
 {
 public:
-  struct Item
-  {
-    int place;
-    Vector3P at;
-  };
-
   /// The index of the items (places distinct).
   void Build(std::vector<Item> items)
   {
-    _items = std::move(items);
-    _nodes.clear();
+    KdTree::Build(std::move(items));
     _live = int(_items.size());
     _byPlace.resize(_items.size());
-    if (!_items.empty()) Split(0, int(_items.size()));
+    _liveIn.resize(_nodes.size());
+    for (size_t n = 0; n < _nodes.size(); ++n) _liveIn[n] = _nodes[n].end - _nodes[n].begin;
     for (size_t k = 0; k < _items.size(); ++k) _byPlace[k] = {_items[k].place, int(k)};
     std::sort(_byPlace.begin(), _byPlace.end());
   }
@@ -53,8 +47,8 @@ public:
     --_live;
     for (int n = 0; n >= 0;)
     {
-      Node &node = _nodes[size_t(n)];
-      --node.live;
+      const KdNode &node = _nodes[size_t(n)];
+      --_liveIn[size_t(n)];
       n = node.left < 0 ? -1 : k < _nodes[size_t(node.left)].end ? node.left : node.right;
     }
   }
@@ -71,13 +65,6 @@ public:
   }
 
 private:
-  struct Node
-  {
-    Vector3P lo, hi; // the box of its items
-    int begin, end;  // its items
-    int live;        // those not gone
-    int left = -1, right = -1;
-  };
   struct Search
   {
     const Vector3P &o;
@@ -86,37 +73,18 @@ private:
     double bestD2;
     double &steps;
   };
-  static constexpr int LeafItems = 8;
-
-  std::vector<Item> _items; // place -1: gone
-  std::vector<Node> _nodes;
+  // (an item of place -1 is gone)
+  std::vector<int> _liveIn; // per node: its items not gone
   std::vector<std::pair<int, int>> _byPlace; // (place, item), by place
   int _live = 0;
 
-  int Split(int begin, int end)
-  {
-    const int n = int(_nodes.size());
-    _nodes.push_back(Node{_items[size_t(begin)].at, _items[size_t(begin)].at, begin, end, end - begin});
-    for (int k = begin + 1; k < end; ++k) UpdateMinMax(_nodes[size_t(n)].lo, _nodes[size_t(n)].hi, _items[size_t(k)].at);
-    if (end - begin <= LeafItems) return n;
-    const Vector3P extent = _nodes[size_t(n)].hi - _nodes[size_t(n)].lo;
-    const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : extent[1] >= extent[2] ? 1 : 2;
-    const int middle = begin + (end - begin) / 2;
-    std::nth_element(_items.begin() + begin, _items.begin() + middle, _items.begin() + end,
-                     [axis](const Item &a, const Item &b) { return a.at[axis] < b.at[axis]; });
-    const int left = Split(begin, middle), right = Split(middle, end);
-    _nodes[size_t(n)].left = left;
-    _nodes[size_t(n)].right = right;
-    return n;
-  }
-
-  static double Below(const Vector3P &o, const Node &node) { return WeldDist2Below(o, node.lo, node.hi); }
+  static double Below(const Vector3P &o, const KdNode &node) { return WeldDist2Below(o, node.lo, node.hi); }
 
   void Visit(int n, Search &s) const
   {
-    const Node &node = _nodes[size_t(n)];
+    const KdNode &node = _nodes[size_t(n)];
     ++s.steps;
-    if (node.live == 0) return;
+    if (_liveIn[size_t(n)] == 0) return;
     const double below = Below(s.o, node);
     // (an item as near as the best with an earlier place still counts)
     if (s.best < 0 ? below >= s.reach2 : below > s.bestD2) return;

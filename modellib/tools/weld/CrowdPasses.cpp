@@ -42,22 +42,9 @@ double ExactDist2(const Vector3P &a, const Vector3P &b)
 
 /// A k-d tree of places and their positions (split at the median of the widest side,
 /// down to leaves of a few).
-class PlaceTree
+class PlaceTree : public KdTree
 {
 public:
-  struct Item
-  {
-    int place;
-    Vector3P at;
-  };
-
-  void Build(std::vector<Item> items)
-  {
-    _items = std::move(items);
-    _nodes.clear();
-    if (!_items.empty()) Split(0, int(_items.size()));
-  }
-  bool Empty() const { return _items.empty(); }
 
   /// Whether a place other than except lies in the box lo..hi (bounds included) or nearer
   /// to o than the square root of near2 (exactly, in double precision).
@@ -100,37 +87,7 @@ public:
   }
 
 private:
-  struct Node
-  {
-    Vector3P lo, hi; // the box of its items
-    int begin, end;  // its items
-    int left = -1, right = -1;
-  };
-  static constexpr int LeafItems = 8;
-
-  std::vector<Item> _items;
-  std::vector<Node> _nodes;
-
-  int Split(int begin, int end)
-  {
-    const int n = int(_nodes.size());
-    _nodes.push_back(Node{_items[size_t(begin)].at, _items[size_t(begin)].at, begin, end});
-    for (int k = begin + 1; k < end; ++k) UpdateMinMax(_nodes[size_t(n)].lo, _nodes[size_t(n)].hi, _items[size_t(k)].at);
-    int left = -1, right = -1;
-    if (end - begin > LeafItems)
-    {
-      const Vector3P extent = _nodes[size_t(n)].hi - _nodes[size_t(n)].lo;
-      const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : extent[1] >= extent[2] ? 1 : 2;
-      const int middle = begin + (end - begin) / 2;
-      std::nth_element(_items.begin() + begin, _items.begin() + middle, _items.begin() + end,
-                       [axis](const Item &a, const Item &b) { return a.at[axis] < b.at[axis]; });
-      left = Split(begin, middle);
-      right = Split(middle, end);
-      _nodes[size_t(n)].left = left;
-      _nodes[size_t(n)].right = right;
-    }
-    return n;
-  }
+  using Node = KdNode;
 
   template <class Accept>
   void Nearest(int n, const Vector3P &o, double reach2, const double *lo, const double *hi, Accept &accept,

@@ -59,6 +59,70 @@ inline double WeldDist2Below(const Vector3P &o, const Vector3P &lo, const Vector
   return sum * (1 - 1e-6) - 1e-44;
 }
 
+/// A place and its position: the item of the welding's k-d trees of points.
+struct PlacedPoint
+{
+  int place;
+  Vector3P at;
+};
+
+/// A node of a k-d tree of PlacedPoints: the box of its items, its items (begin, end) and
+/// its children (-1 for a leaf).
+struct KdNode
+{
+  Vector3P lo, hi;
+  int begin, end;
+  int left = -1, right = -1;
+};
+
+/// Builds the nodes of the k-d tree of items[begin, end) into nodes, which it reorders:
+/// split at the median of the widest side of their box, down to leaves of leafItems or
+/// fewer. Returns the node of the range.
+inline int KdSplit(std::vector<PlacedPoint> &items, std::vector<KdNode> &nodes, int begin, int end, int leafItems)
+{
+  const int n = int(nodes.size());
+  nodes.push_back(KdNode{items[size_t(begin)].at, items[size_t(begin)].at, begin, end});
+  for (int k = begin + 1; k < end; ++k) UpdateMinMax(nodes[size_t(n)].lo, nodes[size_t(n)].hi, items[size_t(k)].at);
+  if (end - begin <= leafItems) return n;
+  const Vector3P extent = nodes[size_t(n)].hi - nodes[size_t(n)].lo;
+  const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : extent[1] >= extent[2] ? 1 : 2;
+  const int middle = begin + (end - begin) / 2;
+  std::nth_element(items.begin() + begin, items.begin() + middle, items.begin() + end,
+                   [axis](const PlacedPoint &a, const PlacedPoint &b) { return a.at[axis] < b.at[axis]; });
+  const int left = KdSplit(items, nodes, begin, middle, leafItems);
+  const int right = KdSplit(items, nodes, middle, end, leafItems);
+  nodes[size_t(n)].left = left;
+  nodes[size_t(n)].right = right;
+  return n;
+}
+
+/// The nodes of the k-d tree of all items anew (KdSplit), none for none.
+inline void KdBuild(std::vector<PlacedPoint> &items, std::vector<KdNode> &nodes, int leafItems)
+{
+  nodes.clear();
+  if (!items.empty()) KdSplit(items, nodes, 0, int(items.size()), leafItems);
+}
+
+/// The items and nodes of a k-d tree of points (KdBuild), which the welding's indexes of
+/// points search.
+class KdTree
+{
+public:
+  using Item = PlacedPoint;
+  static constexpr int LeafItems = 8;
+
+  /// The tree of the items anew.
+  void Build(std::vector<Item> items)
+  {
+    _items = std::move(items);
+    KdBuild(_items, _nodes, LeafItems);
+  }
+
+protected:
+  std::vector<Item> _items;
+  std::vector<KdNode> _nodes;
+};
+
 /// The points a cell holds at least where the passes that revisit what changed find its
 /// partner through an index of its points (a crowd, CrowdIndex.hpp) once its owner moves,
 /// rather than deciding each point again.
