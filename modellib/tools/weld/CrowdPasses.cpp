@@ -283,7 +283,7 @@ struct CrowdPasses::State
     size_t mask = 0;
   };
   std::vector<int> nextInCell; // per place (FindAlone)
-  int passes = 0; // the passes made since the sorting
+  int passes = 0; // the passes made
   std::vector<Alone> alones = std::vector<Alone>(WeldMaxCellDivisor + 1);
   std::vector<uint64_t> alone;
   double steps = 0;
@@ -367,13 +367,22 @@ struct CrowdPasses::State
   bool Sort(int lowest, int highest, int least, bool force)
   {
     forced = force;
+    // Sorted again for the same range, the quiet points are still quiet (a weld that comes
+    // near one makes it a single); at any range, the singles alone at a divisor are still
+    // alone there (the geometry, not the sorting, makes them alone), but for those that are
+    // singles no longer (below).
+    const bool again = lowest == lo && highest == hi && !kind.empty();
+    const size_t count = taking.size();
+    std::vector<uint8_t> wasQuiet;
+    if (again)
+    {
+      wasQuiet.resize(count);
+      for (size_t k = 0; k < count; ++k) wasQuiet[k] = kind[k] == Kind::Quiet;
+    }
     lo = lowest;
     hi = highest;
-    const size_t count = taking.size();
     kind.assign(count, Kind::Gone);
-    alone.assign(count, 0);
-    for (Alone &a : alones) a = Alone();
-    passes = 0;
+    alone.resize(count, 0);
     crowdOf.assign(count, -1);
     loose.assign(count, 0);
     crowds.clear();
@@ -418,7 +427,8 @@ struct CrowdPasses::State
       if (kind[size_t(item.place)] == Kind::Crowd) continue;
       double boxLo[3], boxHi[3];
       QuietBox(item.at, true, boxLo, boxHi);
-      if (!everything.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place))
+      if ((again && wasQuiet[size_t(item.place)]) ||
+          !everything.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place))
       {
         kind[size_t(item.place)] = Kind::Quiet;
         quietItems.push_back(item);
@@ -450,6 +460,12 @@ struct CrowdPasses::State
     crowdTree.Build(std::move(crowdItems));
     ListCrowds();
     quietTree.Build(std::move(quietItems));
+    for (int t = 1; t <= WeldMaxCellDivisor; ++t)
+      std::erase_if(alones[size_t(t)].byKey, [&](const auto &entry) {
+        if (kind[size_t(entry.second)] == Kind::Single) return false;
+        alone[size_t(entry.second)] &= ~(uint64_t(1) << (t - 1));
+        return true;
+      });
     return true;
   }
 
