@@ -174,18 +174,23 @@ TEST(Welding, DistanceIsCappedByTheExtentAndZeroWeldsNothing)
 TEST(Welding, HugeAndNotANumberCoordinatesEnd)
 {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  ObjectData level;
-  // 200 distinct points whose cell numbers all saturate into one cell, and 200 points
-  // that are not numbers: no cell size separates them.
-  for (int i = 0; i < 200; ++i) AddPoints(level, {Vector3P(1e30f * (1 + i * 1e-6f), 0, 0), Vector3P(nan, float(i), 0)});
-  AddPoints(level, {Vector3P(-1e30f, 1e30f, 0), Vector3P(0, 0, 0), Vector3P(0.001f, 0, 0)});
-  double start = ThreadCpuSeconds();
-  MergePoints(level, false, nullptr, 0.01);
-  EXPECT_LT(ThreadCpuSeconds() - start, 1.0);
-  EXPECT_EQ(level.NPoints(), 402); // only the pair near the origin welds
-  int nans = 0;
-  for (int i = 0; i < level.NPoints(); ++i) nans += std::isnan(level.Point(i).x);
-  EXPECT_EQ(nans, 200);
+  // (as the commands weld, and with every pass binning only the points that may act)
+  for (WeldOptions::Crowds crowds : {WeldOptions::Crowds::ByCost, WeldOptions::Crowds::Always})
+  {
+    ObjectData level;
+    // 200 distinct points whose cell numbers all saturate into one cell, and 200 points
+    // that are not numbers: no cell size separates them.
+    for (int i = 0; i < 200; ++i)
+      AddPoints(level, {Vector3P(1e30f * (1 + i * 1e-6f), 0, 0), Vector3P(nan, float(i), 0)});
+    AddPoints(level, {Vector3P(-1e30f, 1e30f, 0), Vector3P(0, 0, 0), Vector3P(0.001f, 0, 0)});
+    double start = ThreadCpuSeconds();
+    MergePoints(level, false, nullptr, 0.01, {.crowds = crowds});
+    EXPECT_LT(ThreadCpuSeconds() - start, 1.0);
+    EXPECT_EQ(level.NPoints(), 402); // only the pair near the origin welds
+    int nans = 0;
+    for (int i = 0; i < level.NPoints(); ++i) nans += std::isnan(level.Point(i).x);
+    EXPECT_EQ(nans, 200);
+  }
 }
 
 // Points far out along one axis, where single precision holds their cell numbers
@@ -409,6 +414,8 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     {"a crowd and points just beyond the distance, which welds bring within it", 500, 0.5, 1, 1.5f},
     {"every coordinate huge, 1e20 to 1e35: a crowd around the origin", 500, 1e20f, 1e30, 0, 15},
     {"every coordinate huge, 1e20 to 1e35, at 1e33: most into a few", 400, 1e20f, 1e33, 0, 15},
+    {"coordinates up to 3e38, at 1e38: squares past the float range", 400, 3e36f, 1e38, 0, 2},
+    {"every point at the origin or jittered from it, at 1e-30", 300, 0, 1e-30},
   };
   std::mt19937 random(72);
   for (const Case &c : cases)

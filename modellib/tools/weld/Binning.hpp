@@ -20,6 +20,8 @@ struct GridCell
   int partner = -1;
   int seen = 0; // the later points that measured their distance to the owner
   double partnerDist2 = NoPartner;
+
+  CellKey Key() const { return CellKey{flags, ix, iy, iz}; }
 };
 
 // A point's cell at cells of the size, with no owner yet.
@@ -48,7 +50,7 @@ public:
   };
 
 private:
-  static CellKey KeyOfCell(const Cell &c) { return CellKey{c.cell.flags, c.cell.ix, c.cell.iy, c.cell.iz}; }
+  static CellKey KeyOfCell(const Cell &c) { return c.cell.Key(); }
   using Slots = OpenTable<CellSlot, CellTableTraits<Cell, KeyOfCell>>;
 
   std::vector<Cell> _cells; // in the order they were added
@@ -82,7 +84,7 @@ public:
   Cell &operator[](int i) { return _cells[size_t(i)]; }
   void Add(const GridCell &cell, const Vector3P &at)
   {
-    const CellKey key{cell.flags, cell.ix, cell.iy, cell.iz};
+    const CellKey key = cell.Key();
     const uint64_t hash = CellHash(Mix(), key);
     _slots.Add(key, hash).cell = int32_t(_cells.size());
     _filter.Add(hash);
@@ -92,7 +94,7 @@ public:
   /// Whether none of the 26 cells around the cell is there.
   bool Alone(const GridCell &cell) const
   {
-    return NoCellAround(CellKey{cell.flags, cell.ix, cell.iy, cell.iz},
+    return NoCellAround(cell.Key(),
                         [&](const CellKey &key) { return Find(key, CellHash(Mix(), key)); });
   }
 };
@@ -110,13 +112,6 @@ class AroundCache
     int cells[27]; // the cells found, in the order of NeighbourOffsets
   };
   Around _entries[8];
-
-  // (cell numbers reach +-(2^62 + 2^35): their differences could leave the int64 range)
-  static bool Near(int64_t a, int64_t b) { return a >= b - 1 && a <= b + 1; }
-  static bool Near(const GridCell &a, const GridCell &b)
-  {
-    return a.flags == b.flags && Near(a.ix, b.ix) && Near(a.iy, b.iy) && Near(a.iz, b.iz);
-  }
 
 public:
   /// The cells around the key, looked up when they are not kept.
@@ -137,7 +132,7 @@ public:
       laneY[d] = CellLane(mix, key.iy + d - 1);
       laneZ[d] = CellLane(mix, key.iz + d - 1);
     }
-    const CellKey at{key.flags, key.ix, key.iy, key.iz};
+    const CellKey at = key.Key();
     for (const int *o : NeighbourOffsets)
     {
       const CellKey probe = NeighbourKey(at, o);
@@ -150,7 +145,7 @@ public:
   void Added(const GridCell &key)
   {
     for (Around &a : _entries)
-      if (a.valid && Near(a.key, key)) a.valid = false;
+      if (a.valid && NearCells(a.key.Key(), key.Key())) a.valid = false;
   }
 };
 

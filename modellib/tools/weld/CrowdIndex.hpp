@@ -58,58 +58,24 @@ public:
   /// steps grows by the nodes and items looked at.
   int Nearest(const Vector3P &o, double reach2, double &d2, double &steps) const
   {
-    Search search{o, reach2, -1, reach2, steps};
-    if (_live > 0) Visit(0, search);
-    d2 = search.bestD2;
-    return search.best;
+    d2 = reach2;
+    if (_live == 0) return -1;
+    return NearestItem(
+      o, reach2, [&](int n) { return _liveIn[size_t(n)] == 0; },
+      [&](const Item &item, double &d) {
+        if (item.place < 0) return false;
+        ++steps;
+        d = WeldDist2(o, item.at);
+        return true;
+      },
+      d2, steps);
   }
 
 private:
-  struct Search
-  {
-    const Vector3P &o;
-    double reach2;
-    int best;
-    double bestD2;
-    double &steps;
-  };
   // (an item of place -1 is gone)
   std::vector<int> _liveIn; // per node: its items not gone
   std::vector<std::pair<int, int>> _byPlace; // (place, item), by place
   int _live = 0;
-
-  static double Below(const Vector3P &o, const KdNode &node) { return WeldDist2Below(o, node.lo, node.hi); }
-
-  void Visit(int n, Search &s) const
-  {
-    const KdNode &node = _nodes[size_t(n)];
-    ++s.steps;
-    if (_liveIn[size_t(n)] == 0) return;
-    const double below = Below(s.o, node);
-    // (an item as near as the best with an earlier place still counts)
-    if (s.best < 0 ? below >= s.reach2 : below > s.bestD2) return;
-    if (node.left < 0)
-    {
-      for (int k = node.begin; k < node.end; ++k)
-      {
-        const Item &item = _items[size_t(k)];
-        if (item.place < 0) continue;
-        ++s.steps;
-        const double d2 = WeldDist2(s.o, item.at);
-        if (!(d2 < s.reach2)) continue;
-        if (s.best < 0 || d2 < s.bestD2 || (d2 == s.bestD2 && item.place < s.best))
-        {
-          s.best = item.place;
-          s.bestD2 = d2;
-        }
-      }
-      return;
-    }
-    const int first = Below(s.o, _nodes[size_t(node.left)]) <= Below(s.o, _nodes[size_t(node.right)]) ? node.left
-                                                                                                      : node.right;
-    Visit(first, s);
-    Visit(first == node.left ? node.right : node.left, s);
-  }
 };
 
 } // namespace KorvaneLib::WeldCells

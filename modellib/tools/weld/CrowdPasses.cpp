@@ -33,46 +33,54 @@ constexpr size_t ScanPoints = 256;
 /// The passes for which the singles alone at a divisor are kept since the last pass at it.
 constexpr int AloneKept = 256;
 
-/// The squared distance of two points, exactly (in double precision).
-double ExactDist2(const Vector3P &a, const Vector3P &b)
-{
-  const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
-  return dx * dx + dy * dy + dz * dz;
-}
-
-/// A k-d tree of places and their positions (split at the median of the widest side,
-/// down to leaves of a few).
+/// A k-d tree of places and their positions (KdTree), searched by box and by reach.
 class PlaceTree : public KdTree
 {
 public:
-
   /// Whether a place other than except lies in the box lo..hi (bounds included) or nearer
   /// to o than the square root of near2 (exactly, in double precision).
   bool AnyNear(const Vector3P &o, double near2, const double *lo, const double *hi, int except) const
   {
-    return !_items.empty() && AnyNear(0, o, near2, lo, hi, except);
+    auto prune = [&](const KdNode &node) { return !Meets(node, lo, hi) && Below(o, node) >= near2; };
+    auto found = [&](const Item &item) {
+      return item.place != except && (Inside(item.at, lo, hi) || ExactDist2(item.at, o) < near2);
+    };
+    return !_items.empty() && Walk(0, prune, found);
   }
   /// Whether a place lies in the box lo..hi (bounds included) and nearer to o than the
   /// square root of near2 (exactly, in double precision).
   bool AnyWithin(const Vector3P &o, double near2, const double *lo, const double *hi) const
   {
-    return !_items.empty() && AnyWithin(0, o, near2, lo, hi);
+    auto prune = [&](const KdNode &node) { return !Meets(node, lo, hi) || Below(o, node) >= near2; };
+    auto found = [&](const Item &item) { return Inside(item.at, lo, hi) && ExactDist2(item.at, o) < near2; };
+    return !_items.empty() && Walk(0, prune, found);
   }
   /// The places in the box lo..hi (bounds included), added to out.
   void Collect(const double *lo, const double *hi, std::vector<int> &out) const
   {
-    if (!_items.empty()) Collect(0, lo, hi, out);
+    auto prune = [&](const KdNode &node) { return !Meets(node, lo, hi); };
+    auto add = [&](const Item &item) {
+      if (Inside(item.at, lo, hi)) out.push_back(item.place);
+      return false;
+    };
+    if (!_items.empty()) Walk(0, prune, add);
   }
-
   /// Calls visit(place, at) for the places in the box lo..hi whose squared distance from
   /// o may lie below reach2 (and some beyond). steps grows by the nodes looked at.
   template <class Visit>
   void Within(const Vector3P &o, double reach2, const double *lo, const double *hi, Visit visit,
               double &steps) const
   {
-    if (!_items.empty()) Within(0, o, reach2, lo, hi, visit, steps);
+    auto prune = [&](const KdNode &node) {
+      ++steps;
+      return Below(o, node) >= reach2 || !Meets(node, lo, hi);
+    };
+    auto each = [&](const Item &item) {
+      visit(item.place, item.at);
+      return false;
+    };
+    if (!_items.empty()) Walk(0, prune, each);
   }
-
   /// The place in the box lo..hi that accept takes (accept(place, d2): its squared
   /// distance from o as the passes measure it, in d2) whose squared distance from o is the
   /// least below reach2, the earliest among equal ones, its distance in d2; -1 for none.
@@ -80,46 +88,17 @@ public:
   int Nearest(const Vector3P &o, double reach2, const double *lo, const double *hi, Accept accept, double &d2,
               double &steps) const
   {
-    int best = -1;
-    d2 = reach2;
-    if (!_items.empty()) Nearest(0, o, reach2, lo, hi, accept, best, d2, steps);
-    return best;
+    return NearestItem(
+      o, reach2, [&](int n) { return !Meets(_nodes[size_t(n)], lo, hi); },
+      [&](const Item &item, double &d) {
+        ++steps;
+        return accept(item.place, d);
+      },
+      d2, steps);
   }
 
 private:
-  using Node = KdNode;
-
-  template <class Accept>
-  void Nearest(int n, const Vector3P &o, double reach2, const double *lo, const double *hi, Accept &accept,
-               int &best, double &bestD2, double &steps) const
-  {
-    ++steps;
-    const Node &node = _nodes[size_t(n)];
-    const double below = Below(o, node);
-    // (a place as near as the best and earlier still counts)
-    if ((best < 0 ? below >= reach2 : below > bestD2) || !Meets(node, lo, hi)) return;
-    if (node.left >= 0)
-    {
-      const bool leftFirst = below == 0 || Below(o, _nodes[size_t(node.left)]) <= Below(o, _nodes[size_t(node.right)]);
-      Nearest(leftFirst ? node.left : node.right, o, reach2, lo, hi, accept, best, bestD2, steps);
-      Nearest(leftFirst ? node.right : node.left, o, reach2, lo, hi, accept, best, bestD2, steps);
-      return;
-    }
-    for (int k = node.begin; k < node.end; ++k)
-    {
-      ++steps;
-      const int place = _items[size_t(k)].place;
-      double d2;
-      if (!accept(place, d2) || !(d2 < reach2)) continue;
-      if (best < 0 || d2 < bestD2 || (d2 == bestD2 && place < best))
-      {
-        best = place;
-        bestD2 = d2;
-      }
-    }
-  }
-
-  static bool Meets(const Node &node, const double *lo, const double *hi)
+  static bool Meets(const KdNode &node, const double *lo, const double *hi)
   {
     for (int c = 0; c < 3; ++c)
       if (double(node.hi[c]) < lo[c] || double(node.lo[c]) > hi[c]) return false;
@@ -131,61 +110,6 @@ private:
       if (double(at[c]) < lo[c] || double(at[c]) > hi[c]) return false;
     return true;
   }
-  bool AnyNear(int n, const Vector3P &o, double near2, const double *lo, const double *hi, int except) const
-  {
-    const Node &node = _nodes[size_t(n)];
-    if (!Meets(node, lo, hi) && Below(o, node) >= near2) return false;
-    if (node.left >= 0)
-      return AnyNear(node.left, o, near2, lo, hi, except) || AnyNear(node.right, o, near2, lo, hi, except);
-    for (int k = node.begin; k < node.end; ++k)
-    {
-      const Item &item = _items[size_t(k)];
-      if (item.place != except && (Inside(item.at, lo, hi) || ExactDist2(item.at, o) < near2)) return true;
-    }
-    return false;
-  }
-  bool AnyWithin(int n, const Vector3P &o, double near2, const double *lo, const double *hi) const
-  {
-    const Node &node = _nodes[size_t(n)];
-    if (!Meets(node, lo, hi) || Below(o, node) >= near2) return false;
-    if (node.left >= 0) return AnyWithin(node.left, o, near2, lo, hi) || AnyWithin(node.right, o, near2, lo, hi);
-    for (int k = node.begin; k < node.end; ++k)
-    {
-      const Item &item = _items[size_t(k)];
-      if (Inside(item.at, lo, hi) && ExactDist2(item.at, o) < near2) return true;
-    }
-    return false;
-  }
-  template <class Visit>
-  void Within(int n, const Vector3P &o, double reach2, const double *lo, const double *hi, Visit &visit,
-              double &steps) const
-  {
-    ++steps;
-    const Node &node = _nodes[size_t(n)];
-    if (Below(o, node) >= reach2 || !Meets(node, lo, hi)) return;
-    if (node.left >= 0)
-    {
-      Within(node.left, o, reach2, lo, hi, visit, steps);
-      Within(node.right, o, reach2, lo, hi, visit, steps);
-      return;
-    }
-    for (int k = node.begin; k < node.end; ++k) visit(_items[size_t(k)].place, _items[size_t(k)].at);
-  }
-  void Collect(int n, const double *lo, const double *hi, std::vector<int> &out) const
-  {
-    const Node &node = _nodes[size_t(n)];
-    if (!Meets(node, lo, hi)) return;
-    if (node.left >= 0)
-    {
-      Collect(node.left, lo, hi, out);
-      Collect(node.right, lo, hi, out);
-      return;
-    }
-    for (int k = node.begin; k < node.end; ++k)
-      if (Inside(_items[size_t(k)].at, lo, hi)) out.push_back(_items[size_t(k)].place);
-  }
-
-  static double Below(const Vector3P &o, const Node &node) { return WeldDist2Below(o, node.lo, node.hi); }
 };
 
 /// What a place is to the sorting.
@@ -196,22 +120,6 @@ enum class Kind : uint8_t
   Crowd,
   Single // binned one by one
 };
-
-struct CellKeyHash
-{
-  KeyedMix mix;
-  size_t operator()(const CellKey &key) const { return size_t(CellHash(mix, key)); }
-};
-
-// (cell numbers reach +-(2^62 + 2^35): their differences could leave the int64 range)
-bool Near(int64_t a, int64_t b)
-{
-  return a >= b - 1 && a <= b + 1;
-}
-bool Near(const CellKey &a, const CellKey &b)
-{
-  return a.flags == b.flags && Near(a.ix, b.ix) && Near(a.iy, b.iy) && Near(a.iz, b.iz);
-}
 
 } // namespace
 
@@ -299,6 +207,12 @@ struct CrowdPasses::State
   Vector3P At(int place) const { return level.Point(taking[size_t(place)]).Position(); }
   int32_t FlagsOf(int place) const { return level.Point(taking[size_t(place)]).flags; }
   bool Live(int place) const { return rep[size_t(place)] == place; }
+  /// Whether the place is still its own and a single, or a point of crowd c.
+  bool IsSingle(int place) const { return Live(place) && kind[size_t(place)] == Kind::Single; }
+  bool InCrowd(int place, int c) const
+  {
+    return Live(place) && kind[size_t(place)] == Kind::Crowd && crowdOf[size_t(place)] == c;
+  }
 
   /// The cell of place k where it is the same at every size of the range, else none.
   bool CoreKey(int k, CellKey &key) const
@@ -450,7 +364,7 @@ struct CrowdPasses::State
     {
       crowd.apart = true;
       for (const Crowd &other : crowds)
-        if (&other != &crowd && Near(other.key, crowd.key)) crowd.apart = false;
+        if (&other != &crowd && NearCells(other.key, crowd.key)) crowd.apart = false;
     }
     // (crowds alone among empty cells, and nothing else but quiet points: the passes that
     // revisit what changed find each crowd's partner at once, and need no sorting)
@@ -483,7 +397,7 @@ struct CrowdPasses::State
     {
       const int p = crowd.points[crowd.next];
       ++steps;
-      if (p > after && Live(p) && kind[size_t(p)] == Kind::Crowd && crowdOf[size_t(p)] == c) return p;
+      if (p > after && InCrowd(p, c)) return p;
       ++crowd.next;
     }
     return INT_MAX;
@@ -499,10 +413,10 @@ struct CrowdPasses::State
   int Collect(const BinnedCells::Cell &cell, int after, size_t count, std::vector<std::pair<int, double>> &out)
   {
     out.clear();
-    const CellKey key{cell.cell.flags, cell.cell.ix, cell.cell.iy, cell.cell.iz};
+    const CellKey key = cell.cell.Key();
     const double reach2 = std::min(dist2, cell.cell.partnerDist2);
     auto take = [&](const Entry &e) {
-      if (e.crowd < 0 || !Near(crowds[size_t(e.crowd)].key, key)) return;
+      if (e.crowd < 0 || !NearCells(crowds[size_t(e.crowd)].key, key)) return;
       const double d2 = WeldDist2(cell.at, e.at);
       if (d2 < reach2) out.push_back({e.place, d2});
     };
@@ -537,7 +451,7 @@ struct CrowdPasses::State
     entries.clear();
     for (size_t c = 0; c < crowds.size(); ++c)
       for (int p : crowds[c].points)
-        if (Live(p) && kind[size_t(p)] == Kind::Crowd && crowdOf[size_t(p)] == int(c))
+        if (InCrowd(p, int(c)))
           entries.push_back({p, int(c), At(p)});
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.place < b.place; });
     entries.erase(std::unique(entries.begin(), entries.end(),
@@ -568,9 +482,8 @@ struct CrowdPasses::State
     nextInCell.resize(taking.size());
     for (const Crowd &crowd : crowds) cellsAt[crowd.key].crowd = true;
     auto keyOf = [&](int p) { return CellKeyOf(FlagsOf(p), At(p), size); };
-    auto single = [&](int p) { return Live(p) && kind[size_t(p)] == Kind::Single; };
     for (int p : singles)
-      if (single(p))
+      if (IsSingle(p))
       {
         Cell &cell = cellsAt[keyOf(p)];
         ++cell.count;
@@ -585,7 +498,7 @@ struct CrowdPasses::State
     const double reach2 = QuietReach2();
     for (int p : singles)
     {
-      if (!single(p)) continue;
+      if (!IsSingle(p)) continue;
       const CellKey key = keyOf(p);
       const Vector3P at = At(p);
       const Cell &own = cellsAt[key];
@@ -672,14 +585,14 @@ struct CrowdPasses::State
       merged.reserve(singles.size() + added.size());
       std::merge(singles.begin(), singles.end(), added.begin(), added.end(), std::back_inserter(merged));
       merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-      std::erase_if(merged, [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Single; });
+      std::erase_if(merged, [&](int p) { return !IsSingle(p); });
       singles = std::move(merged);
       added.clear();
       singlesGone = 0;
     }
     else if (singlesGone > 64 && 2 * singlesGone > int(singles.size()))
     {
-      std::erase_if(singles, [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Single; });
+      std::erase_if(singles, [&](int p) { return !IsSingle(p); });
       singlesGone = 0;
     }
     // the singles alone at the divisor are found (among every single, those that came
@@ -727,7 +640,7 @@ struct CrowdPasses::State
     for (const Crowd &crowd : crowds) anyApart = anyApart || crowd.apart;
     if (anyApart)
       for (int p : singles)
-        if (Live(p) && kind[size_t(p)] == Kind::Single)
+        if (IsSingle(p))
         {
           const ObjPoint &pt = level.Point(taking[size_t(p)]);
           singleCells.insert(CellKeyOf(pt.flags, pt.Position(), size));
@@ -753,7 +666,7 @@ struct CrowdPasses::State
       owner.point = first;
       const Vector3P at = At(first);
       auto member = [&](int p, double &d2) {
-        if (p == first || !Live(p) || kind[size_t(p)] != Kind::Crowd || crowdOf[size_t(p)] != int(c)) return false;
+        if (p == first || !InCrowd(p, int(c))) return false;
         d2 = WeldDist2(at, At(p));
         return true;
       };
@@ -806,7 +719,7 @@ struct CrowdPasses::State
     for (;;)
     {
       auto passedBy = [&](int p) {
-        return p <= last || !Live(p) || kind[size_t(p)] != Kind::Single || (alone[size_t(p)] & aloneBit);
+        return p <= last || !IsSingle(p) || (alone[size_t(p)] & aloneBit);
       };
       while (single < singles.size() && passedBy(singles[single])) ++single;
       // the sources whose point was binned go on after it, those that no longer hold end,
@@ -841,7 +754,7 @@ struct CrowdPasses::State
       if (as == BinnedAs::Owner)
       {
         const BinnedCells::Cell &made = cells[cell];
-        if (NearCrowd(CellKey{made.cell.flags, made.cell.ix, made.cell.iy, made.cell.iz}))
+        if (NearCrowd(made.cell.Key()))
         {
           if (size_t(used) == searches.size()) searches.emplace_back();
           searchOf[size_t(cell)] = used;
@@ -929,7 +842,7 @@ struct CrowdPasses::State
       if (crowd.stale > 16 && 2 * crowd.stale > int(crowd.points.size()))
       {
         const int c = int(&crowd - crowds.data());
-        std::erase_if(crowd.points, [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Crowd || crowdOf[size_t(p)] != c; });
+        std::erase_if(crowd.points, [&](int p) { return !InCrowd(p, c); });
         crowd.stale = 0;
       }
   }
@@ -948,7 +861,7 @@ struct CrowdPasses::State
     for (size_t c = 0; c < crowds.size(); ++c)
     {
       std::erase_if(crowds[c].points,
-                    [&](int p) { return !Live(p) || kind[size_t(p)] != Kind::Crowd || crowdOf[size_t(p)] != int(c); });
+                    [&](int p) { return !InCrowd(p, int(c)); });
       crowds[c].stale = 0;
       for (int p : crowds[c].points) items.push_back({p, At(p)});
     }

@@ -205,18 +205,13 @@ private:
     int points = 0;
     int alone = -1; // the place alone in it, -1 for none
   };
-  struct Hash
-  {
-    KeyedMix mix;
-    size_t operator()(const CellKey &key) const { return size_t(CellHash(mix, key)); }
-  };
   CellKey KeyOf(const ObjectData &level, const std::vector<int> &taking, int k) const
   {
     const ObjPoint &pt = level.Point(taking[size_t(k)]);
     return CellKeyOf(pt.flags, pt.Position(), _size);
   }
 
-  std::unordered_map<CellKey, Cell, Hash> _cells;
+  std::unordered_map<CellKey, Cell, CellKeyHash> _cells;
   std::vector<uint8_t> _alone;
   int _count = 0;
   double _size = 0;

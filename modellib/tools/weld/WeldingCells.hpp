@@ -29,12 +29,16 @@ constexpr double NoPartner = std::numeric_limits<double>::infinity();
 /// they always have, where that is finite; where it overflows (points some 1.8e19 apart
 /// and more), in double precision, so that points that far apart still weld at a distance
 /// that reaches them (a weld distance's square is taken likewise, WeldReach2).
+/// The squared distance of two points in double precision.
+inline double ExactDist2(const Vector3P &a, const Vector3P &b)
+{
+  const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
+  return dx * dx + dy * dy + dz * dz;
+}
 inline double WeldDist2(const Vector3P &a, const Vector3P &b)
 {
   const float single = a.Distance2(b);
-  if (std::isfinite(single)) return single;
-  const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
-  return dx * dx + dy * dy + dz * dz;
+  return std::isfinite(single) ? double(single) : ExactDist2(a, b);
 }
 /// The square of a weld distance as the passes compare distances with it (WeldDist2).
 inline double WeldReach2(double distance)
@@ -121,6 +125,66 @@ public:
 protected:
   std::vector<Item> _items;
   std::vector<KdNode> _nodes;
+
+  static double Below(const Vector3P &o, const KdNode &node) { return WeldDist2Below(o, node.lo, node.hi); }
+
+  /// The place of the item that accept takes (accept(item, d2): its squared distance from
+  /// o as the passes measure it, in d2) whose distance is the least below reach2, the
+  /// earliest among equally near ones, its distance in d2; -1 for none. skip(n) passes
+  /// over node n and all under it. steps grows by the nodes looked at (accept counts the
+  /// items it looks at).
+  template <class Skip, class Accept>
+  int NearestItem(const Vector3P &o, double reach2, Skip skip, Accept accept, double &d2, double &steps) const
+  {
+    int best = -1;
+    d2 = reach2;
+    if (!_items.empty()) NearestItem(0, o, reach2, skip, accept, best, d2, steps);
+    return best;
+  }
+
+  /// Goes over the items of the leaves under node n that prune (prune(node): passed over
+  /// with all under it) leaves, until visit(item) is true; whether it was.
+  template <class Prune, class Visit>
+  bool Walk(int n, Prune &prune, Visit &visit) const
+  {
+    const KdNode &node = _nodes[size_t(n)];
+    if (prune(node)) return false;
+    if (node.left >= 0) return Walk(node.left, prune, visit) || Walk(node.right, prune, visit);
+    for (int k = node.begin; k < node.end; ++k)
+      if (visit(_items[size_t(k)])) return true;
+    return false;
+  }
+
+private:
+  template <class Skip, class Accept>
+  void NearestItem(int n, const Vector3P &o, double reach2, Skip &skip, Accept &accept, int &best, double &bestD2,
+                   double &steps) const
+  {
+    ++steps;
+    if (skip(n)) return;
+    const KdNode &node = _nodes[size_t(n)];
+    const double below = Below(o, node);
+    // (an item as near as the best with an earlier place still counts)
+    if (best < 0 ? below >= reach2 : below > bestD2) return;
+    if (node.left >= 0)
+    {
+      const bool leftFirst = Below(o, _nodes[size_t(node.left)]) <= Below(o, _nodes[size_t(node.right)]);
+      NearestItem(leftFirst ? node.left : node.right, o, reach2, skip, accept, best, bestD2, steps);
+      NearestItem(leftFirst ? node.right : node.left, o, reach2, skip, accept, best, bestD2, steps);
+      return;
+    }
+    for (int k = node.begin; k < node.end; ++k)
+    {
+      const Item &item = _items[size_t(k)];
+      double d2;
+      if (!accept(item, d2) || !(d2 < reach2)) continue;
+      if (best < 0 || d2 < bestD2 || (d2 == bestD2 && item.place < best))
+      {
+        best = item.place;
+        bestD2 = d2;
+      }
+    }
+  }
 };
 
 /// The points a cell holds at least where the passes that revisit what changed find its
@@ -150,6 +214,13 @@ struct CellKey
 inline CellKey NeighbourKey(const CellKey &key, const int *o)
 {
   return CellKey{key.flags, key.ix + o[0], key.iy + o[1], key.iz + o[2]};
+}
+/// Whether two cells are the same or neighbours (among each other's 27). (Cell numbers
+/// reach +-(2^62 + 2^35): their differences could leave the int64 range.)
+inline bool NearCells(const CellKey &a, const CellKey &b)
+{
+  auto near = [](int64_t x, int64_t y) { return x >= y - 1 && x <= y + 1; };
+  return a.flags == b.flags && near(a.ix, b.ix) && near(a.iy, b.iy) && near(a.iz, b.iz);
 }
 /// Whether find(k) (the index of cell k, -1 for none) finds none of the 26 cells around
 /// the cell of key, asked in the order of NeighbourOffsets: a cell alone among empty ones.
@@ -195,6 +266,13 @@ inline uint64_t CellHash(const KeyedMix &mix, const CellKey &key)
 {
   return CellHashInRow(mix, CellHashOfRow(mix, key.flags, key.ix), CellLane(mix, key.iy), CellLane(mix, key.iz));
 }
+
+/// The hash of a cell for the standard library's tables, under a keyed mixer of its own.
+struct CellKeyHash
+{
+  KeyedMix mix;
+  size_t operator()(const CellKey &key) const { return size_t(CellHash(mix, key)); }
+};
 
 /// A slot of a table of cells: the index of a cell in its user's list, -1 for none.
 struct CellSlot
