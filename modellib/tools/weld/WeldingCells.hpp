@@ -219,8 +219,8 @@ inline CellKey NeighbourKey(const CellKey &key, const int *o)
 /// reach +-(2^62 + 2^35): their differences could leave the int64 range.)
 inline bool NearCells(const CellKey &a, const CellKey &b)
 {
-  auto near = [](int64_t x, int64_t y) { return x >= y - 1 && x <= y + 1; };
-  return a.flags == b.flags && near(a.ix, b.ix) && near(a.iy, b.iy) && near(a.iz, b.iz);
+  auto adjacent = [](int64_t x, int64_t y) { return x >= y - 1 && x <= y + 1; };
+  return a.flags == b.flags && adjacent(a.ix, b.ix) && adjacent(a.iy, b.iy) && adjacent(a.iz, b.iz);
 }
 /// Whether find(k) (the index of cell k, -1 for none) finds none of the 26 cells around
 /// the cell of key, asked in the order of NeighbourOffsets: a cell alone among empty ones.
