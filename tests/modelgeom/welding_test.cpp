@@ -5,6 +5,7 @@
 #include "common/CpuTime.hpp"
 #include "common/LevelBytes.hpp"
 #include "model/ModelFixtures.hpp"
+#include "modellib/tools/weld/Binning.hpp"
 #include "modellib/tools/weld/CrowdIndex.hpp"
 #include "modellib/tools/weld/Welding.hpp"
 
@@ -305,6 +306,51 @@ TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
     }
 }
 
+// What a binning finds around a cell (the cells kept for a cell that a second point looks
+// around, kept up to date as cells come) is what a look at every cell added finds: the
+// cells among the 27 around it, by their offsets, in crowded and sparse boxes.
+TEST(Welding, CellsFoundAroundACellAreTheCellsAddedAroundIt)
+{
+  std::mt19937 random(11);
+  for (int side : {2, 4, 9})
+  {
+    std::uniform_int_distribution<int> number(-side, side), flags(0, 5);
+    WeldCells::BinnedCells cells;
+    cells.Reset(16);
+    std::vector<WeldCells::CellKey> added;
+    for (int step = 0; step < 3000; ++step)
+    {
+      WeldCells::GridCell key;
+      key.ix = number(random);
+      key.iy = number(random);
+      key.iz = number(random);
+      key.flags = flags(random) == 0 ? 1 : 0;
+      WeldCells::BinnedCells::Around scratch;
+      const WeldCells::BinnedCells::Around found = cells.AroundOf(key, scratch);
+      uint32_t mask = 0;
+      int index[27];
+      for (size_t c = 0; c < added.size(); ++c)
+        for (int i = 0; i < 27; ++i)
+          if (added[c] == WeldCells::NeighbourKey(key.Key(), WeldCells::NeighbourOffsets[i]))
+          {
+            mask |= uint32_t(1) << i;
+            index[i] = int(c);
+          }
+      ASSERT_EQ(found.mask, mask) << "side " << side << ", step " << step;
+      for (int i = 0; i < 27; ++i)
+      {
+        if (!(mask >> i & 1)) continue;
+        ASSERT_EQ(found.cells[i], index[i]) << "side " << side << ", step " << step;
+      }
+      if (!(mask & 1) && flags(random) < 3)
+      {
+        cells.Add(key, Vector3P(0, 0, 0), flags(random) < 3 ? &found : nullptr);
+        added.push_back(key.Key());
+      }
+    }
+  }
+}
+
 // Points alone (no other point in the 27 cells around theirs) are left out of the
 // binnings that stay at one cell size, until a weld brings a point within reach. Each
 // piece, at cells of the distance (1): a point o with copies, which it absorbs one a pass
@@ -456,24 +502,38 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     }
 }
 
-// Many points of huge coordinates welded at 1e33: the divisor goes back and forth over
-// most of its range for hundreds of passes, and the passes that bin only the points that
-// may act keep the singles alone at each divisor they come back to, while points alone at
-// one divisor weld at another.
+// Many points of huge coordinates welded at 1e30 to 1e33: the divisor goes back and forth
+// over most of its range for hundreds of passes, and the passes that bin only the points
+// that may act leave out the singles alone at each divisor (by the nearest point each has,
+// and by a count of the cells where the passes stay at one), while points alone at one
+// divisor weld at another and welds bring points near singles that were alone.
 TEST(Welding, CrowdPassesWeldAsThePlainPassesWhereTheDivisorGoesBackAndForth)
 {
-  std::mt19937 random(72);
-  ObjectData read;
-  RandomCloud(read, random, 6000, 1e20f, false, 0, 15);
-  ObjectData plain = read;
-  MergePoints(plain, false, nullptr, 1e33, {.revisit = false, .skipAlone = false, .crowds = WeldOptions::Crowds::Never});
-  const std::string a = LevelBytes::Of(plain);
-  for (WeldOptions::Crowds crowds : {WeldOptions::Crowds::ByCost, WeldOptions::Crowds::Always})
+  struct Case
   {
-    ObjectData crowded = read;
-    MergePoints(crowded, false, nullptr, 1e33, {.revisit = false, .crowds = crowds});
-    const std::string b = LevelBytes::Of(crowded);
-    EXPECT_TRUE(a == b) << "crowds " << int(crowds) << ": they differ from " << LevelBytes::FirstDifference(a, b);
+    unsigned seed;
+    int points;
+    float size, spread; // coordinates of size times 10^0 to 10^spread
+    double distance;
+  };
+  for (const Case &c : {Case{72, 6000, 1e20f, 15, 1e33}, Case{5, 4000, 1e20f, 12, 1e30}, Case{9, 3000, 1e22f, 10, 1e31},
+                        Case{13, 2500, 1e20f, 15, 3e33}})
+  {
+    std::mt19937 random(c.seed);
+    ObjectData read;
+    RandomCloud(read, random, c.points, c.size, false, 0, c.spread);
+    ObjectData plain = read;
+    MergePoints(plain, false, nullptr, c.distance,
+                {.revisit = false, .skipAlone = false, .crowds = WeldOptions::Crowds::Never});
+    const std::string a = LevelBytes::Of(plain);
+    for (WeldOptions::Crowds crowds : {WeldOptions::Crowds::ByCost, WeldOptions::Crowds::Always})
+    {
+      ObjectData crowded = read;
+      MergePoints(crowded, false, nullptr, c.distance, {.revisit = false, .crowds = crowds});
+      const std::string b = LevelBytes::Of(crowded);
+      EXPECT_TRUE(a == b) << "seed " << c.seed << ", crowds " << int(crowds) << ": they differ from "
+                          << LevelBytes::FirstDifference(a, b);
+    }
   }
 }
 

@@ -6,6 +6,9 @@
 
 #include "modellib/tools/weld/WeldingCells.hpp"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -36,10 +39,23 @@ inline GridCell GridKeyOf(const ObjPoint &pt, double size)
   return key;
 }
 
+/// For each row of NeighbourOffsets, the row of the opposite offset.
+constexpr std::array<int, 27> OppositeOffsets = [] {
+  std::array<int, 27> opposite{};
+  for (int i = 0; i < 27; ++i)
+    for (int j = 0; j < 27; ++j)
+      if (NeighbourOffsets[j][0] == -NeighbourOffsets[i][0] && NeighbourOffsets[j][1] == -NeighbourOffsets[i][1] &&
+          NeighbourOffsets[j][2] == -NeighbourOffsets[i][2])
+        opposite[size_t(i)] = j;
+  return opposite;
+}();
+
 // The cells of one binning, in the order they were added, found through a filter and an
 // open table (the cell numbers come from the level: its hash is keyed), each owner's
 // position beside its cell. The welds of a pass are independent of each other, so the
-// cells' order serves.
+// cells' order serves. Where a second point looks around a cell, what it finds is kept
+// for the cell and kept up to date as cells are added around it: points of a crowded
+// region, whose cells take turns, then look up their own cell instead of 27.
 class BinnedCells
 {
 public:
@@ -47,6 +63,13 @@ public:
   {
     GridCell cell;
     Vector3P at; // the owner's position
+  };
+  /// The cells around a cell: bit i of mask for the cell at offset i (a row of
+  /// NeighbourOffsets), cells[i] its index.
+  struct Around
+  {
+    uint32_t mask = 0;
+    int32_t cells[27];
   };
 
 private:
@@ -56,6 +79,32 @@ private:
   std::vector<Cell> _cells; // in the order they were added
   Slots _slots;             // indices into _cells
   CellFilter _filter;
+  std::vector<int32_t> _aroundOf; // per cell: what was found around it in _arounds, -1 for none
+  std::vector<Around> _arounds;
+
+  /// Looks up the cells around the cell of key.
+  void LookAround(const GridCell &key, Around &out) const
+  {
+    const KeyedMix &mix = Mix();
+    uint64_t rows[3];
+    uint32_t laneY[3], laneZ[3];
+    for (int d = 0; d < 3; ++d)
+    {
+      rows[d] = CellHashOfRow(mix, key.flags, key.ix + d - 1);
+      laneY[d] = CellLane(mix, key.iy + d - 1);
+      laneZ[d] = CellLane(mix, key.iz + d - 1);
+    }
+    const CellKey at = key.Key();
+    out.mask = 0;
+    for (int i = 0; i < 27; ++i)
+    {
+      const int *o = NeighbourOffsets[i];
+      const int found = Find(NeighbourKey(at, o), CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
+      if (found < 0) continue;
+      out.mask |= uint32_t(1) << i;
+      out.cells[i] = found;
+    }
+  }
 
 public:
   /// Empty, with room for about cells cells, the slots at half load (both grow past
@@ -71,6 +120,8 @@ public:
     _cells.clear();
     _cells.reserve(size_t(std::max(cells, 0)));
     _filter.Size(size_t(std::max(cells, 1)));
+    _aroundOf.clear();
+    _arounds.clear();
   }
   /// The mixer of the cells' hashes.
   const KeyedMix &Mix() const { return _slots.GetTraits().mix; }
@@ -82,13 +133,46 @@ public:
     return slot ? slot->cell : -1;
   }
   Cell &operator[](int i) { return _cells[size_t(i)]; }
-  void Add(const GridCell &cell, const Vector3P &at)
+  /// The cells around the cell of key: kept where the cell is there (the second point to
+  /// look around it keeps what it finds), else looked up into scratch.
+  const Around &AroundOf(const GridCell &key, Around &scratch)
   {
+    const CellKey at = key.Key();
+    const int own = Find(at, CellHash(Mix(), at));
+    if (own >= 0 && _aroundOf[size_t(own)] >= 0) return _arounds[size_t(_aroundOf[size_t(own)])];
+    LookAround(key, scratch);
+    if (own < 0) return scratch;
+    _aroundOf[size_t(own)] = int32_t(_arounds.size());
+    _arounds.push_back(scratch);
+    return _arounds.back();
+  }
+  /// Adds the cell (not there yet); around, where given, holds the cells around it.
+  void Add(const GridCell &cell, const Vector3P &at, const Around *around = nullptr)
+  {
+    Around looked;
+    if (!_arounds.empty() && !around)
+    {
+      LookAround(cell, looked);
+      around = &looked;
+    }
     const CellKey key = cell.Key();
     const uint64_t hash = CellHash(Mix(), key);
-    _slots.Add(key, hash).cell = int32_t(_cells.size());
+    const int32_t added = int32_t(_cells.size());
+    _slots.Add(key, hash).cell = added;
     _filter.Add(hash);
     _cells.push_back(Cell{cell, at});
+    _aroundOf.push_back(-1);
+    // (the cells around it that keep what is around them gain it)
+    if (_arounds.empty()) return;
+    for (uint32_t m = around->mask; m; m &= m - 1)
+    {
+      const int i = std::countr_zero(m);
+      const int32_t kept = _aroundOf[size_t(around->cells[i])];
+      if (kept < 0) continue;
+      const int opposite = OppositeOffsets[size_t(i)];
+      _arounds[size_t(kept)].mask |= uint32_t(1) << opposite;
+      _arounds[size_t(kept)].cells[opposite] = added;
+    }
   }
   const std::vector<Cell> &Cells() const { return _cells; }
   /// Whether none of the 26 cells around the cell is there.
@@ -101,50 +185,33 @@ public:
 
 // The cells found around a cell: points of one cell find the same ones until a cell
 // is added among them, so a few of the latest are kept (a crowd of points in one cell
-// then costs a look at each cell found, not 27 lookups a point).
+// then costs a look at each cell found, not a lookup a point).
 class AroundCache
 {
-  struct Around
+  struct Entry
   {
     GridCell key;
     bool valid = false;
-    int count = 0;
-    int cells[27]; // the cells found, in the order of NeighbourOffsets
+    BinnedCells::Around around;
   };
-  Around _entries[8];
+  Entry _entries[8];
 
 public:
-  /// The cells around the key, looked up when they are not kept.
-  const Around &Get(const GridCell &key, BinnedCells &cells)
+  /// The cells around the key, from the cells where they are not kept here.
+  const BinnedCells::Around &Get(const GridCell &key, BinnedCells &cells)
   {
-    Around &a = _entries[(uint32_t(key.ix) * 3u + uint32_t(key.iy) * 5u + uint32_t(key.iz) * 7u) & 7u];
+    Entry &a = _entries[(uint32_t(key.ix) * 3u + uint32_t(key.iy) * 5u + uint32_t(key.iz) * 7u) & 7u];
     if (a.valid && a.key.ix == key.ix && a.key.iy == key.iy && a.key.iz == key.iz && a.key.flags == key.flags)
-      return a;
+      return a.around;
     a.key = key;
     a.valid = true;
-    a.count = 0;
-    const KeyedMix &mix = cells.Mix();
-    uint64_t rows[3];
-    uint32_t laneY[3], laneZ[3];
-    for (int d = 0; d < 3; ++d)
-    {
-      rows[d] = CellHashOfRow(mix, key.flags, key.ix + d - 1);
-      laneY[d] = CellLane(mix, key.iy + d - 1);
-      laneZ[d] = CellLane(mix, key.iz + d - 1);
-    }
-    const CellKey at = key.Key();
-    for (const int *o : NeighbourOffsets)
-    {
-      const CellKey probe = NeighbourKey(at, o);
-      const int found = cells.Find(probe, CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
-      if (found >= 0) a.cells[a.count++] = found;
-    }
-    return a;
+    a.around = cells.AroundOf(key, a.around);
+    return a.around;
   }
   /// A cell of the key was added: what was found around it no longer holds.
   void Added(const GridCell &key)
   {
-    for (Around &a : _entries)
+    for (Entry &a : _entries)
       if (a.valid && NearCells(a.key.Key(), key.Key())) a.valid = false;
   }
 };
@@ -170,9 +237,10 @@ inline BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking
   int best = -1;
   bool own = false;
   double bestDist2 = NoPartner;
-  const auto &found = around.Get(key, cells);
-  for (int i = 0; i < found.count; ++i)
+  const BinnedCells::Around &found = around.Get(key, cells);
+  for (uint32_t m = found.mask; m; m &= m - 1)
   {
+    const int i = std::countr_zero(m);
     BinnedCells::Cell &c = cells[found.cells[i]];
     GridCell &near = c.cell;
     own = own || (near.ix == key.ix && near.iy == key.iy && near.iz == key.iz);
@@ -195,7 +263,7 @@ inline BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking
   if (own) return BinnedAs::Idle;
   key.point = k;
   cell = int(cells.Cells().size());
-  cells.Add(key, p);
+  cells.Add(key, p, &found);
   around.Added(key);
   return BinnedAs::Owner;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <queue>
@@ -30,8 +31,20 @@ constexpr double ExactQuotient = 8388608; // 2^23
 /// points it looks at in order before it lists those within reach from the index.
 constexpr size_t SearchPoints = 16;
 constexpr size_t ScanPoints = 256;
-/// The passes for which the singles alone at a divisor are kept since the last pass at it.
-constexpr int AloneKept = 256;
+/// A single is alone at a divisor where no other point that may act lies in the 27 cells
+/// around its own: where the nearest such point lies farther than the farthest point of
+/// those cells (along an axis, two cells and the rounding of the cell numbers, CellBox),
+/// with this margin.
+constexpr double AloneMargin = 1 + 1e-6;
+/// The singles alone at a divisor that the passes stay at are kept while the points that
+/// came to bin since the last pass at it are fewer than this many times the singles and
+/// AloneLanded (looking around where each came costs a few lookups; finding the singles
+/// alone, a few dozen a single).
+constexpr size_t AloneLandedPerSingle = 8;
+constexpr size_t AloneLanded = 64;
+/// The singles that moved or came since their index was made, at most, before it is made
+/// again.
+constexpr size_t SinglesOffIndex = 256;
 
 /// A k-d tree of places and their positions (KdTree), searched by box and by reach.
 class PlaceTree : public KdTree
@@ -97,6 +110,21 @@ public:
       d2, steps);
   }
 
+  /// The item that accept(place) takes nearest to o (exactly) below the square root of
+  /// d2, its squared distance in d2; -1 (d2 as it was) for none.
+  template <class Accept>
+  int Nearest2(const Vector3P &o, double &d2, Accept accept) const
+  {
+    double steps = 0;
+    return NearestItem(o, d2, [](int) { return false; },
+                       [&](const Item &item, double &d) {
+                         if (!accept(item.place)) return false;
+                         d = ExactDist2(item.at, o);
+                         return true;
+                       },
+                       d2, steps);
+  }
+
 private:
   static bool Meets(const KdNode &node, const double *lo, const double *hi)
   {
@@ -110,6 +138,61 @@ private:
       if (double(at[c]) < lo[c] || double(at[c]) > hi[c]) return false;
     return true;
   }
+};
+
+/// A k-d tree of the singles (PlaceTree) whose nodes know the largest squared distance
+/// (near2, per place) within which a point that comes may be the nearest to a single under
+/// them: a point that comes passes over the nodes it lies beyond.
+class SinglesTree : public PlaceTree
+{
+public:
+  /// The tree of the items (places below places) anew, each node's largest near2 0.
+  void Build(std::vector<Item> items, size_t places)
+  {
+    PlaceTree::Build(std::move(items));
+    _most.assign(_nodes.size(), 0);
+    _parent.assign(_nodes.size(), -1);
+    _leafOf.assign(places, -1);
+    for (size_t n = 0; n < _nodes.size(); ++n)
+    {
+      const KdNode &node = _nodes[n];
+      if (node.left >= 0) _parent[size_t(node.left)] = _parent[size_t(node.right)] = int(n);
+      else
+        for (int k = node.begin; k < node.end; ++k) _leafOf[size_t(_items[size_t(k)].place)] = int(n);
+    }
+  }
+  /// The place's near2 grew to near2: its nodes' largest with it.
+  void Raise(int place, double near2)
+  {
+    for (int n = _leafOf[size_t(place)]; n >= 0 && _most[size_t(n)] < near2; n = _parent[size_t(n)])
+      _most[size_t(n)] = near2;
+  }
+  /// Calls visit(place, at) for the singles to which o may lie no farther than their near2
+  /// (and some others); a near2 that grows is raised (Raise).
+  template <class Visit>
+  void Near(const Vector3P &o, Visit visit) const
+  {
+    auto prune = [&](const KdNode &node) { return Below(o, node) > _most[size_t(&node - _nodes.data())]; };
+    auto each = [&](const Item &item) {
+      visit(item.place, item.at);
+      return false;
+    };
+    if (!_items.empty()) Walk(0, prune, each);
+  }
+private:
+  std::vector<double> _most;
+  std::vector<int> _parent, _leafOf; // per node; per place (-1: none)
+};
+
+/// A cell of the singles at a size (FindAlone): their count, the first (the others linked
+/// in a list of their own), whether it is a crowd's.
+struct SinglesCell
+{
+  CellKey key;
+  int count = 0, first = -1;
+  bool crowd = false;
+
+  static CellKey KeyOf(const SinglesCell &c) { return c.key; }
 };
 
 /// What a place is to the sorting.
@@ -176,24 +259,46 @@ struct CrowdPasses::State
   std::vector<Search> searches;
   std::vector<int> searchOf; // per cell of the pass: its search, -1 for none
   std::unordered_set<CellKey, CellKeyHash> singleCells; // the cells of the singles in a pass
-  // The singles alone at each divisor that the passes came back to (they go back and
-  // forth over the divisors of the range): per place a bit for each divisor t (t - 1),
-  // and each divisor's singles by cell.
+  // The singles alone at a divisor: per single, the squared distance (exactly) within
+  // which no other point that may act lies (no more than the nearest: the least that
+  // leaves it alone from the same divisor) and the divisor from which on it is alone
+  // (AloneFrom; beyond WeldMaxCellDivisor for none). A point that comes to bin (a weld's
+  // owner where it lands, a quiet point that is quiet no longer) within it measures the
+  // single again; a point that goes leaves it as it was, but where its nearest point went
+  // or moved, or it moved itself, the single is measured again before it is binned
+  // (Remeasure). The singles in an index, but for those that moved or came since it was
+  // made (offIndex), which are looked at one by one.
+  std::vector<double> near2;
+  std::vector<uint8_t> aloneFrom, offIndex;
+  // Where the passes stay at a divisor (crowds whose points are cells apart at the largest
+  // sizes), the singles alone there by a count of the cells around them, as the measures
+  // cannot tell: no other point in their cell, and none within reach in the 27 cells
+  // around it. Per place a bit for each divisor t (t - 1), and each divisor's singles by
+  // cell. Where points came to bin since (a weld's owner where it lands, a quiet point
+  // that is quiet no longer) is logged, and a divisor's singles around those places are
+  // alone no longer when the passes come back to it.
   struct Alone
   {
-    bool seen = false; // a pass was made at the divisor
     bool held = false;
-    int used = 0; // the last pass at it
+    size_t upTo = 0; // the entries of the log looked at
     std::unordered_map<CellKey, int, CellKeyHash> byKey;
-    // a filter of the cells around theirs (by the bits of the cells' hashes under mask),
-    // which a weld that lands in no such cell passes by
-    std::vector<uint64_t> around;
-    size_t mask = 0;
   };
+  struct Landed
+  {
+    int place;
+    Vector3P at;
+  };
+  std::vector<Landed> landed; // the log, from entry landedFrom on
+  size_t landedFrom = 0;
   std::vector<int> nextInCell; // per place (FindAlone)
-  int passes = 0; // the passes made
   std::vector<Alone> alones = std::vector<Alone>(WeldMaxCellDivisor + 1);
   std::vector<uint64_t> alone;
+  int lastDivisor = 0; // the divisor of the last pass
+  std::vector<int> nearestOf;
+  std::vector<uint32_t> movesOf, nearestMoves;
+  std::vector<uint8_t> waiting, waits, waitFor; // (Remeasure)
+  SinglesTree singlesTree;
+  std::vector<int> singlesOff;
   double steps = 0;
   double binSize = 0; // the cell size of the pass
   size_t scanPoints = ScanPoints; // (forced: fewer in every other pass, so that the lists serve too)
@@ -282,9 +387,7 @@ struct CrowdPasses::State
   {
     forced = force;
     // Sorted again for the same range, the quiet points are still quiet (a weld that comes
-    // near one makes it a single); at any range, the singles alone at a divisor are still
-    // alone there (the geometry, not the sorting, makes them alone), but for those that are
-    // singles no longer (below).
+    // near one makes it a single).
     const bool again = lowest == lo && highest == hi && !kind.empty();
     const size_t count = taking.size();
     std::vector<uint8_t> wasQuiet;
@@ -333,8 +436,15 @@ struct CrowdPasses::State
       ++crowdPoints;
     }
     if (!force && (crowdPoints < CrowdCellPoints || 128 * crowds.size() > size_t(live))) return false;
-    PlaceTree everything;
-    everything.Build(all);
+    // (the points near a point that is not a crowd's: the crowds' and the others')
+    crowdTree.Build(std::move(crowdItems));
+    PlaceTree others;
+    {
+      std::vector<PlaceTree::Item> items;
+      for (const PlaceTree::Item &item : all)
+        if (kind[size_t(item.place)] != Kind::Crowd) items.push_back(item);
+      others.Build(std::move(items));
+    }
     std::vector<PlaceTree::Item> quietItems;
     for (const PlaceTree::Item &item : all)
     {
@@ -342,7 +452,8 @@ struct CrowdPasses::State
       double boxLo[3], boxHi[3];
       QuietBox(item.at, true, boxLo, boxHi);
       if ((again && wasQuiet[size_t(item.place)]) ||
-          !everything.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place))
+          (!others.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place) &&
+           !crowdTree.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place)))
       {
         kind[size_t(item.place)] = Kind::Quiet;
         quietItems.push_back(item);
@@ -354,7 +465,7 @@ struct CrowdPasses::State
         singles.push_back(item.place);
       }
     }
-    everything = PlaceTree();
+    others = PlaceTree();
     // (quiet points cost the passes nothing: the crowds are weighed against the others)
     if (!force && (2 * singles.size() > size_t(live) || 4 * crowdPoints < live - quiet)) return false;
     aroundCrowds.clear();
@@ -371,9 +482,9 @@ struct CrowdPasses::State
     bool apart = singles.empty();
     for (const Crowd &crowd : crowds) apart = apart && crowd.apart;
     if (!force && apart) return false;
-    crowdTree.Build(std::move(crowdItems));
     ListCrowds();
     quietTree.Build(std::move(quietItems));
+    IndexSingles(true);
     for (int t = 1; t <= WeldMaxCellDivisor; ++t)
       std::erase_if(alones[size_t(t)].byKey, [&](const auto &entry) {
         if (kind[size_t(entry.second)] == Kind::Single) return false;
@@ -415,7 +526,9 @@ struct CrowdPasses::State
     out.clear();
     const CellKey key = cell.cell.Key();
     const double reach2 = std::min(dist2, cell.cell.partnerDist2);
+    // (most points lie well beyond the reach: their exact distance tells)
     auto take = [&](const Entry &e) {
+      if (WeldDist2Above(ExactDist2(cell.at, e.at)) >= reach2) return;
       if (e.crowd < 0 || !NearCells(crowds[size_t(e.crowd)].key, key)) return;
       const double d2 = WeldDist2(cell.at, e.at);
       if (d2 < reach2) out.push_back({e.place, d2});
@@ -431,11 +544,9 @@ struct CrowdPasses::State
     if (!out.empty()) return entries[k - 1].place + 1;
     double boxLo[3], boxHi[3];
     CellBox(key, binSize, 1, boxLo, boxHi);
-    // (the index holds the places that moved where they were: they are looked at in moved)
     crowdTree.Within(cell.at, reach2, boxLo, boxHi,
                      [&](int p, const Vector3P &at) {
-                       if (p > after && WeldDist2(cell.at, at) < reach2 && !loose[size_t(p)])
-                         take(entries[size_t(entryOf[size_t(p)])]);
+                       if (p > after && !loose[size_t(p)]) take(entries[size_t(entryOf[size_t(p)])]);
                      },
                      steps);
     for (auto p = std::upper_bound(moved.begin(), moved.end(), after); p != moved.end(); ++p)
@@ -461,31 +572,208 @@ struct CrowdPasses::State
     for (size_t k = 0; k < entries.size(); ++k) entryOf[size_t(entries[k].place)] = int(k);
   }
 
-  // Singles alone at one divisor: no other point in their cell, and none but quiet ones
-  // within reach in the 27 cells around it (with the margin of quiet points). Such a point
-  // owns its cell, is no owner's partner and has none: nothing happens around it, so it is
-  // counted, not binned, while the passes stay at the divisor (found again where they
-  // stay at one: the second pass at it). A weld that brings a point near it, or a quiet
-  // point near it that is quiet no longer, ends it.
+  /// Measures place p, a single, where it is: the nearest other point that may act (a
+  /// crowd's or a single; a quiet point is alone wherever it is), exactly.
+  void Measure(int p)
+  {
+    const Vector3P at = At(p);
+    // (no farther than where it is alone at every divisor; the indexes hold the points
+    // that moved where they were: they are looked at one by one)
+    double d2 = 2 * Reaches2(at, 1, 2);
+    int nearest = singlesTree.Nearest2(at, d2, [&](int r) { return r != p && IsSingle(r) && !offIndex[size_t(r)]; });
+    if (const int crowd = crowdTree.Nearest2(at, d2, [&](int r) {
+          return r != p && Live(r) && kind[size_t(r)] == Kind::Crowd && !loose[size_t(r)];
+        });
+        crowd >= 0)
+      nearest = crowd;
+    auto nearer = [&](int r) {
+      if (const double d = ExactDist2(At(r), at); d < d2) d2 = d, nearest = r;
+    };
+    for (int r : moved)
+      if (r != p && loose[size_t(r)] && Live(r) && kind[size_t(r)] == Kind::Crowd) nearer(r);
+    for (int r : singlesOff)
+      if (r != p && IsSingle(r)) nearer(r);
+    Measure(p, d2, nearest);
+  }
+  /// Whether the nearest point of place p, a single, has gone or moved since it was measured.
+  bool Unmeasured(int p) const
+  {
+    const int nearest = nearestOf[size_t(p)];
+    return nearest >= 0 && (!Live(nearest) || movesOf[size_t(nearest)] != nearestMoves[size_t(p)]);
+  }
+  /// The square of how far from a point at the position the cells within cells of its own
+  /// reach at divisor t (AloneFrom), with the margin.
+  double Reaches2(const Vector3P &at, int t, int cells) const
+  {
+    const double size = distance / t;
+    double sum = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+      const double side = (cells * size + 2 * (std::fabs(double(at[c])) + size) * QuietBits) * AloneMargin;
+      sum += side * side;
+    }
+    return sum * AloneMargin;
+  }
+  /// The divisor from which on place p, whose nearest other point that may act lies no
+  /// nearer than the square root of d2, is alone: no other point in its cell, and none
+  /// within reach (the distance, with the margin of quiet points) in the 27 cells around
+  /// it, or none there at all. At cells of the size s, a cell reaches along each axis no
+  /// farther from a point in it than one cell and the rounding of the cell numbers
+  /// (CellBox: 2^-22 of the coordinate's cell number a side), the 27 cells around it two;
+  /// where the numbers are not the integers at the smallest size, never.
+  int AloneFrom(int p, double d2) const
+  {
+    const Vector3P at = At(p);
+    const double smallest = distance / WeldMaxCellDivisor;
+    for (int c = 0; c < 3; ++c)
+      if (!(std::fabs(double(at[c])) < smallest * (GridCells::WeldExactCells / 4))) return WeldMaxCellDivisor + 1;
+    const bool beyondReach = d2 >= QuietReach2();
+    auto alone = [&](int t) { return Reaches2(at, t, 2) < d2 || (beyondReach && Reaches2(at, t, 1) < d2); };
+    // (the cells shrink as the divisor grows: the least divisor that leaves it alone)
+    int low = 1, high = WeldMaxCellDivisor + 1;
+    while (low < high)
+    {
+      const int middle = (low + high) / 2;
+      if (alone(middle)) high = middle;
+      else low = middle + 1;
+    }
+    return low;
+  }
+  /// Place p, a single, lies d2 (squared) from its nearest point, place nearest (-1: none).
+  /// What it keeps of the distance is the least that leaves it alone from the same divisor
+  /// (0 where it is alone at none): a point that comes no nearer changes nothing.
+  void Measure(int p, double d2, int nearest)
+  {
+    const Vector3P at = At(p);
+    const int from = AloneFrom(p, d2);
+    double least = 0;
+    if (from <= WeldMaxCellDivisor)
+    {
+      least = Reaches2(at, from, 2);
+      if (d2 >= QuietReach2()) least = std::min(least, std::max(QuietReach2(), Reaches2(at, from, 1)));
+      least = std::min(least, d2);
+    }
+    // (where it grows, the index of the singles follows)
+    if (least > near2[size_t(p)] && !offIndex[size_t(p)]) singlesTree.Raise(p, least);
+    near2[size_t(p)] = least;
+    aloneFrom[size_t(p)] = uint8_t(from);
+    nearestOf[size_t(p)] = nearest;
+    nearestMoves[size_t(p)] = nearest >= 0 ? movesOf[size_t(nearest)] : 0;
+  }
+  /// The singles (their index anew where all is new or where many are off it).
+  void IndexSingles(bool all)
+  {
+    if (!all && singlesOff.size() <= SinglesOffIndex) return;
+    const size_t count = taking.size();
+    near2.resize(count, 0);
+    aloneFrom.resize(count, WeldMaxCellDivisor + 1);
+    nearestOf.resize(count, -1);
+    nearestMoves.resize(count, 0);
+    movesOf.resize(count, 0);
+    waiting.resize(count, 0);
+    waits.resize(count, 0);
+    waitFor.resize(count, 1);
+    offIndex.assign(count, 0);
+    singlesOff.clear();
+    std::vector<PlaceTree::Item> items;
+    for (int p : singles)
+      if (IsSingle(p)) items.push_back({p, At(p)});
+    for (int p : added)
+      if (IsSingle(p)) items.push_back({p, At(p)});
+    singlesTree.Build(std::move(items), count);
+    // (the singles sorted anew are measured when first they are binned)
+    if (all)
+      for (int p : singles)
+        if (IsSingle(p))
+        {
+          Measure(p, 0, -1);
+          waiting[size_t(p)] = 1;
+          waits[size_t(p)] = 0;
+          waitFor[size_t(p)] = 1;
+        }
+    for (int p : singles)
+      if (IsSingle(p) && near2[size_t(p)] > 0) singlesTree.Raise(p, near2[size_t(p)]);
+  }
+  /// A place came to bin where it is: the singles it lies no farther from than what they
+  /// keep of their distance (Measure) are measured by it.
+  void Came(int place)
+  {
+    const Vector3P at = At(place);
+    auto nearer = [&](int r) {
+      if (r == place || !IsSingle(r)) return;
+      const double d2 = ExactDist2(At(r), at);
+      if (d2 <= near2[size_t(r)]) Measure(r, d2, place);
+    };
+    singlesTree.Near(at, [&](int r, const Vector3P &) {
+      if (!offIndex[size_t(r)]) nearer(r);
+    });
+    for (int r : singlesOff) nearer(r);
+  }
+  /// Place p, a single, moved or came: alone nowhere until it is measured where it is
+  /// (Remeasure), and the singles around it measured again.
+  void SingleCame(int p)
+  {
+    if (!offIndex[size_t(p)])
+    {
+      offIndex[size_t(p)] = 1;
+      singlesOff.push_back(p);
+    }
+    Measure(p, 0, -1);
+    waiting[size_t(p)] = 1;
+    Came(p);
+  }
+  /// Place p, a single about to be binned, is measured again where what it was measured by
+  /// no longer holds (it moved, or its nearest point went or moved): after some passes
+  /// binned, as many again each time it stays not alone (a single that keeps welding, or
+  /// whose nearest point does, is measured seldom).
+  void Remeasure(int p, int t)
+  {
+    if (!waiting[size_t(p)] && !Unmeasured(p)) return;
+    if (++waits[size_t(p)] < waitFor[size_t(p)]) return;
+    Measure(p);
+    waiting[size_t(p)] = 0;
+    waits[size_t(p)] = 0;
+    waitFor[size_t(p)] = t < aloneFrom[size_t(p)] ? uint8_t(std::min(2 * waitFor[size_t(p)], 64)) : 1;
+  }
+
+  // Singles alone at one divisor by a count of the cells: no other point in their cell,
+  // and none but quiet ones within reach in the 27 cells around it (with the margin of
+  // quiet points), among those their measures leave binned there. Such a point owns its
+  // cell, is no owner's partner and has none: nothing happens around it, so it is
+  // counted, not binned, while the passes come back to the divisor. A weld that brings a
+  // point near it, or a quiet point near it that is quiet no longer, ends it.
   void FindAlone(int t, double size)
   {
     Alone &set = alones[size_t(t)];
     set.held = true;
     // the cells of the singles (their count, the first, the others linked through
     // nextInCell) and of the crowds; the crowds' points that moved, where they are now
-    struct Cell
-    {
-      int count = 0, first = -1;
-      bool crowd = false;
+    using Cell = SinglesCell;
+    std::vector<Cell> cellsAt;
+    OpenTable<CellSlot, CellTableTraits<Cell, SinglesCell::KeyOf>> slots(64);
+    slots.GetTraits().cells = &cellsAt;
+    slots.Reserve(singles.size() + crowds.size());
+    cellsAt.reserve(singles.size() + crowds.size());
+    const KeyedMix &mix = slots.GetTraits().mix;
+    auto cellOf = [&](const CellKey &key) -> Cell & {
+      const uint64_t hash = CellHash(mix, key);
+      if (const CellSlot *slot = slots.Find(key, hash)) return cellsAt[size_t(slot->cell)];
+      slots.Add(key, hash).cell = int32_t(cellsAt.size());
+      return cellsAt.emplace_back(Cell{key});
     };
-    std::unordered_map<CellKey, Cell, CellKeyHash> cellsAt;
+    auto find = [&](const CellKey &key) -> const Cell * {
+      const CellSlot *slot = slots.Find(key, CellHash(mix, key));
+      return slot ? &cellsAt[size_t(slot->cell)] : nullptr;
+    };
     nextInCell.resize(taking.size());
-    for (const Crowd &crowd : crowds) cellsAt[crowd.key].crowd = true;
-    auto keyOf = [&](int p) { return CellKeyOf(FlagsOf(p), At(p), size); };
+    for (const Crowd &crowd : crowds) cellOf(crowd.key).crowd = true;
+    std::vector<std::pair<int, CellKey>> keyed;
+    keyed.reserve(singles.size());
     for (int p : singles)
       if (IsSingle(p))
       {
-        Cell &cell = cellsAt[keyOf(p)];
+        keyed.push_back({p, CellKeyOf(FlagsOf(p), At(p), size)});
+        Cell &cell = cellOf(keyed.back().second);
         ++cell.count;
         nextInCell[size_t(p)] = cell.first;
         cell.first = p;
@@ -496,22 +784,21 @@ struct CrowdPasses::State
     PlaceTree movedTree;
     movedTree.Build(std::move(movedItems));
     const double reach2 = QuietReach2();
-    for (int p : singles)
+    for (const auto &[p, key] : keyed)
     {
-      if (!IsSingle(p)) continue;
-      const CellKey key = keyOf(p);
+      if (t >= aloneFrom[size_t(p)]) continue; // (alone by its measure)
       const Vector3P at = At(p);
-      const Cell &own = cellsAt[key];
+      const Cell &own = *find(key);
       bool near = own.count != 1 || own.crowd, crowdAround = false;
       for (const int *o : NeighbourOffsets)
       {
         const CellKey around = NeighbourKey(key, o);
         if (near) break;
         if (around == key) continue;
-        auto found = cellsAt.find(around);
-        if (found == cellsAt.end()) continue;
-        crowdAround = crowdAround || found->second.crowd;
-        for (int r = found->second.first; r >= 0 && !near; r = nextInCell[size_t(r)])
+        const Cell *found = find(around);
+        if (!found) continue;
+        crowdAround = crowdAround || found->crowd;
+        for (int r = found->first; r >= 0 && !near; r = nextInCell[size_t(r)])
           near = ExactDist2(At(r), at) < reach2;
       }
       // (the index holds the crowds' points gone since it was made, and those that moved
@@ -526,19 +813,9 @@ struct CrowdPasses::State
       alone[size_t(p)] |= uint64_t(1) << (t - 1);
       set.byKey[key] = p;
     }
-    // the filter of the cells around theirs
-    size_t bits = 64;
-    while (bits < 128 * set.byKey.size()) bits *= 2;
-    set.around.assign(bits / 64, 0);
-    set.mask = bits - 1;
-    const auto hash = set.byKey.hash_function();
-    for (const auto &[key, p] : set.byKey)
-      for (const int *o : NeighbourOffsets)
-      {
-        const size_t h = hash(NeighbourKey(key, o)) & set.mask;
-        set.around[h / 64] |= uint64_t(1) << (h % 64);
-      }
+    set.upTo = landedFrom + landed.size();
   }
+  /// The singles alone at divisor t by their cells are alone there no longer.
   void DropAlone(int t)
   {
     for (const auto &[key, p] : alones[size_t(t)].byKey) alone[size_t(p)] &= ~(uint64_t(1) << (t - 1));
@@ -557,23 +834,36 @@ struct CrowdPasses::State
     }
     alone[size_t(p)] = 0;
   }
-  /// A point came to bin at the position: the singles alone around it are no longer.
-  void NearAlone(int32_t flags, const Vector3P &at)
+  /// A place came to bin where it is: the singles alone around it are no longer (at each
+  /// divisor, once the passes come back to it: CatchUp).
+  void NearAlone(int place)
   {
-    for (int t = 1; t <= WeldMaxCellDivisor; ++t)
+    landed.push_back({place, At(place)});
+  }
+  /// The singles alone at divisor t around the places logged since the last pass at it
+  /// are alone no longer (each cell looked around once).
+  void CatchUp(int t)
+  {
+    Alone &set = alones[size_t(t)];
+    const double size = distance / t;
+    std::unordered_set<CellKey, CellKeyHash> seen;
+    for (size_t k = set.upTo - landedFrom; k < landed.size() && !set.byKey.empty(); ++k)
     {
-      Alone &set = alones[size_t(t)];
-      auto &byKey = set.byKey;
-      if (byKey.empty()) continue;
-      const CellKey key = CellKeyOf(flags, at, distance / t);
-      if (const size_t h = byKey.hash_function()(key) & set.mask; !(set.around[h / 64] >> (h % 64) & 1)) continue;
+      // (a place that has gone or moved on since is around them no longer: where it is
+      // now, it was logged again)
+      const Landed &came = landed[k];
+      const Vector3P now = At(came.place);
+      if (!Live(came.place) || std::memcmp(&now, &came.at, sizeof now) != 0) continue;
+      const CellKey key = CellKeyOf(FlagsOf(came.place), came.at, size);
+      if (!seen.insert(key).second) continue;
       for (const int *o : NeighbourOffsets)
-        if (auto found = byKey.find(NeighbourKey(key, o)); found != byKey.end())
+        if (auto found = set.byKey.find(NeighbourKey(key, o)); found != set.byKey.end())
         {
           alone[size_t(found->second)] &= ~(uint64_t(1) << (t - 1));
-          byKey.erase(found);
+          set.byKey.erase(found);
         }
     }
+    set.upTo = landedFrom + landed.size();
   }
 
   void Bin(int t, double size, BinnedCells &cells, PassResult &pass)
@@ -595,23 +885,34 @@ struct CrowdPasses::State
       std::erase_if(singles, [&](int p) { return !IsSingle(p); });
       singlesGone = 0;
     }
-    // the singles alone at the divisor are found (among every single, those that came
-    // since too) where the passes come back to it, and kept while they come back within
-    // AloneKept passes (each weld looks for the singles it ends at every divisor held)
-    ++passes;
+    IndexSingles(false);
+    // the singles alone at the divisor by their cells are found where the passes stay at
+    // it, and kept while catching up with the places logged since costs less than finding
+    // them again
+    const size_t keep = AloneLandedPerSingle * singles.size() + AloneLanded;
+    size_t from = landedFrom + landed.size();
     for (int d = 1; d <= WeldMaxCellDivisor; ++d)
-      if (alones[size_t(d)].held && d != t && passes - alones[size_t(d)].used > AloneKept) DropAlone(d);
+    {
+      Alone &set = alones[size_t(d)];
+      if (set.held && landedFrom + landed.size() - set.upTo > keep) DropAlone(d);
+      if (set.held) from = std::min(from, set.upTo);
+    }
+    if (from - landedFrom > landed.size() / 2)
+    {
+      landed.erase(landed.begin(), landed.begin() + std::ptrdiff_t(from - landedFrom));
+      landedFrom = from;
+    }
     Alone &atT = alones[size_t(t)];
-    atT.used = passes;
-    if (!atT.held && atT.seen && singles.size() >= 64) FindAlone(t, size);
-    atT.seen = true;
+    if (atT.held) CatchUp(t);
+    if (!atT.held && lastDivisor == t && singles.size() >= 64) FindAlone(t, size);
+    lastDivisor = t;
     const uint64_t aloneBit = atT.held ? uint64_t(1) << (t - 1) : 0;
     steps = 0;
     binSize = size;
     if (forced) scanPoints = scanPoints == ScanPoints ? 4 : ScanPoints;
     Reindex();
-    pass.points += live;
-    pass.cells += quiet + int(atT.byKey.size());
+    pass.points += live; 
+    pass.cells += quiet;
 
     // The sources of points that may act: the singles in order; and in a queue, for each
     // crowd whose cell has no owner yet its first point, for each owner in or around a
@@ -716,10 +1017,18 @@ struct CrowdPasses::State
       return cells.Find(crowd.key, CellHash(cells.Mix(), crowd.key)) < 0; // (no owner yet)
     };
     AroundCache around;
+    int aloneCells = 0; // (each single alone owns a cell)
     for (;;)
     {
       auto passedBy = [&](int p) {
-        return p <= last || !IsSingle(p) || (alone[size_t(p)] & aloneBit);
+        if (p <= last || !IsSingle(p)) return true;
+        if (!(alone[size_t(p)] & aloneBit))
+        {
+          if (t < aloneFrom[size_t(p)]) Remeasure(p, t);
+          if (t < aloneFrom[size_t(p)]) return false;
+        }
+        ++aloneCells;
+        return true;
       };
       while (single < singles.size() && passedBy(singles[single])) ++single;
       // the sources whose point was binned go on after it, those that no longer hold end,
@@ -744,7 +1053,11 @@ struct CrowdPasses::State
         }
       }
       const int point = std::min(nextSingle(), queue.empty() ? INT_MAX : queue.top().place);
-      if (point == INT_MAX) break;
+      if (point == INT_MAX)
+      {
+        pass.cells += aloneCells;
+        break;
+      }
       int cell = -1;
       const BinnedAs as = BinPoint(level, taking, point, size, dist2, cells, around, cell);
       last = point;
@@ -777,7 +1090,7 @@ struct CrowdPasses::State
   void Welded(int q, int j, const Vector3P &before)
   {
     --live;
-    // (either may have been alone at other divisors: it is alone no longer)
+    // (either may have been alone at some divisors: it is alone no longer)
     ForgetAlone(j, At(j));
     ForgetAlone(q, before);
     if (kind[size_t(j)] == Kind::Crowd)
@@ -821,7 +1134,10 @@ struct CrowdPasses::State
         e.at = now;
       }
     }
-    NearAlone(FlagsOf(q), now);
+    ++movesOf[size_t(q)];
+    NearAlone(q);
+    if (kind[size_t(q)] == Kind::Single) SingleCame(q);
+    else Came(q);
     // the quiet points it came near are quiet no longer
     if (quiet > 0)
     {
@@ -832,10 +1148,11 @@ struct CrowdPasses::State
       for (int p : near)
         if (kind[size_t(p)] == Kind::Quiet)
         {
-          NearAlone(FlagsOf(p), At(p));
           kind[size_t(p)] = Kind::Single;
           added.push_back(p);
           --quiet;
+          NearAlone(p);
+          SingleCame(p);
         }
     }
     for (Crowd &crowd : crowds)
@@ -853,10 +1170,13 @@ struct CrowdPasses::State
   }
 
   /// The index of the crowds' points is made again where many of its points have gone or
-  /// moved since it was made (the searches pass over them); the crowds stay as they are.
+  /// moved since it was made (the searches pass over them, and look at those that moved
+  /// one by one: up to a sixteenth of the index, which costs about what making it again
+  /// every few passes would); the crowds stay as they are.
   void Reindex()
   {
-    if (double(crowdGone) + double(moved.size()) <= 64 + crowdPoints / 4.0 && moved.size() <= 256) return;
+    const size_t mostMoved = size_t(std::max(256, crowdPoints / 16));
+    if (double(crowdGone) + double(moved.size()) <= 64 + crowdPoints / 4.0 && moved.size() <= mostMoved) return;
     std::vector<PlaceTree::Item> items;
     for (size_t c = 0; c < crowds.size(); ++c)
     {

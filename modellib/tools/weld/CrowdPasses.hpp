@@ -14,10 +14,13 @@
 //     point of a cell that has no owner yet, and for each owner around a crowd the later
 //     points within reach of it and nearer than its partner, looked at in order while
 //     such points are many, listed from an index (a k-d tree) once they are few;
-//   the other points (singles), binned one by one, but for those alone at a divisor the
-//     passes come back to: no other point in their cell and none within reach in the 27
-//     cells around it, so that each owns its cell and nothing happens around it; they are
-//     counted while no weld lands near them.
+//   the other points (singles), binned one by one, but for those alone at the divisor:
+//     no other point in their cell and none within reach in the 27 cells around it, so
+//     that each owns its cell and nothing happens around it. Each single knows how near
+//     the nearest other point may lie, which tells the divisors from which on it is alone
+//     (a point that comes nearer tells it again); where the passes stay at a divisor, a
+//     count of the cells there finds those alone that the distance leaves out. Both are
+//     counted, not binned.
 //
 // The points that act are binned in list order as the plain passes bin every point
 // (BinPoint); a point that none of these finds would have done nothing (its cell had an

@@ -63,6 +63,14 @@ inline double WeldDist2Below(const Vector3P &o, const Vector3P &lo, const Vector
   return sum * (1 - 1e-6) - 1e-44;
 }
 
+/// Below what WeldDist2 of two points whose squared distance is exact (ExactDist2) can
+/// come out: a few parts in 10^7 of it (single precision), less what squares below the
+/// smallest normal single lose.
+inline double WeldDist2Above(double exact)
+{
+  return exact * (1 - 1e-6) - 4e-38;
+}
+
 /// A place and its position: the item of the welding's k-d trees of points.
 struct PlacedPoint
 {
