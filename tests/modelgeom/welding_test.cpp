@@ -502,6 +502,44 @@ TEST(Welding, RevisitingPassesWeldAsThePlainPassesOnRandomClouds)
     }
 }
 
+// A binning that passes over owners by their exact distance first (where points lie far
+// out) makes the cells, owners and partners of the binning that measures every owner, on
+// points from 1e-30 to 1e35 m, spread over the exponents, many of them copies.
+TEST(Welding, BinningByExactDistancesFirstMakesTheSameCells)
+{
+  std::mt19937 random(17);
+  for (float size : {1e-30f, 1.0f, 1e20f})
+    for (double distance : {1e-28, 1.0, 1e30, 1e33})
+    {
+      ObjectData level;
+      RandomCloud(level, random, 3000, size, false, 0, 15);
+      std::vector<int> taking(size_t(level.NPoints()));
+      for (int k = 0; k < level.NPoints(); ++k) taking[size_t(k)] = k;
+      const double dist2 = WeldCells::WeldReach2(distance);
+      for (int t : {1, 7, 64})
+      {
+        WeldCells::BinnedCells plain, first;
+        plain.Reset(16);
+        first.Reset(16);
+        WeldCells::AroundCache aroundPlain, aroundFirst;
+        for (int k = 0; k < level.NPoints(); ++k)
+        {
+          int a = -1, b = -1;
+          const auto as = WeldCells::BinPoint<false>(level, taking, k, distance / t, dist2, plain, aroundPlain, a);
+          const auto bs = WeldCells::BinPoint<true>(level, taking, k, distance / t, dist2, first, aroundFirst, b);
+          ASSERT_EQ(int(as), int(bs)) << size << " at " << distance << " / " << t << ", point " << k;
+          ASSERT_EQ(a, b) << size << " at " << distance << " / " << t << ", point " << k;
+        }
+        ASSERT_EQ(plain.Cells().size(), first.Cells().size());
+        for (size_t c = 0; c < plain.Cells().size(); ++c)
+        {
+          EXPECT_EQ(plain.Cells()[c].cell.partner, first.Cells()[c].cell.partner);
+          EXPECT_EQ(plain.Cells()[c].cell.partnerDist2, first.Cells()[c].cell.partnerDist2);
+        }
+      }
+    }
+}
+
 // Many points of huge coordinates welded at 1e30 to 1e33: the divisor goes back and forth
 // over most of its range for hundreds of passes, and the passes that bin only the points
 // that may act leave out the singles alone at each divisor (by the nearest point each has,

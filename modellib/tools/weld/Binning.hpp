@@ -79,6 +79,7 @@ private:
   std::vector<Cell> _cells; // in the order they were added
   Slots _slots;             // indices into _cells
   CellFilter _filter;
+  bool _farOut = false;
   std::vector<int32_t> _aroundOf; // per cell: what was found around it in _arounds, -1 for none
   std::vector<Around> _arounds;
 
@@ -123,6 +124,9 @@ public:
     _aroundOf.clear();
     _arounds.clear();
   }
+  /// Whether the points binned may lie far out (FarOut), for all binnings to come.
+  void HoldsFarOut(bool farOut) { _farOut = farOut; }
+  bool HoldsFarOut() const { return _farOut; }
   /// The mixer of the cells' hashes.
   const KeyedMix &Mix() const { return _slots.GetTraits().mix; }
   /// The index of the cell of the key (whose CellHash is hash), -1 for none.
@@ -198,16 +202,24 @@ class AroundCache
 
 public:
   /// The cells around the key, from the cells where they are not kept here.
-  const BinnedCells::Around &Get(const GridCell &key, BinnedCells &cells)
+  [[gnu::always_inline]] const BinnedCells::Around &Get(const GridCell &key, BinnedCells &cells)
   {
     Entry &a = _entries[(uint32_t(key.ix) * 3u + uint32_t(key.iy) * 5u + uint32_t(key.iz) * 7u) & 7u];
     if (a.valid && a.key.ix == key.ix && a.key.iy == key.iy && a.key.iz == key.iz && a.key.flags == key.flags)
       return a.around;
+    return Keep(a, key, cells);
+  }
+
+private:
+  [[gnu::noinline]] static const BinnedCells::Around &Keep(Entry &a, const GridCell &key, BinnedCells &cells)
+  {
     a.key = key;
     a.valid = true;
     a.around = cells.AroundOf(key, a.around);
     return a.around;
   }
+
+public:
   /// A cell of the key was added: what was found around it no longer holds.
   void Added(const GridCell &key)
   {
@@ -225,11 +237,22 @@ enum class BinnedAs : uint8_t
   Idle
 };
 
+/// Whether a coordinate of the position lies so far out (or is not a number) that its
+/// squared distances from most points overflow single precision.
+inline bool FarOut(const Vector3P &p)
+{
+  return !(std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])}) < 1e18f);
+}
+
 /// Bins place k (still its own) into the cells of the size: the point becomes the partner
 /// of the nearest owner around it closer than dist2 (unless that owner has a nearer one),
 /// else owns its cell when the cell has no owner yet. The cell it courts or owns in cell.
-inline BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking, int k, double size, double dist2,
-                       BinnedCells &cells, AroundCache &around, int &cell)
+/// Where points lie far out (FarOut: their distances overflow single precision), an owner
+/// whose exact distance lies well beyond what it would have to beat is passed over before
+/// its distance as the passes measure it (most are).
+template <bool Far>
+BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking, int k, double size, double dist2,
+                  BinnedCells &cells, AroundCache &around, int &cell)
 {
   const ObjPoint &pt = level.Point(taking[size_t(k)]);
   const Vector3P p = pt.Position();
@@ -245,6 +268,7 @@ inline BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking
     GridCell &near = c.cell;
     own = own || (near.ix == key.ix && near.iy == key.iy && near.iz == key.iz);
     ++near.seen;
+    if (Far && WeldDist2Above(ExactDist2(c.at, p)) >= std::min({dist2, near.partnerDist2, bestDist2})) continue;
     const double d2 = WeldDist2(c.at, p);
     if (d2 < dist2 && d2 < near.partnerDist2 && d2 < bestDist2)
     {

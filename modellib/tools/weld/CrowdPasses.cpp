@@ -167,19 +167,40 @@ public:
     for (int n = _leafOf[size_t(place)]; n >= 0 && _most[size_t(n)] < near2; n = _parent[size_t(n)])
       _most[size_t(n)] = near2;
   }
-  /// Calls visit(place, at) for the singles to which o may lie no farther than their near2
-  /// (and some others); a near2 that grows is raised (Raise).
-  template <class Visit>
-  void Near(const Vector3P &o, Visit visit) const
+  /// Calls visit(place) for the places that keep(place) takes to which o may lie no
+  /// farther than their near2 (and some others), which visit may lower; a near2 that grows
+  /// is raised (Raise). The nodes looked at learn their largest near2 anew (of the places
+  /// that keep takes: a place it passes over never comes back).
+  template <class Keep, class Visit>
+  void Near(const Vector3P &o, const std::vector<double> &near2, Keep keep, Visit visit)
   {
-    auto prune = [&](const KdNode &node) { return Below(o, node) > _most[size_t(&node - _nodes.data())]; };
-    auto each = [&](const Item &item) {
-      visit(item.place, item.at);
-      return false;
-    };
-    if (!_items.empty()) Walk(0, prune, each);
+    if (!_items.empty()) Near(0, o, near2, keep, visit);
   }
+
 private:
+  template <class Keep, class Visit>
+  double Near(int n, const Vector3P &o, const std::vector<double> &near2, Keep &keep, Visit &visit)
+  {
+    const KdNode &node = _nodes[size_t(n)];
+    double &most = _most[size_t(n)];
+    if (Below(o, node) > most) return most;
+    if (node.left >= 0)
+    {
+      const double left = Near(node.left, o, near2, keep, visit);
+      most = std::max(left, Near(node.right, o, near2, keep, visit));
+      return most;
+    }
+    most = 0;
+    for (int k = node.begin; k < node.end; ++k)
+    {
+      const int place = _items[size_t(k)].place;
+      if (!keep(place)) continue;
+      visit(place);
+      most = std::max(most, near2[size_t(place)]);
+    }
+    return most;
+  }
+
   std::vector<double> _most;
   std::vector<int> _parent, _leafOf; // per node; per place (-1: none)
 };
@@ -546,7 +567,8 @@ struct CrowdPasses::State
     CellBox(key, binSize, 1, boxLo, boxHi);
     crowdTree.Within(cell.at, reach2, boxLo, boxHi,
                      [&](int p, const Vector3P &at) {
-                       if (p > after && !loose[size_t(p)]) take(entries[size_t(entryOf[size_t(p)])]);
+                       if (p > after && WeldDist2Above(ExactDist2(cell.at, at)) < reach2 && !loose[size_t(p)])
+                         take(entries[size_t(entryOf[size_t(p)])]);
                      },
                      steps);
     for (auto p = std::upper_bound(moved.begin(), moved.end(), after); p != moved.end(); ++p)
@@ -704,9 +726,7 @@ struct CrowdPasses::State
       const double d2 = ExactDist2(At(r), at);
       if (d2 <= near2[size_t(r)]) Measure(r, d2, place);
     };
-    singlesTree.Near(at, [&](int r, const Vector3P &) {
-      if (!offIndex[size_t(r)]) nearer(r);
-    });
+    singlesTree.Near(at, near2, [&](int r) { return IsSingle(r) && !offIndex[size_t(r)]; }, nearer);
     for (int r : singlesOff) nearer(r);
   }
   /// Place p, a single, moved or came: alone nowhere until it is measured where it is
@@ -1059,7 +1079,8 @@ struct CrowdPasses::State
         break;
       }
       int cell = -1;
-      const BinnedAs as = BinPoint(level, taking, point, size, dist2, cells, around, cell);
+      const BinnedAs as = cells.HoldsFarOut() ? BinPoint<true>(level, taking, point, size, dist2, cells, around, cell)
+                                              : BinPoint<false>(level, taking, point, size, dist2, cells, around, cell);
       last = point;
       ++steps;
       if (as == BinnedAs::Idle) continue;

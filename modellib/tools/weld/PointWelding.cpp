@@ -220,6 +220,7 @@ private:
 
 // Bins the listed places that are still their own representatives (live: rising places,
 // some of them welded away) into cells of the size (BinPoint), but for the points alone.
+template <bool Far>
 void BinPoints(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
                const std::vector<int> &live, double size, double dist2, BinnedCells &cells, PassResult &pass,
                const AloneCells &alone)
@@ -231,7 +232,7 @@ void BinPoints(const ObjectData &level, const std::vector<int> &taking, const st
     ++pass.points;
     if (alone.Alone(k)) continue; // (its cell is counted with the others')
     int cell;
-    BinPoint(level, taking, k, size, dist2, cells, around, cell);
+    BinPoint<Far>(level, taking, k, size, dist2, cells, around, cell);
   }
 }
 
@@ -279,7 +280,8 @@ void WeldCell(ObjectData &level, const std::vector<int> &taking, std::vector<int
 {
   PassResult pass;
   cells.Reset(expected);
-  BinPoints(level, taking, rep, live, size, dist2, cells, pass, alone);
+  if (cells.HoldsFarOut()) BinPoints<true>(level, taking, rep, live, size, dist2, cells, pass, alone);
+  else BinPoints<false>(level, taking, rep, live, size, dist2, cells, pass, alone);
   pass.cells += alone.Count(); // (counted before the welds, which leave fewer alone)
   revisit = 0;
   for (const BinnedCells::Cell &cell : cells.Cells())
@@ -432,6 +434,9 @@ public:
   {
     const int keep = options.which == WeldOptions::Revisiting::ByCost ? 1 : RevisitingPasses::MostKept;
     if (options.revisit) _revisiting = std::make_unique<RevisitingPasses>(level, taking, rep, named, dist2, keep);
+    bool farOut = false;
+    for (int k : taking) farOut = farOut || FarOut(level.Point(k).Position());
+    _cells.HoldsFarOut(farOut);
   }
 
   /// One pass at the divisor t (cells of the size distance / t).

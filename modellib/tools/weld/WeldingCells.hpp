@@ -52,7 +52,7 @@ inline double WeldReach2(double distance)
 /// sum, or a denormal's last bit; double precision past the float range): the exact
 /// squared distance from the box, less a margin for that rounding. The indexes of points
 /// pass over a box at or beyond a reach by it.
-inline double WeldDist2Below(const Vector3P &o, const Vector3P &lo, const Vector3P &hi)
+[[gnu::always_inline]] inline double WeldDist2Below(const Vector3P &o, const Vector3P &lo, const Vector3P &hi)
 {
   double sum = 0;
   for (int c = 0; c < 3; ++c)
