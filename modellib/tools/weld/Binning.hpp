@@ -265,12 +265,12 @@ BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking, int k
   {
     const int i = std::countr_zero(m);
     BinnedCells::Cell &c = cells[found.cells[i]];
-    GridCell &near = c.cell;
-    own = own || (near.ix == key.ix && near.iy == key.iy && near.iz == key.iz);
-    ++near.seen;
-    if (Far && WeldDist2Above(ExactDist2(c.at, p)) >= std::min({dist2, near.partnerDist2, bestDist2})) continue;
+    GridCell &owner = c.cell;
+    own = own || (owner.ix == key.ix && owner.iy == key.iy && owner.iz == key.iz);
+    ++owner.seen;
+    if (Far && WeldDist2Above(ExactDist2(c.at, p)) >= std::min({dist2, owner.partnerDist2, bestDist2})) continue;
     const double d2 = WeldDist2(c.at, p);
-    if (d2 < dist2 && d2 < near.partnerDist2 && d2 < bestDist2)
+    if (d2 < dist2 && d2 < owner.partnerDist2 && d2 < bestDist2)
     {
       best = found.cells[i];
       bestDist2 = d2;

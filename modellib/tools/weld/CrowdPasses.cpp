@@ -809,27 +809,27 @@ struct CrowdPasses::State
       if (t >= aloneFrom[size_t(p)]) continue; // (alone by its measure)
       const Vector3P at = At(p);
       const Cell &own = *find(key);
-      bool near = own.count != 1 || own.crowd, crowdAround = false;
+      bool notAlone = own.count != 1 || own.crowd, crowdAround = false;
       for (const int *o : NeighbourOffsets)
       {
         const CellKey around = NeighbourKey(key, o);
-        if (near) break;
+        if (notAlone) break;
         if (around == key) continue;
         const Cell *found = find(around);
         if (!found) continue;
         crowdAround = crowdAround || found->crowd;
-        for (int r = found->first; r >= 0 && !near; r = nextInCell[size_t(r)])
-          near = ExactDist2(At(r), at) < reach2;
+        for (int r = found->first; r >= 0 && !notAlone; r = nextInCell[size_t(r)])
+          notAlone = ExactDist2(At(r), at) < reach2;
       }
       // (the index holds the crowds' points gone since it was made, and those that moved
-      // where they were: each is taken for near, and those that moved where they are too)
-      if (!near && crowdAround)
+      // where they were: each is notAlone for notAlone, and those that moved where they are too)
+      if (!notAlone && crowdAround)
       {
         double boxLo[3], boxHi[3];
         CellBox(key, size, 1, boxLo, boxHi);
-        near = crowdTree.AnyWithin(at, reach2, boxLo, boxHi) || movedTree.AnyWithin(at, reach2, boxLo, boxHi);
+        notAlone = crowdTree.AnyWithin(at, reach2, boxLo, boxHi) || movedTree.AnyWithin(at, reach2, boxLo, boxHi);
       }
-      if (near) continue;
+      if (notAlone) continue;
       alone[size_t(p)] |= uint64_t(1) << (t - 1);
       set.byKey[key] = p;
     }
@@ -1164,9 +1164,9 @@ struct CrowdPasses::State
     {
       double boxLo[3], boxHi[3];
       QuietBox(now, false, boxLo, boxHi);
-      std::vector<int> near;
-      quietTree.Collect(boxLo, boxHi, near);
-      for (int p : near)
+      std::vector<int> nearby;
+      quietTree.Collect(boxLo, boxHi, nearby);
+      for (int p : nearby)
         if (kind[size_t(p)] == Kind::Quiet)
         {
           kind[size_t(p)] = Kind::Single;
