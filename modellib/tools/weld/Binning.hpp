@@ -204,7 +204,7 @@ public:
   /// The cells around the key, from the cells where they are not kept here.
   [[gnu::always_inline]] const BinnedCells::Around &Get(const GridCell &key, BinnedCells &cells)
   {
-    Entry &a = _entries[(uint32_t(key.ix) * 3u + uint32_t(key.iy) * 5u + uint32_t(key.iz) * 7u) & 7u];
+    Entry &a = _entries[(uint32_t(key.ix) + uint32_t(key.iy) * 2u + uint32_t(key.iz) * 4u) & 7u];
     if (a.valid && a.key.ix == key.ix && a.key.iy == key.iy && a.key.iz == key.iz && a.key.flags == key.flags)
       return a.around;
     return Keep(a, key, cells);

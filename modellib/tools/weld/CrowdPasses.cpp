@@ -2,6 +2,7 @@
 #include "modellib/tools/weld/CrowdPasses.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -253,6 +254,10 @@ struct CrowdPasses::State
   std::unordered_set<CellKey, CellKeyHash> aroundCrowds; // the cells in and around the crowds
   int crowdPoints = 0, crowdGone = 0; // the crowd's points when sorted; those welded away or gone out since
   PlaceTree crowdTree, quietTree;
+  // The boxes of the crowds' points that moved since the index was made, where they are
+  // now (per crowd; empty: lo above hi), and the crowds that have one.
+  std::vector<std::array<double, 6>> looseBox;
+  std::vector<int> looseCrowds;
   std::vector<int> moved; // the crowd's points out of the index, rising
   // The crowd's points listed in rising order with their positions (kept as they move)
   // and crowds (-1 for one gone since), and where each place stands in that list.
@@ -426,6 +431,8 @@ struct CrowdPasses::State
     crowds.clear();
     crowdByKey.clear();
     moved.clear();
+    looseBox.clear();
+    looseCrowds.clear();
     singles.clear();
     added.clear();
     live = quiet = crowdPoints = crowdGone = singlesGone = 0;
@@ -576,6 +583,50 @@ struct CrowdPasses::State
     steps += double(out.size());
     std::sort(out.begin(), out.end());
     return INT_MAX;
+  }
+
+  /// A point of crowd c moved to the position (its box of loose points grows).
+  void Loosened(int c, const Vector3P &at)
+  {
+    if (looseBox.size() < crowds.size())
+      looseBox.resize(crowds.size(), {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+    std::array<double, 6> &box = looseBox[size_t(c)];
+    if (box[0] > box[3]) looseCrowds.push_back(c);
+    for (int k = 0; k < 3; ++k)
+    {
+      box[size_t(k)] = std::min(box[size_t(k)], double(at[k]));
+      box[size_t(k) + 3] = std::max(box[size_t(k) + 3], double(at[k]));
+    }
+  }
+  void ClearLoose()
+  {
+    for (int c : looseCrowds) looseBox[size_t(c)][0] = std::numeric_limits<double>::infinity(), looseBox[size_t(c)][3] = -std::numeric_limits<double>::infinity();
+    looseCrowds.clear();
+  }
+  /// Whether a crowd's point may lie within the reach (dist2) of an owner at the position
+  /// in a cell of the key (among the 27 cells around it): the index's points in those cells
+  /// (with a margin for the rounding of the distances the passes compare), and the boxes
+  /// of the points that moved since.
+  bool CrowdWithin(const CellKey &key, const Vector3P &at) const
+  {
+    const double reach2 = (dist2 + 4e-38) / (1 - 1e-6);
+    for (int c : looseCrowds)
+    {
+      if (!NearCells(crowds[size_t(c)].key, key)) continue;
+      const std::array<double, 6> &box = looseBox[size_t(c)];
+      double sum = 0;
+      for (int k = 0; k < 3; ++k)
+      {
+        const double gap = std::max({box[size_t(k)] - double(at[k]), double(at[k]) - box[size_t(k) + 3], 0.0});
+        sum += gap * gap;
+      }
+      if (sum * (1 - 1e-6) < reach2) return true;
+    }
+    double boxLo[3], boxHi[3];
+    CellBox(key, binSize, 1, boxLo, boxHi);
+    return crowdTree.AnyWithin(at, reach2, boxLo, boxHi);
   }
 
   /// Lists the crowds' points anew (entries).
@@ -1088,7 +1139,10 @@ struct CrowdPasses::State
       if (as == BinnedAs::Owner)
       {
         const BinnedCells::Cell &made = cells[cell];
-        if (NearCrowd(made.cell.Key()))
+        // (an owner that is no crowd's may have none of the crowds' points within reach at
+        // all: a reach only shrinks in a pass, so it needs no search)
+        if (NearCrowd(made.cell.Key()) &&
+            (kind[size_t(point)] == Kind::Crowd || CrowdWithin(made.cell.Key(), made.at)))
         {
           if (size_t(used) == searches.size()) searches.emplace_back();
           searchOf[size_t(cell)] = used;
@@ -1147,6 +1201,7 @@ struct CrowdPasses::State
           loose[size_t(q)] = 1;
           moved.insert(std::upper_bound(moved.begin(), moved.end(), q), q);
         }
+        Loosened(crowdOf[size_t(q)], now);
       }
       if (entryOf[size_t(q)] >= 0) // (the list follows q where it goes)
       {
@@ -1208,6 +1263,7 @@ struct CrowdPasses::State
     }
     for (int p : moved) loose[size_t(p)] = 0;
     moved.clear();
+    ClearLoose();
     crowdPoints = int(items.size());
     crowdGone = 0;
     crowdTree.Build(std::move(items));
