@@ -2,7 +2,6 @@
 #include "modellib/tools/weld/CrowdPasses.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -248,16 +247,16 @@ struct CrowdPasses::State
     size_t next = 0;         // where this pass's search for the first point goes on
     int stale = 0;
     bool apart = false; // no other crowd lies around it
+    // the box of its points that moved since the index was made, where they are now
+    bool loose = false;
+    Vector3P looseLo{}, looseHi{};
   };
   std::vector<Crowd> crowds;
   std::unordered_map<CellKey, int, CellKeyHash> crowdByKey;
   std::unordered_set<CellKey, CellKeyHash> aroundCrowds; // the cells in and around the crowds
   int crowdPoints = 0, crowdGone = 0; // the crowd's points when sorted; those welded away or gone out since
   PlaceTree crowdTree, quietTree;
-  // The boxes of the crowds' points that moved since the index was made, where they are
-  // now (per crowd; empty: lo above hi), and the crowds that have one.
-  std::vector<std::array<double, 6>> looseBox;
-  std::vector<int> looseCrowds;
+  std::vector<int> looseCrowds; // the crowds with points that moved since the index was made
   std::vector<int> moved; // the crowd's points out of the index, rising
   // The crowd's points listed in rising order with their positions (kept as they move)
   // and crowds (-1 for one gone since), and where each place stands in that list.
@@ -431,7 +430,6 @@ struct CrowdPasses::State
     crowds.clear();
     crowdByKey.clear();
     moved.clear();
-    looseBox.clear();
     looseCrowds.clear();
     singles.clear();
     added.clear();
@@ -588,21 +586,18 @@ struct CrowdPasses::State
   /// A point of crowd c moved to the position (its box of loose points grows).
   void Loosened(int c, const Vector3P &at)
   {
-    if (looseBox.size() < crowds.size())
-      looseBox.resize(crowds.size(), {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                                      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                      -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
-    std::array<double, 6> &box = looseBox[size_t(c)];
-    if (box[0] > box[3]) looseCrowds.push_back(c);
-    for (int k = 0; k < 3; ++k)
+    Crowd &crowd = crowds[size_t(c)];
+    if (crowd.loose) UpdateMinMax(crowd.looseLo, crowd.looseHi, at);
+    else
     {
-      box[size_t(k)] = std::min(box[size_t(k)], double(at[k]));
-      box[size_t(k) + 3] = std::max(box[size_t(k) + 3], double(at[k]));
+      crowd.loose = true;
+      crowd.looseLo = crowd.looseHi = at;
+      looseCrowds.push_back(c);
     }
   }
   void ClearLoose()
   {
-    for (int c : looseCrowds) looseBox[size_t(c)][0] = std::numeric_limits<double>::infinity(), looseBox[size_t(c)][3] = -std::numeric_limits<double>::infinity();
+    for (int c : looseCrowds) crowds[size_t(c)].loose = false;
     looseCrowds.clear();
   }
   /// Whether a crowd's point may lie within the reach (dist2) of an owner at the position
@@ -611,19 +606,13 @@ struct CrowdPasses::State
   /// of the points that moved since.
   bool CrowdWithin(const CellKey &key, const Vector3P &at) const
   {
-    const double reach2 = (dist2 + 4e-38) / (1 - 1e-6);
     for (int c : looseCrowds)
     {
-      if (!NearCells(crowds[size_t(c)].key, key)) continue;
-      const std::array<double, 6> &box = looseBox[size_t(c)];
-      double sum = 0;
-      for (int k = 0; k < 3; ++k)
-      {
-        const double gap = std::max({box[size_t(k)] - double(at[k]), double(at[k]) - box[size_t(k) + 3], 0.0});
-        sum += gap * gap;
-      }
-      if (sum * (1 - 1e-6) < reach2) return true;
+      const Crowd &crowd = crowds[size_t(c)];
+      if (NearCells(crowd.key, key) && WeldDist2Below(at, crowd.looseLo, crowd.looseHi) < dist2) return true;
     }
+    // (the exact distances whose WeldDist2Above lies below the reach)
+    const double reach2 = (dist2 + 4e-38) / (1 - 1e-6);
     double boxLo[3], boxHi[3];
     CellBox(key, binSize, 1, boxLo, boxHi);
     return crowdTree.AnyWithin(at, reach2, boxLo, boxHi);
@@ -873,7 +862,7 @@ struct CrowdPasses::State
           notAlone = ExactDist2(At(r), at) < reach2;
       }
       // (the index holds the crowds' points gone since it was made, and those that moved
-      // where they were: each is notAlone for notAlone, and those that moved where they are too)
+      // where they were: each counts against it, and those that moved where they are too)
       if (!notAlone && crowdAround)
       {
         double boxLo[3], boxHi[3];
