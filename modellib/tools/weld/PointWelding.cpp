@@ -363,9 +363,11 @@ class PassRoutes
   // that binned every point (where revisiting does not pay) each of which welded fewer than
   // one point in 256 while every weld's owner had been measured by 64 points and more (a
   // crowd that will take many such passes), over the divisors of the two; sorted again
-  // for a divisor out of the range (which grows by its width on that side), and where the
-  // sorting has grown stale. Where the points that would be binned one by one are too
-  // many, the plain passes go on, until an eighth of the points has been welded away.
+  // for a divisor out of the range, and where the sorting has grown stale. A divisor above
+  // the range grows it by its width; one below it, down to 1 at once (a divisor that falls
+  // goes on falling while the cells part the points: each step down would sort again).
+  // Where the points that would be binned one by one are too many, the plain passes go
+  // on, until an eighth of the points has been welded away.
   bool Crowded(int t, int points)
   {
     using enum WeldOptions::Crowds;
@@ -378,7 +380,7 @@ class PassRoutes
       hi = _crowds->High();
       if (t >= lo && t <= hi && !_crowds->Stale()) return true;
       const int width = hi - lo + 1;
-      if (t < lo) lo = std::max(1, t - width);
+      if (t < lo) lo = 1;
       if (t > hi) hi = std::min(WeldMaxCellDivisor, t + width);
     }
     else
