@@ -570,10 +570,13 @@ struct CrowdPasses::State
     if (!out.empty()) return entries[k - 1].place + 1;
     double boxLo[3], boxHi[3];
     CellBox(key, binSize, 1, boxLo, boxHi);
+    // (a point of the index that did not move lies where the index has it, in the crowd it
+    // was listed with while it is a crowd's: its entry, far off in the list, is not needed)
     crowdTree.Within(cell.at, reach2, boxLo, boxHi,
                      [&](int p, const Vector3P &at) {
-                       if (p > after && WeldDist2Above(ExactDist2(cell.at, at)) < reach2 && !loose[size_t(p)])
-                         take(entries[size_t(entryOf[size_t(p)])]);
+                       if (p > after && WeldDist2Above(ExactDist2(cell.at, at)) < reach2 && !loose[size_t(p)] &&
+                           kind[size_t(p)] == Kind::Crowd && NearCells(crowds[size_t(crowdOf[size_t(p)])].key, key))
+                         if (const double d2 = WeldDist2(cell.at, at); d2 < reach2) out.push_back({p, d2});
                      },
                      steps);
     for (auto p = std::upper_bound(moved.begin(), moved.end(), after); p != moved.end(); ++p)
