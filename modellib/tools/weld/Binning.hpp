@@ -272,15 +272,14 @@ BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking, int k
   const Vector3P p = pt.Position();
   GridCell key = GridKeyOf(pt, size);
   int best = -1;
-  bool own = false;
   double bestDist2 = NoPartner;
   const BinnedCells::Around &found = around.Get(key, cells);
+  const bool own = found.mask & 1; // (the first row of NeighbourOffsets: the cell itself)
   for (uint32_t m = found.mask; m; m &= m - 1)
   {
     const int i = std::countr_zero(m);
     BinnedCells::Cell &c = cells[found.cells[i]];
     GridCell &owner = c.cell;
-    own = own || (owner.ix == key.ix && owner.iy == key.iy && owner.iz == key.iz);
     ++owner.seen;
     if (Far && WeldDist2Above(ExactDist2(c.at, p)) >= std::min({dist2, owner.partnerDist2, bestDist2})) continue;
     const double d2 = WeldDist2(c.at, p);
