@@ -177,6 +177,29 @@ public:
     if (!_items.empty()) Near(0, o, near2, keep, visit);
   }
 
+  /// Adds to out the places that keep(place) takes to which a point in the box lo..hi
+  /// may lie no farther than their near2 (exactly, with a margin for the rounding).
+  template <class Keep>
+  void Reaching(const double *lo, const double *hi, const std::vector<double> &near2, Keep keep,
+                std::vector<int> &out) const
+  {
+    auto below = [&](const Vector3P &a, const Vector3P &b) {
+      double sum = 0;
+      for (int c = 0; c < 3; ++c)
+      {
+        const double gap = std::max(std::max(lo[c] - double(b[c]), double(a[c]) - hi[c]), 0.0);
+        sum += gap * gap;
+      }
+      return sum * (1 - 1e-9);
+    };
+    auto prune = [&](const KdNode &node) { return below(node.lo, node.hi) > _most[size_t(&node - _nodes.data())]; };
+    auto each = [&](const Item &item) {
+      if (keep(item.place) && below(item.at, item.at) <= near2[size_t(item.place)]) out.push_back(item.place);
+      return false;
+    };
+    if (!_items.empty()) Walk(0, prune, each);
+  }
+
 private:
   template <class Keep, class Visit>
   double Near(int n, const Vector3P &o, const std::vector<double> &near2, Keep &keep, Visit &visit)
@@ -250,6 +273,10 @@ struct CrowdPasses::State
     // the box of its points that moved since the index was made, where they are now
     bool loose = false;
     Vector3P looseLo{}, looseHi{};
+    // the singles of the index whose near2 reaches into its cell (Reaching), as they were
+    // at singlesEpoch reaching (none: never)
+    std::vector<int> reaching;
+    uint64_t reachingAt = UINT64_MAX;
   };
   std::vector<Crowd> crowds;
   std::unordered_map<CellKey, int, CellKeyHash> crowdByKey;
@@ -295,6 +322,7 @@ struct CrowdPasses::State
   // made (offIndex), which are looked at one by one.
   std::vector<double> near2;
   std::vector<uint8_t> aloneFrom, offIndex;
+  uint64_t singlesEpoch = 0; // grows where the index's singles reach farther (a near2 rose, the index anew)
   // Where the passes stay at a divisor (crowds whose points are cells apart at the largest
   // sizes), the singles alone there by a count of the cells around them, as the measures
   // cannot tell: no other point in their cell, and none within reach in the 27 cells
@@ -719,7 +747,11 @@ struct CrowdPasses::State
       least = std::min(least, d2);
     }
     // (where it grows, the index of the singles follows)
-    if (least > near2[size_t(p)] && !offIndex[size_t(p)]) singlesTree.Raise(p, least);
+    if (least > near2[size_t(p)] && !offIndex[size_t(p)])
+    {
+      singlesTree.Raise(p, least);
+      ++singlesEpoch;
+    }
     near2[size_t(p)] = least;
     aloneFrom[size_t(p)] = uint8_t(from);
     nearestOf[size_t(p)] = nearest;
@@ -746,6 +778,7 @@ struct CrowdPasses::State
     for (int p : added)
       if (IsSingle(p)) items.push_back({p, At(p)});
     singlesTree.Build(std::move(items), count);
+    ++singlesEpoch;
     // (the singles sorted anew are measured when first they are binned)
     if (all)
       for (int p : singles)
@@ -761,6 +794,9 @@ struct CrowdPasses::State
   }
   /// A place came to bin where it is: the singles it lies no farther from than what they
   /// keep of their distance (Measure) are measured by it.
+  /// A crowd's point lands in its cell (at the finest cells of the range), where the
+  /// crowd's owners land pass after pass: the singles that such a point may come near are
+  /// kept for the crowd, until a near2 rises.
   void Came(int place)
   {
     const Vector3P at = At(place);
@@ -769,7 +805,24 @@ struct CrowdPasses::State
       const double d2 = ExactDist2(At(r), at);
       if (d2 <= near2[size_t(r)]) Measure(r, d2, place);
     };
-    singlesTree.Near(at, near2, [&](int r) { return IsSingle(r) && !offIndex[size_t(r)]; }, nearer);
+    auto inIndex = [&](int r) { return IsSingle(r) && !offIndex[size_t(r)]; };
+    if (kind[size_t(place)] == Kind::Crowd)
+    {
+      Crowd &crowd = crowds[size_t(crowdOf[size_t(place)])];
+      if (crowd.reachingAt != singlesEpoch)
+      {
+        double boxLo[3], boxHi[3];
+        CellBox(crowd.key, distance / hi, 0, boxLo, boxHi);
+        crowd.reaching.clear();
+        singlesTree.Reaching(boxLo, boxHi, near2, inIndex, crowd.reaching);
+        crowd.reachingAt = singlesEpoch;
+      }
+      // (Measure lowers near2 alone: what reached stays a superset)
+      for (int r : crowd.reaching)
+        if (inIndex(r)) nearer(r);
+    }
+    else
+      singlesTree.Near(at, near2, inIndex, nearer);
     for (int r : singlesOff) nearer(r);
   }
   /// Place p, a single, moved or came: alone nowhere until it is measured where it is
