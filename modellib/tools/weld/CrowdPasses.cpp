@@ -356,9 +356,10 @@ struct CrowdPasses::State
   double binSize = 0; // the cell size of the pass
   size_t scanPoints = ScanPoints; // (forced: fewer in every other pass, so that the lists serve too)
   bool forced = false;
+  const bool everySingle; // (no single is measured, none is quiet)
 
-  State(const ObjectData &l, const std::vector<int> &t, const std::vector<int> &r, double d, double d2)
-    : level(l), taking(t), rep(r), distance(d), dist2(d2)
+  State(const ObjectData &l, const std::vector<int> &t, const std::vector<int> &r, double d, double d2, bool every)
+    : level(l), taking(t), rep(r), distance(d), dist2(d2), everySingle(every)
   {
   }
 
@@ -493,6 +494,7 @@ struct CrowdPasses::State
     // (the points near a point that is not a crowd's: the crowds' and the others')
     crowdTree.Build(std::move(crowdItems));
     PlaceTree others;
+    if (!everySingle)
     {
       std::vector<PlaceTree::Item> items;
       for (const PlaceTree::Item &item : all)
@@ -505,9 +507,10 @@ struct CrowdPasses::State
       if (kind[size_t(item.place)] == Kind::Crowd) continue;
       double boxLo[3], boxHi[3];
       QuietBox(item.at, true, boxLo, boxHi);
-      if ((again && wasQuiet[size_t(item.place)]) ||
-          (!others.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place) &&
-           !crowdTree.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place)))
+      if (!everySingle &&
+          ((again && wasQuiet[size_t(item.place)]) ||
+           (!others.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place) &&
+            !crowdTree.AnyNear(item.at, QuietReach2(), boxLo, boxHi, item.place))))
       {
         kind[size_t(item.place)] = Kind::Quiet;
         quietItems.push_back(item);
@@ -521,7 +524,9 @@ struct CrowdPasses::State
     }
     others = PlaceTree();
     // (quiet points cost the passes nothing: the crowds are weighed against the others)
-    if (!force && (2 * singles.size() > size_t(live) || 4 * crowdPoints < live - quiet)) return false;
+    if (!force && (everySingle ? 4 * crowdPoints < live
+                               : 2 * singles.size() > size_t(live) || 4 * crowdPoints < live - quiet))
+      return false;
     aroundCrowds.clear();
     for (const Crowd &crowd : crowds)
       for (const int *o : NeighbourOffsets) aroundCrowds.insert(NeighbourKey(crowd.key, o));
@@ -538,6 +543,7 @@ struct CrowdPasses::State
     if (!force && apart) return false;
     ListCrowds();
     quietTree.Build(std::move(quietItems));
+    if (everySingle) return true;
     IndexSingles(true);
     for (int t = 1; t <= WeldMaxCellDivisor; ++t)
       std::erase_if(alones[size_t(t)].byKey, [&](const auto &entry) {
@@ -1020,7 +1026,7 @@ struct CrowdPasses::State
     }
     Alone &atT = alones[size_t(t)];
     if (atT.held) CatchUp(t);
-    if (!atT.held && lastDivisor == t && singles.size() >= 64) FindAlone(t, size);
+    if (!atT.held && !everySingle && lastDivisor == t && singles.size() >= 64) FindAlone(t, size);
     lastDivisor = t;
     const uint64_t aloneBit = atT.held ? uint64_t(1) << (t - 1) : 0;
     steps = 0;
@@ -1138,6 +1144,7 @@ struct CrowdPasses::State
     {
       auto passedBy = [&](int p) {
         if (p <= last || !IsSingle(p)) return true;
+        if (everySingle) return false;
         if (!(alone[size_t(p)] & aloneBit))
         {
           if (t < aloneFrom[size_t(p)]) Remeasure(p, t);
@@ -1211,8 +1218,11 @@ struct CrowdPasses::State
   {
     --live;
     // (either may have been alone at some divisors: it is alone no longer)
-    ForgetAlone(j, At(j));
-    ForgetAlone(q, before);
+    if (!everySingle)
+    {
+      ForgetAlone(j, At(j));
+      ForgetAlone(q, before);
+    }
     if (kind[size_t(j)] == Kind::Crowd)
     {
       ++crowds[size_t(crowdOf[size_t(j)])].stale;
@@ -1255,10 +1265,13 @@ struct CrowdPasses::State
         e.at = now;
       }
     }
-    ++movesOf[size_t(q)];
-    NearAlone(q);
-    if (kind[size_t(q)] == Kind::Single) SingleCame(q);
-    else Came(q);
+    if (!everySingle)
+    {
+      ++movesOf[size_t(q)];
+      NearAlone(q);
+      if (kind[size_t(q)] == Kind::Single) SingleCame(q);
+      else Came(q);
+    }
     // the quiet points it came near are quiet no longer
     if (quiet > 0)
     {
@@ -1287,6 +1300,9 @@ struct CrowdPasses::State
 
   bool Stale() const
   {
+    // (binning every single, the points that weld are mostly singles; the index of the
+    // crowds is made again as they go)
+    if (everySingle) return false;
     return 4 * live < 3 * liveSorted;
   }
 
@@ -1317,8 +1333,8 @@ struct CrowdPasses::State
 };
 
 CrowdPasses::CrowdPasses(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
-                         double distance, double dist2)
-  : _s(std::make_unique<State>(level, taking, rep, distance, dist2))
+                         double distance, double dist2, bool everySingle)
+  : _s(std::make_unique<State>(level, taking, rep, distance, dist2, everySingle))
 {
 }
 
@@ -1327,6 +1343,27 @@ CrowdPasses::~CrowdPasses() = default;
 bool CrowdPasses::Sort(int lo, int hi, int least, bool force)
 {
   return _s->Sort(lo, hi, least, force);
+}
+
+double CrowdPasses::CoreShare(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
+                              double distance, int lo, int hi)
+{
+  constexpr size_t Sample = 1024;
+  const size_t step = std::max<size_t>(1, taking.size() / Sample);
+  size_t looked = 0, core = 0;
+  for (size_t k = 0; k < taking.size(); k += step)
+  {
+    if (rep[k] != int(k)) continue;
+    const ObjPoint &pt = level.Point(taking[k]);
+    ++looked;
+    core += CellKeyOf(pt.flags, pt.Position(), distance / hi) == CellKeyOf(pt.flags, pt.Position(), distance / lo);
+  }
+  return looked ? double(core) / double(looked) : 0;
+}
+
+bool CrowdPasses::EverySingle() const
+{
+  return _s->everySingle;
 }
 
 int CrowdPasses::Low() const

@@ -22,6 +22,10 @@
 //     count of the cells there finds those alone that the distance leaves out. Both are
 //     counted, not binned.
 //
+// While the divisor rises (the passes refine the cells, each welding many points apart
+// from the crowds), every single is binned and none is quiet: the passes then weld too
+// many of them for what knowing which are alone costs, and the crowds are left out alone.
+//
 // The points that act are binned in list order as the plain passes bin every point
 // (BinPoint); a point that none of these finds would have done nothing (its cell had an
 // owner before it and no owner around was within its reach). So the passes make the welds
@@ -39,9 +43,10 @@ class CrowdPasses
 {
 public:
   /// Over the listed points (rep: their representatives, which the caller keeps) welded
-  /// at distance (its square as the passes compare it: dist2).
+  /// at distance (its square as the passes compare it: dist2); with everySingle, every
+  /// single is binned (while the divisor rises).
   CrowdPasses(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
-              double distance, double dist2);
+              double distance, double dist2, bool everySingle = false);
   ~CrowdPasses();
   CrowdPasses(const CrowdPasses &) = delete;
   CrowdPasses &operator=(const CrowdPasses &) = delete;
@@ -49,8 +54,15 @@ public:
   /// Sorts the points still their own for the divisors lo to hi, a crowd being a cell of
   /// at least least core points. False, holding nothing, where more than half the points
   /// would be binned one by one, or the crowds hold less than a quarter of the points
-  /// that are not quiet (unless force).
+  /// that are not quiet; binning every single, where the crowds hold less than a quarter
+  /// of the points (unless force).
   bool Sort(int lo, int hi, int least, bool force);
+  /// About what share of the points still their own keeps its cell at the divisors lo to
+  /// hi (a sample of them looked at): where few do, no crowd is there to sort.
+  static double CoreShare(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
+                          double distance, int lo, int hi);
+  /// Whether every single is binned.
+  bool EverySingle() const;
   /// The range of divisors the sorting holds for.
   int Low() const;
   int High() const;

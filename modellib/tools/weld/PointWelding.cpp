@@ -17,6 +17,7 @@
 #include "support/base/ProgressBar.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -324,9 +325,11 @@ class PassRoutes
   int _crowded = 0;                     // the binnings in a row that left crowds behind
   int _lastDivisor = 0;                 // the divisor of the last binning
   int _sortBelow = INT_MAX;             // the points below which sorting is tried again
+  int _everyBelow = INT_MAX;            // (for passes that bin every single)
   int _crowdCells = 0;                  // the cells of the last crowd pass's table
   int _costly = 0;                      // the crowd passes in a row that cost more than binning
   bool _binning = false;                // the last pass binned every point
+  int _lastT = 0;                       // the divisor of the last pass
 
   // What the revisiting passes that follow may go by; the welded places leave the list
   // that the binnings go over once they are half of it.
@@ -359,21 +362,27 @@ class PassRoutes
   }
 
   // Passes that bin only the points that may act, where the points are sorted for the
-  // divisor t (Sort): begun, where the divisor does not grow, after two passes in a row
-  // that binned every point (where revisiting does not pay) each of which welded fewer than
-  // one point in 256 while every weld's owner had been measured by 64 points and more (a
-  // crowd that will take many such passes), over the divisors of the two; sorted again
-  // for a divisor out of the range, and where the sorting has grown stale. A divisor above
-  // the range grows it by its width; one below it, down to 1 at once (a divisor that falls
-  // goes on falling while the cells part the points: each step down would sort again).
-  // Where the points that would be binned one by one are too many, the plain passes go
-  // on, until an eighth of the points has been welded away.
+  // divisor t (Sort). While the divisor grows, every single is binned (CrowdPasses.hpp),
+  // for the divisors from t to the finest, where a sample of the points finds a quarter or
+  // more of them keeping their cells over those divisors (the crowds are to hold as many;
+  // looked at as the divisor doubles, below the finest), until the divisor does not grow. Else begun, where
+  // the divisor does not grow, after two passes in a row that binned every point (where
+  // revisiting does not pay) each of which welded fewer than one point in 256 while every
+  // weld's owner had been measured by 64 points and more (a crowd that will take many such
+  // passes), over the divisors of the two; sorted again for a divisor out of the range,
+  // and where the sorting has grown stale. A divisor above the range grows it by its
+  // width; one below it, down to 1 at once (a divisor that falls goes on falling while the
+  // cells part the points: each step down would sort again). Where the points that would
+  // be binned one by one are too many, the plain passes go on, until an eighth of the
+  // points has been welded away.
   bool Crowded(int t, int points)
   {
     using enum WeldOptions::Crowds;
     if (_options.crowds == Never) return false;
     const bool force = _options.crowds == Always;
     int lo = t, hi = t;
+    const bool rising = _lastT > 0 && t > _lastT;
+    if (_crowds && _crowds->EverySingle() && !rising) _crowds.reset();
     if (_crowds)
     {
       lo = _crowds->Low();
@@ -383,6 +392,13 @@ class PassRoutes
       if (t < lo) lo = 1;
       if (t > hi) hi = std::min(WeldMaxCellDivisor, t + width);
     }
+    else if (rising && t < WeldMaxCellDivisor &&
+             (force || (points < _everyBelow && std::has_single_bit(unsigned(t)) &&
+                        CrowdPasses::CoreShare(_level, _taking, _rep, _distance, t, WeldMaxCellDivisor) >= 0.25)))
+    {
+      hi = WeldMaxCellDivisor;
+      _crowds = std::make_unique<CrowdPasses>(_level, _taking, _rep, _distance, _dist2, true);
+    }
     else
     {
       if (!force && (_crowded < 2 || points >= _sortBelow || t > _lastDivisor)) return false;
@@ -391,9 +407,7 @@ class PassRoutes
     }
     if (!_crowds->Sort(lo, hi, force ? 2 : CrowdCellPoints, force))
     {
-      _crowds.reset();
-      _sortBelow = points - points / 8;
-      _crowded = 0;
+      GiveUp(points);
       return false;
     }
     // (the crowd passes' welds move points that the other routes' state does not follow)
@@ -403,6 +417,20 @@ class PassRoutes
     if (_revisiting) _revisiting->Drop();
     _estimate = std::numeric_limits<double>::infinity();
     return true;
+  }
+
+  // The crowd passes end (or do not begin), of points still their own: tried again once
+  // an eighth of them has been welded away (those that bin every single, and the others,
+  // each by their own count).
+  void GiveUp(int points)
+  {
+    if (_crowds->EverySingle()) _everyBelow = points - points / 8;
+    else
+    {
+      _sortBelow = points - points / 8;
+      _crowded = 0;
+    }
+    _crowds.reset();
   }
 
   PassResult CrowdPass(int t, double size)
@@ -422,9 +450,8 @@ class PassRoutes
     _costly = _crowds->Steps() > 2.0 * pass.points ? _costly + 1 : 0;
     if (_options.crowds == WeldOptions::Crowds::ByCost && _costly >= 2)
     {
-      _crowds.reset();
-      _costly = _crowded = 0;
-      _sortBelow = pass.points - pass.points / 8;
+      GiveUp(pass.points);
+      _costly = 0;
     }
     return pass;
   }
@@ -444,7 +471,9 @@ public:
   /// One pass at the divisor t (cells of the size distance / t).
   PassResult Pass(int t, double size, int points)
   {
-    if (Crowded(t, points)) return CrowdPass(t, size);
+    const bool crowded = Crowded(t, points);
+    _lastT = t;
+    if (crowded) return CrowdPass(t, size);
     _binning = false;
     const PassResult pass = ChosenPass(size, points);
     _crowded = _binning && pass.welds * 256 < pass.points && _ahead >= 64 ? _crowded + 1 : 0;
