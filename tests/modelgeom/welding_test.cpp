@@ -307,26 +307,35 @@ TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
 }
 
 // What a binning finds around a cell (the cells kept for a cell that a second point looks
-// around, kept up to date as cells come) is what a look at every cell added finds: the
-// cells among the 27 around it, by their offsets, in crowded and sparse boxes.
+// around, kept up to date as cells come; the few kept for the latest cells a point looked
+// around, which gain the cells added among them) is what a look at every cell added finds:
+// the cells among the 27 around it, by their offsets, in crowded and sparse boxes, about
+// the origin and where the cell numbers leave the int range.
 TEST(Welding, CellsFoundAroundACellAreTheCellsAddedAroundIt)
 {
   std::mt19937 random(11);
-  for (int side : {2, 4, 9})
+  struct Box
   {
-    std::uniform_int_distribution<int> number(-side, side), flags(0, 5);
+    int side;
+    int64_t base;
+  };
+  for (const Box &box : {Box{2, 0}, Box{4, 0}, Box{9, 0}, Box{3, int64_t(1) << 40}, Box{3, -(int64_t(1) << 40) - 7}})
+  {
+    std::uniform_int_distribution<int> number(-box.side, box.side), flags(0, 5);
     WeldCells::BinnedCells cells;
     cells.Reset(16);
+    WeldCells::AroundCache recent;
     std::vector<WeldCells::CellKey> added;
     for (int step = 0; step < 3000; ++step)
     {
       WeldCells::GridCell key;
-      key.ix = number(random);
-      key.iy = number(random);
+      key.ix = box.base + number(random);
+      key.iy = box.base + number(random);
       key.iz = number(random);
       key.flags = flags(random) == 0 ? 1 : 0;
       WeldCells::BinnedCells::Around scratch;
       const WeldCells::BinnedCells::Around found = cells.AroundOf(key, scratch);
+      const WeldCells::BinnedCells::Around latest = recent.Get(key, cells);
       uint32_t mask = 0;
       int index[27];
       for (size_t c = 0; c < added.size(); ++c)
@@ -336,15 +345,18 @@ TEST(Welding, CellsFoundAroundACellAreTheCellsAddedAroundIt)
             mask |= uint32_t(1) << i;
             index[i] = int(c);
           }
-      ASSERT_EQ(found.mask, mask) << "side " << side << ", step " << step;
+      ASSERT_EQ(found.mask, mask) << "side " << box.side << ", step " << step;
+      ASSERT_EQ(latest.mask, mask) << "side " << box.side << ", step " << step;
       for (int i = 0; i < 27; ++i)
       {
         if (!(mask >> i & 1)) continue;
-        ASSERT_EQ(found.cells[i], index[i]) << "side " << side << ", step " << step;
+        ASSERT_EQ(found.cells[i], index[i]) << "side " << box.side << ", step " << step;
+        ASSERT_EQ(latest.cells[i], index[i]) << "side " << box.side << ", step " << step;
       }
       if (!(mask & 1) && flags(random) < 3)
       {
         cells.Add(key, Vector3P(0, 0, 0), flags(random) < 3 ? &found : nullptr);
+        recent.Added(key, int(added.size()));
         added.push_back(key.Key());
       }
     }
