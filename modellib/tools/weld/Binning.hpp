@@ -59,45 +59,6 @@ constexpr std::array<int, 27> OffsetRows = [] {
   return rows;
 }();
 
-// A filter of the cells of a binning, in front of its table, by blocks of 2 x 2 x 2 cells:
-// a byte a block (at the keyed hash of the block's numbers, the cells' halved), a bit for
-// each cell of it. The 27 cells around a cell lie in 8 blocks, whose 8 bytes tell which of
-// them may be there: where points lie apart most of them are empty, which a bit a cell
-// would take 27 looks to tell. The table's slots and the cells they name are far larger
-// than the processor's caches where every point has a cell; the filter, 2 bytes a cell,
-// is not.
-class BlockFilter
-{
-public:
-  /// Empty, for about cells cells.
-  void Size(size_t cells)
-  {
-    uint32_t bytes = 64;
-    while (bytes < 2 * cells && bytes < (1u << 30)) bytes <<= 1;
-    _mask = bytes - 1;
-    _bytes.assign(bytes, 0);
-  }
-  /// The block of the cell of key: its numbers halved (rounded down).
-  static CellKey BlockOf(const CellKey &key) { return CellKey{key.flags, key.ix >> 1, key.iy >> 1, key.iz >> 1}; }
-  /// The bit of the cell of key in its block's byte.
-  static uint32_t Bit(const CellKey &key)
-  {
-    return uint32_t(1) << (int(key.ix & 1) | int(key.iy & 1) << 1 | int(key.iz & 1) << 2);
-  }
-  /// The byte of the block whose CellHash is hash.
-  uint32_t Block(uint64_t hash) const { return _bytes[size_t(hash >> 7) & _mask]; }
-  /// Whether the cell of key may be there.
-  bool MayHold(const KeyedMix &mix, const CellKey &key) const { return Block(CellHash(mix, BlockOf(key))) & Bit(key); }
-  void Add(const KeyedMix &mix, const CellKey &key)
-  {
-    _bytes[size_t(CellHash(mix, BlockOf(key)) >> 7) & _mask] |= uint8_t(Bit(key));
-  }
-
-private:
-  std::vector<uint8_t> _bytes;
-  uint32_t _mask = 0;
-};
-
 // The cells of one binning, in the order they were added, found through a filter and an
 // open table (the cell numbers come from the level: its hash is keyed), each owner's
 // position beside its cell. The welds of a pass are independent of each other, so the
@@ -126,55 +87,32 @@ private:
 
   std::vector<Cell> _cells; // in the order they were added
   Slots _slots;             // indices into _cells
-  BlockFilter _filter;
+  CellFilter _filter;
   bool _farOut = false;
   std::vector<int32_t> _aroundOf; // per cell: what was found around it in _arounds, -1 for none
   std::vector<Around> _arounds;
 
-  /// Looks up the cells around the cell of key: the bytes of the 8 blocks that hold them
-  /// first (blocks bx to bx + 1 along x, and so on), then the table for those they may
-  /// hold.
+  /// Looks up the cells around the cell of key.
   void LookAround(const GridCell &key, Around &out) const
   {
     const KeyedMix &mix = Mix();
-    const CellKey at = key.Key();
-    const int64_t bx = (at.ix - 1) >> 1, by = (at.iy - 1) >> 1, bz = (at.iz - 1) >> 1;
-    uint32_t blocks[8], any = 0;
-    {
-      uint64_t rows[2];
-      uint32_t laneY[2], laneZ[2];
-      for (int d = 0; d < 2; ++d)
-      {
-        rows[d] = CellHashOfRow(mix, at.flags, bx + d);
-        laneY[d] = CellLane(mix, by + d);
-        laneZ[d] = CellLane(mix, bz + d);
-      }
-      for (int b = 0; b < 8; ++b)
-      {
-        blocks[b] = _filter.Block(CellHashInRow(mix, rows[b >> 2], laneY[b >> 1 & 1], laneZ[b & 1]));
-        any |= blocks[b];
-      }
-    }
-    out.mask = 0;
-    if (!any) return;
     uint64_t rows[3];
     uint32_t laneY[3], laneZ[3];
     for (int d = 0; d < 3; ++d)
     {
-      rows[d] = CellHashOfRow(mix, at.flags, at.ix + d - 1);
-      laneY[d] = CellLane(mix, at.iy + d - 1);
-      laneZ[d] = CellLane(mix, at.iz + d - 1);
+      rows[d] = CellHashOfRow(mix, key.flags, key.ix + d - 1);
+      laneY[d] = CellLane(mix, key.iy + d - 1);
+      laneZ[d] = CellLane(mix, key.iz + d - 1);
     }
+    const CellKey at = key.Key();
+    out.mask = 0;
     for (int i = 0; i < 27; ++i)
     {
       const int *o = NeighbourOffsets[i];
-      const CellKey cell = NeighbourKey(at, o);
-      const int b = int((cell.ix >> 1) - bx) << 2 | int((cell.iy >> 1) - by) << 1 | int((cell.iz >> 1) - bz);
-      if (!(blocks[b] & BlockFilter::Bit(cell))) continue;
-      const CellSlot *slot = _slots.Find(cell, CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
-      if (!slot) continue;
+      const int found = Find(NeighbourKey(at, o), CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
+      if (found < 0) continue;
       out.mask |= uint32_t(1) << i;
-      out.cells[i] = slot->cell;
+      out.cells[i] = found;
     }
   }
 
@@ -203,7 +141,7 @@ public:
   /// The index of the cell of the key (whose CellHash is hash), -1 for none.
   int Find(const CellKey &key, uint64_t hash) const
   {
-    if (!_filter.MayHold(Mix(), key)) return -1;
+    if (!_filter.MayHold(hash)) return -1;
     const CellSlot *slot = _slots.Find(key, hash);
     return slot ? slot->cell : -1;
   }
@@ -234,7 +172,7 @@ public:
     const uint64_t hash = CellHash(Mix(), key);
     const int32_t added = int32_t(_cells.size());
     _slots.Add(key, hash).cell = added;
-    _filter.Add(Mix(), key);
+    _filter.Add(hash);
     _cells.push_back(Cell{cell, at});
     _aroundOf.push_back(-1);
     // (the cells around it that keep what is around them gain it)
