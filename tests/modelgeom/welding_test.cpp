@@ -308,7 +308,7 @@ TEST(Welding, CrowdIndexFindsTheNearestPointAndTheEarliestOfEquallyNearOnes)
 
 // What a binning finds around a cell (the cells kept for a cell that a second point looks
 // around, kept up to date as cells come; the few kept for the latest cells a point looked
-// around, which gain the cells added among them) is what a look at every cell added finds:
+// around, which drop those a cell is added among) is what a look at every cell added finds:
 // the cells among the 27 around it, by their offsets, in crowded and sparse boxes, about
 // the origin and where the cell numbers leave the int range.
 TEST(Welding, CellsFoundAroundACellAreTheCellsAddedAroundIt)
@@ -356,7 +356,7 @@ TEST(Welding, CellsFoundAroundACellAreTheCellsAddedAroundIt)
       if (!(mask & 1) && flags(random) < 3)
       {
         cells.Add(key, Vector3P(0, 0, 0), flags(random) < 3 ? &found : nullptr);
-        recent.Added(key, int(added.size()));
+        recent.Added(key);
         added.push_back(key.Key());
       }
     }

@@ -50,15 +50,6 @@ constexpr std::array<int, 27> OppositeOffsets = [] {
   return opposite;
 }();
 
-/// For each offset (dx, dy, dz), each -1 to 1, at (dx + 1) * 9 + (dy + 1) * 3 + dz + 1: its
-/// row of NeighbourOffsets.
-constexpr std::array<int, 27> OffsetRows = [] {
-  std::array<int, 27> rows{};
-  for (int i = 0; i < 27; ++i)
-    rows[size_t((NeighbourOffsets[i][0] + 1) * 9 + (NeighbourOffsets[i][1] + 1) * 3 + NeighbourOffsets[i][2] + 1)] = i;
-  return rows;
-}();
-
 // The cells of one binning, in the order they were added, found through a filter and an
 // open table (the cell numbers come from the level: its hash is keyed), each owner's
 // position beside its cell. The welds of a pass are independent of each other, so the
@@ -196,9 +187,9 @@ public:
   }
 };
 
-// The cells found around a cell: a few of the latest are kept, and kept up to date as
-// cells are added (a crowd of points in one cell then costs a look at each cell found,
-// not a lookup a point).
+// The cells found around a cell: points of one cell find the same ones until a cell
+// is added among them, so a few of the latest are kept (a crowd of points in one cell
+// then costs a look at each cell found, not a lookup a point).
 class AroundCache
 {
   struct Entry
@@ -229,16 +220,11 @@ private:
   }
 
 public:
-  /// A cell of the key was added as cell added: the entries around it gain it.
-  void Added(const GridCell &key, int added)
+  /// A cell of the key was added: what was found around it no longer holds.
+  void Added(const GridCell &key)
   {
     for (Entry &a : _entries)
-      if (a.valid && NearCells(a.key.Key(), key.Key()))
-      {
-        const int row = OffsetRows[size_t((key.ix - a.key.ix + 1) * 9 + (key.iy - a.key.iy + 1) * 3 + key.iz - a.key.iz + 1)];
-        a.around.mask |= uint32_t(1) << row;
-        a.around.cells[row] = int32_t(added);
-      }
+      if (a.valid && NearCells(a.key.Key(), key.Key())) a.valid = false;
   }
 };
 
@@ -301,7 +287,7 @@ BinnedAs BinPoint(const ObjectData &level, const std::vector<int> &taking, int k
   key.point = k;
   cell = int(cells.Cells().size());
   cells.Add(key, p, &found);
-  around.Added(key, cell);
+  around.Added(key);
   return BinnedAs::Owner;
 }
 
