@@ -266,7 +266,7 @@ struct CrowdPasses::State
   struct Crowd
   {
     CellKey key;
-    std::vector<int> points; // rising places; some gone or moved away
+    std::vector<int> points{}; // rising places; some gone or moved away
     size_t next = 0;         // where this pass's search for the first point goes on
     int stale = 0;
     bool apart = false; // no other crowd lies around it
@@ -275,7 +275,7 @@ struct CrowdPasses::State
     Vector3P looseLo{}, looseHi{};
     // the singles of the index whose near2 reaches into its cell (Reaching), as they were
     // at singlesEpoch reaching (none: never)
-    std::vector<int> reaching;
+    std::vector<int> reaching{};
     uint64_t reachingAt = UINT64_MAX;
   };
   std::vector<Crowd> crowds;
@@ -483,7 +483,7 @@ struct CrowdPasses::State
       if (!cores[i].first || inCore[cores[i].second] < least) continue;
       const int k = all[i].place;
       auto [found, isNew] = crowdByKey.try_emplace(cores[i].second, int(crowds.size()));
-      if (isNew) crowds.push_back(Crowd{cores[i].second, {}});
+      if (isNew) crowds.push_back(Crowd{.key = cores[i].second});
       crowds[size_t(found->second)].points.push_back(k);
       kind[size_t(k)] = Kind::Crowd;
       crowdOf[size_t(k)] = found->second;
@@ -587,12 +587,13 @@ struct CrowdPasses::State
     const CellKey key = cell.cell.Key();
     const double reach2 = std::min(dist2, cell.cell.partnerDist2);
     // (most points lie well beyond the reach: their exact distance tells)
-    auto take = [&](const Entry &e) {
-      if (WeldDist2Above(ExactDist2(cell.at, e.at)) >= reach2) return;
-      if (e.crowd < 0 || !NearCells(crowds[size_t(e.crowd)].key, key)) return;
-      const double d2 = WeldDist2(cell.at, e.at);
-      if (d2 < reach2) out.push_back({e.place, d2});
+    auto takeAt = [&](int place, int crowd, const Vector3P &at) {
+      if (WeldDist2Above(ExactDist2(cell.at, at)) >= reach2) return;
+      if (crowd < 0 || !NearCells(crowds[size_t(crowd)].key, key)) return;
+      const double d2 = WeldDist2(cell.at, at);
+      if (d2 < reach2) out.push_back({place, d2});
     };
+    auto take = [&](const Entry &e) { takeAt(e.place, e.crowd, e.at); };
     const size_t first = size_t(std::upper_bound(entries.begin(), entries.end(), after,
                                                  [](int p, const Entry &e) { return p < e.place; }) -
                                 entries.begin());
@@ -608,9 +609,8 @@ struct CrowdPasses::State
     // was listed with while it is a crowd's: its entry, far off in the list, is not needed)
     crowdTree.Within(cell.at, reach2, boxLo, boxHi,
                      [&](int p, const Vector3P &at) {
-                       if (p > after && WeldDist2Above(ExactDist2(cell.at, at)) < reach2 && !loose[size_t(p)] &&
-                           kind[size_t(p)] == Kind::Crowd && NearCells(crowds[size_t(crowdOf[size_t(p)])].key, key))
-                         if (const double d2 = WeldDist2(cell.at, at); d2 < reach2) out.push_back({p, d2});
+                       if (p > after && !loose[size_t(p)])
+                         takeAt(p, kind[size_t(p)] == Kind::Crowd ? crowdOf[size_t(p)] : -1, at);
                      },
                      steps);
     for (auto p = std::upper_bound(moved.begin(), moved.end(), after); p != moved.end(); ++p)
@@ -799,10 +799,10 @@ struct CrowdPasses::State
       if (IsSingle(p) && near2[size_t(p)] > 0) singlesTree.Raise(p, near2[size_t(p)]);
   }
   /// A place came to bin where it is: the singles it lies no farther from than what they
-  /// keep of their distance (Measure) are measured by it.
-  /// A crowd's point lands in its cell (at the finest cells of the range), where the
-  /// crowd's owners land pass after pass: the singles that such a point may come near are
-  /// kept for the crowd, until a near2 rises.
+  /// keep of their distance (Measure) are measured by it. A crowd's point lands in its
+  /// crowd's cell (at the finest cells of the range), where the crowd's owners land pass
+  /// after pass: the singles that such a point may come near are kept for the crowd, until
+  /// a near2 rises.
   void Came(int place)
   {
     const Vector3P at = At(place);
@@ -1033,7 +1033,7 @@ struct CrowdPasses::State
     binSize = size;
     if (forced) scanPoints = scanPoints == ScanPoints ? 4 : ScanPoints;
     Reindex();
-    pass.points += live; 
+    pass.points += live;
     pass.cells += quiet;
 
     // The sources of points that may act: the singles in order; and in a queue, for each

@@ -365,16 +365,16 @@ class PassRoutes
   // divisor t (Sort). While the divisor grows, every single is binned (CrowdPasses.hpp),
   // for the divisors from t to the finest, where a sample of the points finds a quarter or
   // more of them keeping their cells over those divisors (the crowds are to hold as many;
-  // looked at as the divisor doubles, below the finest), until the divisor does not grow. Else begun, where
-  // the divisor does not grow, after two passes in a row that binned every point (where
-  // revisiting does not pay) each of which welded fewer than one point in 256 while every
-  // weld's owner had been measured by 64 points and more (a crowd that will take many such
-  // passes), over the divisors of the two; sorted again for a divisor out of the range,
-  // and where the sorting has grown stale. A divisor above the range grows it by its
-  // width; one below it, down to 1 at once (a divisor that falls goes on falling while the
-  // cells part the points: each step down would sort again). Where the points that would
-  // be binned one by one are too many, the plain passes go on, until an eighth of the
-  // points has been welded away.
+  // looked at as the divisor doubles, below the finest), until the divisor does not grow.
+  // Else begun, where the divisor does not grow, after two passes in a row that binned
+  // every point (where revisiting does not pay) each of which welded fewer than one point
+  // in 256 while every weld's owner had been measured by 64 points and more (a crowd that
+  // will take many such passes), over the divisors of the two; sorted again for a divisor
+  // out of the range, and where the sorting has grown stale. A divisor above the range
+  // grows it by its width; one below it, down to 1 at once (a divisor that falls goes on
+  // falling while the cells part the points: each step down would sort again). Where the
+  // points that would be binned one by one are too many, the plain passes go on, until an
+  // eighth of the points has been welded away.
   bool Crowded(int t, int points)
   {
     using enum WeldOptions::Crowds;
