@@ -86,21 +86,13 @@ private:
   /// Looks up the cells around the cell of key.
   void LookAround(const GridCell &key, Around &out) const
   {
-    const KeyedMix &mix = Mix();
-    uint64_t rows[3];
-    uint32_t laneY[3], laneZ[3];
-    for (int d = 0; d < 3; ++d)
-    {
-      rows[d] = CellHashOfRow(mix, key.flags, key.ix + d - 1);
-      laneY[d] = CellLane(mix, key.iy + d - 1);
-      laneZ[d] = CellLane(mix, key.iz + d - 1);
-    }
     const CellKey at = key.Key();
+    const NeighbourHashes hashes(Mix(), at);
     out.mask = 0;
     for (int i = 0; i < 27; ++i)
     {
       const int *o = NeighbourOffsets[i];
-      const int found = Find(NeighbourKey(at, o), CellHashInRow(mix, rows[o[0] + 1], laneY[o[1] + 1], laneZ[o[2] + 1]));
+      const int found = Find(NeighbourKey(at, o), hashes.At(o));
       if (found < 0) continue;
       out.mask |= uint32_t(1) << i;
       out.cells[i] = found;

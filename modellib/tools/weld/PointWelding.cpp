@@ -25,7 +25,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace KorvaneLib
@@ -141,39 +140,50 @@ void ListTakingPart(const ObjectData &level, bool selectedOnly, const Selection 
 class AloneCells
 {
 public:
+  AloneCells() = default;
+  AloneCells(const AloneCells &) = delete; // (its table points at its cells)
+  AloneCells &operator=(const AloneCells &) = delete;
   /// Whether the points alone are known at the size.
   bool Holds(double size) const { return _built && _size == size; }
   void Drop()
   {
     _built = false;
     _cells.clear();
+    _slots = MakeSlots();
     _alone.clear();
     _count = 0;
   }
-  /// Counts the cells of the places of live still their own at the size and finds the
-  /// points alone.
+  /// Counts the cells of the places of live still their own at the size (about cells of
+  /// them, as many as the last binning at the size found) and finds the points alone.
   void Build(const ObjectData &level, const std::vector<int> &taking, const std::vector<int> &rep,
-             const std::vector<int> &live, double size)
+             const std::vector<int> &live, double size, int cells)
   {
     Drop();
     _built = true;
     _size = size;
     _alone.assign(taking.size(), 0);
+    _slots.Reserve(size_t(std::max(cells, 0)));
+    _cells.reserve(size_t(std::max(cells, 0)));
+    std::vector<int32_t> cellOf; // per place of live still its own, in order
+    cellOf.reserve(live.size());
     for (int k : live)
-      if (rep[size_t(k)] == k) ++_cells[KeyOf(level, taking, k)].points;
+      if (rep[size_t(k)] == k)
+      {
+        const int32_t c = CellAt(KeyOf(level, taking, k));
+        ++_cells[size_t(c)].points;
+        cellOf.push_back(c);
+      }
+    size_t next = 0;
     for (int k : live)
     {
       if (rep[size_t(k)] != k) continue;
-      const CellKey key = KeyOf(level, taking, k);
-      int around = 0;
-      for (const int *o : NeighbourOffsets)
-      {
-        const auto found = _cells.find(NeighbourKey(key, o));
-        if (found != _cells.end()) around += found->second.points;
-      }
-      if (around != 1) continue;
+      Cell &own = _cells[size_t(cellOf[next++])];
+      if (own.points != 1) continue; // (another point in its cell)
+      bool alone = true;
+      ForAround(own.key, [&](const Cell &c) { alone = alone && (&c == &own || c.points == 0); });
+      if (!alone) continue;
       _alone[size_t(k)] = 1;
-      _cells[key].alone = k;
+      own.alone = k;
       ++_count;
     }
   }
@@ -186,37 +196,67 @@ public:
   {
     if (!_built) return;
     const int32_t flags = level.Point(taking[size_t(q)]).flags;
-    --_cells[KeyOf(level, taking, j)].points;
-    --_cells[CellKeyOf(flags, before, _size)].points;
+    --_cells[size_t(CellAt(KeyOf(level, taking, j)))].points;
+    --_cells[size_t(CellAt(CellKeyOf(flags, before, _size)))].points;
     const CellKey now = KeyOf(level, taking, q);
-    ++_cells[now].points;
-    for (const int *o : NeighbourOffsets)
-    {
-      const auto found = _cells.find(NeighbourKey(now, o));
-      if (found == _cells.end() || found->second.alone < 0) continue;
-      _alone[size_t(found->second.alone)] = 0;
-      found->second.alone = -1;
+    ++_cells[size_t(CellAt(now))].points;
+    ForAround(now, [&](Cell &c) {
+      if (c.alone < 0) return;
+      _alone[size_t(c.alone)] = 0;
+      c.alone = -1;
       --_count;
-    }
+    });
   }
 
 private:
   struct Cell
   {
+    CellKey key;
     int points = 0;
     int alone = -1; // the place alone in it, -1 for none
   };
+  static CellKey KeyOfCell(const Cell &c) { return c.key; }
+  using Slots = OpenTable<CellSlot, CellTableTraits<Cell, KeyOfCell>>;
+
   CellKey KeyOf(const ObjectData &level, const std::vector<int> &taking, int k) const
   {
     const ObjPoint &pt = level.Point(taking[size_t(k)]);
     return CellKeyOf(pt.flags, pt.Position(), _size);
   }
+  /// The cell of the key, made where it is not there yet.
+  int32_t CellAt(const CellKey &key)
+  {
+    bool added = false;
+    CellSlot &slot = _slots.FindOrAdd(key, CellHash(_slots.GetTraits().mix, key), added);
+    if (added)
+    {
+      slot.cell = int32_t(_cells.size());
+      _cells.push_back(Cell{key});
+    }
+    return slot.cell;
+  }
+  /// Calls visit(cell) for each cell there among the 27 around the cell of key.
+  template <class Visit>
+  void ForAround(const CellKey &key, Visit visit)
+  {
+    const NeighbourHashes hashes(_slots.GetTraits().mix, key);
+    for (const int *o : NeighbourOffsets)
+      if (const CellSlot *slot = _slots.Find(NeighbourKey(key, o), hashes.At(o))) visit(_cells[size_t(slot->cell)]);
+  }
 
-  std::unordered_map<CellKey, Cell, CellKeyHash> _cells;
+  std::vector<Cell> _cells; // in the order they came
+  Slots _slots = MakeSlots();
   std::vector<uint8_t> _alone;
   int _count = 0;
   double _size = 0;
   bool _built = false;
+
+  Slots MakeSlots()
+  {
+    Slots slots(64);
+    slots.GetTraits().cells = &_cells;
+    return slots;
+  }
 };
 
 // Bins the listed places that are still their own representatives (live: rising places,
@@ -349,7 +389,7 @@ class PassRoutes
     if (!_alone.Holds(size))
     {
       _alone.Drop();
-      if (_options.skipAlone && _sameSize == 2) _alone.Build(_level, _taking, _rep, _live, size);
+      if (_options.skipAlone && _sameSize == 2) _alone.Build(_level, _taking, _rep, _live, size, _lastCells);
     }
     if (_alone.Holds(size) && _alone.Count() < points / 3) _alone.Drop();
     const PassResult pass = BinningPass(_level, _taking, _rep, _live, _named, size, _dist2,

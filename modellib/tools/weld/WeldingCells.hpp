@@ -274,6 +274,28 @@ inline uint64_t CellHash(const KeyedMix &mix, const CellKey &key)
 {
   return CellHashInRow(mix, CellHashOfRow(mix, key.flags, key.ix), CellLane(mix, key.iy), CellLane(mix, key.iz));
 }
+/// The hashes of the 27 cells around the cell of a key (CellHash), from those of their
+/// three rows and of the lanes of their y and z.
+class NeighbourHashes
+{
+public:
+  NeighbourHashes(const KeyedMix &mix, const CellKey &key) : _mix(mix)
+  {
+    for (int d = 0; d < 3; ++d)
+    {
+      _rows[d] = CellHashOfRow(mix, key.flags, key.ix + d - 1);
+      _laneY[d] = CellLane(mix, key.iy + d - 1);
+      _laneZ[d] = CellLane(mix, key.iz + d - 1);
+    }
+  }
+  /// The hash of the cell at offset o (a row of NeighbourOffsets).
+  uint64_t At(const int *o) const { return CellHashInRow(_mix, _rows[o[0] + 1], _laneY[o[1] + 1], _laneZ[o[2] + 1]); }
+
+private:
+  const KeyedMix &_mix;
+  uint64_t _rows[3];
+  uint32_t _laneY[3], _laneZ[3];
+};
 
 /// The hash of a cell for the standard library's tables, under a keyed mixer of its own.
 struct CellKeyHash
